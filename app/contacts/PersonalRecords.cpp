@@ -4,6 +4,7 @@
 #include "app/contacts/frmPersonalDetail.h"
 
 #include "app/core/ErrorBox.h"
+#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/core/PinHash.h"
@@ -280,7 +281,7 @@ void frmPersonal::SendPersonalEMail()
             inform(this, QStringLiteral("Für diesen Mitarbeiter ist keine E-Mail Adresse eingetragen."));
             return;
         }
-        PersonalShellOpenTarget(QStringLiteral("mailto:") + address);
+        vtr::shell::open(QStringLiteral("mailto:") + address);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }

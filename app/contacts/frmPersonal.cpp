@@ -1,6 +1,7 @@
 #include "app/contacts/frmPersonal.h"
 
 #include "app/core/ErrorBox.h"
+#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/shell/WindowOpeners.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -43,18 +43,6 @@ QPointer<frmPersonal> g_instance;
 const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild verfügbar");
 const QColor SearchBack(255, 255, 237);
-
-void desktopOpen(const QString &target)
-{
-    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
-    QDesktopServices::openUrl(url);
-}
-
-PersonalShellOpen &shellOpen()
-{
-    static PersonalShellOpen f = desktopOpen;
-    return f;
-}
 
 PersonalExportFunction &exportFunction()
 {
@@ -134,19 +122,9 @@ QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const
 
 } // namespace
 
-void setPersonalShellOpen(PersonalShellOpen open)
-{
-    shellOpen() = open ? std::move(open) : PersonalShellOpen(desktopOpen);
-}
-
 void setPersonalExport(PersonalExportFunction open)
 {
     exportFunction() = std::move(open);
-}
-
-void PersonalShellOpenTarget(const QString &target)
-{
-    shellOpen()(target);
 }
 
 frmPersonal *frmPersonal::Instance()
@@ -386,9 +364,9 @@ void frmPersonal::mainToolBar_ToolClick(const QString &key)
         else if (key == QLatin1String("EditGoTo"))
             openSelectedHit();
         else if (key == QLatin1String("HelpIndex"))
-            PersonalShellOpenTarget(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
+            vtr::shell::open(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
         else if (key == QLatin1String("HelpWeb"))
-            PersonalShellOpenTarget(G().DefaultUrl);
+            vtr::shell::open(G().DefaultUrl);
         else if (key == QLatin1String("HelpInfo"))
             ShowAboutBox(this);
     } catch (const std::exception &e) {

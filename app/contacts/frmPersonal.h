@@ -95,12 +95,6 @@ private:
 // Plugs the staff window into the window openers of the main window.
 void RegisterPersonalWindow();
 
-// How the window hands the help file, the support address and "mailto:"
-// addresses to the desktop (the shell's "open"); tests record instead.
-using PersonalShellOpen = std::function<void(const QString &target)>;
-void setPersonalShellOpen(PersonalShellOpen open);
-void PersonalShellOpenTarget(const QString &target);
-
 // What the window's export command shows modally: the staff export wizard
 // unless another is plugged in.
 using PersonalExportFunction = std::function<void(QWidget *owner)>;

@@ -1,6 +1,7 @@
 #include "app/shell/frmBerichte.h"
 
 #include "app/core/ErrorBox.h"
+#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/KeyStore.h"
 #include "app/shell/AbfrageErgebnis.h"
@@ -23,7 +24,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -55,15 +55,6 @@ const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 const QString LokalKey = QStringLiteral("FilialeLokal");
 const QString NewKey = QStringLiteral("FilialeNew");
-
-ShellOpenFunction &shellOpen()
-{
-    static ShellOpenFunction f = [](const QString &target) {
-        const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
-        QDesktopServices::openUrl(url);
-    };
-    return f;
-}
 
 // The wait pointer for the length of an operation, also when it fails.
 struct WaitPointer {
@@ -148,11 +139,6 @@ private:
 };
 
 } // namespace
-
-void setBerichteShellOpen(ShellOpenFunction open)
-{
-    shellOpen() = std::move(open);
-}
 
 frmBerichte *frmBerichte::Instance()
 {
@@ -438,9 +424,9 @@ void frmBerichte::mainToolBar_ToolClick(const QString &key)
         else if (key == QLatin1String("InsertInputNummer"))
             InsertPlaceholder(QString::fromLatin1(PlaceholderWert) + QLatin1Char(' '));
         else if (key == QLatin1String("HelpIndex"))
-            shellOpen()(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
+            vtr::shell::open(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
         else if (key == QLatin1String("HelpWeb"))
-            shellOpen()(G().DefaultUrl);
+            vtr::shell::open(G().DefaultUrl);
         else if (key == QLatin1String("HelpInfo"))
             ShowAboutBox(this);
         else if (key == NewKey) {

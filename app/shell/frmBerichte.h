@@ -104,8 +104,3 @@ private:
 
 // Plugs the report window into the window openers of the main window.
 void RegisterBerichteWindow();
-
-// How the window hands the help file and the support address to the desktop
-// (the shell's "open"); tests put a recorder in its place.
-using ShellOpenFunction = std::function<void(const QString &target)>;
-void setBerichteShellOpen(ShellOpenFunction open);

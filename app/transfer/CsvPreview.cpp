@@ -1,6 +1,7 @@
 #include "app/transfer/CsvPreview.h"
 
 #include "app/core/ErrorBox.h"
+#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "platform/base/AppError.h"
 #include "platform/text/Codec.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -215,5 +215,5 @@ void AskOpenImportErrorList(QWidget *owner, const QString &spelling)
     if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Importfehler..."), 1,
                         owner)
         == vtr::ui::Answer::Yes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ImportErrorList::path()));
+        vtr::shell::open(ImportErrorList::path());
 }

@@ -2,6 +2,7 @@
 // Set-up of the staff window tests: a fresh shop database in a temporary
 // folder that is program and data folder at once, scripted boxes and
 // dialogs, and a recorder in place of the desktop's "open".
+#include "platform/shell/DesktopOpen.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmPersonalDetail.h"
 #include "app/core/GlobalData.h"
@@ -43,12 +44,12 @@ protected:
         G().BenutzerRecord.Vorname = QStringLiteral("Anna");
         G().BenutzerRecord.Name = QStringLiteral("Berg");
         G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
-        setPersonalShellOpen([this](const QString &target) { opened << target; });
+        vtr::shell::setOpener([this](const QString &target) { opened << target; });
     }
     void TearDown() override
     {
         delete frmPersonal::Instance();
-        setPersonalShellOpen({});
+        vtr::shell::setOpener({});
         resetWindowOpeners();
         resetGlobalData();
         db.close();

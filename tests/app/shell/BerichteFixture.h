@@ -3,6 +3,7 @@
 // in a temporary folder that is program and data folder at once, the
 // system's sale-price format, and a recorder in place of the desktop's
 // "open".
+#include "platform/shell/DesktopOpen.h"
 #include "ShellFixture.h"
 
 #include "app/shell/frmBerichte.h"
@@ -32,12 +33,12 @@ protected:
         G().BenutzerRecord.Vorname = QStringLiteral("Anna");
         G().BenutzerRecord.Name = QStringLiteral("Berg");
         G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
-        setBerichteShellOpen([this](const QString &target) { opened << target; });
+        vtr::shell::setOpener([this](const QString &target) { opened << target; });
     }
     void TearDown() override
     {
         delete frmBerichte::Instance();
-        setBerichteShellOpen({});
+        vtr::shell::setOpener({});
         ShellFixture::TearDown();
     }
 

@@ -1,3 +1,4 @@
+#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/transfer/CsvPreview.h"
 #include "platform/ui/Messages.h"
@@ -150,6 +151,12 @@ TEST_F(CsvPreviewTest, ImportErrorListByteExact)
                   + QStringLiteral("ImportArtikelError.csv geschrieben. Die Datensätze wuden im CSV Format "
                                    "gespeichert. Möchten Sie diese Datei jetzt öffnen?"));
     EXPECT_EQ(ui.ui().messages[0].buttons, vtr::ui::Buttons::YesNo);
+
+    // "Ja" hands the file to the desktop.
+    vtr::shell::RecordingOpener opened;
+    ui.ui().answers = {vtr::ui::Answer::Yes};
+    AskOpenImportErrorList(nullptr, QStringLiteral("wuden"));
+    EXPECT_EQ(opened.targets, QStringList{ImportErrorList::path()});
     resetGlobalData();
 }
 
