@@ -1,6 +1,7 @@
 // The main program: start-up, then the windows carry the program on.
 #include "app/core/DatabaseOpen.h"
 #include "app/core/PrepareDataFolder.h"
+#include "app/core/ResetPin.h"
 #include "app/core/Startup.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/closing/frmKassenAbschluesse.h"
@@ -27,6 +28,13 @@ int main(int argc, char **argv)
         QTextStream out(stdout);
         QTextStream err(stderr);
         return PrepareDataFolderCommand(QString::fromLocal8Bit(argv[2]), out, err);
+    }
+    // A new PIN for a staff member who lost theirs; no window opens.
+    if (argc == 3 && std::strcmp(argv[1], ResetPinSwitch) == 0) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return ResetPinCommand(QString::fromLocal8Bit(argv[2]), out, err);
     }
 
     QApplication app(argc, argv);

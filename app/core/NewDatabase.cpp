@@ -126,11 +126,6 @@ QString defaultText(const QVariant &v)
     return v.toString();
 }
 
-QString randomPin()
-{
-    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
-}
-
 void removeDatabaseFiles(const QString &path)
 {
     QFile::remove(path);
@@ -139,6 +134,11 @@ void removeDatabaseFiles(const QString &path)
 }
 
 } // namespace
+
+QString RandomPin()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
 
 void insertDeliveredRows(Database &db, const QString &administratorPin)
 {
@@ -196,7 +196,7 @@ NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &
     }
 
     const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
-    const QString pin = options.administratorPin.isEmpty() ? randomPin() : options.administratorPin;
+    const QString pin = options.administratorPin.isEmpty() ? RandomPin() : options.administratorPin;
     const QString temp = path + QStringLiteral(".new");
     removeDatabaseFiles(temp);
     try {

@@ -30,6 +30,8 @@ void ensureLookupIndexes(vtr::db::Database &db);
 // twenty empty keys each, the colour schemes (the silver one active), and
 // one staff member "Administrator" with every right and the given PIN.
 inline constexpr const char *AdministratorName = "Administrator";
+// A random six-digit PIN, from the system's random source.
+QString RandomPin();
 void insertDeliveredRows(vtr::db::Database &db, const QString &administratorPin);
 
 // One line per column, in table and column order:
