@@ -1,6 +1,6 @@
 #include "app/shell/MainLabel.h"
 
-#include "platform/labels/RecordingEngine.h"
+#include "platform/labels/Engine.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ vtr::labels::LabelEngine &mainLabel()
 {
     auto &e = current();
     if (!e)
-        e = std::make_unique<vtr::labels::RecordingEngine>();
+        e = std::make_unique<vtr::labels::Engine>();
     return *e;
 }
 
