@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -251,7 +252,9 @@ LabelCanvas::LabelCanvas(DesignerModel &model, QWidget *parent) : QWidget(parent
     setMouseTracking(false);
     connect(&m_model, &DesignerModel::changed, this, qOverload<>(&QWidget::update));
     connect(&m_model, &DesignerModel::selectionChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_model, &DesignerModel::changed, this, &QWidget::updateGeometry);
+    // In its scroll area the canvas keeps the label's size at scale.
+    connect(&m_model, &DesignerModel::changed, this, [this] { resize(sizeHint()); });
+    resize(sizeHint());
 }
 
 QPointF LabelCanvas::toMm(const QPointF &px) const
@@ -410,7 +413,6 @@ DesignerDialog::DesignerDialog(QWidget *parent, const QString &title, DesignerMo
     connect(&m_model, &DesignerModel::selectionChanged, this, &DesignerDialog::loadProperties);
     connect(&m_model, &DesignerModel::changed, this, [this] {
         loadProperties();
-        picLabel->updateGeometry();
         if (tabPages->currentIndex() == 2)
             refreshPreview();
     });
@@ -452,7 +454,7 @@ void DesignerDialog::buildUi()
     auto *varLayout = new QVBoxLayout(varBox);
     varLayout->addWidget(lstVariables);
     varLayout->addWidget(cmdInsertVariable);
-    varBox->setMaximumWidth(200);
+    varBox->setMaximumWidth(180);
 
     // Label page: canvas and properties
     picLabel = new LabelCanvas(m_model, this);
@@ -556,10 +558,13 @@ void DesignerDialog::buildUi()
 
     auto *labelPage = new QWidget(this);
     auto *labelLayout = new QHBoxLayout(labelPage);
-    auto *canvasColumn = new QVBoxLayout;
-    canvasColumn->addWidget(picLabel, 0, Qt::AlignLeft | Qt::AlignTop);
-    canvasColumn->addStretch();
-    labelLayout->addLayout(canvasColumn, 1);
+    auto *canvasArea = new QScrollArea(labelPage);
+    canvasArea->setObjectName(QStringLiteral("scrLabel"));
+    canvasArea->setWidget(picLabel);
+    canvasArea->setWidgetResizable(false);
+    canvasArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    canvasArea->setBackgroundRole(QPalette::Mid);
+    labelLayout->addWidget(canvasArea, 1);
     labelLayout->addWidget(props);
 
     // Media page
@@ -664,7 +669,7 @@ void DesignerDialog::buildUi()
     layout->addLayout(tools);
     layout->addLayout(middle, 1);
     layout->addLayout(foot);
-    resize(980, 620);
+    resize(1140, 640);
 }
 
 void DesignerDialog::loadProperties()

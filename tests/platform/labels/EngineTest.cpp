@@ -272,3 +272,26 @@ TEST_F(EngineTest, WithheldDesignerActionsAreKeptAndVariablesReplaceAndClear)
     EXPECT_TRUE(engine.variables().isEmpty());
     EXPECT_THROW(engine.design(nullptr, "Design", 2, path), vtr::AppError); // only kind 1 exists
 }
+
+TEST_F(EngineTest, APrinterThatRefusesTheJobEndsItWithItsError)
+{
+    struct RefusingSink : vtr::print::PrintSink {
+        void print(const vtr::print::Document &, const QString &printer, const vtr::print::ProgressFn &) override
+        {
+            throw vtr::AppError(vtr::print::ErrPrinter, "PrintSurface", "Der Drucker \"" + printer + "\" ist nicht installiert.");
+        }
+    };
+    vtr::print::setPrintSink(std::make_unique<RefusingSink>());
+    answerOptions("Laser", 1);
+    engine.printStart(1, path, 256, 2, nullptr, "");
+    engine.printOptions(nullptr, "x");
+    printLabels(1);
+    try {
+        engine.printEnd(0);
+        ADD_FAILURE() << "no error";
+    } catch (const vtr::AppError &e) {
+        EXPECT_EQ(e.number(), 482);
+    }
+    EXPECT_FALSE(engine.hasJob());
+    EXPECT_EQ(engine.progressBox(), nullptr);
+}
