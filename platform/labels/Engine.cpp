@@ -12,6 +12,7 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/Modal.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -69,7 +70,10 @@ Engine::Engine() = default;
 
 Engine::~Engine()
 {
-    delete m_progress.data();
+    // The program's engine may outlive the application object at exit; a
+    // widget is only deleted while there is one.
+    if (QCoreApplication::instance())
+        delete m_progress.data();
 }
 
 void Engine::withholdDesignerAction(int action)

@@ -2,6 +2,7 @@
 #include "platform/labels/ProjectLookup.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -186,4 +187,31 @@ TEST_F(DesignerDialogTest, CancelAsksBeforeDroppingChangesAndSaveWrites)
     const Project saved = ProjectFormat::read(dir.filePath("Neu.lbl"));
     ASSERT_EQ(saved.objects.size(), 1u);
     EXPECT_EQ(saved.objects[0].variable, "Barcode");
+}
+
+TEST_F(DesignerDialogTest, PicturesComeFromTheFileDialogAndAnUnreadableFileIsReported)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString png = dir.filePath("logo.png");
+    ASSERT_TRUE(logo.save(png));
+    const QString broken = dir.filePath("kaputt.png");
+    ASSERT_TRUE(vtr::test::writeFileBytes(broken, "kein Bild"));
+    ui.ui().fileAnswers = {std::nullopt, broken, png};
+
+    QTest::mouseClick(dialog.cmdAddPicture, Qt::LeftButton); // cancelled: nothing
+    EXPECT_TRUE(model.project().objects.empty());
+    EXPECT_TRUE(ui.ui().messages.empty());
+    QTest::mouseClick(dialog.cmdAddPicture, Qt::LeftButton);
+    EXPECT_TRUE(model.project().objects.empty());
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_TRUE(ui.ui().messages[0].text.contains("kaputt.png"));
+    QTest::mouseClick(dialog.cmdAddPicture, Qt::LeftButton);
+    ASSERT_EQ(model.project().objects.size(), 1u);
+    const LabelObject &pic = model.project().objects[0];
+    EXPECT_EQ(pic.kind, ObjectKind::Picture);
+    EXPECT_EQ(pic.picture.size(), QSize(40, 20));
+    EXPECT_DOUBLE_EQ(pic.box.height(), pic.box.width() / 2); // keeps its proportions
+    ASSERT_EQ(ui.ui().files.size(), 3u);
+    EXPECT_EQ(ui.ui().files[0].mode, vtr::ui::FileDialogMode::Open);
 }
