@@ -227,6 +227,17 @@ void DesignerModel::setMedia(const Media &media)
     touch();
 }
 
+void DesignerModel::useSingleLabelMedium()
+{
+    Media m = m_project.media;
+    m.paperCode = PaperUser;
+    m.paperWidth = m.labelWidth;
+    m.paperHeight = m.labelHeight;
+    m.columns = m.rows = 1;
+    m.marginLeft = m.marginTop = m.gapX = m.gapY = 0;
+    setMedia(m);
+}
+
 print::Document DesignerModel::labelDocument() const
 {
     return singleLabel(m_project, m_samples);
@@ -600,6 +611,12 @@ void DesignerDialog::buildUi()
     mediaForm->addRow(QStringLiteral("Rand oben:"), spnMarginTop);
     mediaForm->addRow(QStringLiteral("Abstand waagerecht:"), spnGapX);
     mediaForm->addRow(QStringLiteral("Abstand senkrecht:"), spnGapY);
+    cmdSingleLabel = button(this, "cmdSingleLabel", QStringLiteral("Einzeletikett (Etikettendrucker)"));
+    connect(cmdSingleLabel, &QPushButton::clicked, this, [this] {
+        m_model.useSingleLabelMedium();
+        loadMedia();
+    });
+    mediaForm->addRow(QString(), cmdSingleLabel);
     // As with the properties, each box changes only its own value.
     connect(cboPaper, &QComboBox::currentIndexChanged, this, [this] {
         if (m_loading)

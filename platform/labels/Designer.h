@@ -63,6 +63,9 @@ public:
     int insertVariable(const QString &name, int position = -1);
 
     void setMedia(const Media &media);
+    // The medium of a label printer: one label per page, the paper exactly
+    // the label's size, no margins or gaps.
+    void useSingleLabelMedium();
 
     // The label filled with the sample values, and a sheet of it.
     print::Document labelDocument() const;
@@ -119,6 +122,7 @@ public:
     QDoubleSpinBox *spnPaperWidth, *spnPaperHeight, *spnLabelWidth, *spnLabelHeight;
     QSpinBox *spnColumns, *spnRows;
     QDoubleSpinBox *spnMarginLeft, *spnMarginTop, *spnGapX, *spnGapY;
+    QPushButton *cmdSingleLabel;
     // Sheet preview
     print::PrintPreview *mainPrinterView;
     QPushButton *cmdSave, *cmdCancel;

@@ -18,6 +18,7 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget *parent, const QString &prompt, c
 {
     setObjectName(QStringLiteral("dlgEtikettAusgabe"));
     setWindowTitle(QStringLiteral("Ausgabe wählen"));
+    setMinimumWidth(400);
 
     lblPrompt = new QLabel(prompt, this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));

@@ -164,6 +164,17 @@ TEST_F(DesignerDialogTest, PropertiesAndVariablesEditTheSelectedObject)
     EXPECT_EQ(model.project().media.columns, 2);
     dialog.tabPages->setCurrentIndex(2);
     EXPECT_EQ(model.sheetDocument().texts().size(), 16); // 2 x 8 labels with "Nr. 10025"
+
+    // A label printer's medium: one label on a paper of its size.
+    dialog.tabPages->setCurrentIndex(1);
+    QTest::mouseClick(dialog.cmdSingleLabel, Qt::LeftButton);
+    const Media &m = model.project().media;
+    EXPECT_EQ(m.paperCode, PaperUser);
+    EXPECT_EQ(m.paper(), QSizeF(70, 37));
+    EXPECT_EQ(m.labelsPerSheet(), 1);
+    EXPECT_EQ(m.slot(0), QRectF(0, 0, 70, 37));
+    EXPECT_EQ(dialog.spnColumns->value(), 1);
+    EXPECT_TRUE(dialog.spnPaperWidth->isEnabled());
 }
 
 TEST_F(DesignerDialogTest, CancelAsksBeforeDroppingChangesAndSaveWrites)

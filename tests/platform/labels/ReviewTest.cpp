@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,7 +85,11 @@ TEST(LabelReview, SheetOfArticleLabels)
 
     vtr::ui::ModalScriptGuard modal;
     modal.on("dlgEtikettAusgabe", [](QDialog &d) {
-        QTest::mouseClick(d.findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        auto &o = static_cast<PrintOptionsDialog &>(d);
+        EXPECT_EQ(o.lblPrompt->text(), "Wählen Sie eine Ausgabe für den Druck aus.");
+        EXPECT_EQ(o.cboPrinter->currentText(), "PDF");
+        EXPECT_TRUE(o.grab().save(QDir(vtr::test::reviewDir()).filePath("labels_options.png")));
+        QTest::mouseClick(o.cmdOK, Qt::LeftButton);
     });
     Engine engine;
     engine.printStart(1, path, 256, 2, nullptr, "");
