@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
