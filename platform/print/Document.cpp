@@ -57,6 +57,9 @@ QString Document::dump() const
                                 n(pic->box.height()))
                            .arg(pic->image.width())
                            .arg(pic->image.height());
+            } else if (const auto *r = std::get_if<FillRectOp>(&op)) {
+                out << QStringLiteral("fill %1,%2 %3x%4")
+                           .arg(n(r->box.x()), n(r->box.y()), n(r->box.width()), n(r->box.height()));
             }
         }
     }

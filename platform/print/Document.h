@@ -1,5 +1,7 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
+#include <QStringList>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
@@ -27,12 +29,18 @@ struct LineOp {
     double width = 10; // twips
 };
 
+// A filled black rectangle with exact edges (barcode bars): a thick line
+// would grow by its square caps and a picture would blur.
+struct FillRectOp {
+    QRectF box;
+};
+
 struct PictureOp {
     QRectF box;
     QImage image;
 };
 
-using Op = std::variant<TextOp, LineOp, PictureOp>;
+using Op = std::variant<TextOp, LineOp, PictureOp, FillRectOp>;
 
 struct Page {
     std::vector<Op> ops;
@@ -59,5 +67,9 @@ struct Document {
 
 // The font as a size in twips, for measuring and drawing in twip coordinates.
 QFont twipFont(const QFont &font);
+
+// Greedy word wrap of one line of text at `width` (in the metrics' units);
+// words wider than the width stay whole on a line of their own.
+QStringList wrapWords(const QFontMetricsF &fm, const QString &line, double width);
 
 } // namespace vtr::print

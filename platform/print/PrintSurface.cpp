@@ -46,8 +46,8 @@ PrintSurface::PrintDialogHandler &dialogHandler()
     return handler;
 }
 
-// Greedy word wrap of one line of text at `width`; words wider than the width
-// stay whole on a line of their own.
+} // namespace
+
 QStringList wrapWords(const QFontMetricsF &fm, const QString &line, double width)
 {
     if (width <= 0 || fm.horizontalAdvance(line) <= width)
@@ -71,8 +71,6 @@ QStringList wrapWords(const QFontMetricsF &fm, const QString &line, double width
         out << (out.isEmpty() ? cur : cur.trimmed());
     return out;
 }
-
-} // namespace
 
 PrintSurface::PrintSurface(QObject *parent) : QObject(parent), m_font(QStringLiteral("Arial"))
 {
@@ -143,6 +141,14 @@ void PrintSurface::printDoc()
     if (m_state != State::Ended || !m_doc)
         invalid(QStringLiteral("Es ist kein abgeschlossenes Dokument zum Drucken vorhanden."));
     printSink().print(*m_doc, m_device, m_progress);
+}
+
+void PrintSurface::setEndedDocument(Document doc)
+{
+    m_doc = std::move(doc);
+    m_state = State::Ended;
+    resetLine();
+    emit changed();
 }
 
 void PrintSurface::abortDoc()

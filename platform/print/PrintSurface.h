@@ -71,6 +71,9 @@ public:
     // call). Throws AppError(5) without an ended document, and the sink's
     // error when the printer refuses.
     void printDoc();
+    // Takes a complete document built elsewhere (label sheets) as the ended
+    // document, ready to print or to show in a preview.
+    void setEndedDocument(Document doc);
     // Drops the document being built (or the ended one): nothing is printed.
     void abortDoc();
     bool isDocOpen() const { return m_state == State::Open; }

@@ -44,6 +44,8 @@ void renderPage(const Document &doc, int page, QPainter &painter, double deviceP
             painter.drawLine(l->line);
         } else if (const auto *p = std::get_if<PictureOp>(&op)) {
             painter.drawImage(p->box, p->image);
+        } else if (const auto *r = std::get_if<FillRectOp>(&op)) {
+            painter.fillRect(r->box, Qt::black);
         }
     }
     painter.restore();

@@ -351,3 +351,26 @@ TEST_F(PrintSurfaceTest, TextsOfOneLineShareTheirBaseline)
     EXPECT_NEAR(surface.currentY(), 3000 + QFontMetricsF(twipFont(t[1]->font)).lineSpacing(), 0.01)
         << "the line is as tall as its largest font";
 }
+
+TEST_F(PrintSurfaceTest, FilledRectanglesListRenderWithExactEdgesAndPrintFromABuiltDocument)
+{
+    Document doc;
+    doc.name = QStringLiteral("Etiketten");
+    doc.paper = QSizeF(1440, 1440);
+    doc.pages.emplace_back();
+    doc.pages[0].ops.emplace_back(FillRectOp{QRectF(100, 200, 300, 500)});
+    EXPECT_TRUE(doc.dump().contains(QStringLiteral("\nfill 100,200 300x500\n")));
+
+    // At 144 dpi a twip is a tenth of a pixel: the bar covers exactly 30 x 50 pixels.
+    const QImage img = renderPageImage(doc, 0, 144);
+    auto black = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::black); };
+    auto white = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::white); };
+    EXPECT_TRUE(black(10, 20) && black(39, 69) && black(25, 45));
+    EXPECT_TRUE(white(9, 45) && white(40, 45) && white(25, 19) && white(25, 70));
+
+    surface.setEndedDocument(doc);
+    EXPECT_TRUE(surface.isDocEnded());
+    surface.printDoc();
+    ASSERT_EQ(recorder->jobs.size(), 1u);
+    EXPECT_EQ(recorder->jobs[0].document.dump(), doc.dump());
+}
