@@ -653,7 +653,8 @@ void frmSetup::save()
         G().NeustartNoetig = 0;
         return;
     }
-    // The terminal's fields are checked before anything is written.
+    // The terminal's fields are checked before anything is written (where
+    // their pane can be reached to mend them).
     const std::pair<QLineEdit *, bool> zvtChecks[] = {
         {txtZVTPort, txtZVTPort->text().trimmed().isEmpty() || vtr::terminal::settingsPort(txtZVTPort->text())},
         {txtZVTPasswort,
@@ -666,7 +667,7 @@ void frmSetup::save()
         QStringLiteral("Das Passwort des EC-Terminals muss aus sechs Ziffern bestehen."),
         QStringLiteral("Bitte geben Sie für das EC-Terminal die Währung als Zahl ein (zum Beispiel 978 für Euro)."),
     };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && m_databaseOpen; ++i) {
         if (!zvtChecks[i].second) {
             info(this, zvtProblems[i]);
             mainButtonBar_ItemClick(QStringLiteral("Geraete"));
