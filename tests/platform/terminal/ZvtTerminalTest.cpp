@@ -54,6 +54,40 @@ void whenStatusShows(const QString &text, std::function<void(ZvtStatusWindow &)>
     timer->start();
 }
 
+// A link that answers each command with recorded bytes, for answers the
+// simulator never gives.
+class ScriptedLink : public ZvtLink {
+public:
+    // The answers to each command the till sends (acknowledgements excluded).
+    std::function<QList<QByteArray>(const QByteArray &sent)> answer;
+    QList<QByteArray> sent;
+
+    void open() override
+    {
+        m_open = true;
+        QTimer::singleShot(0, this, [this] { emit opened(); });
+    }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    void send(const QByteArray &bytes) override
+    {
+        sent << bytes;
+        if (bytes.startsWith(QByteArray::fromHex("8000")))
+            return;
+        for (const QByteArray &reply : answer(bytes))
+            QTimer::singleShot(0, this, [this, reply] { emit received(reply); });
+    }
+    QString where() const override { return QStringLiteral("Testlink"); }
+
+private:
+    bool m_open = false;
+};
+
+QByteArray hexBytes(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
 quint16 closedPort()
 {
     QTcpServer s;
@@ -277,4 +311,55 @@ TEST_F(ZvtTerminalTest, TrafficLogHoldsNoCardNumberAndNoPassword)
     t->setProtokoll(false);
     ASSERT_TRUE(t->Bezahlen(euro(1)));
     EXPECT_FALSE(QFile::exists(dir.path() + "/zvt.log"));
+}
+
+TEST_F(ZvtTerminalTest, UnreadableOrMissingResultIsAnUnknownOutcomeNeverNotPaid)
+{
+    struct Case {
+        const char *what;
+        QList<QByteArray> toPayment;   // the terminal's answers to the authorization
+        QList<QByteArray> toLastQuery; // and to the question for its last transaction
+        bool paid;                     // with the cashier answering No to the question
+        bool asked;
+    };
+    const QByteArray ackBytes = hexBytes("80 00 00");
+    const QByteArray done = hexBytes("06 0F 00");
+    const QByteArray approvedLast = hexBytes("04 0F 0D 27 00 04 00 00 00 00 12 34 0B 00 00 09");
+    const Case cases[] = {
+        {"status with an unknown bitmap", {ackBytes, hexBytes("04 0F 04 27 00 FE 00"), done},
+         {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
+        {"status with a field cut off", {ackBytes, hexBytes("04 0F 03 27 00 04"), done},
+         {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
+        {"completion without any status", {ackBytes, done}, {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
+        {"silence after the acknowledgement", {ackBytes}, {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
+        // The terminal tells its last transaction: approved, no question.
+        {"unreadable status, last transaction approved", {ackBytes, hexBytes("04 0F 02 FE 00"), done},
+         {ackBytes, approvedLast, done}, true, false},
+        // Its last transaction is of another amount: still unknown.
+        {"last transaction of another amount", {ackBytes},
+         {ackBytes, hexBytes("04 0F 0D 27 00 04 00 00 00 00 99 99 0B 00 00 09"), done}, false, true},
+    };
+    settings.answerTimeoutMs = 200;
+    for (const Case &c : cases) {
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::No};
+        ScriptedLink *link = nullptr;
+        ZvtTerminal t(settings, [&](const ZvtSettings &) {
+            auto l = std::make_unique<ScriptedLink>();
+            link = l.get();
+            l->answer = [&c](const QByteArray &sent) {
+                return sent.startsWith(hexBytes("06 01")) ? c.toPayment : c.toLastQuery;
+            };
+            return l;
+        });
+        EXPECT_EQ(t.Bezahlen(euro(12.34)), c.paid) << c.what;
+        const bool asked = !ui.ui().messages.empty()
+                           && ui.ui().messages.back().text.startsWith("Der Zahlungsstatus ist unbekannt.");
+        EXPECT_EQ(asked, c.asked) << c.what;
+        ASSERT_NE(link, nullptr);
+        // The last transaction was asked for before anything was decided.
+        EXPECT_TRUE(std::any_of(link->sent.begin(), link->sent.end(),
+                                [](const QByteArray &b) { return b.startsWith(hexBytes("06 20")); }))
+            << c.what;
+    }
 }
