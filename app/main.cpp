@@ -3,6 +3,7 @@
 #include "app/core/PrepareDataFolder.h"
 #include "app/core/ResetPin.h"
 #include "app/core/Startup.h"
+#include "app/core/ZvtComponent.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmPersonal.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     RegisterBerichteWindow();
     RegisterPersonalWindow();
     RegisterKassenLade();
+    RegisterZvtComponent();
     RegisterPrintTargetDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
 

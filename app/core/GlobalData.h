@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/base/Currency.h"
 #include "platform/serial/DeviceMap.h"
+#include "platform/terminal/ZvtTerminal.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -280,6 +281,9 @@ struct GlobalData {
     // Where the Windows device names (COM1, LPT1, ...) of drawer, display and
     // receipt printer live on this computer.
     vtr::serial::DeviceMap Geraete;
+    // The card terminal's address, port, password and currency (section
+    // "ECTerminal").
+    vtr::terminal::ZvtSettings ECTerminal;
     qint16 KassenLadePort = 0;
     QString OpenCode;
 

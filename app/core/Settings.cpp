@@ -200,6 +200,23 @@ void LoadSettings()
     for (const QString &key : vtr::serial::DeviceMap::settingKeys())
         g.Geraete.setPath(key, ReadKonfig(vtr::serial::DeviceMap::settingsSection(), key).trimmed());
 
+    // The card terminal: an empty key gets its default written; a value that
+    // cannot be used keeps the default without being overwritten.
+    const QString ec = QStringLiteral("ECTerminal");
+    const vtr::terminal::ZvtSettings zvtDefaults;
+    auto ecValue = [&](const char *key, const QString &def) {
+        const QString v = ReadKonfig(ec, QLatin1String(key)).trimmed();
+        if (v.isEmpty())
+            WriteKonfig(ec, QLatin1String(key), def);
+        return v.isEmpty() ? def : v;
+    };
+    g.ECTerminal.Host = ecValue("Host", zvtDefaults.Host);
+    g.ECTerminal.Port =
+        vtr::terminal::settingsPort(ecValue("Port", QString::number(zvtDefaults.Port))).value_or(zvtDefaults.Port);
+    g.ECTerminal.Passwort = ecValue("Passwort", zvtDefaults.Passwort);
+    g.ECTerminal.Waehrung = vtr::terminal::settingsCurrency(ecValue("Waehrung", QString::number(zvtDefaults.Waehrung)))
+                                .value_or(zvtDefaults.Waehrung);
+
     const QString kf = QStringLiteral("KassenFunction");
     for (const TillSwitch &s : TillSwitches) {
         const QString key = QLatin1String(s.key);

@@ -15,6 +15,7 @@
 #include "platform/print/Printers.h"
 #include "platform/serial/CommControl.h"
 #include "platform/serial/SerialErrors.h"
+#include "platform/terminal/ZvtTerminal.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
@@ -48,6 +49,7 @@ const QString kFirma = QStringLiteral("FIRMA");
 const QString kLCD = QStringLiteral("KundenLCD");
 const QString kLade = QStringLiteral("KassenLade");
 const QString kFunction = QStringLiteral("KassenFunction");
+const QString kEC = QStringLiteral("ECTerminal");
 
 std::function<void(QWidget *)> &formularEditOpener()
 {
@@ -334,6 +336,19 @@ void frmSetup::buildGeraete()
     g->addWidget(new QLabel(QStringLiteral("Öffnungscode"), sspGeraete), row, 0);
     txtCodeLade = field(sspGeraete, "txtCodeLade");
     g->addWidget(txtCodeLade, row++, 1);
+    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Adresse"), sspGeraete), row, 0);
+    txtZVTHost = field(sspGeraete, "txtZVTHost", 255);
+    g->addWidget(txtZVTHost, row++, 1);
+    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Port"), sspGeraete), row, 0);
+    txtZVTPort = field(sspGeraete, "txtZVTPort", 5);
+    g->addWidget(txtZVTPort, row++, 1);
+    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Passwort"), sspGeraete), row, 0);
+    txtZVTPasswort = field(sspGeraete, "txtZVTPasswort", 6);
+    txtZVTPasswort->setEchoMode(QLineEdit::Password);
+    g->addWidget(txtZVTPasswort, row++, 1);
+    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Währung"), sspGeraete), row, 0);
+    txtZVTWaehrung = field(sspGeraete, "txtZVTWaehrung", 3);
+    g->addWidget(txtZVTWaehrung, row++, 1);
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 1);
 }
@@ -423,6 +438,10 @@ void frmSetup::showValues()
     cboKassenLade->addItems(setup::KassenLadeEntries());
     cboKassenLade->setCurrentIndex(setup::ShownPort(read(kLade, "Port"), 13));
     txtCodeLade->setText(read(kLade, "OpenCode"));
+    txtZVTHost->setText(read(kEC, "Host").trimmed());
+    txtZVTPort->setText(read(kEC, "Port").trimmed());
+    txtZVTPasswort->setText(read(kEC, "Passwort").trimmed());
+    txtZVTWaehrung->setText(read(kEC, "Waehrung").trimmed());
 
     chkDisabledAskForNewArtikel->setChecked(G().DisabledAskForNewArtikel);
     chkIsSoundCardAktiv->setChecked(G().IsSoundCardAktiv);
@@ -634,6 +653,29 @@ void frmSetup::save()
         G().NeustartNoetig = 0;
         return;
     }
+    // The terminal's fields are checked before anything is written (where
+    // their pane can be reached to mend them).
+    const std::pair<QLineEdit *, bool> zvtChecks[] = {
+        {txtZVTPort, txtZVTPort->text().trimmed().isEmpty() || vtr::terminal::settingsPort(txtZVTPort->text())},
+        {txtZVTPasswort,
+         txtZVTPasswort->text().trimmed().isEmpty() || vtr::terminal::validPassword(txtZVTPasswort->text().trimmed())},
+        {txtZVTWaehrung,
+         txtZVTWaehrung->text().trimmed().isEmpty() || vtr::terminal::settingsCurrency(txtZVTWaehrung->text())},
+    };
+    const QString zvtProblems[] = {
+        QStringLiteral("Bitte geben Sie für das EC-Terminal einen Port zwischen 1 und 65535 ein."),
+        QStringLiteral("Das Passwort des EC-Terminals muss aus sechs Ziffern bestehen."),
+        QStringLiteral("Bitte geben Sie für das EC-Terminal die Währung als Zahl ein (zum Beispiel 978 für Euro)."),
+    };
+    for (int i = 0; i < 3 && m_databaseOpen; ++i) {
+        if (!zvtChecks[i].second) {
+            info(this, zvtProblems[i]);
+            mainButtonBar_ItemClick(QStringLiteral("Geraete"));
+            zvtChecks[i].first->setFocus();
+            G().NeustartNoetig = 0;
+            return;
+        }
+    }
     try {
         const auto write = [](const QString &section, const char *key, const QString &value) {
             WriteKonfig(section, QLatin1String(key), value);
@@ -691,6 +733,11 @@ void frmSetup::save()
         write(kLCD, "ClearCode", clear.value);                                          // 34
         write(kLade, "Port", setup::WrittenListPosition(cboKassenLade->currentIndex())); // 35
         write(kLade, "OpenCode", txtCodeLade->text());                                  // 36
+        // An emptied field is written empty: start-up then writes its default.
+        write(kEC, "Host", txtZVTHost->text().trimmed());
+        write(kEC, "Port", txtZVTPort->text().trimmed());
+        write(kEC, "Passwort", txtZVTPasswort->text().trimmed());
+        write(kEC, "Waehrung", txtZVTWaehrung->text().trimmed());
         for (int i = 0; i < lvwFunction->topLevelItemCount(); ++i) {                     // 37
             const QTreeWidgetItem *item = lvwFunction->topLevelItem(i);
             WriteKonfig(kFunction, item->data(0, Qt::UserRole).toString(),

@@ -66,6 +66,8 @@ public:
     QComboBox *cboKassenLade;
     QLineEdit *txtCodeLade;
     QPushButton *cmdLadeTest;
+    // The card terminal (section "ECTerminal")
+    QLineEdit *txtZVTHost, *txtZVTPort, *txtZVTPasswort, *txtZVTWaehrung;
 
     // Till functions
     QTreeWidget *lvwFunction;

@@ -27,6 +27,8 @@ TEST_F(Settings, FreshKonfigIniFillsItselfWithTheWrittenDefaults)
         {"DRUCKER/PrintBruttoToFormular", "0"}, {"DRUCKER/AskSchlussText", "0"},
         {"DRUCKER/PrintZusatzInfo", "0"}, {"DRUCKER/BonDrucker", "Laser"},
         {"DRUCKER/FormularDrucker", "Laser"}, {"DRUCKER/KassenabschlussDrucker", "Laser"},
+        {"ECTERMINAL/Host", "127.0.0.1"}, {"ECTERMINAL/Port", "20007"}, {"ECTERMINAL/Passwort", "000000"},
+        {"ECTERMINAL/Waehrung", "978"},
     };
     for (const char *k : {"BenutzerWechsel", "ZwischenBericht", "KassenBestand", "Gutschrift", "Kasseneinlage",
                           "Kassenentnahme", "Kassenlade", "LangText", "GutscheinErstellen", "GutscheinEinloesen",
@@ -77,6 +79,10 @@ TEST_F(Settings, FreshKonfigIniFillsItselfWithTheWrittenDefaults)
     EXPECT_EQ(g.OpenCode, "");
     EXPECT_EQ(g.DBPfad, data());
     EXPECT_EQ(g.DefaultUrl, MakerUrl());
+    EXPECT_EQ(g.ECTerminal.Host, "127.0.0.1");
+    EXPECT_EQ(g.ECTerminal.Port, 20007);
+    EXPECT_EQ(g.ECTerminal.Passwort, "000000");
+    EXPECT_EQ(g.ECTerminal.Waehrung, 978);
 }
 
 TEST_F(Settings, ParsingRulesOfSingleKeys)
@@ -119,6 +125,13 @@ TEST_F(Settings, ParsingRulesOfSingleKeys)
         {"GLOBAL", "SteuerText", "\" MwSt \"", [&] { return g.SteuerText; }, "MwSt", " MwSt "},
         {"Geraete", "COM3", "/dev/ttyUSB0", [&] { return g.Geraete.comPath(3); }, "/dev/ttyUSB0", "/dev/ttyUSB0"},
         {"Geraete", "LPT1", "", [&] { return g.Geraete.lptPath(1); }, "/dev/lp0", ""},
+        {"ECTerminal", "Host", " 192.168.1.20 ", [&] { return g.ECTerminal.Host; }, "192.168.1.20", "192.168.1.20"},
+        {"ECTerminal", "Port", "22000", [&] { return QString::number(g.ECTerminal.Port); }, "22000", "22000"},
+        {"ECTerminal", "Port", "70000", [&] { return QString::number(g.ECTerminal.Port); }, "20007", "70000"},
+        {"ECTerminal", "Port", "", [&] { return QString::number(g.ECTerminal.Port); }, "20007", "20007"},
+        {"ECTerminal", "Waehrung", "756", [&] { return QString::number(g.ECTerminal.Waehrung); }, "756", "756"},
+        {"ECTerminal", "Waehrung", "EUR", [&] { return QString::number(g.ECTerminal.Waehrung); }, "978", "EUR"},
+        {"ECTerminal", "Passwort", "", [&] { return g.ECTerminal.Passwort; }, "000000", "000000"},
     };
     for (const Case &c : cases) {
         const std::string name = std::string(c.key) + "=" + c.line.toStdString();

@@ -2,7 +2,9 @@
 
 #include "app/core/ErrorBox.h"
 #include "platform/base/AppError.h"
+#include "app/core/ZvtComponent.h"
 #include "platform/terminal/FakeTerminal.h"
+#include "tools/zvtsim/ZvtSimulator.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -169,6 +171,26 @@ TEST_F(Startup, TerminalProbeTellsOnTheSplashWhatItFound)
     EXPECT_TRUE(ui.ui().messages.empty());
     EXPECT_TRUE(statuses.contains("Es wurde kein kompatibles EC - Terminal gefunden..."));
     EXPECT_EQ(loginShown, 3);
+}
+
+TEST_F(Startup, TheCardTerminalComponentFindsTheSimulator)
+{
+    withDataFolder();
+    vtr::zvtsim::ZvtSimulator sim;
+    sim.options().stepDelayMs = 5;
+    ASSERT_TRUE(sim.listen());
+    setKonfig("ECTerminal", "Port", QString::number(sim.port()));
+    RegisterZvtComponent();
+
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(G().ZVTEnabled);
+    EXPECT_TRUE(timeline.contains("Hersteller: VTR Terminal-Simulator - Version: 1.0")) << timeline.join('|').toStdString();
+    EXPECT_EQ(sim.commands(), (QStringList{"06 00", "05 01"}));
+    // The terminal settings were completed with their defaults.
+    EXPECT_EQ(konfigValue("ECTerminal", "Host"), "127.0.0.1");
+    EXPECT_EQ(konfigValue("ECTerminal", "Passwort"), "000000");
+    EXPECT_EQ(konfigValue("ECTerminal", "Waehrung"), "978");
+    EXPECT_TRUE(ui.ui().messages.empty());
 }
 
 TEST_F(Startup, ZVTEnabledKeyDecidesWithTheComponent)

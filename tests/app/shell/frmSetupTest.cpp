@@ -11,6 +11,7 @@
 #include "platform/serial/PseudoTerminal.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -301,6 +302,59 @@ TEST_F(SetupDialog, SaveChecksTaxNumberAndCurrency)
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(ReadKonfig("GLOBAL", "DBPath"), "");
     }
+}
+
+TEST_F(SetupDialog, CardTerminalFieldsShowCheckAndWriteTheirKeys)
+{
+    WriteKonfig("ECTerminal", "Host", "192.168.1.20");
+    WriteKonfig("ECTerminal", "Port", "20007");
+    WriteKonfig("ECTerminal", "Passwort", "123456");
+    WriteKonfig("ECTerminal", "Waehrung", "978");
+    frmSetup dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.mainButtonBar->item("Geraete")->click();
+    EXPECT_EQ(dlg.txtZVTHost->text(), "192.168.1.20");
+    EXPECT_EQ(dlg.txtZVTPasswort->text(), "123456");
+    EXPECT_EQ(dlg.txtZVTPasswort->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dlg.grab().save(vtr::test::reviewDir() + "/setup_Geraete_terminal.png"));
+
+    struct Case {
+        QLineEdit *field;
+        const char *typed;
+        const char *message;
+    };
+    const Case refused[] = {
+        {dlg.txtZVTPort, "70000", "Bitte geben Sie für das EC-Terminal einen Port zwischen 1 und 65535 ein."},
+        {dlg.txtZVTPasswort, "12a4", "Das Passwort des EC-Terminals muss aus sechs Ziffern bestehen."},
+        {dlg.txtZVTWaehrung, "EUR", "Bitte geben Sie für das EC-Terminal die Währung als Zahl ein (zum Beispiel 978 "
+                                    "für Euro)."},
+    };
+    for (const Case &c : refused) {
+        const QString before = c.field->text();
+        c.field->selectAll();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        ui.ui().messages.clear();
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        ASSERT_EQ(ui.ui().messages.size(), 1u) << c.typed;
+        EXPECT_EQ(lastMessage().text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), c.field) << c.typed;
+        EXPECT_EQ(ReadKonfig("ECTerminal", "Host"), "192.168.1.20"); // nothing written
+        c.field->setText(before);
+    }
+
+    dlg.txtZVTHost->selectAll();
+    QTest::keyClicks(dlg.txtZVTHost, " 10.0.0.7 ");
+    dlg.txtZVTPort->selectAll();
+    QTest::keyClicks(dlg.txtZVTPort, "22000");
+    ui.ui().messages.clear();
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.ui().messages.empty());
+    EXPECT_EQ(ReadKonfig("ECTerminal", "Host"), "10.0.0.7");
+    EXPECT_EQ(ReadKonfig("ECTerminal", "Port"), "22000");
+    EXPECT_EQ(ReadKonfig("ECTerminal", "Passwort"), "123456");
+    EXPECT_EQ(ReadKonfig("ECTerminal", "Waehrung"), "978");
 }
 
 TEST_F(SetupDialog, GrossPriceSwitchFollowsEachClickAndCancelRestoresIt)

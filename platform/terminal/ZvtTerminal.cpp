@@ -1,0 +1,684 @@
+#include "platform/terminal/ZvtTerminal.h"
+
+#include "platform/text/Codec.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vtr::terminal {
+
+using namespace zvt;
+
+namespace {
+
+const QString Title = QStringLiteral("EC - Terminal...");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString euro(qint64 cents)
+{
+    return vtr::text::vbFormat(Currency::fromRaw(cents * 100), QStringLiteral("#,##0.00")) + QStringLiteral(" €");
+}
+
+// Whole cents, halves to the even neighbour.
+qint64 centsOf(Currency amount)
+{
+    return amount.rounded(2).raw() / 100;
+}
+
+} // namespace
+
+std::optional<quint16> settingsPort(const QString &text)
+{
+    bool ok = false;
+    const uint v = text.trimmed().toUInt(&ok);
+    if (!ok || v < 1 || v > 65535)
+        return std::nullopt;
+    return static_cast<quint16>(v);
+}
+
+std::optional<int> settingsCurrency(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < 1 || v > 999)
+        return std::nullopt;
+    return v;
+}
+
+bool validPassword(const QString &text)
+{
+    return passwordBytes(text).has_value();
+}
+
+// ---------------------------------------------------------------------------
+// Status window
+
+ZvtStatusWindow::ZvtStatusWindow(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("frmZVTStatus"));
+    setWindowTitle(QStringLiteral("EC - Terminal"));
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *layout = new QVBoxLayout(this);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    lblStatus->setMinimumSize(320, 60);
+    lblStatus->setAlignment(Qt::AlignCenter);
+    QFont f = lblStatus->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    lblStatus->setFont(f);
+    cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
+    layout->addWidget(lblStatus);
+    layout->addWidget(cmdAbbrechen, 0, Qt::AlignHCenter);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, &ZvtStatusWindow::cancelRequested);
+}
+
+void ZvtStatusWindow::setStatus(const QString &text)
+{
+    lblStatus->setText(text);
+}
+
+void ZvtStatusWindow::setCancelEnabled(bool on)
+{
+    cmdAbbrechen->setEnabled(on);
+}
+
+void ZvtStatusWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the window while the terminal works means cancelling.
+    event->ignore();
+    if (cmdAbbrechen->isEnabled())
+        emit cancelRequested();
+}
+
+// ---------------------------------------------------------------------------
+// Guards
+
+// One operation at a time: a member called while another runs (from an
+// event of the local loop) refuses at once.
+class ZvtTerminal::Busy {
+public:
+    explicit Busy(bool &flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    ~Busy()
+    {
+        if (m_entered)
+            m_flag = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool &m_flag;
+    bool m_entered;
+};
+
+// The status window for the lifetime of an operation.
+class ZvtTerminal::Window {
+public:
+    Window(ZvtTerminal &t, bool cancellable) : m_t(t), m_owner(QApplication::activeWindow())
+    {
+        auto *w = new ZvtStatusWindow(m_owner);
+        w->setCancelEnabled(cancellable);
+        QObject::connect(w, &ZvtStatusWindow::cancelRequested, w, [&t] {
+            t.m_cancel = true;
+            if (t.m_loop)
+                t.m_loop->quit();
+        });
+        t.m_window = w;
+        w->setStatus(QStringLiteral("Verbindung zum EC - Terminal wird aufgebaut..."));
+        w->show();
+        QApplication::processEvents();
+    }
+    ~Window()
+    {
+        delete m_t.m_window.data();
+        m_t.m_window = nullptr;
+        // The till gets its keys back.
+        if (m_owner)
+            m_owner->activateWindow();
+    }
+
+private:
+    ZvtTerminal &m_t;
+    QPointer<QWidget> m_owner;
+};
+
+// ---------------------------------------------------------------------------
+// Link and protocol
+
+ZvtTerminal::ZvtTerminal(ZvtSettings settings, LinkFactory linkFactory)
+    : m_settings(std::move(settings)), m_linkFactory(std::move(linkFactory))
+{
+    if (!m_linkFactory)
+        m_linkFactory = [](const ZvtSettings &s) {
+            return std::make_unique<TcpLink>(s.Host, s.Port);
+        };
+}
+
+ZvtTerminal::~ZvtTerminal()
+{
+    delete m_window.data();
+}
+
+QString ZvtTerminal::logPath() const
+{
+    QString folder = m_settings.logFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("zvt.log");
+}
+
+void ZvtTerminal::log(const QString &line)
+{
+    if (!m_protokoll)
+        return;
+    QFile f(logPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return; // the log never stops a payment
+    f.write(vtr::text::encode(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz "))
+                              + line + CrLf));
+}
+
+void ZvtTerminal::setProtokoll(bool on)
+{
+    m_protokoll = on;
+}
+
+bool ZvtTerminal::connectLink(QString &failure)
+{
+    if (!m_link) {
+        m_link = m_linkFactory(m_settings);
+        QObject::connect(m_link.get(), &ZvtLink::received, m_link.get(), [this](const QByteArray &b) {
+            m_buffer += b;
+            if (m_loop)
+                m_loop->quit();
+        });
+        auto ended = [this] {
+            m_closed = true;
+            if (m_loop)
+                m_loop->quit();
+        };
+        QObject::connect(m_link.get(), &ZvtLink::closed, m_link.get(), ended);
+        QObject::connect(m_link.get(), &ZvtLink::failed, m_link.get(), ended);
+        QObject::connect(m_link.get(), &ZvtLink::opened, m_link.get(), [this] {
+            if (m_loop)
+                m_loop->quit();
+        });
+    }
+    m_link->close();
+    m_buffer.clear();
+    m_closed = false;
+    log(QStringLiteral("Verbindung zu ") + m_link->where());
+    m_link->open();
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_link->isOpen() && !m_closed) {
+        const qint64 left = m_settings.connectTimeoutMs - timer.elapsed();
+        if (left <= 0)
+            break;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+    }
+    if (m_link->isOpen())
+        return true;
+    failure = QStringLiteral("Das EC - Terminal (%1) ist nicht erreichbar. Bitte prüfen Sie, ob es eingeschaltet "
+                             "und mit dem Netzwerk verbunden ist.")
+                  .arg(m_link->where());
+    log(QStringLiteral("Keine Verbindung zu ") + m_link->where());
+    m_link->close();
+    return false;
+}
+
+void ZvtTerminal::closeLink()
+{
+    if (m_link)
+        m_link->close();
+}
+
+void ZvtTerminal::send(const Apdu &apdu)
+{
+    const QByteArray bytes = encode(apdu);
+    log(QStringLiteral("Kasse > Terminal: ") + logText(bytes, true));
+    if (m_link && m_link->isOpen())
+        m_link->send(bytes);
+}
+
+ZvtTerminal::Event ZvtTerminal::next(Apdu &out, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        const QByteArray before = m_buffer;
+        if (takeApdu(m_buffer, out)) {
+            log(QStringLiteral("Terminal > Kasse: ")
+                + logText(before.left(before.size() - m_buffer.size()), false));
+            return Event::Apdu;
+        }
+        if (m_cancel) {
+            m_cancel = false;
+            return Event::Cancel;
+        }
+        if (m_closed || !m_link->isOpen())
+            return Event::Closed;
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return Event::Timeout;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+    }
+}
+
+void ZvtTerminal::showStatus(const QString &text)
+{
+    if (m_window) {
+        m_window->setStatus(text);
+        QApplication::processEvents();
+    }
+}
+
+ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
+{
+    Outcome o;
+    m_cancel = false;
+    if (!connectLink(o.failure))
+        return o;
+    send(command);
+    bool abortSent = false;
+    auto cancel = [&] {
+        if (!abortable || abortSent)
+            return;
+        abortSent = true;
+        showStatus(QStringLiteral("Abbruch wird an das EC - Terminal gesendet..."));
+        send(ecrAbort());
+    };
+
+    // The acknowledgement of the command.
+    Apdu a;
+    bool pending = false;
+    for (bool acknowledged = false; !acknowledged;) {
+        switch (next(a, m_settings.ackTimeoutMs)) {
+        case Event::Apdu:
+            if (isNak(a)) {
+                o.failure = QStringLiteral("Das EC - Terminal hat den Befehl abgelehnt.");
+                closeLink();
+                return o;
+            }
+            acknowledged = true;
+            pending = !isAck(a); // a terminal that answers at once
+            break;
+        case Event::Timeout:
+            // Unacknowledged, the terminal does not carry the command out.
+            o.failure = QStringLiteral("Das EC - Terminal antwortet nicht (Zeitüberschreitung). Der Vorgang wurde "
+                                       "nicht ausgeführt.");
+            log(QStringLiteral("Keine Quittung des Terminals"));
+            closeLink();
+            return o;
+        case Event::Closed:
+            o.kind = Outcome::Unknown;
+            o.failure = QStringLiteral("Die Verbindung zum EC - Terminal wurde unterbrochen.");
+            closeLink();
+            return o;
+        case Event::Cancel:
+            cancel();
+            break;
+        }
+    }
+
+    while (true) {
+        if (!pending) {
+            const Event e = next(a, m_settings.answerTimeoutMs);
+            if (e == Event::Cancel) {
+                cancel();
+                continue;
+            }
+            if (e != Event::Apdu) {
+                o.kind = Outcome::Unknown;
+                o.failure = e == Event::Timeout
+                                ? QStringLiteral("Das EC - Terminal antwortet nicht mehr (Zeitüberschreitung).")
+                                : QStringLiteral("Die Verbindung zum EC - Terminal wurde unterbrochen.");
+                log(o.failure);
+                closeLink();
+                return o;
+            }
+        }
+        pending = false;
+        if (isAck(a) || isNak(a))
+            continue;
+        if (isCmd(a, cmd::IntermediateStatus)) {
+            const BitmapParse p = parseBitmaps(a.data, 1);
+            QString text = p.info.texts.join(QLatin1Char('\n')).trimmed();
+            if (text.isEmpty() && !a.data.isEmpty())
+                text = intermediateText(static_cast<quint8>(a.data.at(0)));
+            if (!text.isEmpty())
+                showStatus(text);
+            send(ack());
+        } else if (isCmd(a, cmd::StatusInformation)) {
+            const BitmapParse p = parseBitmaps(a.data);
+            if (p.ok && p.info.result)
+                o.status = p.info;
+            else
+                o.statusBroken = true;
+            send(ack());
+        } else if (isCmd(a, cmd::Completion)) {
+            send(ack());
+            o.kind = Outcome::Completed;
+            o.completion = a.data;
+            closeLink();
+            return o;
+        } else if (isCmd(a, cmd::Abort)) {
+            send(ack());
+            o.kind = Outcome::Aborted;
+            if (!a.data.isEmpty())
+                o.abortCode = static_cast<quint8>(a.data.at(0));
+            closeLink();
+            return o;
+        } else {
+            // Print lines and other messages: taken, not acted on.
+            send(ack());
+        }
+    }
+}
+
+void ZvtTerminal::message(const QString &text, bool problem)
+{
+    if (m_window)
+        m_window->hide();
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, problem ? vtr::ui::Icon::Exclamation : vtr::ui::Icon::Information,
+                    Title);
+}
+
+QString ZvtTerminal::passwordProblem() const
+{
+    if (validPassword(m_settings.Passwort))
+        return QString();
+    return QStringLiteral("Das Passwort des EC - Terminals (Einstellungen, Abschnitt ECTerminal) muss aus sechs "
+                          "Ziffern bestehen.");
+}
+
+void ZvtTerminal::noteTrace(const Outcome &o)
+{
+    if (o.status && o.status->trace)
+        m_lastTrace = o.status->trace;
+}
+
+// ---------------------------------------------------------------------------
+// Members
+
+bool ZvtTerminal::FindTerminal()
+{
+    Busy busy(m_busy);
+    if (!busy.entered())
+        return false;
+    const auto command = registration(m_settings.Passwort, m_settings.Waehrung);
+    if (!command) {
+        log(QStringLiteral("Anmeldung nicht möglich: Passwort oder Währung ungültig"));
+        return false;
+    }
+    const Outcome o = run(*command, false);
+    if (o.kind != Outcome::Completed) {
+        if (!o.failure.isEmpty())
+            log(o.failure);
+        return false;
+    }
+    return !o.status || o.status->result == 0;
+}
+
+void ZvtTerminal::enquire()
+{
+    if (m_enquired)
+        return;
+    Busy busy(m_busy);
+    if (!busy.entered())
+        return;
+    m_enquired = true;
+    const auto command = statusEnquiry(m_settings.Passwort);
+    if (!command)
+        return;
+    const Outcome o = run(*command, false);
+    if (o.status) {
+        m_hersteller = o.status->deviceName;
+        m_version = o.status->softwareVersion;
+    }
+    if (o.kind != Outcome::Completed)
+        return;
+    const EnquiryAnswer e = parseEnquiryCompletion(o.completion);
+    if (!e.info.deviceName.isEmpty())
+        m_hersteller = e.info.deviceName;
+    if (!e.info.softwareVersion.isEmpty())
+        m_version = e.info.softwareVersion;
+    else if (m_version.isEmpty())
+        m_version = e.version;
+}
+
+QString ZvtTerminal::Hersteller()
+{
+    enquire();
+    return m_hersteller;
+}
+
+QString ZvtTerminal::Version()
+{
+    enquire();
+    return m_version;
+}
+
+void ZvtTerminal::approve(const StatusInfo &status, qint64 cents)
+{
+    m_kartenName = status.cardName;
+    if (m_kartenName.isEmpty() && status.cardType)
+        m_kartenName = cardTypeName(*status.cardType);
+    if (m_kartenName.isEmpty())
+        m_kartenName = QStringLiteral("Karte");
+    m_lastPayment = Payment{cents, status.receipt};
+    log(QStringLiteral("Zahlung genehmigt: ") + euro(cents));
+}
+
+bool ZvtTerminal::Bezahlen(Currency betrag)
+{
+    Busy busy(m_busy);
+    if (!busy.entered())
+        return false;
+    const qint64 cents = centsOf(betrag);
+    const auto command = authorization(cents, m_settings.Waehrung);
+    if (!command) {
+        message(QStringLiteral("Der Betrag ") + euro(cents)
+                + QStringLiteral(" kann nicht über das EC - Terminal gebucht werden."));
+        return false;
+    }
+    Window window(*this, true);
+    const Outcome o = run(*command, true);
+    noteTrace(o);
+    switch (o.kind) {
+    case Outcome::Completed:
+        if (o.status && !o.statusBroken) {
+            if (*o.status->result == 0) {
+                approve(*o.status, cents);
+                return true;
+            }
+            message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*o.status->result));
+            return false;
+        }
+        return resolveUnknown(cents, QStringLiteral("Die Antwort des EC - Terminals war unvollständig."));
+    case Outcome::Aborted: {
+        const quint8 code = o.abortCode.value_or(o.status && o.status->result ? *o.status->result : 0x6C);
+        message(code == 0x6C ? QStringLiteral("Die Kartenzahlung wurde abgebrochen.")
+                             : QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(code));
+        return false;
+    }
+    case Outcome::NotStarted:
+        message(o.failure + CrLf + CrLf + QStringLiteral("Die Karte wurde nicht belastet."));
+        return false;
+    case Outcome::Unknown:
+        return resolveUnknown(cents, o.failure);
+    }
+    return false;
+}
+
+bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why)
+{
+    log(QStringLiteral("Ausgang der Zahlung unbekannt: ") + why);
+    // Ask the terminal for its last transaction.
+    showStatus(QStringLiteral("Zahlungsstatus wird beim EC - Terminal erfragt..."));
+    if (const auto command = repeatReceipt(m_settings.Passwort)) {
+        const Outcome r = run(*command, false);
+        const QString today = QDate::currentDate().toString(QStringLiteral("MMdd"));
+        if (r.kind == Outcome::Completed && r.status && !r.statusBroken && r.status->amountCents == cents
+            && (!r.status->trace || !m_lastTrace || *r.status->trace != *m_lastTrace)
+            && (r.status->date.isEmpty() || r.status->date == today)) {
+            noteTrace(r);
+            if (*r.status->result == 0) {
+                approve(*r.status, cents);
+                return true;
+            }
+            message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*r.status->result));
+            return false;
+        }
+    }
+    if (m_window)
+        m_window->hide();
+    const vtr::ui::Answer answer = vtr::ui::msgBox(
+        QStringLiteral("Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.") + CrLf + CrLf
+            + QStringLiteral("Zeigt das Terminal die Zahlung über ") + euro(cents)
+            + QStringLiteral(" als genehmigt an?"),
+        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 2);
+    if (answer != vtr::ui::Answer::Yes) {
+        log(QStringLiteral("Zahlung vom Kassierer als nicht genehmigt angegeben"));
+        return false;
+    }
+    log(QStringLiteral("Zahlung vom Kassierer als genehmigt bestätigt"));
+    m_kartenName = QStringLiteral("Karte");
+    m_lastPayment = Payment{cents, std::nullopt};
+    return true;
+}
+
+QString ZvtTerminal::KartenName()
+{
+    return m_kartenName;
+}
+
+bool ZvtTerminal::adminSucceeded(const Outcome &o, const QString &what)
+{
+    noteTrace(o);
+    switch (o.kind) {
+    case Outcome::Completed:
+        if (!o.statusBroken && (!o.status || *o.status->result == 0))
+            return true;
+        message(what + QStringLiteral(" wurde nicht ausgeführt: ")
+                + (o.status ? resultText(*o.status->result) : QStringLiteral("Antwort unlesbar")));
+        return false;
+    case Outcome::Aborted:
+        message(what + QStringLiteral(" wurde nicht ausgeführt: ") + resultText(o.abortCode.value_or(0x6C)));
+        return false;
+    case Outcome::NotStarted:
+        message(o.failure);
+        return false;
+    case Outcome::Unknown:
+        message(o.failure + CrLf + CrLf + QStringLiteral("Bitte prüfen Sie am Terminal, ob ") + what
+                + QStringLiteral(" ausgeführt wurde."));
+        return false;
+    }
+    return false;
+}
+
+bool ZvtTerminal::Storno()
+{
+    Busy busy(m_busy);
+    if (!busy.entered())
+        return false;
+    if (!m_lastPayment || !m_lastPayment->receipt) {
+        message(QStringLiteral("Es gibt keine Kartenzahlung mit Belegnummer, die storniert werden kann."));
+        return false;
+    }
+    if (const QString p = passwordProblem(); !p.isEmpty()) {
+        message(p);
+        return false;
+    }
+    const Payment last = *m_lastPayment;
+    const QString beleg = QStringLiteral("%1").arg(*last.receipt, 4, 10, QLatin1Char('0'));
+    if (vtr::ui::msgBox(QStringLiteral("Soll die Kartenzahlung über ") + euro(last.cents)
+                            + QStringLiteral(" (Beleg-Nr. ") + beleg + QStringLiteral(") storniert werden?"),
+                        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title)
+        != vtr::ui::Answer::Yes)
+        return false;
+    Window window(*this, false);
+    const Outcome o = run(*reversal(m_settings.Passwort, static_cast<int>(*last.receipt)), false);
+    if (!adminSucceeded(o, QStringLiteral("Die Stornierung")))
+        return false;
+    m_lastPayment.reset();
+    message(QStringLiteral("Die Kartenzahlung über ") + euro(last.cents) + QStringLiteral(" wurde storniert."), false);
+    return true;
+}
+
+bool ZvtTerminal::Gutschrift()
+{
+    Busy busy(m_busy);
+    if (!busy.entered())
+        return false;
+    if (const QString p = passwordProblem(); !p.isEmpty()) {
+        message(p);
+        return false;
+    }
+    const QString text = vtr::ui::inputBox(QStringLiteral("Bitte geben Sie den Betrag der Gutschrift ein:"),
+                                           QStringLiteral("Gutschrift..."));
+    if (text.trimmed().isEmpty())
+        return false;
+    const auto value = vtr::text::parseGermanNumber(text);
+    const qint64 cents = value ? centsOf(Currency::fromDouble(*value)) : 0;
+    const auto command = refund(m_settings.Passwort, cents, m_settings.Waehrung);
+    if (!value || !command) {
+        message(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."));
+        return false;
+    }
+    Window window(*this, false);
+    const Outcome o = run(*command, false);
+    if (!adminSucceeded(o, QStringLiteral("Die Gutschrift")))
+        return false;
+    message(QStringLiteral("Die Gutschrift über ") + euro(cents) + QStringLiteral(" wurde gebucht."), false);
+    return true;
+}
+
+bool ZvtTerminal::Kassenschnitt()
+{
+    Busy busy(m_busy);
+    if (!busy.entered())
+        return false;
+    if (const QString p = passwordProblem(); !p.isEmpty()) {
+        message(p);
+        return false;
+    }
+    Window window(*this, false);
+    const Outcome o = run(*endOfDay(m_settings.Passwort), false);
+    if (!adminSucceeded(o, QStringLiteral("Der Kassenschnitt")))
+        return false;
+    message(QStringLiteral("Der Kassenschnitt am EC - Terminal wurde durchgeführt."), false);
+    return true;
+}
+
+void registerZvtComponent(std::function<ZvtSettings()> settings)
+{
+    registerComponent(ComponentName, [settings]() -> std::unique_ptr<PaymentTerminal> {
+        return std::make_unique<ZvtTerminal>(settings());
+    });
+}
+
+} // namespace vtr::terminal

@@ -1,0 +1,139 @@
+#pragma once
+// The payment-terminal component: a ZVT client that drives a card terminal
+// over a byte link (TCP/IP today). Every member keeps the synchronous
+// contract the till relies on, but waits in a local event loop, so windows
+// repaint while the terminal works; payments and other operations show
+// their progress in a small status window with "Abbrechen".
+#include "platform/terminal/PaymentTerminal.h"
+#include "platform/terminal/ZvtApdu.h"
+#include "platform/terminal/ZvtLink.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QEventLoop;
+
+namespace vtr::terminal {
+
+// Where the terminal is and how the till talks to it (section "ECTerminal"
+// of the settings), with the protocol's waiting times.
+struct ZvtSettings {
+    QString Host = QStringLiteral("127.0.0.1");
+    quint16 Port = 20007;
+    QString Passwort = QStringLiteral("000000");
+    int Waehrung = 978; // EUR
+    QString logFolder;  // the data folder; the traffic log is "zvt.log" there
+    int connectTimeoutMs = 5000;
+    int ackTimeoutMs = 5000;      // the terminal acknowledges every command within this time
+    int answerTimeoutMs = 180000; // longest silence while the terminal works (reset by every message)
+};
+
+// The values of the settings file: a port 1..65535 and an ISO currency
+// number 1..999, blanks around allowed; no value when the text is neither.
+std::optional<quint16> settingsPort(const QString &text);
+std::optional<int> settingsCurrency(const QString &text);
+// A terminal password: six digits.
+bool validPassword(const QString &text);
+
+// The small window over the till while the terminal works.
+class ZvtStatusWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZvtStatusWindow(QWidget *parent);
+    void setStatus(const QString &text);
+    void setCancelEnabled(bool on);
+
+    QLabel *lblStatus;
+    QPushButton *cmdAbbrechen;
+
+signals:
+    void cancelRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+class ZvtTerminal : public PaymentTerminal {
+public:
+    using LinkFactory = std::function<std::unique_ptr<ZvtLink>(const ZvtSettings &)>;
+
+    // Without a link factory the terminal is reached over TCP/IP.
+    explicit ZvtTerminal(ZvtSettings settings, LinkFactory linkFactory = {});
+    ~ZvtTerminal() override;
+
+    void setProtokoll(bool on) override;
+    bool Protokoll() const override { return m_protokoll; }
+    bool FindTerminal() override;
+    QString Hersteller() override;
+    QString Version() override;
+    bool Bezahlen(Currency betrag) override;
+    QString KartenName() override;
+    bool Storno() override;
+    bool Gutschrift() override;
+    bool Kassenschnitt() override;
+
+    // The full path of the traffic log.
+    QString logPath() const;
+    const ZvtSettings &settings() const { return m_settings; }
+
+private:
+    struct Outcome {
+        enum Kind { Completed, Aborted, NotStarted, Unknown } kind = NotStarted;
+        QString failure;                    // German text of what went wrong
+        std::optional<quint8> abortCode;    // result code of the terminal's abort
+        std::optional<zvt::StatusInfo> status;
+        bool statusBroken = false;          // a status answer could not be read
+        QByteArray completion;              // data of the completion
+    };
+    enum class Event { Apdu, Timeout, Closed, Cancel };
+    struct Payment {
+        qint64 cents = 0;
+        std::optional<qint64> receipt;
+    };
+    class Busy;
+    class Window;
+
+    Outcome run(const zvt::Apdu &command, bool abortable);
+    bool connectLink(QString &failure);
+    void closeLink();
+    void send(const zvt::Apdu &apdu);
+    Event next(zvt::Apdu &out, int timeoutMs);
+    void showStatus(const QString &text);
+    void log(const QString &line);
+    void message(const QString &text, bool problem = true);
+    bool adminSucceeded(const Outcome &o, const QString &what);
+    bool resolveUnknown(qint64 cents, const QString &why);
+    void approve(const zvt::StatusInfo &status, qint64 cents);
+    void noteTrace(const Outcome &o);
+    void enquire();
+    QString passwordProblem() const;
+
+    ZvtSettings m_settings;
+    LinkFactory m_linkFactory;
+    std::unique_ptr<ZvtLink> m_link;
+    QByteArray m_buffer;
+    bool m_closed = false;
+    bool m_cancel = false;
+    QEventLoop *m_loop = nullptr;
+    QPointer<ZvtStatusWindow> m_window;
+    bool m_busy = false;
+    bool m_protokoll = false;
+    bool m_enquired = false;
+    QString m_hersteller;
+    QString m_version;
+    QString m_kartenName;
+    std::optional<Payment> m_lastPayment;
+    std::optional<qint64> m_lastTrace;
+};
+
+// Registers the component under its registered name; each new component
+// takes the settings the function gives at that moment.
+void registerZvtComponent(std::function<ZvtSettings()> settings);
+
+} // namespace vtr::terminal
