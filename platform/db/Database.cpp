@@ -88,6 +88,12 @@ Database Database::open(const QString &path, const OpenOptions &options)
     const QFileInfo fi(file);
     if (!fi.exists() || fi.isDir())
         raise(err::DbFileNotFound, QStringLiteral("Could not find file '%1'.").arg(file));
+    // A file marked read-only (no write bit at all, which holds for the
+    // administrator too) or not writable for this user cannot be written:
+    // refused like a folder without rights instead of failing at every write.
+    constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!options.readOnly && (!(fi.permissions() & writeBits) || !fi.isWritable()))
+        raise(err::DbCannotLock, QStringLiteral("The database file '%1' is read-only.").arg(file));
     auto conn = std::make_shared<Connection>();
     conn->path = file;
     conn->options = options;
@@ -195,6 +201,11 @@ bool Database::isExclusive() const
 bool Database::isReadOnly() const
 {
     return m_c && m_c->options.readOnly;
+}
+
+bool Database::isEncrypted() const
+{
+    return m_c && m_c->keyed;
 }
 
 void Database::newPassword(const QString &oldPassword, const QString &newPassword)
