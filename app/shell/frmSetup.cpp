@@ -1,5 +1,6 @@
 #include "app/shell/frmSetup.h"
 
+#include "app/core/DatabaseOpen.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -631,6 +632,11 @@ void frmSetup::save()
     }
     if (m_databaseOpen && txtWaehrung->text().trimmed().isEmpty()) {
         info(this, QStringLiteral("Sie müssen ein gültiges Währungssymbol eingeben."));
+        G().NeustartNoetig = 0;
+        return;
+    }
+    // Another PC's database: its password, asked once, goes into the key store.
+    if (!LearnDatabaseKey(txtDBPath->text(), this)) {
         G().NeustartNoetig = 0;
         return;
     }

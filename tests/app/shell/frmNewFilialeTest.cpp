@@ -22,7 +22,7 @@ protected:
         BerichteFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(dir.filePath("nord")));
         nordPath = dir.filePath("nord/VTRNTLRA.mdb");
-        const QString legacy = vtr::core::ReadDatabasePasswords(G().AppPfad).legacy;
+        const QString legacy = vtr::core::ReadDatabasePasswords(G().AppPfad).older.first();
         vtr::core::NewShopDatabaseOptions options;
         options.administratorPin = "1";
         ASSERT_TRUE(vtr::core::CreateNewShopDatabase(nordPath, legacy, options).created);
@@ -176,17 +176,36 @@ TEST_F(Filialen, ABranchThatCannotBeOpenedLeavesNoReportDatabase)
               (QStringList{"FilialeNew", "FilialeLokal", "Anders.ini", "Kaputt.ini", "Nord.ini"}));
     w->OpenFiliale("Nord.ini");
     ASSERT_EQ(w->windowTitle(), "Berichte - [Nord]");
+    // No key this PC knows fits: the password is asked (masked); giving up
+    // leaves no report database and no message.
     for (const char *key : {"Anders.ini", "Kaputt.ini"}) {
         ui.ui().messages.clear();
+        ui.ui().inputs.clear();
+        ui.ui().inputAnswers = {std::nullopt};
         w->OpenFiliale(QString::fromLatin1(key));
-        ASSERT_EQ(ui.ui().messages.size(), 1u) << key;
-        EXPECT_EQ(lastMessage().title, "Unerwarteter Fehler...");
-        EXPECT_TRUE(lastMessage().text.contains("3031")) << lastMessage().text.toStdString();
-        EXPECT_FALSE(lastMessage().text.contains("quimbel"));
+        ASSERT_EQ(ui.ui().inputs.size(), 1u) << key;
+        EXPECT_TRUE(ui.ui().inputs[0].masked);
+        EXPECT_TRUE(ui.ui().messages.empty());
         EXPECT_FALSE(w->BerichtDatenbank);
         EXPECT_EQ(w->windowTitle(), "Berichte - [Nord]");
         EXPECT_TRUE(w->mainToolBar->bandEntry("popFilialen", "Nord.ini")->checked);
     }
+    // A wrong password is told and asked again; the right one opens the
+    // branch and is kept for it, so the next opening asks nothing.
+    ui.ui().inputs.clear();
+    ui.ui().inputAnswers = {QString("falsch"), QString::fromUtf8("geändert")};
+    w->OpenFiliale("Anders.ini");
+    EXPECT_EQ(ui.ui().inputs.size(), 2u);
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(lastMessage().text, "Das Kennwort passt nicht zu dieser Datenbank.");
+    EXPECT_EQ(w->windowTitle(), "Berichte - [Anders]");
+    EXPECT_EQ(vtr::core::BranchDatabaseKey(G().AppPfad, "Anders.ini"), std::optional<QString>(QString::fromUtf8("geändert")));
+    w->OpenFiliale("Nord.ini");
+    ui.ui().inputs.clear();
+    w->OpenFiliale("Anders.ini");
+    EXPECT_TRUE(ui.ui().inputs.empty());
+    EXPECT_EQ(w->windowTitle(), "Berichte - [Anders]");
+    w->OpenFiliale("Nord.ini");
     ui.ui().messages.clear();
     EXPECT_EQ(runNummer(*w), "");
     EXPECT_EQ(lastMessage().title, "Abfragefehler...");
