@@ -190,9 +190,20 @@ TEST_F(Filialen, ABranchThatCannotBeOpenedLeavesNoReportDatabase)
         EXPECT_EQ(w->windowTitle(), "Berichte - [Nord]");
         EXPECT_TRUE(w->mainToolBar->bandEntry("popFilialen", "Nord.ini")->checked);
     }
+    ui.ui().messages.clear();
+    EXPECT_EQ(runNummer(*w), "");
+    EXPECT_EQ(lastMessage().title, "Abfragefehler...");
+    EXPECT_TRUE(lastMessage().text.startsWith("Fehlercode: 91"));
+
+    // Choosing the entry in use again reopens it.
+    w->OpenFiliale("Nord.ini");
+    w->OpenFiliale("Nord.ini");
+    EXPECT_EQ(runNummer(*w), "N1");
+
     // A wrong password is told and asked again; the right one opens the
     // branch and is kept for it, so the next opening asks nothing.
     ui.ui().inputs.clear();
+    ui.ui().messages.clear();
     ui.ui().inputAnswers = {QString("falsch"), QString::fromUtf8("geändert")};
     w->OpenFiliale("Anders.ini");
     EXPECT_EQ(ui.ui().inputs.size(), 2u);
@@ -205,14 +216,4 @@ TEST_F(Filialen, ABranchThatCannotBeOpenedLeavesNoReportDatabase)
     w->OpenFiliale("Anders.ini");
     EXPECT_TRUE(ui.ui().inputs.empty());
     EXPECT_EQ(w->windowTitle(), "Berichte - [Anders]");
-    w->OpenFiliale("Nord.ini");
-    ui.ui().messages.clear();
-    EXPECT_EQ(runNummer(*w), "");
-    EXPECT_EQ(lastMessage().title, "Abfragefehler...");
-    EXPECT_TRUE(lastMessage().text.startsWith("Fehlercode: 91"));
-
-    // Choosing the entry in use again reopens it.
-    w->OpenFiliale("Nord.ini");
-    w->OpenFiliale("Nord.ini");
-    EXPECT_EQ(runNummer(*w), "N1");
 }
