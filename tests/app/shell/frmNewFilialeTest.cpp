@@ -7,6 +7,7 @@
 #include "platform/base/AppError.h"
 
 #include <QFileInfo>
+#include <QTest>
 #include <QPlainTextEdit>
 
 using namespace shelltest;
@@ -93,6 +94,40 @@ TEST_F(Filialen, ANewConnectionIsWrittenListedAndOpenedReadOnly)
     EXPECT_EQ(w->windowTitle(), "Berichte - [Lokale Datenbank]");
     EXPECT_EQ(w->BerichtDatenbank, G().Datenbank);
     EXPECT_EQ(runNummer(*w), "L1");
+}
+
+// A branch whose database carries its own key: asked once, masked, when the
+// branch is added; kept in the key store, so opening it asks nothing.
+TEST_F(Filialen, ABranchWithItsOwnKeyIsAskedOnceWhenAdded)
+{
+    const QString sued = dir.filePath("nord/sued.mdb");
+    ASSERT_TRUE(vtr::core::CreateNewShopDatabase(sued, "schlüssel süd", {"1", {}}).created);
+    {
+        frmNewFiliale d;
+        d.show();
+        d.txtName->setText("Süd");
+        d.txtConn->setText(sued);
+        ui.ui().inputAnswers = {std::nullopt};
+        QTest::mouseClick(d.cmdSave, Qt::LeftButton);
+        ASSERT_EQ(ui.ui().inputs.size(), 1u);
+        EXPECT_TRUE(ui.ui().inputs[0].masked);
+        EXPECT_TRUE(d.isVisible()); // given up: nothing written, the dialog stays
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Filialen/Süd.ini")));
+    }
+    auto *w = new frmBerichte;
+    vtr::ui::ModalScriptGuard guard;
+    newFiliale(guard, "Süd", sued);
+    ui.ui().inputs.clear();
+    ui.ui().inputAnswers = {QString::fromUtf8("schlüssel süd")};
+    w->mainToolBar_ToolClick("FilialeNew");
+    EXPECT_EQ(ui.ui().inputs.size(), 1u);
+    EXPECT_TRUE(ui.ui().messages.empty());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Filialen/Süd.ini")));
+    ui.ui().inputs.clear();
+    EXPECT_TRUE(w->mainToolBar->click("popFilialen", "Süd.ini"));
+    EXPECT_TRUE(ui.ui().inputs.empty());
+    EXPECT_EQ(w->windowTitle(), "Berichte - [Süd]");
+    EXPECT_FALSE(vtr::test::readFileBytes(dir.filePath("Filialen/Süd.ini")).contains("schl"));
 }
 
 TEST_F(Filialen, SaveChecksTheFieldsInOrder)
