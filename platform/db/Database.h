@@ -151,6 +151,8 @@ private:
     friend class TableDef;
     friend class Transaction;
     explicit Database(std::shared_ptr<detail::Connection> conn);
+    static std::shared_ptr<detail::Connection> openConnection(const QString &path, const OpenOptions &options,
+                                                               bool refuseReadOnlyFile);
     detail::Connection &c() const;
     std::shared_ptr<detail::Connection> m_c;
 };

@@ -137,6 +137,10 @@ TEST_F(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
     Database ro = Database::open(path, false, true, QString()); // asked for read-only, it opens
     EXPECT_EQ(ro.scalar("SELECT Count(*) FROM Bon"), QVariant(0));
     ro.close();
+    // A read-only backup is still compacted (restored) from: it is only read.
+    const QString copy = dir.filePath("Kopie.mdb");
+    EXPECT_EQ(errorOf([&] { Database::compact(path, QString(), copy, QString()); }), 0);
+    EXPECT_TRUE(Database::open(copy).hasTable("Bon"));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
