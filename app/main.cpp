@@ -15,6 +15,8 @@
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
 
+#include "app/core/KeyStore.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -23,6 +25,7 @@
 
 int main(int argc, char **argv)
 {
+    vtr::core::KeepSecretsOutOfCoreDumps(); // the database key stays out of core files
     // The start script's preparation of a first run; no window opens.
     if (argc == 3 && std::strcmp(argv[1], PrepareDataFolderSwitch) == 0) {
         QCoreApplication app(argc, argv);

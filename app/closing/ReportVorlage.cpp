@@ -1,5 +1,6 @@
 #include "app/closing/ReportVorlage.h"
 
+#include "app/core/GlobalData.h"
 #include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 
@@ -21,14 +22,16 @@ QString AbschlussVorlagenName() { return QStringLiteral("Kassenabschluss.pld"); 
 
 QString AbschlussVorlageFehltMeldung()
 {
-    return QStringLiteral("Der Kassenabschluss kann nicht gedruckt werden, da das System die Druckvorlage nicht "
-                          "finden oder öffnen konnte.");
+    return VorlageLadeFehler(VorlagenPfad(G().DBPfad, AbschlussVorlagenName()),
+                             QStringLiteral("Der Kassenabschluss kann nicht gedruckt werden, da das System die "
+                                            "Druckvorlage nicht finden oder öffnen konnte."));
 }
 
 QString AbschlussBelegVorlageFehltMeldung()
 {
-    return QStringLiteral("Der Kassenabschlussbeleg kann nicht gedruckt werden, da das System die Druckvorlage "
-                          "nicht finden oder öffnen konnte.");
+    return VorlageLadeFehler(VorlagenPfad(G().DBPfad, AbschlussVorlagenName()),
+                             QStringLiteral("Der Kassenabschlussbeleg kann nicht gedruckt werden, da das System die "
+                                            "Druckvorlage nicht finden oder öffnen konnte."));
 }
 
 bool LoadAbschlussLayout(PropertyList &mainProperty, const QString &dbPfad)

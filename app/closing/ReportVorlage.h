@@ -14,10 +14,11 @@ namespace vtr::proplist { class PropertyList; }
 QString AbschlussVorlagenName();
 
 // "Der Kassenabschluss kann nicht gedruckt werden, ...": the closing report's
-// layout is missing (settlement, browser preview, interim report).
+// layout is missing (settlement, browser preview, interim report); for a
+// damaged file the text says so and names it.
 QString AbschlussVorlageFehltMeldung();
 // "Der Kassenabschlussbeleg kann nicht gedruckt werden, ...": the closing
-// receipt's layout is missing.
+// receipt's layout is missing; for a damaged file the text says so and names it.
 QString AbschlussBelegVorlageFehltMeldung();
 
 // The six table widths of the closing report in whole millimetres (layout

@@ -1,12 +1,20 @@
 #include "app/core/DatabaseOpen.h"
 #include "app/core/Upgrade.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/KeyStore.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
+#include "platform/ui/Messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -55,42 +63,49 @@ QString ShopDatabasePath(const QString &dataFolder)
     return dataFolder + QLatin1String(core::ShopDatabaseFileName);
 }
 
+bool IsShopDatabase(db::Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                     {QStringLiteral("__vtr_fields")})
+               .toInt()
+           > 0;
+}
+
 void UpdateDBPassword()
 {
     try {
         const core::DatabasePasswords pw = core::ReadDatabasePasswords(G().AppPfad);
         const QString path = ShopDatabasePath(G().DBPfad);
-        QString oldPassword = pw.legacy;
-        bool retried = false;
-        // A password error the first time means either a file without a
-        // password (it opens with any, but its change needs the empty old
-        // one) or a file with another password (it fails again and stays).
-        auto retryOnce = [&](const AppError &e) {
-            if (e.number() != err::WrongPassword || retried)
-                return false;
-            retried = true;
-            oldPassword.clear();
-            return true;
-        };
-        db::Database db;
-        for (;;) {
+        // A file that already carries the shop's key needs no change, and so
+        // no exclusive opening that would turn away tills starting with it.
+        if (!pw.current.isEmpty()) {
             try {
-                db = db::Database::open(path, true, false, pw.legacy);
+                if (db::Database::open(path, false, true, pw.current).isEncrypted())
+                    return;
+            } catch (const AppError &) {
+                // Not (yet) this key, or not to be opened now: the older ways.
+            }
+        }
+        // An older file opens with one of the older passwords (a file
+        // without password with any of them).
+        db::Database db;
+        QString oldPassword;
+        for (const QString &candidate : pw.older) {
+            try {
+                db = db::Database::open(path, true, false, candidate);
+                oldPassword = db.isEncrypted() ? candidate : QString();
                 break;
             } catch (const AppError &e) {
-                if (!retryOnce(e))
+                if (e.number() != err::WrongPassword)
                     return;
             }
         }
-        for (;;) {
-            try {
-                db.newPassword(oldPassword, pw.current);
-                break;
-            } catch (const AppError &e) {
-                if (!retryOnce(e))
-                    break;
-            }
-        }
+        // A file of another program, or an empty one, stays as it is.
+        if (!db.isOpen() || !IsShopDatabase(db))
+            return;
+        // The new key is kept in the key store before the file carries it,
+        // while this exclusive hold keeps any other start from re-keying.
+        db.newPassword(oldPassword, core::EnsureDatabaseKey(G().AppPfad));
         db.close(); // no exclusive hold survives the change
     } catch (...) {
         // Skipped silently: the opening for the run tells what is wrong.
@@ -101,16 +116,93 @@ void OpenDatabaseForRun()
 {
     const core::DatabasePasswords pw = core::ReadDatabasePasswords(G().AppPfad);
     const QString path = ShopDatabasePath(G().DBPfad);
+    QStringList candidates = pw.older;
+    if (!pw.current.isEmpty())
+        candidates.prepend(pw.current);
+    // Another till starting at the same moment may hold the file exclusively
+    // for its password change: wait a few seconds for it.
+    QDeadlineTimer patience(5000);
     db::Database db;
-    try {
-        db = db::Database::open(path, false, false, pw.legacy);
-    } catch (const AppError &e) {
-        if (e.number() != err::WrongPassword)
-            throw;
-        // The normal path once the file carries the current password.
-        db = db::Database::open(path, false, false, pw.current);
+    for (;;) {
+        try {
+            for (qsizetype i = 0; i < candidates.size() && !db.isOpen(); ++i) {
+                try {
+                    db = db::Database::open(path, false, false, candidates.at(i));
+                } catch (const AppError &e) {
+                    if (e.number() != err::WrongPassword || i + 1 == candidates.size())
+                        throw;
+                }
+            }
+            break;
+        } catch (const AppError &e) {
+            if ((e.number() != err::DbOpenedExclusively && e.number() != err::DbInUse) || patience.hasExpired())
+                throw;
+            QThread::msleep(100);
+        }
     }
+    if (!IsShopDatabase(db))
+        throw AppError(db::dberr::UnrecognizedFormat, Source, NotAShopDatabaseText);
+    db.setBusyTimeout(BusyPromptAfterMs);
+    db::Database::setBusyPrompt(ShowBusyPrompt);
     G().Datenbank = std::make_shared<db::Database>(db);
+}
+
+std::optional<QString> PasswordForDatabase(const QString &path, const QStringList &known, QWidget *owner)
+{
+    auto fits = [&](const QString &password) {
+        try {
+            db::Database::open(path, false, true, password).close();
+            return true;
+        } catch (const AppError &e) {
+            if (e.number() != err::WrongPassword)
+                throw;
+            return false;
+        }
+    };
+    for (const QString &password : known)
+        if (fits(password))
+            return password;
+    const QString title = QStringLiteral("Datenbank-Kennwort");
+    for (;;) {
+        const std::optional<QString> typed = ui::passwordBox(
+            QStringLiteral("Die Datenbank %1 ist mit einem Kennwort geschützt, das auf diesem PC nicht bekannt ist. "
+                           "Geben Sie das Kennwort der Datenbank ein (es steht in der Schlüsseldatei "
+                           "\"vtrntlra.key\" des PCs, der die Datenbank angelegt hat):")
+                .arg(QDir::toNativeSeparators(path)),
+            title, owner);
+        if (!typed || typed->isEmpty()) // nothing typed: given up
+            return std::nullopt;
+        if (fits(*typed))
+            return typed;
+        ui::msgBox(QStringLiteral("Das Kennwort passt nicht zu dieser Datenbank."), ui::Buttons::OK,
+                   ui::Icon::Exclamation, title, 1, owner);
+    }
+}
+
+bool LearnDatabaseKey(const QString &dataFolder, QWidget *owner)
+{
+    QString folder = dataFolder;
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+        folder += u'/';
+    else if (folder.endsWith(u'\\'))
+        folder.back() = u'/';
+    const QString path = ShopDatabasePath(folder);
+    if (!QFileInfo(path).isFile())
+        return true;
+    try {
+        const core::DatabasePasswords pw = core::ReadDatabasePasswords(G().AppPfad);
+        QStringList known = pw.older;
+        if (!pw.current.isEmpty())
+            known.prepend(pw.current);
+        const std::optional<QString> password = PasswordForDatabase(path, known, owner);
+        if (!password)
+            return false;
+        if (!known.contains(*password))
+            core::StoreDatabaseKey(G().AppPfad, *password);
+    } catch (const AppError &) {
+        // In use, not lockable, a refused key store: the start-up tells.
+    }
+    return true;
 }
 
 void ReadActiveColors(FarbenRecord &colours)

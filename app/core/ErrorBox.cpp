@@ -1,10 +1,56 @@
 #include "app/core/ErrorBox.h"
 
 #include "platform/base/AppError.h"
+#include "platform/db/Types.h"
 #include "platform/ui/Messages.h"
+
+QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription)
+{
+    if (ErrSource != QLatin1String("vtr_db"))
+        return {};
+    // The name the engine's text ends with ("no such table: Kunden").
+    auto named = [&] {
+        const qsizetype colon = ErrDescription.lastIndexOf(u':');
+        return colon < 0 ? QString() : ErrDescription.mid(colon + 1).trimmed();
+    };
+    const QString upgrade = QStringLiteral(" Starten Sie das Programm einmal mit /dbupdate, damit die "
+                                           "Datenbankstruktur angepasst wird.");
+    switch (ErrNumber) {
+    case vtr::db::dberr::DiskError:
+        if (ErrDescription.startsWith(QLatin1String("Disk full")))
+            return QStringLiteral("Der Datenträger der Datenbank ist voll; der Vorgang wurde nicht gespeichert. "
+                                  "Schaffen Sie Platz auf dem Datenträger (zum Beispiel durch das Löschen alter "
+                                  "Sicherungen) und wiederholen Sie den Vorgang.");
+        return QStringLiteral("Die Datenbank konnte nicht gelesen oder geschrieben werden (Datenträger- oder "
+                              "Netzwerkfehler); der Vorgang wurde nicht gespeichert. Prüfen Sie die Verbindung "
+                              "zum Datenbankordner und wiederholen Sie den Vorgang.");
+    case vtr::db::dberr::Locked:
+        return QStringLiteral("Die Datenbank wird gerade von einer anderen Kasse bearbeitet. Warten Sie einen "
+                              "Moment und wiederholen Sie den Vorgang.");
+    case vtr::db::dberr::ObjectReadOnly:
+        return QStringLiteral("Die Datenbank ist schreibgeschützt; der Vorgang wurde nicht gespeichert. Lassen "
+                              "Sie die Schreibrechte auf die Datenbankdatei und ihren Ordner prüfen.");
+    case vtr::db::dberr::UnrecognizedFormat:
+        return QStringLiteral("Die Datenbankdatei ist beschädigt. Beenden Sie das Programm an allen Kassen und "
+                              "stellen Sie die letzte Sicherung wieder her (TLRABackup).");
+    case vtr::db::dberr::TableNotFound:
+        return QStringLiteral("In der Datenbank fehlt eine Tabelle (%1).").arg(named()) + upgrade;
+    case vtr::err::SqlSyntax:
+        if (ErrDescription.contains(QLatin1String("no such column")))
+            return QStringLiteral("In der Datenbank fehlt eine Spalte (%1).").arg(named()) + upgrade;
+        return {};
+    case vtr::db::dberr::TransactionLost:
+        return QStringLiteral("Nach einem Fehler der Datenbank wurde der ganze Vorgang zurückgenommen; es wurde "
+                              "nichts davon gespeichert. Wiederholen Sie den Vorgang.");
+    default: return {};
+    }
+}
 
 QString ErrorMessageText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription)
 {
+    const QString german = DatabaseErrorText(ErrNumber, ErrSource, ErrDescription);
+    if (!german.isEmpty())
+        return ErrorMessageText(ErrNumber, ErrSource == QLatin1String("vtr_db") ? QStringLiteral("Datenbank") : ErrSource, german);
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Bei der Programmausführung ist im Modul ") + ErrSource
         + QStringLiteral(" ein unerwarteter Fehler aufgetreten.") + crlf
@@ -34,4 +80,14 @@ void ShowErrorMessage(QWidget *Owner, const std::exception &error, const QString
         ShowErrorMessage(Owner, *app);
     else
         ShowErrorMessage(Owner, vtr::err::InvalidProcedureCall, source, QString::fromUtf8(error.what()));
+}
+
+bool ShowBusyPrompt(const QString &)
+{
+    return vtr::ui::msgBox(QStringLiteral("Die Datenbank wird gerade von einer anderen Kasse bearbeitet. Warten Sie "
+                                          "einen Moment und wählen Sie \"Wiederholen\", oder brechen Sie den "
+                                          "Vorgang mit \"Abbrechen\" ab."),
+                           vtr::ui::Buttons::RetryCancel, vtr::ui::Icon::Exclamation,
+                           QStringLiteral("Systemmeldung..."), 2) // Enter cancels: waiting on is chosen
+           == vtr::ui::Answer::Retry;
 }

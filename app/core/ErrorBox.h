@@ -18,3 +18,13 @@ void ShowErrorMessage(QWidget *Owner, const std::exception &error, const QString
 
 // The box's text, four lines joined by CR LF.
 QString ErrorMessageText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription);
+
+// The engine's errors as staff read them, in German with what to do: disk
+// full or unreachable, busy or locked by another till, read-only, damaged,
+// a missing table or column, a transaction the engine ended. Empty for every
+// other error. The error box shows this text in place of the engine's.
+QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription);
+
+// Asked when another till holds the database longer than the busy timeout:
+// "Wiederholen" (true) waits on, "Abbrechen" fails the statement.
+bool ShowBusyPrompt(const QString &path);

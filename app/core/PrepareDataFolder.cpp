@@ -33,7 +33,7 @@ int PrepareDataFolderCommand(const QString &dataFolder, QTextStream &out, QTextS
     }
     QString password;
     try {
-        password = vtr::core::CurrentDatabasePassword(g.AppPfad);
+        password = vtr::core::EnsureDatabaseKey(g.AppPfad); // a new database gets the shop's own key
     } catch (const vtr::AppError &e) {
         err << e.description() << '\n';
         err.flush();

@@ -1,5 +1,6 @@
 #include "app/core/Startup.h"
 
+#include "app/core/DatabaseOpen.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/Settings.h"
 #include "app/core/frmSplash.h"
@@ -164,6 +165,12 @@ bool StartupRun::openDatabase()
                 unloadSplash();
                 ui::msgBox(QStringLiteral("Es wurde bereits eine Instanz des Kassensystems gestartet."),
                            ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                return false;
+            case db::dberr::UnrecognizedFormat:
+                if (e.description() != NotAShopDatabaseText)
+                    throw;
+                unloadSplash();
+                ui::msgBox(NotAShopDatabaseText, ui::Buttons::OK, ui::Icon::Information, SystemTitle);
                 return false;
             case err::DbCannotLock:
                 unloadSplash();

@@ -192,9 +192,11 @@ void Print_Formular(vtr::db::Database &db, qint32 ID, const QString &Template, i
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, Titel, 1, owner);
             return;
         }
-        if (!LoadVorlage(layout, VorlagenPfad(settings.DBPfad, Template))) {
-            vtr::ui::msgBox(QStringLiteral("Das Formular kann nicht gedruckt werden, da das System die dafür nötige "
-                                           "Druckvorlage nicht finden, oder öffnen konnte."),
+        const QString vorlage = VorlagenPfad(settings.DBPfad, Template);
+        if (!LoadVorlage(layout, vorlage)) {
+            vtr::ui::msgBox(VorlageLadeFehler(vorlage, QStringLiteral("Das Formular kann nicht gedruckt werden, da das "
+                                                                      "System die dafür nötige Druckvorlage nicht "
+                                                                      "finden, oder öffnen konnte.")),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, owner);
             return;
         }

@@ -3,6 +3,7 @@
 #include "platform/base/AppError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,15 @@ QString VorlagenPfad(const QString &dbPfad, const QString &datei)
 bool LoadVorlage(PropertyList &store, const QString &pfad)
 {
     return store.load(pfad);
+}
+
+QString VorlageLadeFehler(const QString &pfad, const QString &fehltText)
+{
+    if (!QFileInfo(pfad).isFile())
+        return fehltText;
+    return QStringLiteral("Die Druckvorlage \"%1\" ist beschädigt und kann nicht gelesen werden. Stellen Sie die "
+                          "Datei aus einer Sicherung wieder her oder legen Sie die Vorlage im Formular-Editor neu an.")
+        .arg(QDir::toNativeSeparators(pfad));
 }
 
 bool SaveVorlage(const PropertyList &store, const QString &pfad)

@@ -46,6 +46,9 @@ QString VorlagenPfad(const QString &dbPfad, const QString &datei);
 // Loads a layout file into the item store; false (store unchanged) when the
 // file is missing, unreadable or malformed.
 bool LoadVorlage(vtr::proplist::PropertyList &store, const QString &pfad);
+// What to tell when LoadVorlage refused `pfad`: `fehltText` when the file is
+// missing; a file that is there is damaged, and the text says so and names it.
+QString VorlageLadeFehler(const QString &pfad, const QString &fehltText);
 // Writes the whole item set; false when it could not be written.
 bool SaveVorlage(const vtr::proplist::PropertyList &store, const QString &pfad);
 // The value of the item with that key in its own type (number as double,

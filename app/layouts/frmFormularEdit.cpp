@@ -158,7 +158,8 @@ void frmFormularEdit::LoadFormular()
         mainProperty->reset();
         if (!LoadVorlage(*mainProperty, pfad())) {
             mainPropertyView->rebuild();
-            vtr::ui::msgBox(QStringLiteral("Die Druckvorlage konnte nicht geöffnet werden."), Buttons::OK,
+            vtr::ui::msgBox(VorlageLadeFehler(pfad(), QStringLiteral("Die Druckvorlage konnte nicht geöffnet werden.")),
+                            Buttons::OK,
                             Icon::Critical, Systemmeldung, 1, this);
             mainToolBar->setToolEnabled(QStringLiteral("FileSave"), false);
             mainToolBar->setToolEnabled(QStringLiteral("FilePrint"), false);

@@ -1,6 +1,8 @@
 #include "app/shell/Filialen.h"
 
+#include "app/core/DatabaseOpen.h"
 #include "app/core/GlobalData.h"
+#include "app/core/KeyStore.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 
@@ -71,4 +73,20 @@ void WriteFiliale(const QString &appPfad, const QString &name, const QString &db
 std::shared_ptr<vtr::db::Database> OpenFilialeDatabase(const QString &dbPath, const QString &password)
 {
     return std::make_shared<vtr::db::Database>(vtr::db::Database::open(dbPath, false, true, password));
+}
+
+std::optional<QString> FilialePassword(const QString &appPfad, const QString &fileName, const QString &dbPath,
+                                       QWidget *owner)
+{
+    const std::optional<QString> own = vtr::core::BranchDatabaseKey(appPfad, fileName);
+    const vtr::core::DatabasePasswords pw = vtr::core::ReadDatabasePasswords(appPfad);
+    QStringList known = pw.older;
+    if (!pw.current.isEmpty())
+        known.prepend(pw.current);
+    if (own)
+        known.prepend(*own);
+    const std::optional<QString> password = PasswordForDatabase(dbPath, known, owner);
+    if (password && password != own)
+        vtr::core::StoreBranchDatabaseKey(appPfad, fileName, *password);
+    return password;
 }

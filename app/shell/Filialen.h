@@ -4,12 +4,16 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+
+class QWidget;
 
 // Branch connections of the query reports: one settings file a branch,
 // "<name>.ini" in the folder "Filialen" of the program folder, whose key
 // "DBPath" of section "CONN" names the branch's database file. The file holds
-// no password: a branch database is opened with the installation's legacy
-// database password from the key store. Nothing here shows a message.
+// no password: a branch database keeps its own key in the installation's key
+// store, under the branch's file name. Nothing here shows a message but the
+// password box of FilialePassword.
 
 inline constexpr char FilialenFolderName[] = "Filialen";
 inline constexpr char FilialeSection[] = "CONN";
@@ -34,3 +38,11 @@ void WriteFiliale(const QString &appPfad, const QString &name, const QString &db
 // branch's tills keep working on it; the engine's errors as AppError (3024
 // missing file, 3031 another password, 3356 in exclusive use, ...).
 std::shared_ptr<vtr::db::Database> OpenFilialeDatabase(const QString &dbPath, const QString &password);
+
+// The password of a branch's database (`fileName` as ListFilialen gives it):
+// its own key from the key store; else one the installation knows or, asked
+// once in a masked box, the user types, which the key store then keeps for
+// the branch. None when the user cancelled. The opening's other errors as
+// AppError.
+std::optional<QString> FilialePassword(const QString &appPfad, const QString &fileName, const QString &dbPath,
+                                       QWidget *owner);

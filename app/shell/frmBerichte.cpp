@@ -3,7 +3,6 @@
 #include "app/core/ErrorBox.h"
 #include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
-#include "app/core/KeyStore.h"
 #include "app/shell/AbfrageErgebnis.h"
 #include "app/shell/Abfragen.h"
 #include "app/shell/Filialen.h"
@@ -738,8 +737,10 @@ void frmBerichte::OpenFiliale(const QString &key)
             caption = QStringLiteral("Berichte - [Lokale Datenbank]");
         } else {
             const QString path = FilialeDBPath(G().AppPfad, key);
-            const QString password = vtr::core::ReadDatabasePasswords(G().AppPfad).legacy;
-            BerichtDatenbank = OpenFilialeDatabase(path, password);
+            const std::optional<QString> password = FilialePassword(G().AppPfad, key, path, this);
+            if (!password)
+                return;
+            BerichtDatenbank = OpenFilialeDatabase(path, *password);
             filialeOpen_ = true;
             caption = QStringLiteral("Berichte - [") + key.chopped(std::min<qsizetype>(4, key.size())) +
                       QLatin1Char(']');

@@ -124,6 +124,12 @@ void frmNewFiliale::cmdSave_Click()
             txtName->setFocus();
             return;
         }
+        // The branch's key, asked once here when this PC knows none that fits.
+        const QString fileName = QFileInfo(FilialeFile(G().AppPfad, txtName->text())).fileName();
+        if (!FilialePassword(G().AppPfad, fileName, txtConn->text(), this)) {
+            txtConn->setFocus();
+            return;
+        }
         WriteFiliale(G().AppPfad, txtName->text(), txtConn->text());
         accept();
     } catch (const vtr::AppError &e) {

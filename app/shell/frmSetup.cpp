@@ -1,5 +1,6 @@
 #include "app/shell/frmSetup.h"
 
+#include "app/core/DatabaseOpen.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -675,6 +676,11 @@ void frmSetup::save()
             G().NeustartNoetig = 0;
             return;
         }
+    }
+    // Another PC's database: its password, asked once, goes into the key store.
+    if (!LearnDatabaseKey(txtDBPath->text(), this)) {
+        G().NeustartNoetig = 0;
+        return;
     }
     try {
         const auto write = [](const QString &section, const char *key, const QString &value) {

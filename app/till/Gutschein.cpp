@@ -238,10 +238,12 @@ void CreateGutschein(const GutscheinTill &till)
             return;
 
         nummer = addGutschein(r);
-        if (!LoadVorlage(*till.layout, VorlagenPfad(g.DBPfad, QString::fromLatin1(GutscheinVorlage)))) {
+        const QString vorlage = VorlagenPfad(g.DBPfad, QString::fromLatin1(GutscheinVorlage));
+        if (!LoadVorlage(*till.layout, vorlage)) {
             removeGutschein(std::exchange(nummer, 0));
-            vtr::ui::msgBox(QStringLiteral("Der Gutschein kann nicht gedruckt werden, da das System die Druckvorlage "
-                                           "nicht finden oder öffnen konnte."),
+            vtr::ui::msgBox(VorlageLadeFehler(vorlage, QStringLiteral("Der Gutschein kann nicht gedruckt werden, da "
+                                                                      "das System die Druckvorlage nicht finden oder "
+                                                                      "öffnen konnte.")),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, till.owner);
             return;
         }

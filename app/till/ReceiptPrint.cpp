@@ -131,9 +131,11 @@ void Print_BON(vtr::db::Database &db, qint32 RechnungID, PrintSurface &printer, 
                             Titel, 1, owner);
             return;
         }
-        if (!LoadVorlage(layout, VorlagenPfad(settings.DBPfad, QString::fromLatin1(KassenbonVorlage)))) {
-            vtr::ui::msgBox(QStringLiteral("Der Bon kann nicht gedruckt werden, da das System die Druckvorlage für den "
-                                           "Kassenbon nicht finden konnte."),
+        const QString vorlage = VorlagenPfad(settings.DBPfad, QString::fromLatin1(KassenbonVorlage));
+        if (!LoadVorlage(layout, vorlage)) {
+            vtr::ui::msgBox(VorlageLadeFehler(vorlage, QStringLiteral("Der Bon kann nicht gedruckt werden, da das "
+                                                                      "System die Druckvorlage für den Kassenbon "
+                                                                      "nicht finden konnte.")),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, owner);
             return;
         }

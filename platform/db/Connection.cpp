@@ -98,7 +98,14 @@ QByteArray storageText(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    case QMetaType::QDateTime: {
+        // Midnight is the plain date, so that it equals a date of that day.
+        const QDateTime dt = v.toDateTime();
+        const QTime t = dt.time();
+        if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    }
     default: return v.toString().toUtf8();
     }
 }
@@ -237,8 +244,7 @@ QVariant normalizeValue(const QVariant &v, int jetType)
         if (v.typeId() == QMetaType::QString)
             return dateFromText(v.toString());
         if (v.typeId() == QMetaType::QDateTime)
-            return QDateTime::fromString(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return dateFromText(QString::fromUtf8(storageText(v)));
         return v;
     case int(FieldType::Text):
     case int(FieldType::Memo): return v.typeId() == QMetaType::QString ? v : QVariant(QString::fromUtf8(storageText(v)));
@@ -266,7 +272,10 @@ Statement::~Statement()
 {
     if (!m_s)
         return;
-    if (m_p) {
+    if (m_p && m_p->stale) {
+        sqlite3_finalize(m_s);
+        delete m_p;
+    } else if (m_p) {
         sqlite3_reset(m_s);
         sqlite3_clear_bindings(m_s);
         m_p->busy = false;
@@ -293,13 +302,78 @@ void Statement::bindAll(const QVariantList &params)
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_s);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
+    const bool fresh = !sqlite3_stmt_busy(m_s);
+    if (fresh && !sqlite3_stmt_readonly(m_s))
+        m_c->requireWritable();
+    for (;;) {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        sqlite3_reset(m_s);
+        // Nothing of a statement that had not yet returned a row is kept:
+        // it may start again once the other connection lets go.
+        if (fresh && m_c->retryBusy(rc))
+            continue;
+        m_c->fail(rc);
+    }
+}
+
+namespace {
+Database::BusyPrompt &busyPrompt()
+{
+    static Database::BusyPrompt prompt;
+    return prompt;
+}
+} // namespace
+
+bool Connection::retryBusy(int rc) const
+{
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
         return false;
-    sqlite3_reset(m_s);
-    m_c->fail(rc);
+    const Database::BusyPrompt &prompt = busyPrompt();
+    return prompt && prompt(path);
+}
+
+void Connection::noteEngineRollback() const
+{
+    if (txDepth > 0 && db && sqlite3_get_autocommit(db))
+        engineRolledBack = true;
+}
+
+void Connection::requireWritable() const
+{
+    if (engineRolledBack || (txDepth > 0 && db && sqlite3_get_autocommit(db))) {
+        engineRolledBack = true;
+        raise(dberr::TransactionLost,
+              QStringLiteral("The transaction was ended by the database engine after an earlier error; "
+                             "nothing of it was written."));
+    }
+}
+
+int Connection::currentSchemaGeneration()
+{
+    if (db) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            const int version = sqlite3_column_int(s, 0);
+            if (version != lastSchemaVersion) {
+                if (lastSchemaVersion >= 0) {
+                    // Statements prepared before describe the old columns.
+                    ++schemaGeneration;
+                    dropStatements();
+                    // A statement over the schema makes the engine read it
+                    // anew, so that the next prepare sees the new columns.
+                    sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+                }
+                lastSchemaVersion = version;
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    return schemaGeneration;
 }
 
 // ---------------------------------------------------------------- connection
@@ -313,6 +387,19 @@ Connection::~Connection()
 void Connection::clearCache()
 {
     for (Prepared *p : std::as_const(cache)) {
+        sqlite3_finalize(p->stmt);
+        delete p;
+    }
+    cache.clear();
+}
+
+void Connection::dropStatements()
+{
+    for (Prepared *p : std::as_const(cache)) {
+        if (p->busy) {
+            p->stale = true;
+            continue;
+        }
         sqlite3_finalize(p->stmt);
         delete p;
     }
@@ -467,13 +554,18 @@ void Connection::execNative(const QString &sql)
 {
     requireOpen();
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_exec(db, utf8.constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
+    for (;;) {
+        const int rc = sqlite3_exec(db, utf8.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if (!retryBusy(rc))
+            fail(rc);
+    }
 }
 
 void Connection::fail(int rc, const QString &what) const
 {
+    noteEngineRollback();
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     const QString ctx = what.isEmpty() ? msg : what + QStringLiteral(": ") + msg;
     // Errors raised by our own SQL functions: "vtr:<number>:<text>".
@@ -505,8 +597,8 @@ void Connection::fail(int rc, const QString &what) const
     case SQLITE_MISMATCH: raise(dberr::TypeConversion, QStringLiteral("Data type mismatch: %1").arg(ctx));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: raise(dberr::UnrecognizedFormat, QStringLiteral("Unrecognized database format: %1").arg(ctx));
+    case SQLITE_FULL: raise(dberr::DiskError, QStringLiteral("Disk full: %1").arg(ctx));
     case SQLITE_IOERR:
-    case SQLITE_FULL:
     case SQLITE_CANTOPEN: raise(dberr::DiskError, QStringLiteral("Disk or network error: %1").arg(ctx));
     case SQLITE_ERROR:
         if (msg.startsWith(QLatin1String("no such table")))
@@ -523,6 +615,8 @@ void Connection::fail(int rc, const QString &what) const
 void Connection::begin()
 {
     requireOpen();
+    if (txDepth > 0)
+        requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
     if (txDepth == 0)
         execNative(options.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
@@ -535,6 +629,7 @@ void Connection::commit()
     requireOpen();
     if (txDepth == 0)
         raise(dberr::NoTransaction, QStringLiteral("Commit without a transaction."));
+    requireWritable(); // the work is gone: the commit fails, the scope's rollback ends it
     if (txDepth == 1)
         execNative(QStringLiteral("COMMIT"));
     else
@@ -547,16 +642,46 @@ void Connection::rollback()
     requireOpen();
     if (txDepth == 0)
         raise(dberr::NoTransaction, QStringLiteral("Rollback without a transaction."));
-    if (txDepth == 1) {
+    noteEngineRollback();
+    // Every scope ends one level, whatever the engine did: an engine that
+    // has already rolled back leaves nothing to undo and that is no error.
+    --txDepth;
+    if (engineRolledBack) {
+        if (txDepth == 0)
+            engineRolledBack = false;
+        return;
+    }
+    auto run = [this](const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+    int rc = SQLITE_OK;
+    if (txDepth == 0) {
         // Statements still lent out would keep the transaction open.
         for (Prepared *p : std::as_const(cache))
             sqlite3_reset(p->stmt);
-        execNative(QStringLiteral("ROLLBACK"));
+        rc = run("ROLLBACK");
     } else {
-        execNative(QStringLiteral("ROLLBACK TO vtr_tx%1").arg(txDepth - 1));
-        execNative(QStringLiteral("RELEASE vtr_tx%1").arg(txDepth - 1));
+        const QByteArray name = QByteArray("vtr_tx") + QByteArray::number(txDepth);
+        rc = run(("ROLLBACK TO " + name).constData());
+        if (rc == SQLITE_OK)
+            rc = run(("RELEASE " + name).constData());
     }
-    --txDepth;
+    if (rc == SQLITE_OK || sqlite3_get_autocommit(db)) {
+        // Failed only because the engine had ended the transaction itself.
+        if (rc != SQLITE_OK && txDepth > 0)
+            engineRolledBack = true;
+        return;
+    }
+    if (txDepth == 0 && run("ROLLBACK") == SQLITE_OK)
+        return;
+    fail(rc);
 }
 
 } // namespace vtr::db::detail
+
+namespace vtr::db {
+
+void Database::setBusyPrompt(BusyPrompt prompt)
+{
+    detail::busyPrompt() = std::move(prompt);
+}
+
+} // namespace vtr::db

@@ -84,16 +84,28 @@ Database Database::open(const QString &path, bool exclusive, bool readOnly, cons
 
 Database Database::open(const QString &path, const OpenOptions &options)
 {
+    return Database(openConnection(path, options, true));
+}
+
+std::shared_ptr<Connection> Database::openConnection(const QString &path, const OpenOptions &options,
+                                                     bool refuseReadOnlyFile)
+{
     const QString file = absolute(path);
     const QFileInfo fi(file);
     if (!fi.exists() || fi.isDir())
         raise(err::DbFileNotFound, QStringLiteral("Could not find file '%1'.").arg(file));
+    // A file marked read-only (no write bit at all, which holds for the
+    // administrator too) or not writable for this user cannot be written:
+    // refused like a folder without rights instead of failing at every write.
+    constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (refuseReadOnlyFile && !options.readOnly && (!(fi.permissions() & writeBits) || !fi.isWritable()))
+        raise(err::DbCannotLock, QStringLiteral("The database file '%1' is read-only.").arg(file));
     auto conn = std::make_shared<Connection>();
     conn->path = file;
     conn->options = options;
     conn->lock.acquire(file, options.exclusive);
     conn->openHandle();
-    return Database(conn);
+    return conn;
 }
 
 QString Database::passwordFromConnect(const QString &connect)
@@ -139,7 +151,8 @@ void Database::compact(const QString &source, const QString &sourcePassword, con
     requireMissing(to);
     // Exclusive, so that nobody writes meanwhile; only read from, so the
     // file stays as it is (the export writes to the attached copy only).
-    Database src = open(source, OpenOptions{true, false, sourcePassword});
+    // A source marked read-only (a backup being restored) is read all the same.
+    Database src(openConnection(source, OpenOptions{true, false, sourcePassword}, false));
     exportTo(src.c(), to, targetPassword);
     src.close();
 }
@@ -195,6 +208,11 @@ bool Database::isExclusive() const
 bool Database::isReadOnly() const
 {
     return m_c && m_c->options.readOnly;
+}
+
+bool Database::isEncrypted() const
+{
+    return m_c && m_c->keyed;
 }
 
 void Database::newPassword(const QString &oldPassword, const QString &newPassword)

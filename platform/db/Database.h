@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace vtr::db {
@@ -75,6 +76,8 @@ public:
     QString path() const;
     bool isExclusive() const;
     bool isReadOnly() const;
+    // Whether the file carries a password (a file without one opens with any).
+    bool isEncrypted() const;
 
     // NewPassword(old, new): 3031 when `oldPassword` is not the file's
     // password ("" for a file without one); 3621 unless opened exclusively.
@@ -105,6 +108,10 @@ public:
 
     // BeginTrans / CommitTrans / Rollback. Nestable: an inner Rollback undoes
     // the inner part only. 3034 for commit or rollback without a transaction.
+    // When the engine ends a transaction by itself after an error (disk
+    // full, I/O error), every later write, BeginTrans and CommitTrans inside
+    // it fails with 3246 and every Rollback just ends one level without
+    // error, so that the depth is 0 again once the scopes have unwound.
     void beginTrans();
     void commitTrans();
     void rollback();
@@ -129,6 +136,14 @@ public:
     // before failing with 3260. Default 30000.
     void setBusyTimeout(int milliseconds);
 
+    // What every connection of the process does when another connection
+    // holds the file for longer than its busy timeout: the prompt is asked
+    // (with the file's path); true waits once more, false fails with 3260.
+    // Without a prompt the statement fails at once. Only a statement that
+    // has not yet returned a row waits again; it then runs from its start.
+    using BusyPrompt = std::function<bool(const QString &path)>;
+    static void setBusyPrompt(BusyPrompt prompt);
+
     // For the benchmark and diagnostics only: the underlying handle.
     void *nativeHandle() const;
 
@@ -136,6 +151,8 @@ private:
     friend class TableDef;
     friend class Transaction;
     explicit Database(std::shared_ptr<detail::Connection> conn);
+    static std::shared_ptr<detail::Connection> openConnection(const QString &path, const OpenOptions &options,
+                                                               bool refuseReadOnlyFile);
     detail::Connection &c() const;
     std::shared_ptr<detail::Connection> m_c;
 };

@@ -78,6 +78,7 @@ struct Prepared {
     sqlite3_stmt *stmt = nullptr;
     TranslateInfo info;
     bool busy = false;
+    bool stale = false; // dropped from the cache while lent: finalized on return
     std::shared_ptr<const RecordsetMeta> meta;
     int metaGeneration = -1;
 };
@@ -112,6 +113,11 @@ struct Connection {
     bool keyed = false;
     LockFile lock;
     int txDepth = 0;
+    // The engine ended the open transaction by itself (disk full, I/O
+    // error): the scopes still open only unwind; nothing more is written
+    // until the outermost one has ended.
+    mutable bool engineRolledBack = false;
+    int lastSchemaVersion = -1; // the file's schema version last seen
     int busyMs = 30000;
     int lastChanges = 0;
     int schemaGeneration = 0; // bumped by every schema change made here
@@ -122,6 +128,8 @@ struct Connection {
     void openHandle(); // (re)opens `db` on `path` with `options`; raises
     void closeHandle();
     void clearCache();
+    // Drops every cached statement (those lent out when they come back).
+    void dropStatements();
 
     // A statement of the Jet dialect (translated, cached by its text).
     Statement prepareJet(const QString &jetSql, bool injectRowid = false, bool skipFailingRows = false);
@@ -129,6 +137,16 @@ struct Connection {
     Statement prepareNative(const QString &sql);
     void execNative(const QString &sql);
     [[noreturn]] void fail(int rc, const QString &what = {}) const;
+    // Notes a transaction the engine rolled back by itself.
+    void noteEngineRollback() const;
+    // Refuses a write while an engine-ended transaction unwinds.
+    void requireWritable() const;
+    // True when the statement that just failed with `rc` may run again
+    // because the user chose to wait for the other connection's lock.
+    bool retryBusy(int rc) const;
+    // `schemaGeneration`, bumped first when any connection changed the
+    // file's schema since this one last looked.
+    int currentSchemaGeneration();
     void requireOpen() const;
 
     void begin();

@@ -450,6 +450,204 @@ JET_FN(fnDay)
     datePart(ctx, argv[0], 2);
 }
 
+// ---- DateAdd, DateDiff, DatePart and the whole-number operators
+
+// Seconds since day 0 of the Julian calendar, free of time zones.
+qint64 serialSeconds(const QDateTime &dt)
+{
+    return dt.date().toJulianDay() * 86400 + dt.time().msecsSinceStartOfDay() / 1000;
+}
+
+void resultDateTime(sqlite3_context *ctx, const QDate &d, const QTime &t)
+{
+    if (!d.isValid())
+        return fail(ctx, err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (t == QTime(0, 0)) // midnight is the plain date, as it is stored
+        return resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd")));
+    resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + t.toString(QStringLiteral("HH:mm:ss")));
+}
+
+// The interval name of the date functions, lower-cased; empty (and an
+// error set) when it is none of theirs.
+QString interval(sqlite3_context *ctx, sqlite3_value *v)
+{
+    static const QStringList known = {QStringLiteral("yyyy"), QStringLiteral("q"), QStringLiteral("m"),
+                                      QStringLiteral("y"),    QStringLiteral("d"), QStringLiteral("w"),
+                                      QStringLiteral("ww"),   QStringLiteral("h"), QStringLiteral("n"),
+                                      QStringLiteral("s")};
+    const QString i = argText(v).trimmed().toLower();
+    if (!known.contains(i)) {
+        fail(ctx, err::InvalidProcedureCall, "Invalid procedure call or argument");
+        return {};
+    }
+    return i;
+}
+
+// Weekday 1..7 counted from `firstDay` (1 = Sunday, the default).
+int weekdayFrom(const QDate &d, int firstDay)
+{
+    const int sundayBased = d.dayOfWeek() % 7 + 1; // Sunday 1 .. Saturday 7
+    return (sundayBased - firstDay + 7) % 7 + 1;
+}
+
+// Start of the week holding `d`, weeks starting on `firstDay`.
+QDate weekStart(const QDate &d, int firstDay)
+{
+    return d.addDays(1 - weekdayFrom(d, firstDay));
+}
+
+int firstDayArg(sqlite3_context *ctx, int argc, sqlite3_value **argv, int at, bool &ok)
+{
+    ok = true;
+    if (argc <= at || isNull(argv[at]))
+        return 1;
+    double d = 0;
+    if (!number(ctx, argv[at], d) || d < 0 || d > 7) {
+        ok = false;
+        if (d < 0 || d > 7)
+            fail(ctx, err::InvalidProcedureCall, "Invalid procedure call or argument");
+        return 1;
+    }
+    return d == 0 ? 1 : int(d); // 0: the system's setting, Sunday here
+}
+
+JET_FN(fnDateAdd)
+{
+    UNUSED_ARGS;
+    if (isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    const QString i = interval(ctx, argv[0]);
+    if (i.isEmpty())
+        return;
+    double amount = 0;
+    if (!number(ctx, argv[1], amount))
+        return;
+    QDateTime dt;
+    if (!dateOf(argv[2], dt))
+        return fail(ctx, err::TypeMismatch, "Type mismatch");
+    const qint64 n = qint64(std::trunc(amount)); // the engine drops the fraction
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (i == u"yyyy")
+        return resultDateTime(ctx, d.addYears(int(n)), t);
+    if (i == u"q")
+        return resultDateTime(ctx, d.addMonths(int(n * 3)), t);
+    if (i == u"m")
+        return resultDateTime(ctx, d.addMonths(int(n)), t);
+    if (i == u"y" || i == u"d" || i == u"w")
+        return resultDateTime(ctx, d.addDays(n), t);
+    if (i == u"ww")
+        return resultDateTime(ctx, d.addDays(n * 7), t);
+    const qint64 unit = i == u"h" ? 3600 : i == u"n" ? 60 : 1;
+    const qint64 total = serialSeconds(dt) + n * unit;
+    const qint64 day = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+    resultDateTime(ctx, QDate::fromJulianDay(day), QTime(0, 0).addSecs(int(total - day * 86400)));
+}
+
+JET_FN(fnDateDiff)
+{
+    if (isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    const QString i = interval(ctx, argv[0]);
+    if (i.isEmpty())
+        return;
+    QDateTime a, b;
+    if (!dateOf(argv[1], a) || !dateOf(argv[2], b))
+        return fail(ctx, err::TypeMismatch, "Type mismatch");
+    bool ok = true;
+    const int firstDay = firstDayArg(ctx, argc, argv, 3, ok);
+    if (!ok)
+        return;
+    const QDate da = a.date(), db = b.date();
+    auto floorDiv = [](qint64 x, qint64 y) { return x >= 0 ? x / y : -((-x + y - 1) / y); };
+    qint64 r = 0;
+    if (i == u"yyyy")
+        r = db.year() - da.year();
+    else if (i == u"q")
+        r = (db.year() * 4 + (db.month() - 1) / 3) - (da.year() * 4 + (da.month() - 1) / 3);
+    else if (i == u"m")
+        r = (db.year() * 12 + db.month()) - (da.year() * 12 + da.month());
+    else if (i == u"y" || i == u"d")
+        r = db.toJulianDay() - da.toJulianDay();
+    else if (i == u"w") // whole weeks between the two days
+        r = (db.toJulianDay() - da.toJulianDay()) / 7;
+    else if (i == u"ww") // week starts crossed
+        r = (weekStart(db, firstDay).toJulianDay() - weekStart(da, firstDay).toJulianDay()) / 7;
+    else {
+        const qint64 unit = i == u"h" ? 3600 : i == u"n" ? 60 : 1;
+        r = floorDiv(serialSeconds(b), unit) - floorDiv(serialSeconds(a), unit);
+    }
+    sqlite3_result_int64(ctx, r);
+}
+
+JET_FN(fnDatePart)
+{
+    if (isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const QString i = interval(ctx, argv[0]);
+    if (i.isEmpty())
+        return;
+    QDateTime dt;
+    if (!dateOf(argv[1], dt))
+        return fail(ctx, err::TypeMismatch, "Type mismatch");
+    bool ok = true;
+    const int firstDay = firstDayArg(ctx, argc, argv, 2, ok);
+    if (!ok)
+        return;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    int r = 0;
+    if (i == u"yyyy")
+        r = d.year();
+    else if (i == u"q")
+        r = (d.month() - 1) / 3 + 1;
+    else if (i == u"m")
+        r = d.month();
+    else if (i == u"y")
+        r = d.dayOfYear();
+    else if (i == u"d")
+        r = d.day();
+    else if (i == u"w")
+        r = weekdayFrom(d, firstDay);
+    else if (i == u"ww") // the week holding 1 January is week 1
+        r = int((weekStart(d, firstDay).toJulianDay() - weekStart(QDate(d.year(), 1, 1), firstDay).toJulianDay()) / 7) + 1;
+    else if (i == u"h")
+        r = t.hour();
+    else if (i == u"n")
+        r = t.minute();
+    else
+        r = t.second();
+    sqlite3_result_int(ctx, r);
+}
+
+// a \ b and a Mod b: both operands rounded to whole numbers first (half to
+// even, as the engine does), the quotient cut toward zero, the remainder
+// with the sign of a; 11 for a divisor of 0.
+void wholeNumberOp(sqlite3_context *ctx, sqlite3_value **argv, bool remainder)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!number(ctx, argv[0], a) || !number(ctx, argv[1], b))
+        return;
+    const qint64 x = qint64(std::nearbyint(a)), y = qint64(std::nearbyint(b));
+    if (y == 0)
+        return fail(ctx, dberr::DivisionByZero, "Division by zero");
+    sqlite3_result_int64(ctx, remainder ? x % y : x / y);
+}
+
+JET_FN(fnIntDiv)
+{
+    UNUSED_ARGS;
+    wholeNumberOp(ctx, argv, false);
+}
+
+JET_FN(fnMod)
+{
+    UNUSED_ARGS;
+    wholeNumberOp(ctx, argv, true);
+}
+
 JET_FN(fnAbs)
 {
     UNUSED_ARGS;
@@ -630,6 +828,10 @@ void registerJetFunctions(sqlite3 *db)
         {"jet_day", 1, fnDay, true},          {"jet_abs", 1, fnAbs, true},
         {"jet_int", 1, fnInt, true},          {"jet_round", 1, fnRound, true},
         {"jet_round", 2, fnRound, true},      {"jet_concat", -1, fnConcat, true},
+        {"jet_dateadd", 3, fnDateAdd, true},  {"jet_datediff", 3, fnDateDiff, true},
+        {"jet_datediff", 4, fnDateDiff, true}, {"jet_datepart", 2, fnDatePart, true},
+        {"jet_datepart", 3, fnDatePart, true}, {"jet_intdiv", 2, fnIntDiv, true},
+        {"jet_mod", 2, fnMod, true},
         {"like", 2, fnLike, true},            {"like", 3, fnLike, true},
         {"vtr_convert", 2, fnConvert, true}, {"vtr_round4", 1, fnRound4, true},
     };

@@ -427,6 +427,8 @@ QString dateLiteral(const QString &inner)
         if (!time.isValid() || parts.size() < 2)
             badSql(QStringLiteral("time literal"));
     }
+    if (date.isValid() && time == QTime(0, 0)) // midnight is the plain date, as it is stored
+        return sqlQuote(date.toString(QStringLiteral("yyyy-MM-dd")));
     if (date.isValid() && time.isValid())
         return sqlQuote(date.toString(QStringLiteral("yyyy-MM-dd")) + u' '
                         + time.toString(QStringLiteral("HH:mm:ss")));
@@ -579,7 +581,7 @@ const QSet<QString> &jetFunctionNames()
         QStringLiteral("instr"), QStringLiteral("iif"),       QStringLiteral("nz"),    QStringLiteral("format"),
         QStringLiteral("now"),   QStringLiteral("date"),      QStringLiteral("time"),  QStringLiteral("year"),
         QStringLiteral("month"), QStringLiteral("day"),       QStringLiteral("abs"),   QStringLiteral("int"),
-        QStringLiteral("round"),
+        QStringLiteral("round"), QStringLiteral("dateadd"),   QStringLiteral("datediff"), QStringLiteral("datepart"),
     };
     return names;
 }
@@ -628,6 +630,129 @@ bool hasParam(const QList<Node> &nodes, qsizetype from, qsizetype to)
     return false;
 }
 
+bool isSpace(const Node &n)
+{
+    return !n.group && n.tok.kind == Tok::Space;
+}
+
+// A node that can stand as (part of) an operand: a group, a number, text,
+// a name, a parameter; not a keyword and not an operator.
+bool isPrimary(const Node &n)
+{
+    if (n.group)
+        return true;
+    switch (n.tok.kind) {
+    case Tok::Num:
+    case Tok::Str:
+    case Tok::Bracket:
+    case Tok::Param: return true;
+    case Tok::Word:
+        return !concatBoundaries().contains(n.tok.text.toLower()) && n.tok.text.compare(QLatin1String("mod"), Qt::CaseInsensitive) != 0;
+    default: return false;
+    }
+}
+
+bool bindsTighter(const Node &n)
+{
+    return isOp(n, "* 1.0 /") || isOp(n, "*") || isOp(n, "^");
+}
+
+// Index of the first node of the operand that ends just before `at`.
+qsizetype operandStart(const QList<Node> &nodes, qsizetype at)
+{
+    qsizetype k = at - 1;
+    qsizetype start = -1;
+    for (;;) {
+        while (k >= 0 && isSpace(nodes[k]))
+            --k;
+        if (k < 0 || !isPrimary(nodes[k]))
+            return start;
+        // one term: name.name, a function's name before its arguments
+        start = k--;
+        while (k >= 0) {
+            if (nodes[start].group && !nodes[k].group && nodes[k].tok.kind == Tok::Word && isPrimary(nodes[k])) {
+                start = k--;
+            } else if (isOp(nodes[k], ".") && k > 0 && isPrimary(nodes[k - 1])) {
+                start = k - 1;
+                k -= 2;
+            } else {
+                break;
+            }
+        }
+        qsizetype j = k;
+        while (j >= 0 && isSpace(nodes[j]))
+            --j;
+        if (j >= 0 && (isOp(nodes[j], "-") || isOp(nodes[j], "+"))) {
+            qsizetype before = j - 1;
+            while (before >= 0 && isSpace(nodes[before]))
+                --before;
+            if (before < 0 || !isPrimary(nodes[before])) // a sign, not a subtraction
+                return j;
+        }
+        if (j < 0 || !bindsTighter(nodes[j]))
+            return start;
+        k = j - 1;
+    }
+}
+
+// Index one past the last node of the operand that starts after `at`.
+qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
+{
+    qsizetype k = at + 1;
+    qsizetype end = -1;
+    for (;;) {
+        while (k < nodes.size() && isSpace(nodes[k]))
+            ++k;
+        while (k < nodes.size() && (isOp(nodes[k], "-") || isOp(nodes[k], "+"))) {
+            ++k;
+            while (k < nodes.size() && isSpace(nodes[k]))
+                ++k;
+        }
+        if (k >= nodes.size() || !isPrimary(nodes[k]))
+            return end;
+        end = ++k;
+        for (;;) {
+            qsizetype j = k;
+            while (j < nodes.size() && isSpace(nodes[j]))
+                ++j;
+            if (j < nodes.size() && nodes[j].group && !nodes[end - 1].group && nodes[end - 1].tok.kind == Tok::Word) {
+                end = k = j + 1; // a function's arguments
+            } else if (k + 1 < nodes.size() && isOp(nodes[k], ".") && isPrimary(nodes[k + 1])) {
+                end = k = k + 2;
+            } else {
+                break;
+            }
+        }
+        qsizetype j = k;
+        while (j < nodes.size() && isSpace(nodes[j]))
+            ++j;
+        if (j >= nodes.size() || !bindsTighter(nodes[j]))
+            return end;
+        k = j + 1;
+    }
+}
+
+// "a <op> b" -> "fn(a, b)", left to right; `op` is an operator or a word.
+void rewriteWholeNumberOps(QList<Node> &nodes, const char *op, const char *fn)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!(isOp(nodes[i], op) || isWord(nodes[i], op)))
+            continue;
+        const qsizetype a = operandStart(nodes, i), b = operandEnd(nodes, i);
+        if (a < 0 || b < 0)
+            badSql(QStringLiteral("operand"));
+        Node args;
+        args.group = true;
+        args.kids = nodes.mid(a, i - a);
+        args.kids.append(Node{{Tok::Op, QStringLiteral(",")}, false, {}});
+        args.kids.append(nodes.mid(i + 1, b - i - 1));
+        nodes.remove(a, b - a);
+        nodes.insert(a, Node{{Tok::Word, QString::fromLatin1(fn)}, false, {}});
+        nodes.insert(a + 1, std::move(args));
+        i = a + 1;
+    }
+}
+
 // Rewrites one level (and, first, every group below it).
 void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
 {
@@ -653,10 +778,17 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             n.tok = {Tok::Num, QStringLiteral("-1")};
         } else if (lower == u"false") {
             n.tok = {Tok::Num, QStringLiteral("0")};
-        } else if (lower == u"mod") {
-            n.tok = {Tok::Op, QStringLiteral("%")};
         }
     }
+
+    // Arithmetic as the engine's: '/' always divides with a fraction; '\'
+    // (whole-number division) binds looser than '*' and '/', Mod looser
+    // still; both round their operands to whole numbers first.
+    for (Node &n : nodes)
+        if (isOp(n, "/"))
+            n.tok.text = QStringLiteral("* 1.0 /");
+    rewriteWholeNumberOps(nodes, "\\", "jet_intdiv");
+    rewriteWholeNumberOps(nodes, "mod", "jet_mod");
 
     // DELETE * FROM / DELETE T.* FROM
     for (qsizetype i = 0; i < nodes.size(); ++i) {

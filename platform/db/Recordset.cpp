@@ -128,6 +128,7 @@ struct RecordsetImpl {
 void RecordsetImpl::load()
 {
     Connection &cn = c();
+    const int generation = cn.currentSchemaGeneration(); // another PC may have changed the layout
     Statement st = cn.prepareJet(source, type != RecordsetType::Snapshot);
     if (!st.info().isSelect)
         raise(dberr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."));
@@ -135,7 +136,7 @@ void RecordsetImpl::load()
     sqlite3_stmt *s = st.get();
     const int n = sqlite3_column_count(s);
     Prepared *p = st.prepared();
-    if (p && p->meta && p->metaGeneration == cn.schemaGeneration
+    if (p && p->meta && p->metaGeneration == generation
         && p->meta->names.size() + (p->meta->rowidCol >= 0 ? 1 : 0) == n) {
         meta = p->meta;
     } else if (!meta || !loaded) {
@@ -178,7 +179,7 @@ void RecordsetImpl::load()
         meta = m;
         if (p) {
             p->meta = m;
-            p->metaGeneration = cn.schemaGeneration;
+            p->metaGeneration = generation;
         }
     }
     updatable = !meta->table.isEmpty() && !cn.options.readOnly;

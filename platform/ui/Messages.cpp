@@ -75,7 +75,8 @@ public:
     std::optional<QString> inputBox(const InputRequest &r) override
     {
         bool ok = false;
-        const QString text = QInputDialog::getText(r.owner, r.title, r.prompt, QLineEdit::Normal,
+        const QString text = QInputDialog::getText(r.owner, r.title, r.prompt,
+                                                   r.masked ? QLineEdit::Password : QLineEdit::Normal,
                                                    r.defaultText, &ok);
         if (!ok)
             return std::nullopt;
@@ -165,6 +166,13 @@ QString inputBox(const QString &prompt, const QString &title, const QString &def
 {
     const auto r = service().inputBox(InputRequest{prompt, title, defaultText, owner});
     return r.value_or(QString());
+}
+
+std::optional<QString> passwordBox(const QString &prompt, const QString &title, QWidget *owner)
+{
+    InputRequest request{prompt, title, QString(), owner};
+    request.masked = true;
+    return service().inputBox(request);
 }
 
 QString fileDialog(const FileRequest &request)

@@ -31,6 +31,7 @@ struct InputRequest {
     QString title;
     QString defaultText;
     QWidget *owner = nullptr;
+    bool masked = false; // a password: shown as dots, never kept
 };
 
 enum class FileDialogMode { Open, Save };
@@ -69,6 +70,10 @@ Answer msgBox(const QString &text, Buttons buttons = Buttons::OK, Icon icon = Ic
 // input box reports it).
 QString inputBox(const QString &prompt, const QString &title = QString(),
                  const QString &defaultText = QString(), QWidget *owner = nullptr);
+
+// Asks for a password in an input box whose text shows as dots; none when
+// it was cancelled.
+std::optional<QString> passwordBox(const QString &prompt, const QString &title, QWidget *owner = nullptr);
 
 // Shows a file dialog and returns the chosen path. Cancelling throws
 // AppError 32755, which callers take as "do nothing".

@@ -1,10 +1,13 @@
 // The backup and restore program: one window, closing it ends the program.
 #include "tools/backup/frmMain.h"
 
+#include "app/core/KeyStore.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    vtr::core::KeepSecretsOutOfCoreDumps(); // the database key stays out of core files
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TLRABackup"));
     tlrabackup::frmMain window;

@@ -1,10 +1,13 @@
 // The test-data deletion program: one window, closing it ends the program.
 #include "tools/purge/frmMain.h"
 
+#include "app/core/KeyStore.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    vtr::core::KeepSecretsOutOfCoreDumps(); // the database key stays out of core files
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Purgelet"));
     purgelet::frmMain window;

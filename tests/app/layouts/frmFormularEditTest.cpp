@@ -146,6 +146,19 @@ TEST_F(frmFormularEditTest, UnloadableLayoutDisablesSavingAndPrintingForGood)
     EXPECT_FALSE(w.mainToolBar->toolEnabled(QStringLiteral("FileSave")));
 }
 
+TEST_F(frmFormularEditTest, DamagedLayoutIsReportedAsDamagedNamingTheFile)
+{
+    ASSERT_TRUE(vtr::test::writeFileBytes(datei("Kaputt.pld"), "{\"format\": \"VTRNTLRA-Druckvorlage\", \"ite"));
+    const QByteArray before = vtr::test::readFileBytes(datei("Kaputt.pld"));
+    oeffne("Kaputt.pld", 0);
+    frmFormularEdit w;
+    ASSERT_EQ(guard.ui().messages.size(), 1u);
+    const QString text = guard.ui().messages[0].text;
+    EXPECT_TRUE(text.startsWith("Die Druckvorlage \"" + datei("Kaputt.pld") + "\" ist beschädigt")) << text.toStdString();
+    EXPECT_FALSE(w.mainToolBar->toolEnabled(QStringLiteral("FileSave")));
+    EXPECT_TRUE(vtr::test::readFileBytes(datei("Kaputt.pld")) == before);
+}
+
 TEST_F(frmFormularEditTest, ChangesShowSizeItemsRedrawAndAreAskedForOnClosing)
 {
     oeffne("Rechnung.pld", 0);

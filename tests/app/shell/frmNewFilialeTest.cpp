@@ -7,6 +7,7 @@
 #include "platform/base/AppError.h"
 
 #include <QFileInfo>
+#include <QTest>
 #include <QPlainTextEdit>
 
 using namespace shelltest;
@@ -22,7 +23,7 @@ protected:
         BerichteFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(dir.filePath("nord")));
         nordPath = dir.filePath("nord/VTRNTLRA.mdb");
-        const QString legacy = vtr::core::ReadDatabasePasswords(G().AppPfad).legacy;
+        const QString legacy = vtr::core::ReadDatabasePasswords(G().AppPfad).older.first();
         vtr::core::NewShopDatabaseOptions options;
         options.administratorPin = "1";
         ASSERT_TRUE(vtr::core::CreateNewShopDatabase(nordPath, legacy, options).created);
@@ -93,6 +94,40 @@ TEST_F(Filialen, ANewConnectionIsWrittenListedAndOpenedReadOnly)
     EXPECT_EQ(w->windowTitle(), "Berichte - [Lokale Datenbank]");
     EXPECT_EQ(w->BerichtDatenbank, G().Datenbank);
     EXPECT_EQ(runNummer(*w), "L1");
+}
+
+// A branch whose database carries its own key: asked once, masked, when the
+// branch is added; kept in the key store, so opening it asks nothing.
+TEST_F(Filialen, ABranchWithItsOwnKeyIsAskedOnceWhenAdded)
+{
+    const QString sued = dir.filePath("nord/sued.mdb");
+    ASSERT_TRUE(vtr::core::CreateNewShopDatabase(sued, "schlüssel süd", {"1", {}}).created);
+    {
+        frmNewFiliale d;
+        d.show();
+        d.txtName->setText("Süd");
+        d.txtConn->setText(sued);
+        ui.ui().inputAnswers = {std::nullopt};
+        QTest::mouseClick(d.cmdSave, Qt::LeftButton);
+        ASSERT_EQ(ui.ui().inputs.size(), 1u);
+        EXPECT_TRUE(ui.ui().inputs[0].masked);
+        EXPECT_TRUE(d.isVisible()); // given up: nothing written, the dialog stays
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Filialen/Süd.ini")));
+    }
+    auto *w = new frmBerichte;
+    vtr::ui::ModalScriptGuard guard;
+    newFiliale(guard, "Süd", sued);
+    ui.ui().inputs.clear();
+    ui.ui().inputAnswers = {QString::fromUtf8("schlüssel süd")};
+    w->mainToolBar_ToolClick("FilialeNew");
+    EXPECT_EQ(ui.ui().inputs.size(), 1u);
+    EXPECT_TRUE(ui.ui().messages.empty());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Filialen/Süd.ini")));
+    ui.ui().inputs.clear();
+    EXPECT_TRUE(w->mainToolBar->click("popFilialen", "Süd.ini"));
+    EXPECT_TRUE(ui.ui().inputs.empty());
+    EXPECT_EQ(w->windowTitle(), "Berichte - [Süd]");
+    EXPECT_FALSE(vtr::test::readFileBytes(dir.filePath("Filialen/Süd.ini")).contains("schl"));
 }
 
 TEST_F(Filialen, SaveChecksTheFieldsInOrder)
@@ -176,13 +211,16 @@ TEST_F(Filialen, ABranchThatCannotBeOpenedLeavesNoReportDatabase)
               (QStringList{"FilialeNew", "FilialeLokal", "Anders.ini", "Kaputt.ini", "Nord.ini"}));
     w->OpenFiliale("Nord.ini");
     ASSERT_EQ(w->windowTitle(), "Berichte - [Nord]");
+    // No key this PC knows fits: the password is asked (masked); giving up
+    // leaves no report database and no message.
     for (const char *key : {"Anders.ini", "Kaputt.ini"}) {
         ui.ui().messages.clear();
+        ui.ui().inputs.clear();
+        ui.ui().inputAnswers = {std::nullopt};
         w->OpenFiliale(QString::fromLatin1(key));
-        ASSERT_EQ(ui.ui().messages.size(), 1u) << key;
-        EXPECT_EQ(lastMessage().title, "Unerwarteter Fehler...");
-        EXPECT_TRUE(lastMessage().text.contains("3031")) << lastMessage().text.toStdString();
-        EXPECT_FALSE(lastMessage().text.contains("quimbel"));
+        ASSERT_EQ(ui.ui().inputs.size(), 1u) << key;
+        EXPECT_TRUE(ui.ui().inputs[0].masked);
+        EXPECT_TRUE(ui.ui().messages.empty());
         EXPECT_FALSE(w->BerichtDatenbank);
         EXPECT_EQ(w->windowTitle(), "Berichte - [Nord]");
         EXPECT_TRUE(w->mainToolBar->bandEntry("popFilialen", "Nord.ini")->checked);
@@ -196,4 +234,21 @@ TEST_F(Filialen, ABranchThatCannotBeOpenedLeavesNoReportDatabase)
     w->OpenFiliale("Nord.ini");
     w->OpenFiliale("Nord.ini");
     EXPECT_EQ(runNummer(*w), "N1");
+
+    // A wrong password is told and asked again; the right one opens the
+    // branch and is kept for it, so the next opening asks nothing.
+    ui.ui().inputs.clear();
+    ui.ui().messages.clear();
+    ui.ui().inputAnswers = {QString("falsch"), QString::fromUtf8("geändert")};
+    w->OpenFiliale("Anders.ini");
+    EXPECT_EQ(ui.ui().inputs.size(), 2u);
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(lastMessage().text, "Das Kennwort passt nicht zu dieser Datenbank.");
+    EXPECT_EQ(w->windowTitle(), "Berichte - [Anders]");
+    EXPECT_EQ(vtr::core::BranchDatabaseKey(G().AppPfad, "Anders.ini"), std::optional<QString>(QString::fromUtf8("geändert")));
+    w->OpenFiliale("Nord.ini");
+    ui.ui().inputs.clear();
+    w->OpenFiliale("Anders.ini");
+    EXPECT_TRUE(ui.ui().inputs.empty());
+    EXPECT_EQ(w->windowTitle(), "Berichte - [Anders]");
 }

@@ -293,6 +293,14 @@ TEST_F(ReceiptPrintTest, Failures)
     EXPECT_EQ(ui.ui().messages[2].title, QStringLiteral("Systemmeldung..."));
     EXPECT_EQ(ui.ui().messages[2].icon, vtr::ui::Icon::Information);
     EXPECT_TRUE(recorder->jobs.empty());
+
+    // A damaged layout is no missing one: the text says so and names it.
+    ASSERT_TRUE(vtr::test::writeFileBytes(dataFolder() + QString::fromLatin1(KassenbonVorlage), "kaputt"));
+    Print_BON(db, id, surface, layout, settings, nullptr);
+    ASSERT_EQ(ui.ui().messages.size(), 4u);
+    EXPECT_TRUE(ui.ui().messages[3].text.contains(QStringLiteral("Kassenbon.pld\" ist beschädigt")))
+        << ui.ui().messages[3].text.toStdString();
+    EXPECT_TRUE(recorder->jobs.empty());
 }
 
 // A customer's receipt with a logo, as PDF and PNG for a reviewer.

@@ -71,8 +71,9 @@ protected:
         dataPath = dataDir.path() + QLatin1Char('/');
         qputenv("VTRNTLRA_APPDIR", appDir.path().toUtf8());
         setDbPath(dataDir.path() + QLatin1Char('\\'));
-        password = vtr::core::CurrentDatabasePassword(appPath);
+        password = vtr::core::EnsureDatabaseKey(appPath); // the shop's own random key, as a new database gets
         ASSERT_FALSE(password.isEmpty());
+        ASSERT_TRUE(vtr::core::CurrentDatabasePassword(appPath) == password); // what the utilities open with
         databaseFile = dataPath + QStringLiteral("VTRNTLRA.mdb");
         vtr::core::NewShopDatabaseOptions options;
         options.administratorPin = QStringLiteral("1234");

@@ -1,0 +1,269 @@
+#include "DbFixture.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Transaction.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+using namespace vtr::db;
+using vtr::db::test::errorOf;
+
+namespace {
+
+class EngineErrors : public vtr::db::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        makeTable("Bon", {autoNumber("ID"), Field("Text", FieldType::Memo), Field("Betrag", FieldType::Currency)});
+    }
+    void TearDown() override { Database::setBusyPrompt({}); }
+
+    sqlite3 *native() const { return static_cast<sqlite3 *>(db.nativeHandle()); }
+
+    // A sale of a receipt and its lines in one (nested) transaction.
+    void writeSale(const QString &text)
+    {
+        Transaction sale(db);
+        db.execute("INSERT INTO Bon (Text, Betrag) VALUES (?, 1.5)", {text}, ExecuteMode::FailOnError);
+        {
+            Transaction lines(db);
+            db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('Zeile', 2)", ExecuteMode::FailOnError);
+            lines.commit();
+        }
+        sale.commit();
+    }
+    // Whether this connection holds the write lock: another one cannot
+    // start writing meanwhile.
+    bool othersLockedOut()
+    {
+        Database other = Database::open(path);
+        other.setBusyTimeout(0);
+        return errorOf([&] { other.beginTrans(); }) == dberr::Locked;
+    }
+    QVariant count() { return db.scalar("SELECT Count(*) FROM Bon"); }
+};
+
+} // namespace
+
+TEST_F(EngineErrors, DiskFullThenANormalSaleOnTheSameConnection)
+{
+    // The file may not grow: the next large write runs out of room.
+    ASSERT_EQ(sqlite3_exec(native(), "PRAGMA max_page_count = 12", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString big(200000, u'x');
+    EXPECT_EQ(errorOf([&] { writeSale(big); }), dberr::DiskError);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(count(), QVariant(0));
+
+    ASSERT_EQ(sqlite3_exec(native(), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Transaction sale(db);
+        EXPECT_TRUE(othersLockedOut()); // the next sale writes under the write lock again
+        db.execute("INSERT INTO Bon (Text) VALUES ('danach')", ExecuteMode::FailOnError);
+        sale.commit();
+    }
+    writeSale("noch einer");
+    EXPECT_EQ(count(), QVariant(3));
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST_F(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
+{
+    // The engine ends the transaction on its own (as after an I/O error or a
+    // full disk in the middle of a write): the inner scope's rollback has no
+    // savepoint left, which is no error; nothing more is written in it.
+    auto engineRollsBack = [&] { ASSERT_EQ(sqlite3_exec(native(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK); };
+    {
+        Transaction sale(db);
+        db.execute("INSERT INTO Bon (Text) VALUES ('a')", ExecuteMode::FailOnError);
+        Transaction lines(db);
+        engineRollsBack();
+        EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Bon (Text) VALUES ('b')", ExecuteMode::FailOnError); }),
+                  dberr::TransactionLost);
+        EXPECT_EQ(errorOf([&] { db.beginTrans(); }), dberr::TransactionLost);
+        EXPECT_EQ(errorOf([&] { lines.rollback(); }), 0);
+        EXPECT_EQ(errorOf([&] { sale.commit(); }), dberr::TransactionLost); // the work is gone: no false success
+        EXPECT_EQ(db.transactionDepth(), 1);
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    // The same through the plain calls, with a savepoint three levels down.
+    db.beginTrans();
+    db.beginTrans();
+    db.beginTrans();
+    engineRollsBack();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(errorOf([&] { db.rollback(); }), 0);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(errorOf([&] { db.rollback(); }), dberr::NoTransaction);
+    writeSale("danach");
+    EXPECT_EQ(count(), QVariant(2));
+}
+
+TEST_F(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
+{
+    Database holder = Database::open(path);
+    holder.beginTrans();
+    holder.execute("INSERT INTO Bon (Text) VALUES ('gesperrt')", ExecuteMode::FailOnError);
+    db.setBusyTimeout(50);
+
+    int asked = 0;
+    Database::setBusyPrompt([&](const QString &file) {
+        EXPECT_EQ(file, path);
+        if (++asked == 2)
+            holder.commitTrans(); // the other till is done while the question stands
+        return true;            // "Wiederholen"
+    });
+    writeSale("nach dem Warten");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(count(), QVariant(3));
+
+    holder.beginTrans();
+    holder.execute("DELETE FROM Bon", ExecuteMode::FailOnError);
+    asked = 0;
+    Database::setBusyPrompt([&](const QString &) { return ++asked < 0; }); // "Abbrechen"
+    EXPECT_EQ(errorOf([&] { writeSale("abgebrochen"); }), dberr::Locked);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    Database::setBusyPrompt({});
+    EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Bon", ExecuteMode::FailOnError); }), dberr::Locked);
+    holder.rollback();
+}
+
+TEST_F(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
+{
+    db.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(errorOf([&] { Database::open(path); }), vtr::err::DbCannotLock);
+    Database ro = Database::open(path, false, true, QString()); // asked for read-only, it opens
+    EXPECT_EQ(ro.scalar("SELECT Count(*) FROM Bon"), QVariant(0));
+    ro.close();
+    // A read-only backup is still compacted (restored) from: it is only read.
+    const QString copy = dir.filePath("Kopie.mdb");
+    EXPECT_EQ(errorOf([&] { Database::compact(path, QString(), copy, QString()); }), 0);
+    EXPECT_TRUE(Database::open(copy).hasTable("Bon"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
+{
+    makeTable("Artikel", {autoNumber("ID"), text("Name", 50), Field("Preis", FieldType::Currency)});
+    db.execute("INSERT INTO Artikel (Name, Preis) VALUES ('kurz', 1.23456)");
+    auto readAll = [&] {
+        Recordset rs = db.openRecordset("SELECT * FROM Artikel");
+        rs.moveFirst();
+        return rs;
+    };
+    EXPECT_DOUBLE_EQ(readAll().value("Preis").toDouble(), 1.2346);
+
+    {
+        Database other = Database::open(path); // another PC runs the upgrade
+        TableDef t = other.tableDef("Artikel");
+        t.alterField("Name", text("Name", 100));
+        t.alterField("Preis", Field("Preis", FieldType::Double));
+        t.appendField(Field("Neu", FieldType::Long));
+        other.execute("UPDATE Artikel SET Preis = 1.23456");
+    }
+    Recordset rs = readAll();
+    EXPECT_DOUBLE_EQ(rs.value("Preis").toDouble(), 1.23456);
+    EXPECT_TRUE(rs.value("Neu").isNull());
+    rs.addNew();
+    rs.setValue("Name", QString(60, u'n'));
+    rs.setValue("Neu", 7);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel WHERE Len(Name) = 60 AND Neu = 7"), QVariant(1));
+}
+
+TEST_F(EngineErrors, ArithmeticAsTheEngineDidIt)
+{
+    makeTable("Kunden", {autoNumber("ID"), Field("Rabatt", FieldType::Long)});
+    db.execute("INSERT INTO Kunden (Rabatt) VALUES (19)");
+    const struct {
+        const char *expr;
+        QVariant expected;
+    } cases[] = {
+        {"7 / 2", 3.5},
+        {"10 * (19 / 100 + 1)", 11.9},
+        {"1 / 2 * 3", 1.5},
+        {"7 \\ 2", 3},
+        {"-7 \\ 2", -3},
+        {"7.5 \\ 2", 4}, // operands rounded half to even first
+        {"10 \\ 2 * 3", 1}, // '*' binds tighter: 10 \ 6
+        {"2 * 10 \\ 3", 6},
+        {"100 \\ 7 \\ 2", 7},
+        {"7 Mod 3", 1},
+        {"-7 Mod 3", -1},
+        {"10 Mod 4 \\ 2", 0}, // '\' binds tighter: 10 Mod 2
+        {"8.5 Mod 3", 2},
+        {"(SELECT Rabatt FROM Kunden) / 100", 0.19},
+        {"Len('abcdefg') \\ 2 + 1", 4},
+        {"Null \\ 2", QVariant()},
+        {"DateAdd('d', 30, #01/15/2024#)", "2024-02-14"},
+        {"DateAdd('m', 1, #01/31/2024#)", "2024-02-29"},
+        {"DateAdd('yyyy', -1, '2024-02-29')", "2023-02-28"},
+        {"DateAdd('h', 25, '2024-03-05 10:00:00')", "2024-03-06 11:00:00"},
+        {"DateAdd('n', -30, '2024-03-05 00:10:00')", "2024-03-04 23:40:00"},
+        {"DateAdd('ww', 2, '2024-03-05')", "2024-03-19"},
+        {"DateAdd('s', 3600, '2024-03-05 23:00:00')", "2024-03-06"},
+        {"DateDiff('d', #03/01/2024#, #03/05/2024#)", 4},
+        {"DateDiff('d', '2024-03-01 23:00:00', '2024-03-02 01:00:00')", 1},
+        {"DateDiff('m', '2023-12-31', '2024-01-01')", 1},
+        {"DateDiff('yyyy', '2023-12-31', '2024-01-01')", 1},
+        {"DateDiff('q', '2024-01-15', '2024-07-01')", 2},
+        {"DateDiff('h', '2024-03-05 10:59:00', '2024-03-05 11:01:00')", 1},
+        {"DateDiff('n', '2024-03-05 10:00:00', '2024-03-05 09:30:00')", -30},
+        {"DateDiff('w', '2024-03-01', '2024-03-14')", 1},
+        {"DateDiff('ww', '2024-03-02', '2024-03-03')", 1}, // Saturday to Sunday crosses a week start
+        {"DatePart('yyyy', '2024-03-05')", 2024},
+        {"DatePart('q', '2024-08-05')", 3},
+        {"DatePart('y', '2024-03-05')", 65},
+        {"DatePart('w', '2024-03-05')", 3}, // Tuesday, weeks from Sunday
+        {"DatePart('w', '2024-03-05', 2)", 2}, // weeks from Monday
+        {"DatePart('ww', '2024-01-06')", 1},
+        {"DatePart('ww', '2024-01-07')", 2},
+        {"DatePart('h', '2024-03-05 14:30:15') * 10000 + DatePart('n', '2024-03-05 14:30:15') * 100"
+         " + DatePart('s', '2024-03-05 14:30:15')",
+         143015},
+        {"DatePart('d', Null)", QVariant()},
+    };
+    for (const auto &c : cases) {
+        QVariant v;
+        try {
+            v = db.scalar(QStringLiteral("SELECT ") + QString::fromUtf8(c.expr));
+        } catch (const vtr::AppError &e) {
+            ADD_FAILURE() << c.expr << ": " << e.what();
+            continue;
+        }
+        if (c.expected.isNull())
+            EXPECT_TRUE(v.isNull()) << c.expr << " gave " << v.toString().toStdString();
+        else if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_NEAR(v.toDouble(), c.expected.toDouble(), 1e-9) << c.expr;
+        else
+            EXPECT_EQ(v.toString(), c.expected.toString()) << c.expr;
+    }
+    EXPECT_EQ(errorOf([&] { db.scalar("SELECT 7 \\ 0"); }), dberr::DivisionByZero);
+    EXPECT_EQ(errorOf([&] { db.scalar("SELECT 7 Mod 0.4"); }), dberr::DivisionByZero);
+    EXPECT_EQ(errorOf([&] { db.scalar("SELECT DateAdd('x', 1, '2024-03-05')"); }), vtr::err::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([&] { db.scalar("SELECT DateDiff('d', 'kein Datum', '2024-03-05')"); }), vtr::err::TypeMismatch);
+    // In a saved report's WHERE with a bound value as well.
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Kunden WHERE Rabatt / ? > 9", {2}), QVariant(1));
+}
+
+TEST_F(EngineErrors, MidnightIsTheSameDayAsAPlainDate)
+{
+    makeTable("Bons", {autoNumber("ID"), Field("Datum", FieldType::Date)});
+    db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDateTime(QDate(2024, 3, 5), QTime(0, 0))});
+    db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDate(2024, 3, 5)});
+    db.execute("INSERT INTO Bons (Datum) VALUES (#03/05/2024 00:00:00#)");
+    db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDateTime(QDate(2024, 3, 5), QTime(0, 0, 1))});
+    Recordset rs = db.openRecordset("Bons");
+    rs.addNew();
+    rs.setValue("Datum", QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(rs.value("Datum"), QVariant(QDate(2024, 3, 5))); // read back as it is stored
+    rs.update();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bons WHERE Datum = #03/05/2024#"), QVariant(4));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bons WHERE Datum = ?", {QDate(2024, 3, 5)}), QVariant(4));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bons WHERE Datum BETWEEN #03/01/2024# AND #03/05/2024#"), QVariant(4));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bons WHERE Datum <= ?", {QDateTime(QDate(2024, 3, 5), QTime(0, 0))}),
+              QVariant(4));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bons WHERE Datum > #03/05/2024#"), QVariant(1)); // 00:00:01 is later
+}
