@@ -574,6 +574,8 @@ bool frmBerichte::tvwAbfragen_AfterLabelEdit(const QString &newLabel)
             return false;
         }
         node->setText(0, name);
+        // The heading names the query shown, under its new name.
+        sspTitle->setText(QLatin1Char(' ') + name);
         return true;
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(this, e);

@@ -645,12 +645,17 @@ void frmSetup::save()
                                     + crlf + crlf + QStringLiteral("Möchten Sie dennoch ohne diese Eingaben fortfahren?"),
                                 Buttons::YesNo, Icon::Question, kTitle, 1, this);
         if (a == Answer::No) {
+            // The field that stopped the save, on its own pane.
+            mainButtonBar_ItemClick(QStringLiteral("Firma"));
+            txtSteuerNummer->setFocus();
             G().NeustartNoetig = 0;
             return;
         }
     }
     if (m_databaseOpen && txtWaehrung->text().trimmed().isEmpty()) {
         info(this, QStringLiteral("Sie müssen ein gültiges Währungssymbol eingeben."));
+        mainButtonBar_ItemClick(QStringLiteral("Global"));
+        txtWaehrung->setFocus();
         G().NeustartNoetig = 0;
         return;
     }

@@ -310,6 +310,8 @@ TEST_F(Berichte, RenamingAppendsTheExtensionAndRefusesTakenNames)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the item view commits a finished edit queued
     EXPECT_EQ(w->currentAbfrage(), "Monat.sql");
+    // The heading follows the new name.
+    EXPECT_EQ(w->sspTitle->text(), " Monat.sql");
 }
 
 TEST_F(Berichte, DeletingAsksAndNoLeavesEverything)

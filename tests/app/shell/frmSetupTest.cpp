@@ -304,6 +304,31 @@ TEST_F(SetupDialog, SaveChecksTaxNumberAndCurrency)
     }
 }
 
+// A refused save shows the pane of the field that refused it, with the
+// focus in that field, whichever pane the user was on.
+TEST_F(SetupDialog, RefusedSaveGoesToTheFieldOnItsPane)
+{
+    WriteKonfig("FIRMA", "USt", "");
+    frmSetup dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.mainButtonBar->item("KassenFunction")->click();
+    ui.ui().answers = {vtr::ui::Answer::No};
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dlg.sspFirma->isVisible());
+    EXPECT_FALSE(dlg.sspKassenFunction->isVisible());
+    EXPECT_EQ(dlg.focusWidget(), dlg.txtSteuerNummer);
+
+    dlg.txtSteuerNummer->setText("DE123");
+    dlg.txtWaehrung->setText("");
+    dlg.mainButtonBar->item("Colors")->click();
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(lastMessage().text, "Sie müssen ein gültiges Währungssymbol eingeben.");
+    EXPECT_TRUE(dlg.sspGlobal->isVisible());
+    EXPECT_EQ(dlg.focusWidget(), dlg.txtWaehrung);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(SetupDialog, CardTerminalFieldsShowCheckAndWriteTheirKeys)
 {
     WriteKonfig("ECTerminal", "Host", "192.168.1.20");
