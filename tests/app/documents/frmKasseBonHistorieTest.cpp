@@ -1,4 +1,5 @@
 #include "app/documents/frmKasseBonHistorie.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/till/Settlement.h"

@@ -1,4 +1,5 @@
 #include "app/documents/frmKassePrintDlg.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/Settlement.h"
 #include "tests/app/till/TillFixture.h"

@@ -2,6 +2,7 @@
 // question, and the live samples of the A4 and receipt layouts, read back as
 // the texts and cell boxes of the document left on the editor's surface.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
 #include "app/layouts/frmFormularEdit.h"

@@ -1,4 +1,5 @@
 #include "app/shell/frmAbout.h"
+#include "tests/support/ScriptedUi.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 

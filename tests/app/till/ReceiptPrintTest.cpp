@@ -2,6 +2,7 @@
 // print surface from the shipped receipt layout, read back as the texts and
 // positions of the recorded documents.
 #include "ReceiptTestFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/ReceiptPrint.h"
 #include "platform/print/PrintSink.h"

@@ -1,4 +1,5 @@
 #include "tests/tools/backup/ToolsFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
