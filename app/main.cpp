@@ -12,6 +12,7 @@
 #include "app/shell/frmSetup.h"
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
+#include "platform/ui/Language.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VTRNTLRA40"));
+    vtr::ui::useGermanLanguage();
     RegisterDatabaseSteps();
     RegisterStartupWindows();
     RegisterKasseWindow();

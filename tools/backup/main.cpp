@@ -1,12 +1,15 @@
 // The backup and restore program: one window, closing it ends the program.
 #include "tools/backup/frmMain.h"
 
+#include "platform/ui/Language.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TLRABackup"));
+    vtr::ui::useGermanLanguage();
     tlrabackup::frmMain window;
     window.show();
     return app.exec();

@@ -1,12 +1,15 @@
 // The test-data deletion program: one window, closing it ends the program.
 #include "tools/purge/frmMain.h"
 
+#include "platform/ui/Language.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Purgelet"));
+    vtr::ui::useGermanLanguage();
     purgelet::frmMain window;
     window.show();
     return app.exec();
