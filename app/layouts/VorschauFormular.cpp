@@ -1,6 +1,7 @@
 // The sample page of the A4 layouts, built block by block as the A4 document
 // printer builds an invoice, with fixed sample contents.
 #include "app/core/Helpers.h"
+#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
 #include "platform/base/AppError.h"
@@ -21,7 +22,6 @@ const QString CrLf = QStringLiteral("\r\n");
 
 QVariant w(const PropertyList &s, const char *key) { return GetVorlageWert(s, QString::fromUtf8(key)); }
 double cm(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktor; }
-double cmPapier(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktorPapier; }
 bool ja(const PropertyList &s, const char *key) { return VorlageJa(w(s, key)); }
 
 QFont font(const PropertyList &s, const char *key)
@@ -75,18 +75,7 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsch
     // page set-up
     p.setDevice(d.Drucker);
     p.setDeviceSetting(4);
-    const int papier = VorlagePapierCode(w(s, "page_size"));
-    if (papier != 0) {
-        p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(cmPapier(s, "page_width"));
-            p.setPaperHeight(cmPapier(s, "page_height"));
-        }
-    }
-    p.setMarginTop(cm(s, "page_margintop"));
-    p.setMarginBottom(cm(s, "page_marginbottom"));
-    p.setMarginLeft(cm(s, "page_marginleft"));
-    p.setMarginRight(cm(s, "page_marginright"));
+    RichteVorlagenSeiteEin(p, s);
     p.startDoc();
 
     // letterhead and logo

@@ -1,6 +1,7 @@
 // The sample closing report of the closing-report layout: title block,
 // goods groups, the tax table of each payment kind and the cash count, with
 // fixed sample figures.
+#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
 #include "platform/base/AppError.h"
@@ -16,8 +17,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 QVariant w(const PropertyList &s, const char *key) { return GetVorlageWert(s, QString::fromUtf8(key)); }
-double cm(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktor; }
-double cmPapier(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktorPapier; }
 
 } // namespace
 
@@ -44,18 +43,7 @@ void ZeichneKassenabschlussVorschau(const PropertyList &s, vtr::print::PrintSurf
 
     p.setDevice(d.Drucker);
     p.setZoom(100);
-    const int papier = VorlagePapierCode(w(s, "page_size"));
-    if (papier != 0) {
-        p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(cmPapier(s, "page_width"));
-            p.setPaperHeight(cmPapier(s, "page_height"));
-        }
-    }
-    p.setMarginTop(cm(s, "page_margintop"));
-    p.setMarginBottom(cm(s, "page_marginbottom"));
-    p.setMarginLeft(cm(s, "page_marginleft"));
-    p.setMarginRight(cm(s, "page_marginright"));
+    RichteVorlagenSeiteEin(p, s);
     p.startDoc();
 
     if (printerFont) {

@@ -1,6 +1,7 @@
 // The sample till receipt of the receipt layout, drawn as the receipt print
 // lays out a sale, with fixed sample contents.
 #include "app/core/Helpers.h"
+#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
 #include "platform/base/AppError.h"
@@ -19,7 +20,6 @@ const QString CrLf = QStringLiteral("\r\n");
 
 QVariant w(const PropertyList &s, const char *key) { return GetVorlageWert(s, QString::fromUtf8(key)); }
 double cm(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktor; }
-double cmPapier(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktorPapier; }
 bool ja(const PropertyList &s, const char *key) { return VorlageJa(w(s, key)); }
 
 // A stored alignment passed on; other values leave the surface as it is.
@@ -37,18 +37,7 @@ void bonKopf(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauD
     printerFont = ja(s, "page_useprinterfont");
     p.setDevice(d.Drucker);
     p.setZoom(100);
-    const int papier = VorlagePapierCode(w(s, "page_size"));
-    if (papier != 0) {
-        p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(cmPapier(s, "page_width"));
-            p.setPaperHeight(cmPapier(s, "page_height"));
-        }
-    }
-    p.setMarginTop(cm(s, "page_margintop"));
-    p.setMarginBottom(cm(s, "page_marginbottom"));
-    p.setMarginLeft(cm(s, "page_marginleft"));
-    p.setMarginRight(cm(s, "page_marginright"));
+    RichteVorlagenSeiteEin(p, s);
     p.startDoc();
 
     if (!printerFont) {
