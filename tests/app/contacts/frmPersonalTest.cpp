@@ -289,7 +289,12 @@ TEST_F(frmPersonalTest, RendersForReview)
     w.txtSearchText->setText(QStringLiteral("e"));
     w.cmdSearch_Click();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(vtr::test::reviewDir() + QStringLiteral("/frmPersonal.png")));
+    const QImage picture = w.grab().toImage();
+    EXPECT_TRUE(picture.save(vtr::test::reviewDir() + QStringLiteral("/frmPersonal.png")));
+    EXPECT_TRUE(vtr::test::showsChild(w, picture, QStringLiteral("lvwDetail")));
+    // The selected staff member's picture stands in its panel.
+    const QRect bild(w.sspBild->mapTo(&w, QPoint(0, 0)), w.sspBild->size());
+    EXPECT_EQ(picture.pixelColor(bild.center()), QColor(Qt::darkCyan));
 }
 
 TEST_F(frmPersonalTest, F3EnterAndTheHitListPopup)
