@@ -14,6 +14,7 @@
 #include "app/shell/frmSetup.h"
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
+#include "platform/ui/Language.h"
 
 #include "app/core/KeyStore.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VTRNTLRA40"));
+    vtr::ui::useGermanLanguage();
     RegisterDatabaseSteps();
     RegisterStartupWindows();
     RegisterKasseWindow();

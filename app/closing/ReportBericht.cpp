@@ -7,11 +7,10 @@
 #include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "components/utils/CSystem.h"
+#include "platform/ui/Events.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Messages.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 using vtr::AppError;
 using vtr::Currency;
@@ -38,15 +37,6 @@ bool abschlussVorhanden(qint32 id)
                 .isNull();
 }
 
-// The browser shows the busy pointer while it renders and the normal arrow
-// afterwards, however the run ends.
-class WarteZeiger {
-public:
-    WarteZeiger() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WarteZeiger() { QGuiApplication::restoreOverrideCursor(); }
-    WarteZeiger(const WarteZeiger &) = delete;
-    WarteZeiger &operator=(const WarteZeiger &) = delete;
-};
 
 } // namespace
 
@@ -115,7 +105,7 @@ bool ZeigeAbschlussVorschau(QWidget *owner, PropertyList &mainProperty, PrintSur
 bool ZeigeAbschlussVorschau(QWidget *owner, PropertyList &mainProperty, PrintSurface &mainPrinter,
                             qint32 abschlussID)
 {
-    WarteZeiger zeiger;
+    vtr::ui::HourglassScope zeiger; // the normal arrow afterwards, however the run ends
     try {
         if (!abschlussVorhanden(abschlussID)) {
             ui::msgBox(AbschlussNichtGefundenMeldung(abschlussID), ui::Buttons::OK, ui::Icon::Critical, Systemmeldung,

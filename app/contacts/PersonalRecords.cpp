@@ -10,6 +10,7 @@
 #include "app/core/PinHash.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -65,6 +66,14 @@ vtr::AppError noSelection(const QString &source)
 void removeFile(const QString &file)
 {
     if (QFileInfo::exists(file) && !QFile::remove(file))
+        throw vtr::AppError(75, QStringLiteral("frmPersonal"), QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
+}
+
+// Replaces the staff member's picture whole; the old picture stays when the
+// new one cannot be written.
+void writePicture(const QString &file, const QPixmap &picture)
+{
+    if (!vtr::text::replaceFile(file, [&picture](QIODevice &out) { return picture.save(&out, "BMP"); }))
         throw vtr::AppError(75, QStringLiteral("frmPersonal"), QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
 }
 
@@ -138,9 +147,10 @@ void frmPersonal::EditPersonal(bool IsNew)
         rs.update();
 
         const QString file = PictureFile(r.ID);
-        removeFile(file);
-        if (!r.Bild.isNull() && !r.Bild.save(file, "BMP"))
-            throw vtr::AppError(75, objectName(), QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
+        if (r.Bild.isNull())
+            removeFile(file);
+        else
+            writePicture(file, r.Bild);
 
         QTreeWidgetItem *item = nullptr;
         if (r.New) {
@@ -236,10 +246,8 @@ void frmPersonal::AddPersonalBild()
         if (!picture.load(chosen))
             throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
         if (!picture.isNull()) {
-            removeFile(file);
+            writePicture(file, picture);
             sspBild->setPixmap(picture);
-            if (!picture.save(file, "BMP"))
-                throw vtr::AppError(75, objectName(), QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
         } else {
             sspBild->setText(QStringLiteral("Kein Mitarbeiterbild vorhanden"));
         }

@@ -9,6 +9,7 @@
 #include "platform/print/PrintSink.h"
 #include "platform/print/Printers.h"
 #include "platform/terminal/PaymentTerminal.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QThread>
 
 using namespace vtr;
@@ -192,8 +192,7 @@ void StartupRun::createKartenTxt()
     const QString path = G().DBPfad + QStringLiteral("karten.txt");
     if (QFileInfo::exists(path))
         return;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write("VISA\r\nAmerican Express\r\n") < 0 || !f.commit())
+    if (!vtr::text::replaceFile(path, QByteArrayLiteral("VISA\r\nAmerican Express\r\n")))
         throw AppError(75, ProgramName,
                        QStringLiteral("Pfad-/Dateizugriffsfehler: %1").arg(path));
 }

@@ -5,9 +5,9 @@
 
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
 
-#include <QSaveFile>
 #include <QSet>
 
 namespace vtr::core::upgrade {
@@ -98,11 +98,9 @@ void exportAbfragen(StepContext &ctx)
             name = QStringLiteral("%1 %2").arg(base).arg(n);
         used.insert(name.toLower());
         const QString path = ctx.in.dataFolder + name + QStringLiteral(".sql");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(vtr::text::encode(q.sql + QStringLiteral("\r\n"))) < 0 || !file.commit())
+        if (!vtr::text::replaceFile(path, vtr::text::encode(q.sql + QStringLiteral("\r\n"))))
             throw AppError(vtr::err::PermissionDenied, QStringLiteral("Upgrade"),
-                           QStringLiteral("The query file '%1' cannot be written: %2").arg(path, file.errorString()));
+                           QStringLiteral("The query file '%1' cannot be written").arg(path));
     }
     db.deleteTableDef(table);
 }

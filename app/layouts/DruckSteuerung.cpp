@@ -1,8 +1,11 @@
 #include "app/layouts/DruckSteuerung.h"
 
+#include "app/layouts/Vorlagen.h"
 #include "platform/base/AppError.h"
+#include "platform/ui/Events.h"
 
 #include <QFont>
+#include <optional>
 
 using vtr::print::PrintSurface;
 
@@ -42,3 +45,36 @@ void AddTabelle(PrintSurface &p, const QString &format, const QString &kopf, con
 void EndTabelle(PrintSurface &p) { p.endTable(); }
 void EndDokument(PrintSurface &p) { p.endDoc(); }
 void PrintDokument(PrintSurface &p) { p.printDoc(); }
+
+void RichteVorlagenSeiteEin(PrintSurface &p, const vtr::proplist::PropertyList &layout, OhneSeitenWert ohneWert)
+{
+    const auto zahl = [&](const char *key) -> std::optional<double> {
+        const QVariant v = GetVorlageWert(layout, QString::fromLatin1(key));
+        if (ohneWert == OhneSeitenWert::Ueberspringen && (!v.isValid() || v.isNull())) {
+            vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+            return std::nullopt;
+        }
+        return VorlageZahl(v);
+    };
+    const QVariant size = GetVorlageWert(layout, QStringLiteral("page_size"));
+    const bool sizeGiven = size.isValid() && !size.isNull();
+    if (!sizeGiven && ohneWert == OhneSeitenWert::Ueberspringen)
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    const int code = sizeGiven ? VorlagePapierCode(size) : 0;
+    if (code != 0)
+        p.setPaperSize(code);
+    if (code == vtr::print::PaperUser) {
+        if (const auto w = zahl("page_width"))
+            p.setPaperWidth(*w * CmFaktorPapier);
+        if (const auto h = zahl("page_height"))
+            p.setPaperHeight(*h * CmFaktorPapier);
+    }
+    if (const auto v = zahl("page_margintop"))
+        p.setMarginTop(*v * CmFaktor);
+    if (const auto v = zahl("page_marginbottom"))
+        p.setMarginBottom(*v * CmFaktor);
+    if (const auto v = zahl("page_marginleft"))
+        p.setMarginLeft(*v * CmFaktor);
+    if (const auto v = zahl("page_marginright"))
+        p.setMarginRight(*v * CmFaktor);
+}

@@ -37,3 +37,19 @@ void EndTabelle(vtr::print::PrintSurface &p);
 void EndDokument(vtr::print::PrintSurface &p);
 // Prints the ended document on the printer of SetDrucker.
 void PrintDokument(vtr::print::PrintSurface &p);
+
+namespace vtr::proplist { class PropertyList; }
+
+// What a layout item without a value does to the page set-up.
+enum class OhneSeitenWert {
+    Null,         // counts as 0 (the previews and the receipt)
+    Ueberspringen // leaves its setting as it is and turns the pointer normal (the A4 document printer)
+};
+// The page of a layout, as every printer and preview of a layout sets it up
+// before StartDokument: the paper of `page_size` (none for a code of 0), for
+// a user-defined size `page_width` and `page_height` (cm x CmFaktorPapier),
+// and the four margins `page_margintop`, `page_marginbottom`,
+// `page_marginleft` and `page_marginright` (cm x CmFaktor). A key the layout
+// lacks throws.
+void RichteVorlagenSeiteEin(vtr::print::PrintSurface &p, const vtr::proplist::PropertyList &layout,
+                            OhneSeitenWert ohneWert = OhneSeitenWert::Null);

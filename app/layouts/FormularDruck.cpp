@@ -118,30 +118,8 @@ void setzeStandardkunde(SitzungRecordType &s)
 
 void richteSeiteEin(PrintSurface &p, const PropertyList &layout, const FormularDruckSettings &s)
 {
-    using namespace formular;
     p.setDevice(s.FormularDrucker);
-    const QVariant size = wert(layout, "page_size");
-    if (vorhanden(size)) {
-        const int code = VorlagePapierCode(size);
-        if (code != 0)
-            p.setPaperSize(code);
-        if (code == vtr::print::PaperUser) {
-            const QVariant w = wert(layout, "page_width");
-            if (vorhanden(w))
-                p.setPaperWidth(VorlageZahl(w) * CmFaktorPapier);
-            const QVariant h = wert(layout, "page_height");
-            if (vorhanden(h))
-                p.setPaperHeight(VorlageZahl(h) * CmFaktorPapier);
-        }
-    }
-    if (const auto v = cm(layout, "page_margintop"))
-        p.setMarginTop(*v);
-    if (const auto v = cm(layout, "page_marginbottom"))
-        p.setMarginBottom(*v);
-    if (const auto v = cm(layout, "page_marginleft"))
-        p.setMarginLeft(*v);
-    if (const auto v = cm(layout, "page_marginright"))
-        p.setMarginRight(*v);
+    RichteVorlagenSeiteEin(p, layout, OhneSeitenWert::Ueberspringen);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The sample page of the A4 layouts, built block by block as the A4 document
 // printer builds an invoice, with fixed sample contents.
 #include "app/core/Helpers.h"
+#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
+#include "app/layouts/VorlagenDruck.h"
 #include "app/layouts/Vorschau.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
@@ -14,19 +16,18 @@
 #include <limits>
 
 using vtr::proplist::PropertyList;
+using vorlagendruck::wert;
+using vorlagendruck::ja;
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QVariant w(const PropertyList &s, const char *key) { return GetVorlageWert(s, QString::fromUtf8(key)); }
-double cm(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktor; }
-double cmPapier(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktorPapier; }
-bool ja(const PropertyList &s, const char *key) { return VorlageJa(w(s, key)); }
+double cm(const PropertyList &s, const char *key) { return vorlagendruck::laenge(s, key) * CmFaktor; }
 
 QFont font(const PropertyList &s, const char *key)
 {
-    const QVariant v = w(s, key);
+    const QVariant v = wert(s, key);
     if (!v.canConvert<QFont>() || v.typeId() != QMetaType::QFont)
         throw vtr::AppError(vtr::err::TypeMismatch, QStringLiteral("frmFormularEdit"),
                             QStringLiteral("Typen unverträglich"));
@@ -37,7 +38,7 @@ QFont font(const PropertyList &s, const char *key)
 
 namespace vorschau {
 
-qint16 breite(const PropertyList &layout, const char *key) { return VorlageBreiteMmGanz(w(layout, key)); }
+qint16 breite(const PropertyList &layout, const char *key) { return VorlageBreiteMmGanz(wert(layout, key)); }
 
 qint16 summe(std::initializer_list<int> teile)
 {
@@ -75,18 +76,7 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsch
     // page set-up
     p.setDevice(d.Drucker);
     p.setDeviceSetting(4);
-    const int papier = VorlagePapierCode(w(s, "page_size"));
-    if (papier != 0) {
-        p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(cmPapier(s, "page_width"));
-            p.setPaperHeight(cmPapier(s, "page_height"));
-        }
-    }
-    p.setMarginTop(cm(s, "page_margintop"));
-    p.setMarginBottom(cm(s, "page_marginbottom"));
-    p.setMarginLeft(cm(s, "page_marginleft"));
-    p.setMarginRight(cm(s, "page_marginright"));
+    RichteVorlagenSeiteEin(p, s);
     p.startDoc();
 
     // letterhead and logo
@@ -102,7 +92,7 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsch
             p.text(*zeile + CrLf);
         }
     }
-    const QVariant logo = w(s, "kopfzeile_logo");
+    const QVariant logo = wert(s, "kopfzeile_logo");
     if (logo.typeId() == QMetaType::QImage && !logo.value<QImage>().isNull())
         p.drawPicture(logo.value<QImage>(), cm(s, "kopfzeile_logo_left"), cm(s, "kopfzeile_logo_top"));
 
@@ -111,8 +101,8 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsch
         p.setCurrentX(cm(s, "absenderzeile_left"));
         p.setCurrentY(cm(s, "absenderzeile_top"));
         p.setFont(font(s, "absenderzeile_font"));
-        p.setFontUnderline(VorlageJa(w(s, "absenderzeile_underline")));
-        p.text(w(s, "absenderzeile_text").toString());
+        p.setFontUnderline(VorlageJa(wert(s, "absenderzeile_underline")));
+        p.text(wert(s, "absenderzeile_text").toString());
     }
 
     // address window
@@ -160,9 +150,9 @@ void tabelle(vtr::print::PrintSurface &p, const QString &format, const QString &
 void schlusstext(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauDaten &d)
 {
     p.setFont(font(s, "schlusstext_font"));
-    const int align = VorlageAusrichtung(w(s, "schlusstext_align"));
+    const int align = VorlageAusrichtung(wert(s, "schlusstext_align"));
     p.setTextAlign(align < 0 ? 0 : align);
-    p.text(ReplacePlaceholders(w(s, "schlusstext_text").toString(), d.Heute, vtr::Currency::fromDouble(99.90),
+    p.text(ReplacePlaceholders(wert(s, "schlusstext_text").toString(), d.Heute, vtr::Currency::fromDouble(99.90),
                                d.WaehrungsSymbol));
     p.setTextAlign(0);
     p.endDoc();
@@ -170,7 +160,7 @@ void schlusstext(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsc
 
 QString infoFormat(const PropertyList &s)
 {
-    return QStringLiteral("<25mm|>") + VorlageBreiteText(VorlageZahl(w(s, "infofeld_width")) * 10)
+    return QStringLiteral("<25mm|>") + VorlageBreiteText(VorlageZahl(wert(s, "infofeld_width")) * 10)
         + QStringLiteral("mm");
 }
 
@@ -193,7 +183,7 @@ void ZeichneFormularVorschau(const PropertyList &s, vtr::print::PrintSurface &p,
     const QString format = infoFormat(s);
     auto infoZeile = [&](const QString &body) { ::infoZeile(p, format, body); };
     if (ja(s, "infofeld_auftragnr_visible"))
-        infoZeile(w(s, "formulartitel_text").toString() + QStringLiteral(" Nr:|12345"));
+        infoZeile(wert(s, "formulartitel_text").toString() + QStringLiteral(" Nr:|12345"));
     if (ja(s, "infofeld_kundennr_visible"))
         infoZeile(QStringLiteral("Kunden Nr:|12345"));
     if (ja(s, "infofeld_kundenrabatt_visible"))
@@ -203,14 +193,14 @@ void ZeichneFormularVorschau(const PropertyList &s, vtr::print::PrintSurface &p,
     if (ja(s, "infofeld_datum_visible"))
         infoZeile(QStringLiteral("Datum:|") + d.Heute.toString(QStringLiteral("dd.MM.yyyy")));
     if (ja(s, "infofeld_ust_visible"))
-        infoZeile(w(s, "infofeld_ust_text").toString() + QStringLiteral("|") + d.FirmaRecord.USt);
+        infoZeile(wert(s, "infofeld_ust_text").toString() + QStringLiteral("|") + d.FirmaRecord.USt);
     p.setTextAlign(0);
 
     // title
     p.setCurrentX(cm(s, "formulartitel_left"));
     p.setCurrentY(cm(s, "formulartitel_top"));
     p.setFont(font(s, "formulartitel_font"));
-    p.text(w(s, "formulartitel_text").toString());
+    p.text(wert(s, "formulartitel_text").toString());
 
     // column titles
     p.setCurrentY(cm(s, "tabelle_top"));
@@ -277,13 +267,13 @@ void ZeichneWarenankaufVorschau(const PropertyList &s, vtr::print::PrintSurface 
     if (ja(s, "infofeld_datum_visible"))
         infoZeile(p, format, QStringLiteral("Datum:|") + d.Heute.toString(QStringLiteral("dd.MM.yyyy")));
     if (ja(s, "infofeld_ust_visible"))
-        infoZeile(p, format, w(s, "infofeld_ust_text").toString() + QStringLiteral("|") + d.FirmaRecord.USt);
+        infoZeile(p, format, wert(s, "infofeld_ust_text").toString() + QStringLiteral("|") + d.FirmaRecord.USt);
     p.setTextAlign(0);
 
     p.setCurrentX(cm(s, "formulartitel_left"));
     p.setCurrentY(cm(s, "formulartitel_top"));
     p.setFont(font(s, "formulartitel_font"));
-    p.text(w(s, "formulartitel_text").toString());
+    p.text(wert(s, "formulartitel_text").toString());
 
     p.setCurrentY(cm(s, "tabelle_top"));
     p.setFont(font(s, "tabelle_font"));

@@ -1,7 +1,9 @@
 // The sample closing report of the closing-report layout: title block,
 // goods groups, the tax table of each payment kind and the cash count, with
 // fixed sample figures.
+#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
+#include "app/layouts/VorlagenDruck.h"
 #include "app/layouts/Vorschau.h"
 #include "platform/base/AppError.h"
 #include "platform/print/PrintSurface.h"
@@ -10,14 +12,11 @@
 #include <QFont>
 
 using vtr::proplist::PropertyList;
+using vorlagendruck::wert;
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-QVariant w(const PropertyList &s, const char *key) { return GetVorlageWert(s, QString::fromUtf8(key)); }
-double cm(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktor; }
-double cmPapier(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktorPapier; }
 
 } // namespace
 
@@ -27,7 +26,7 @@ void ZeichneKassenabschlussVorschau(const PropertyList &s, vtr::print::PrintSurf
     using vorschau::breite;
     using vorschau::summe;
 
-    printerFont = VorlageJa(w(s, "page_useprinterfont"));
+    printerFont = VorlageJa(wert(s, "page_useprinterfont"));
     const int N = breite(s, "table_warengruppe_name");
     const int S = breite(s, "table_warengruppe_summe");
     const int T = breite(s, "table_steuer");
@@ -44,25 +43,14 @@ void ZeichneKassenabschlussVorschau(const PropertyList &s, vtr::print::PrintSurf
 
     p.setDevice(d.Drucker);
     p.setZoom(100);
-    const int papier = VorlagePapierCode(w(s, "page_size"));
-    if (papier != 0) {
-        p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(cmPapier(s, "page_width"));
-            p.setPaperHeight(cmPapier(s, "page_height"));
-        }
-    }
-    p.setMarginTop(cm(s, "page_margintop"));
-    p.setMarginBottom(cm(s, "page_marginbottom"));
-    p.setMarginLeft(cm(s, "page_marginleft"));
-    p.setMarginRight(cm(s, "page_marginright"));
+    RichteVorlagenSeiteEin(p, s);
     p.startDoc();
 
     if (printerFont) {
-        p.setFontName(w(s, "page_fontname").toString());
-        p.setFontSize(VorlageZahl(w(s, "page_fontsize")));
+        p.setFontName(wert(s, "page_fontname").toString());
+        p.setFontSize(VorlageZahl(wert(s, "page_fontsize")));
     } else {
-        const QVariant f = w(s, "page_font");
+        const QVariant f = wert(s, "page_font");
         if (f.typeId() != QMetaType::QFont)
             throw vtr::AppError(vtr::err::TypeMismatch, QStringLiteral("frmFormularEdit"),
                                 QStringLiteral("Typen unverträglich"));
@@ -81,7 +69,7 @@ void ZeichneKassenabschlussVorschau(const PropertyList &s, vtr::print::PrintSurf
     const QString absatz = QStringLiteral(" ") + CrLf + CrLf;
 
     p.text(QStringLiteral(" ") + CrLf);
-    const int align = VorlageAusrichtung(w(s, "page_align"));
+    const int align = VorlageAusrichtung(wert(s, "page_align"));
     if (align >= 0)
         p.setTextAlign(align);
     fett(true);
@@ -91,7 +79,7 @@ void ZeichneKassenabschlussVorschau(const PropertyList &s, vtr::print::PrintSurf
     p.text(d.Heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
            + d.Jetzt.toString(QStringLiteral("HH:mm")) + CrLf + CrLf);
 
-    if (VorlageJa(w(s, "table_warengruppe_visible"))) {
+    if (VorlageJa(wert(s, "table_warengruppe_visible"))) {
         fett(true);
         tabelle(1, gruppenKopf, QStringLiteral("Warengruppen:"));
         fett(false);

@@ -1,7 +1,9 @@
 // The sample till receipt of the receipt layout, drawn as the receipt print
 // lays out a sale, with fixed sample contents.
 #include "app/core/Helpers.h"
+#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
+#include "app/layouts/VorlagenDruck.h"
 #include "app/layouts/Vorschau.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
@@ -12,23 +14,15 @@
 #include <QImage>
 
 using vtr::proplist::PropertyList;
+using vorlagendruck::wert;
+using vorlagendruck::ja;
+using vorlagendruck::ausrichten;
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QVariant w(const PropertyList &s, const char *key) { return GetVorlageWert(s, QString::fromUtf8(key)); }
-double cm(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktor; }
-double cmPapier(const PropertyList &s, const char *key) { return VorlageZahl(w(s, key)) * CmFaktorPapier; }
-bool ja(const PropertyList &s, const char *key) { return VorlageJa(w(s, key)); }
-
-// A stored alignment passed on; other values leave the surface as it is.
-void ausrichten(vtr::print::PrintSurface &p, const PropertyList &s, const char *key)
-{
-    const int a = VorlageAusrichtung(w(s, key));
-    if (a >= 0)
-        p.setTextAlign(a);
-}
+double cm(const PropertyList &s, const char *key) { return vorlagendruck::laenge(s, key) * CmFaktor; }
 
 // The opening the receipt and the voucher share: page, font, logo, company
 // header, and the alignment back to the left.
@@ -37,34 +31,23 @@ void bonKopf(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauD
     printerFont = ja(s, "page_useprinterfont");
     p.setDevice(d.Drucker);
     p.setZoom(100);
-    const int papier = VorlagePapierCode(w(s, "page_size"));
-    if (papier != 0) {
-        p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(cmPapier(s, "page_width"));
-            p.setPaperHeight(cmPapier(s, "page_height"));
-        }
-    }
-    p.setMarginTop(cm(s, "page_margintop"));
-    p.setMarginBottom(cm(s, "page_marginbottom"));
-    p.setMarginLeft(cm(s, "page_marginleft"));
-    p.setMarginRight(cm(s, "page_marginright"));
+    RichteVorlagenSeiteEin(p, s);
     p.startDoc();
 
     if (!printerFont) {
         p.setFont(QFont());
-        const QVariant f = w(s, "page_font");
+        const QVariant f = wert(s, "page_font");
         if (f.typeId() != QMetaType::QFont)
             throw vtr::AppError(vtr::err::TypeMismatch, QStringLiteral("frmFormularEdit"),
                                 QStringLiteral("Typen unverträglich"));
         p.setFont(f.value<QFont>());
     } else {
-        p.setFontName(w(s, "page_fontname").toString());
-        p.setFontSize(VorlageZahl(w(s, "page_fontsize")));
+        p.setFontName(wert(s, "page_fontname").toString());
+        p.setFontSize(VorlageZahl(wert(s, "page_fontsize")));
     }
 
     if (!printerFont) {
-        const QVariant logo = w(s, "kopfzeile_logo");
+        const QVariant logo = wert(s, "kopfzeile_logo");
         if (logo.typeId() == QMetaType::QImage && !logo.value<QImage>().isNull())
             p.drawPicture(logo.value<QImage>(), cm(s, "kopfzeile_logo_left"), cm(s, "kopfzeile_logo_top"));
     }
@@ -99,9 +82,9 @@ void infofeld(const PropertyList &s, vtr::print::PrintSurface &p, const Vorschau
     p.setCurrentY(cm(s, "infofeld_top"));
     ausrichten(p, s, "infofeld_align");
     const QString infoFormat = QStringLiteral("<25mm|>")
-        + VorlageBreiteText(VorlageZahl(w(s, "infofeld_width")) * 10) + QStringLiteral("mm");
+        + VorlageBreiteText(VorlageZahl(wert(s, "infofeld_width")) * 10) + QStringLiteral("mm");
     if (ja(s, "infofeld_auftragnr_visible"))
-        tabelle(p, 3, infoFormat, w(s, "formulartitel_text").toString() + QStringLiteral(" Nr:|12345"));
+        tabelle(p, 3, infoFormat, wert(s, "formulartitel_text").toString() + QStringLiteral(" Nr:|12345"));
     if (kundenZeilen && ja(s, "infofeld_kundennr_visible"))
         tabelle(p, 3, infoFormat, QStringLiteral("Kunden Nr:|12345"));
     if (kundenZeilen && ja(s, "infofeld_kundenrabatt_visible"))
@@ -111,14 +94,14 @@ void infofeld(const PropertyList &s, vtr::print::PrintSurface &p, const Vorschau
     if (ja(s, "infofeld_datum_visible"))
         tabelle(p, 3, infoFormat, QStringLiteral("Datum:|") + d.Heute.toString(QStringLiteral("dd.MM.yyyy")));
     if (ja(s, "infofeld_ust_visible"))
-        tabelle(p, 3, infoFormat, w(s, "infofeld_ust_text").toString() + QStringLiteral("|DE 1234567890"));
+        tabelle(p, 3, infoFormat, wert(s, "infofeld_ust_text").toString() + QStringLiteral("|DE 1234567890"));
 }
 
 // The closing text with the sample amount, then the alignment back to the left.
 void schlusstext(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauDaten &d)
 {
     ausrichten(p, s, "schlusstext_align");
-    p.text(ReplacePlaceholders(w(s, "schlusstext_text").toString(), d.Heute, vtr::Currency::fromDouble(99.90),
+    p.text(ReplacePlaceholders(wert(s, "schlusstext_text").toString(), d.Heute, vtr::Currency::fromDouble(99.90),
                                d.WaehrungsSymbol));
     p.setTextAlign(0);
     p.endDoc();
@@ -181,14 +164,14 @@ void ZeichneGutscheinVorschau(const PropertyList &s, vtr::print::PrintSurface &p
     p.text(QStringLiteral(" ") + CrLf + CrLf);
     const double groesse = p.fontSize();
     if (!printerFont) {
-        p.setFontSize(VorlageZahl(w(s, "formulartitel_fontsize")));
+        p.setFontSize(VorlageZahl(wert(s, "formulartitel_fontsize")));
         p.setFontBold(true);
     }
-    p.text(w(s, "formulartitel_text").toString() + QStringLiteral(" - Nr.1") + CrLf + CrLf);
+    p.text(wert(s, "formulartitel_text").toString() + QStringLiteral(" - Nr.1") + CrLf + CrLf);
     if (!printerFont) {
         p.setFontSize(groesse);
         p.setFontBold(false);
-        p.setFontSize(VorlageZahl(w(s, "gutschein_fontsize")));
+        p.setFontSize(VorlageZahl(wert(s, "gutschein_fontsize")));
         p.setFontBold(true);
     }
     p.text(QStringLiteral("Warengutschein") + CrLf);

@@ -5,6 +5,7 @@
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
 #include "app/shell/frmSetup.h"
+#include "platform/ui/Events.h"
 #include "platform/base/AppError.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/print/PrintSurface.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFontDatabase>
@@ -47,14 +47,6 @@ bool istA4Beleg(const QString &vorlage)
         if (vorlage == QLatin1String(name))
             return true;
     return false;
-}
-
-// The normal pointer, however often the busy one was set (the settings
-// dialog sets it before it opens the editor).
-void normalerZeiger()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }
 
 } // namespace
@@ -151,8 +143,9 @@ QString frmFormularEdit::pfad() const { return VorlagenPfad(G().DBPfad, G().Form
 
 void frmFormularEdit::LoadFormular()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Zeiger { ~Zeiger() { normalerZeiger(); } } zeiger;
+    // The normal pointer afterwards, also when the settings dialog set the
+    // busy one before it opened the editor.
+    vtr::ui::HourglassScope zeiger;
     const FormularEditRecordType &r = G().FormularEditRecord;
     try {
         mainProperty->reset();
@@ -173,7 +166,7 @@ void frmFormularEdit::LoadFormular()
             item.setDefaultValue(0.0);
             item.setFormat(QStringLiteral("0.0 cm"));
             SaveFormular();
-            QCoreApplication::processEvents();
+            vtr::ui::doEvents();
         }
         mainPropertyView->rebuild();
         panelMessage->setText(pfad());

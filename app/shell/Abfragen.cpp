@@ -1,13 +1,13 @@
 #include "app/shell/Abfragen.h"
 
 #include "platform/base/AppError.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -45,9 +45,7 @@ QString ReadAbfrageFile(const QString &path)
 
 void WriteAbfrageFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(vtr::text::encode(text + QStringLiteral("\r\n"))) < 0
-        || !file.commit())
+    if (!vtr::text::replaceFile(path, vtr::text::encode(text + QStringLiteral("\r\n"))))
         fail(75, QStringLiteral("Fehler beim Zugriff auf Pfad/Datei: ") + path);
 }
 

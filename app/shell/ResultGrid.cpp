@@ -2,6 +2,7 @@
 
 #include "platform/print/PrintSurface.h"
 #include "platform/print/TableFormat.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Twips.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -20,6 +20,7 @@ namespace {
 enum Role { RoleRaw = Qt::UserRole, RoleType, RoleDecimals, RoleWidth };
 
 const QString CrLf = QStringLiteral("\r\n");
+const QString NotWritten = QStringLiteral("Die Datei kann nicht geschrieben werden.");
 
 // A cell of the spreadsheet file: quoted where a tab, quote or line end in
 // it would break the columns.
@@ -245,9 +246,8 @@ bool ResultGrid::exportToExcel(const QString &fileName, const QString &sheetName
             cells << sheetField(text(c, r));
         content += cells.join(QLatin1Char('\t')) + CrLf;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(vtr::text::encode(content)) < 0 || !file.commit()) {
-        writeLog(logFile, kind, fileName, QStringLiteral("Fehler: ") + file.errorString());
+    if (!vtr::text::replaceFile(fileName, vtr::text::encode(content))) {
+        writeLog(logFile, kind, fileName, QStringLiteral("Fehler: ") + NotWritten);
         return false;
     }
     writeLog(logFile, kind, fileName, QStringLiteral("OK"));
@@ -284,9 +284,8 @@ bool ResultGrid::exportToHTML(const QString &fileName, bool append, const QStrin
         ok = file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size();
         error = file.errorString();
     } else {
-        QSaveFile file(fileName);
-        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        error = file.errorString();
+        ok = vtr::text::replaceFile(fileName, bytes);
+        error = NotWritten;
     }
     writeLog(logFile, kind, fileName, ok ? QStringLiteral("OK") : QStringLiteral("Fehler: ") + error);
     return ok;

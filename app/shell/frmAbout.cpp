@@ -1,12 +1,12 @@
 #include "app/shell/frmAbout.h"
 
 #include "components/wizard/ControlDesign.h"
+#include "platform/ui/Events.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -146,8 +146,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     lblVersion->setText(VersionText());
     // The maker's name and the product's: "VTRNTLRA Kassensystem".
     lblTitle->setText(QStringLiteral("  ") + CompanyName() + QLatin1Char(' ') + ProductName());
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);

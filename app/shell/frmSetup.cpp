@@ -11,6 +11,7 @@
 #include "app/till/CustomerDisplay.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "components/wizard/ControlDesign.h"
+#include "platform/ui/Events.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/print/Printers.h"
@@ -553,7 +554,7 @@ void frmSetup::editFormular()
             ShowNotYetAvailable(this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         cmdEditFormular->setEnabled(false);
         struct Restore {
             QPushButton *button;
@@ -562,8 +563,7 @@ void frmSetup::editFormular()
                 button->setEnabled(true);
                 // The editor restores the pointer once it has loaded; one
                 // that failed to load leaves it to us.
-                while (QApplication::overrideCursor())
-                    QApplication::restoreOverrideCursor();
+                vtr::ui::setPointer(vtr::ui::Pointer::Normal);
             }
         } restore{cmdEditFormular};
         opener(this);

@@ -36,17 +36,7 @@ void druckeKopie(PrintSurface &p, const PropertyList &layout, vtr::db::Database 
     copy.UsePrinterFont = usePrinterFont;
 
     p.setDevice(s.BonDrucker);
-    const int papier = VorlagePapierCode(wert(layout, "page_size"));
-    if (papier != 0)
-        p.setPaperSize(papier);
-    if (papier == vtr::print::PaperUser) {
-        p.setPaperWidth(laenge(layout, "page_width") * CmFaktorPapier);
-        p.setPaperHeight(laenge(layout, "page_height") * CmFaktorPapier);
-    }
-    p.setMarginTop(laenge(layout, "page_margintop") * CmFaktor);
-    p.setMarginBottom(laenge(layout, "page_marginbottom") * CmFaktor);
-    p.setMarginLeft(laenge(layout, "page_marginleft") * CmFaktor);
-    p.setMarginRight(laenge(layout, "page_marginright") * CmFaktor);
+    RichteVorlagenSeiteEin(p, layout);
     p.setDocumentName(QStringLiteral("Kassenbon"));
     p.startDoc();
 

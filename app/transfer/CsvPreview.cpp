@@ -4,6 +4,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "platform/base/AppError.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTreeWidget>
 #include <QUrl>
 #include <limits>
@@ -169,9 +169,9 @@ QString ImportErrorList::path()
     return G().AppPfad + QStringLiteral("ImportArtikelError.csv");
 }
 
-ImportErrorList::ImportErrorList(const QStringList &captions) : m_file(std::make_unique<QSaveFile>(path()))
+ImportErrorList::ImportErrorList(const QStringList &captions) : m_file(std::make_unique<vtr::text::FileReplacement>(path()))
 {
-    if (!m_file->open(QIODevice::WriteOnly))
+    if (!m_file->open())
         throw vtr::AppError(75, Source, QStringLiteral("Pfad-/Dateizugriffsfehler: %1").arg(path()));
     writeRow(captions);
 }
@@ -197,7 +197,7 @@ void ImportErrorList::writeRow(const QString &failure, const QStringList &values
 void ImportErrorList::writeLine(const QString &line)
 {
     const QByteArray bytes = vtr::text::encode(line + QStringLiteral("\r\n"));
-    if (m_file->write(bytes) != bytes.size())
+    if (m_file->device().write(bytes) != bytes.size())
         throw vtr::AppError(57, Source, QStringLiteral("Geräte-E/A-Fehler: %1").arg(path()));
 }
 

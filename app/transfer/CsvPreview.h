@@ -37,7 +37,9 @@ bool ReadCsvPreview(QWidget *owner, QTreeWidget *lvwDetail, const QComboBox *cbo
                     const QComboBox *cboTextBegrenzung, const QString &FileName);
 
 class QLineEdit;
-class QSaveFile;
+namespace vtr::text {
+class FileReplacement;
+}
 
 // The "Durchsuchen" button of the file page: the open dialog ("Datei öffnen")
 // with `filter`. The chosen path, or the empty text when the dialog was
@@ -67,7 +69,7 @@ public:
     void close(); // AppError 57 when the file can't be written
 private:
     void writeLine(const QString &line);
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<vtr::text::FileReplacement> m_file;
 };
 
 // After a run with failed rows: asks whether to open the list and opens it

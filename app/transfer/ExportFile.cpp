@@ -118,7 +118,7 @@ QString exportFieldText(const QVariant &value, ExportKind kind)
 
 ExportWriter::ExportWriter(const QString &path) : m_file(path), m_path(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (!m_file.open())
         throw AppError(75, Source, QStringLiteral("Pfad-/Dateizugriffsfehler: %1").arg(path));
 }
 
@@ -132,7 +132,7 @@ void ExportWriter::writeLine(const QStringList &fields)
     }
     line += QStringLiteral("\r\n");
     const QByteArray bytes = vtr::text::encode(line);
-    if (m_file.write(bytes) != bytes.size())
+    if (m_file.device().write(bytes) != bytes.size())
         throw AppError(57, Source, QStringLiteral("Geräte-E/A-Fehler: %1").arg(m_path));
 }
 

@@ -5,7 +5,8 @@
 // written as it is, so the own article import reads such files back).
 #include "platform/db/Database.h"
 
-#include <QSaveFile>
+#include "platform/text/AtomicFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,7 +47,7 @@ public:
     void writeRecord(const vtr::db::Recordset &rs, const std::vector<ExportColumn> &columns);
     void commit(); // AppError 57 when the file can't be put in place
 private:
-    QSaveFile m_file;
+    vtr::text::FileReplacement m_file;
     QString m_path;
 };
 

@@ -41,8 +41,10 @@ QPixmap stripTile()
     return tile;
 }
 
-// The database panel is narrow: its text takes a condensed face and, when
-// still too wide, a smaller size, so that the engine's name and version show whole.
+// The database and clock panels keep their design widths; a text too wide
+// for its panel (the engine's name and version, "Donnerstag, 24.September
+// 2026 23:59:59") takes a condensed face and, when still too wide, a
+// smaller size, so that it shows whole.
 void fitText(QLabel *panel)
 {
     QFont f = dialogFont(8.25);
@@ -110,6 +112,7 @@ QString VTRNStatusBar::clockText(const QDateTime &when)
 void VTRNStatusBar::tick()
 {
     m_sspPanelDateTime->setText(clockText(m_clock()));
+    fitText(m_sspPanelDateTime);
 }
 
 void VTRNStatusBar::setClock(Clock clock)

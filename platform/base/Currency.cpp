@@ -1,5 +1,7 @@
 #include "platform/base/Currency.h"
 
+#include "platform/base/AppError.h"
+
 #include <cmath>
 
 namespace vtr {
@@ -11,6 +13,11 @@ Currency Currency::fromDouble(double value)
     // that 1.23455 (stored as 1.2345499999...) counts as a true half.
     const double scaled = value * 10000.0;
     const double cleaned = std::round(scaled * 1e5) / 1e5;
+    // Outside the 64-bit range (and for NaN) the conversion would wrap
+    // around; the original's CCur raised an overflow instead.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!(cleaned >= -kLimit && cleaned < kLimit))
+        throw AppError(err::Overflow, QStringLiteral("Currency"), QStringLiteral("Überlauf"));
     return fromRaw(static_cast<std::int64_t>(std::nearbyint(cleaned)));
 }
 

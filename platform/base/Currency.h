@@ -8,6 +8,8 @@ namespace vtr {
 // Money as the original's Currency type: a 64-bit count of ten-thousandths.
 // Conversions from floating point round to four places half-to-even, as the
 // original's CCur did; `rounded(n)` is its Round(x, n) (also half-to-even).
+// A double outside the range (about ±922337203685477,58) or NaN raises
+// AppError 6 "Überlauf".
 class Currency {
 public:
     constexpr Currency() = default;

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 namespace vtr::db {
@@ -24,10 +26,40 @@ void requireMissing(const QString &path)
         raise(dberr::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(path));
 }
 
+// The compacted copy's AutoNumbers as the replaced engine's compaction left
+// them: an emptied table starts again at 1, a table with rows continues
+// after its highest number (numbers handed out and then deleted are not
+// kept). The table names come from the copy's own catalogue.
+void restartAutoNumbers(Connection &c)
+{
+    {
+        Statement has = c.prepareNative(
+            QStringLiteral("SELECT 1 FROM vtr_export.sqlite_master WHERE name = 'sqlite_sequence'"));
+        if (!has.step())
+            return;
+    }
+    QStringList tables;
+    {
+        Statement names = c.prepareNative(QStringLiteral("SELECT name FROM vtr_export.sqlite_sequence"));
+        while (names.step())
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(names.get(), 0)));
+    }
+    for (const QString &table : tables) {
+        const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                               + QLatin1Char('"');
+        Statement up = c.prepareNative(
+            QStringLiteral("UPDATE vtr_export.sqlite_sequence SET seq = "
+                           "(SELECT MAX(COALESCE(MAX(rowid), 0), 0) FROM vtr_export.%1) WHERE name = ?1")
+                .arg(quoted));
+        up.bindAll({table});
+        up.step();
+    }
+}
+
 // Writes the whole content of `c`'s main database into a new file `target`
 // (keyed with `password` unless empty) through a temporary file beside it
 // that is renamed into place.
-void exportTo(Connection &c, const QString &target, const QString &password)
+void exportTo(Connection &c, const QString &target, const QString &password, bool compacting)
 {
     const QString tmp = target + QStringLiteral(".vtrtmp");
     QFile::remove(tmp);
@@ -45,6 +77,9 @@ void exportTo(Connection &c, const QString &target, const QString &password)
         try {
             Statement ex = c.prepareNative(QStringLiteral("SELECT sqlcipher_export('vtr_export')"));
             ex.step();
+            ex = Statement();
+            if (compacting)
+                restartAutoNumbers(c);
         } catch (...) {
             c.clearCache();
             sqlite3_exec(c.db, "DETACH DATABASE vtr_export", nullptr, nullptr, nullptr);
@@ -153,8 +188,26 @@ void Database::compact(const QString &source, const QString &sourcePassword, con
     // file stays as it is (the export writes to the attached copy only).
     // A source marked read-only (a backup being restored) is read all the same.
     Database src(openConnection(source, OpenOptions{true, false, sourcePassword}, false));
-    exportTo(src.c(), to, targetPassword);
+    exportTo(src.c(), to, targetPassword, true);
     src.close();
+}
+
+void Database::replaceExclusively(const QString &replacement, const QString &databaseFile)
+{
+    const QString target = absolute(databaseFile);
+    LockFile lock;
+    try {
+        lock.acquire(target, true);
+    } catch (...) {
+        QFile::remove(replacement);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(replacement);
+        raise(err::PermissionDenied, QStringLiteral("Zugriff verweigert: %1 (%2)")
+                                         .arg(target, QString::fromLocal8Bit(std::strerror(error))));
+    }
 }
 
 QString Database::engineVersion()
@@ -236,7 +289,7 @@ void Database::newPassword(const QString &oldPassword, const QString &newPasswor
         if (rc != SQLITE_OK)
             cn.fail(rc);
     } else {
-        exportTo(cn, cn.path, newPassword);
+        exportTo(cn, cn.path, newPassword, false);
         cn.closeHandle();
     }
     cn.options.password = newPassword;

@@ -60,10 +60,21 @@ public:
     // CompactDatabase: writes a compacted, encrypted copy of `source` to
     // `target` (with `targetPassword`, none when empty). The source is opened
     // exclusively (3045 while anyone has it open), only read from, and left
-    // byte for byte as it was. 3204 when target exists; the opening errors
-    // above for the source.
+    // byte for byte as it was. As the replaced engine's compaction, the copy
+    // starts the AutoNumber of every empty table at 1 again; tables with
+    // rows continue after their highest number. 3204 when target exists;
+    // the opening errors above for the source.
     static void compact(const QString &source, const QString &sourcePassword, const QString &target,
                         const QString &targetPassword);
+
+    // Puts the file `replacement` in the place of the database file
+    // `databaseFile` in one rename while holding the database exclusively,
+    // so that an open file is never pulled away from under a station (the
+    // maintenance programs' restore and compaction). 3045 or 3356 while a
+    // station has it open, 3050 when its lock cannot be made, 70 when the
+    // name cannot be given (no rights, a folder of that name). On failure
+    // `replacement` is removed and the database stays as it was.
+    static void replaceExclusively(const QString &replacement, const QString &databaseFile);
 
     // "SQLCipher 3.4.1": the engine's name and version for the places that
     // show them.

@@ -112,8 +112,8 @@ QString readString(const QString &file, const QString &section, const QString &k
     return maxLength >= 0 ? value.left(maxLength) : value;
 }
 
-bool writeString(const QString &file, const QString &section, const QString &key,
-                 const QString &value)
+text::WriteResult writeString(const QString &file, const QString &section, const QString &key,
+                              const QString &value)
 {
     QString oneLine = value;
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/text/FileUpdate.h"
+
 #include <QString>
 
 namespace vtr::ini {
@@ -25,9 +27,12 @@ QString readString(const QString &file, const QString &section, const QString &k
 // Line breaks inside the value are written as blanks, so a value can never
 // add lines of its own. The new file replaces the old one in one rename, so
 // a reader on another till sees either the old or the new file; writers on
-// one file take turns through a lock file beside it. Returns false when the
-// file cannot be written (missing folder, no rights).
-bool writeString(const QString &file, const QString &section, const QString &key,
+// one file take turns through a lock file beside it. A file that exists but
+// cannot be read is left as it is, so no key is ever lost. The result is
+// false when the file was not written, with the error number: 70 (no right
+// to read or write, or the lock was not had in time), 75 (the file could
+// not be read), 76 (missing folder).
+vtr::text::WriteResult writeString(const QString &file, const QString &section, const QString &key,
                  const QString &value);
 
 } // namespace vtr::ini

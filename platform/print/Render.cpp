@@ -1,9 +1,10 @@
 #include "platform/print/Render.h"
 
+#include "platform/text/AtomicFile.h"
+
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace vtr::print {
 
@@ -85,10 +86,7 @@ bool renderDocument(const Document &doc, QPagedPaintDevice &device, double devic
 
 bool writePdf(const Document &doc, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
+    return text::replaceFile(path, [&doc](QIODevice &file) {
         QPdfWriter writer(&file);
         constexpr int dpi = 1200;
         writer.setResolution(dpi);
@@ -100,12 +98,10 @@ bool writePdf(const Document &doc, const QString &path)
         if (doc.pageCount() == 0) {
             // An empty document still gives a valid, blank page.
             QPainter painter(&writer);
-        } else if (!renderDocument(doc, writer, dpi)) {
-            file.cancelWriting();
-            return false;
+            return true;
         }
-    }
-    return file.commit();
+        return renderDocument(doc, writer, dpi);
+    });
 }
 
 } // namespace vtr::print

@@ -1,11 +1,12 @@
 #include "platform/proplist/PldFormat.h"
 
+#include "platform/text/AtomicFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <cmath>
 #include <limits>
@@ -276,13 +277,7 @@ QByteArray PldFormat::serialize(const Items &items)
 
 bool PldFormat::write(const QString &path, const Items &items)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = serialize(items);
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return text::replaceFile(path, serialize(items));
 }
 
 } // namespace vtr::proplist

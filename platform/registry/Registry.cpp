@@ -212,7 +212,7 @@ bool change(const QString &file, const std::function<bool(Tree &)> &apply)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     bool understood = true;
-    const bool written = text::updateFile(file, [&](const std::optional<QByteArray> &current) {
+    const bool written = bool(text::updateFile(file, [&](const std::optional<QByteArray> &current) {
         std::optional<Tree> tree = parse(current);
         if (!tree) {
             understood = false;
@@ -221,7 +221,7 @@ bool change(const QString &file, const std::function<bool(Tree &)> &apply)
         if (!apply(*tree))
             return std::optional<QByteArray>();
         return std::optional<QByteArray>(serialize(*tree));
-    });
+    }));
     return written && understood;
 }
 

@@ -4,18 +4,44 @@
 
 namespace vtr::text {
 
-bool replaceFile(const QString &path, const std::function<bool(QIODevice &)> &write, FileAccess access)
+FileReplacement::FileReplacement(const QString &path, FileAccess access)
+    : m_file(std::make_unique<QSaveFile>(path)), m_access(access)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+}
+
+FileReplacement::~FileReplacement() = default; // QSaveFile drops an uncommitted file
+
+bool FileReplacement::open()
+{
+    if (!m_file->open(QIODevice::WriteOnly))
         return false;
-    if (access == FileAccess::OwnerOnly
-        && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        out.cancelWriting();
+    if (m_access == FileAccess::OwnerOnly
+        && !m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_file->cancelWriting();
         return false;
     }
-    if (!write(out)) {
-        out.cancelWriting();
+    return true;
+}
+
+QIODevice &FileReplacement::device() { return *m_file; }
+
+bool FileReplacement::commit() { return m_file->isOpen() && m_file->commit(); }
+
+void FileReplacement::cancel()
+{
+    if (m_file->isOpen()) {
+        m_file->cancelWriting();
+        m_file->commit(); // closes the device; a cancelled write is not put in place
+    }
+}
+
+bool replaceFile(const QString &path, const std::function<bool(QIODevice &)> &write, FileAccess access)
+{
+    FileReplacement out(path, access);
+    if (!out.open())
+        return false;
+    if (!write(out.device())) {
+        out.cancel();
         return false;
     }
     return out.commit();

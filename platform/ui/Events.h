@@ -7,6 +7,18 @@ enum class Pointer { Normal, Hourglass };
 void setPointer(Pointer pointer);
 Pointer pointer();
 
+// The hourglass for as long as the scope runs; the normal pointer after it,
+// however the scope is left. The pointer is one setting, not a stack: the
+// normal pointer is back after the scope even when the hourglass was set
+// before it.
+class HourglassScope {
+public:
+    HourglassScope() { setPointer(Pointer::Hourglass); }
+    ~HourglassScope() { setPointer(Pointer::Normal); }
+    HourglassScope(const HourglassScope &) = delete;
+    HourglassScope &operator=(const HourglassScope &) = delete;
+};
+
 // Lets pending window events run (repaints, queued clicks), as the classic
 // DoEvents did.
 void doEvents();

@@ -26,6 +26,22 @@ QMessageBox::StandardButton standardButton(Answer a)
     return QMessageBox::Ok;
 }
 
+// The captions of a German message box's buttons, whatever Qt's own
+// translation says.
+QString germanCaption(Answer a)
+{
+    switch (a) {
+    case Answer::OK: return QStringLiteral("OK");
+    case Answer::Cancel: return QStringLiteral("Abbrechen");
+    case Answer::Abort: return QStringLiteral("&Abbrechen");
+    case Answer::Retry: return QStringLiteral("&Wiederholen");
+    case Answer::Ignore: return QStringLiteral("&Ignorieren");
+    case Answer::Yes: return QStringLiteral("&Ja");
+    case Answer::No: return QStringLiteral("&Nein");
+    }
+    return QString();
+}
+
 QMessageBox::Icon qtIcon(Icon icon)
 {
     switch (icon) {
@@ -61,7 +77,7 @@ public:
         box.setObjectName(QStringLiteral("vtrMessageBox"));
         const auto answers = answersOf(r.buttons);
         for (Answer a : answers)
-            box.addButton(standardButton(a));
+            box.addButton(standardButton(a))->setText(germanCaption(a));
         box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
         box.setEscapeButton(box.button(standardButton(escapeAnswer(r.buttons))));
         box.exec();
@@ -74,13 +90,17 @@ public:
 
     std::optional<QString> inputBox(const InputRequest &r) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(r.owner, r.title, r.prompt,
-                                                   r.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                                   r.defaultText, &ok);
-        if (!ok)
+        QInputDialog box(r.owner);
+        box.setObjectName(QStringLiteral("vtrInputBox"));
+        box.setWindowTitle(r.title);
+        box.setLabelText(r.prompt);
+        box.setTextEchoMode(r.masked ? QLineEdit::Password : QLineEdit::Normal);
+        box.setTextValue(r.defaultText);
+        box.setOkButtonText(germanCaption(Answer::OK));
+        box.setCancelButtonText(germanCaption(Answer::Cancel));
+        if (box.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return box.textValue();
     }
 
     std::optional<QString> fileDialog(const FileRequest &r) override
@@ -182,64 +202,6 @@ QString fileDialog(const FileRequest &request)
         throw AppError(err::DialogCancelled, QStringLiteral("CommonDialog"),
                        QStringLiteral("Abbruch gewählt."));
     return *r;
-}
-
-Answer ScriptedUi::messageBox(const MessageRequest &r)
-{
-    messages.push_back(Message{r.title, r.text, r.icon, r.buttons, r.defaultButton});
-    if (onMessage)
-        onMessage(messages.back());
-    if (answers.empty())
-        return defaultAnswer(r.buttons, r.defaultButton);
-    const Answer a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-}
-
-std::optional<QString> ScriptedUi::inputBox(const InputRequest &r)
-{
-    inputs.push_back(r);
-    if (inputAnswers.empty())
-        return r.defaultText;
-    const bool cancelled = !inputAnswers.front().has_value();
-    const QString text = inputAnswers.front().value_or(QString());
-    inputAnswers.erase(inputAnswers.begin());
-    if (cancelled)
-        return std::nullopt;
-    return text;
-}
-
-std::optional<QString> ScriptedUi::fileDialog(const FileRequest &r)
-{
-    files.push_back(r);
-    if (fileAnswers.empty())
-        return std::nullopt;
-    const bool cancelled = !fileAnswers.front().has_value();
-    const QString path = fileAnswers.front().value_or(QString());
-    fileAnswers.erase(fileAnswers.begin());
-    if (cancelled)
-        return std::nullopt;
-    return path;
-}
-
-QStringList ScriptedUi::texts() const
-{
-    QStringList out;
-    for (const auto &m : messages)
-        out << m.text;
-    return out;
-}
-
-ScriptedUiGuard::ScriptedUiGuard()
-{
-    auto ui = std::make_unique<ScriptedUi>();
-    m_ui = ui.get();
-    setService(std::move(ui));
-}
-
-ScriptedUiGuard::~ScriptedUiGuard()
-{
-    setService(nullptr);
 }
 
 } // namespace vtr::ui

@@ -1,6 +1,12 @@
 #pragma once
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
 #include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+
+class QWidget;
 
 namespace vtr::test {
 
@@ -16,5 +22,22 @@ QByteArray readFileBytes(const QString &path);
 
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
+
+// What a review picture shows. An area shows something when it holds
+// pixels of clearly different colours (text, lines, a picture), not one
+// flat fill.
+bool showsSomething(const QImage &picture, const QRect &area);
+// A child of `window` named `name` is visible (of a control array, the
+// visible member), lies wholly inside the window's picture and its area
+// there shows something.
+::testing::AssertionResult showsChild(const QWidget &window, const QImage &picture, const QString &name);
+// The pages a PDF file holds (its page objects); -1 when it is no PDF.
+int pdfPageCount(const QString &path);
+
+// Runs `body` as a user who owns none of the test's files and returns its
+// result: when the tests run as root, in a child process under the user id
+// 65534 (files the child must reach need rights for others); otherwise in
+// this process as the current user. `body` returns a small number (0..255).
+int runAsOtherUser(const std::function<int()> &body);
 
 } // namespace vtr::test

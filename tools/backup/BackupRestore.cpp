@@ -1,5 +1,6 @@
 #include "tools/backup/BackupRestore.h"
 
+#include "platform/db/Database.h"
 #include "tools/backup/MaintenanceFiles.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ void BackupRestore::Backup(const QString &target) const
     mt::CompactDatabase(database, temp, password);
     // A backup over the database itself replaces it as a restore does.
     if (QFileInfo(target).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
-        mt::ReplaceDatabaseFile(temp, database);
+        vtr::db::Database::replaceExclusively(temp, database);
     else
         mt::ReplaceFile(temp, target);
 }
@@ -56,5 +57,5 @@ void BackupRestore::Restore(const QString &source) const
     const QString password = mt::DatabasePassword(m_programFolder);
     const QString temp = mt::NewTempPath(folderOf(database), TempStem);
     mt::CompactDatabase(source, temp, password);
-    mt::ReplaceDatabaseFile(temp, database);
+    vtr::db::Database::replaceExclusively(temp, database);
 }

@@ -5,7 +5,6 @@
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/LockFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,18 +86,6 @@ QString NewTempPath(const QString &folder, const QString &stem)
 void ReplaceFile(const QString &replacement, const QString &target)
 {
     renameOver(replacement, target);
-}
-
-void ReplaceDatabaseFile(const QString &replacement, const QString &databaseFile)
-{
-    db::detail::LockFile lock;
-    try {
-        lock.acquire(databaseFile, true);
-    } catch (...) {
-        QFile::remove(replacement);
-        throw;
-    }
-    renameOver(replacement, databaseFile);
 }
 
 void RemoveFile(const QString &path)

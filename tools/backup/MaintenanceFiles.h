@@ -40,12 +40,8 @@ QString NewTempPath(const QString &folder, const QString &stem);
 // `replacement` is removed and `target` stays as it was.
 void ReplaceFile(const QString &replacement, const QString &target);
 
-// The same for a database file: first makes sure that no station has it
-// open by holding its lock exclusively while the name is given, so an open
-// file is never pulled away from under a station. 3045 or 3356 while one
-// has it open, 3050 when its lock cannot be made, 70 as above. On failure
-// `replacement` is removed and the database stays as it was.
-void ReplaceDatabaseFile(const QString &replacement, const QString &databaseFile);
+// A database file is replaced by vtr::db::Database::replaceExclusively,
+// which holds it exclusively meanwhile.
 
 // Removes a file when present; 70 when it stays.
 void RemoveFile(const QString &path);

@@ -32,4 +32,17 @@ FootButtons AddFootButtons(QDialog *dialog, QVBoxLayout *layout, const QString &
     return f;
 }
 
+AppError CaughtError(const QString &source)
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e;
+    } catch (const std::exception &e) {
+        return AppError(err::InvalidProcedureCall, source, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return AppError(err::InvalidProcedureCall, source, QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
 } // namespace vtr::maintenance

@@ -23,7 +23,6 @@ namespace ui = vtr::ui;
 namespace {
 
 const QString BackupTitle = QStringLiteral("Datenbanksicherung...");
-const QString Filter = QStringLiteral("Microsoft Access Datenbanken (*.mdb)|*.mdb");
 const QString NotPossible = QStringLiteral("Wiederherstellung nicht möglich...");
 
 } // namespace
@@ -112,7 +111,7 @@ void frmMain::BackupDatabase()
         BackupRestore &w = work();
         ui::FileRequest request;
         request.mode = ui::FileDialogMode::Save;
-        request.filter = Filter;
+        request.filter = vtr::maintenance::DatabaseFilter;
         request.fileName = BackupRestore::DefaultBackupName(today());
         request.owner = this;
         const QString target = ui::fileDialog(request);
@@ -122,10 +121,10 @@ void frmMain::BackupDatabase()
         setBusy(busy = false);
         ui::msgBox(QStringLiteral("Ihre Datenbanksicherung wurde erfolgreich ausgeführt."), ui::Buttons::OK,
                    ui::Icon::Information, BackupTitle);
-    } catch (const AppError &e) {
+    } catch (...) {
         if (busy)
             setBusy(false);
-        showBackupError(e);
+        showBackupError(vtr::maintenance::CaughtError(QStringLiteral("TLRABackup")));
     }
 }
 
@@ -136,7 +135,7 @@ void frmMain::RestoreDatabase()
         BackupRestore &w = work();
         ui::FileRequest request;
         request.mode = ui::FileDialogMode::Open;
-        request.filter = Filter;
+        request.filter = vtr::maintenance::DatabaseFilter;
         request.owner = this;
         const QString source = ui::fileDialog(request);
 
@@ -145,10 +144,10 @@ void frmMain::RestoreDatabase()
         setBusy(busy = false);
         ui::msgBox(QStringLiteral("Ihre Datenbank wurde erfolgreich wiederhergestellt."), ui::Buttons::OK,
                    ui::Icon::Information, BackupTitle);
-    } catch (const AppError &e) {
+    } catch (...) {
         if (busy)
             setBusy(false);
-        showRestoreError(e);
+        showRestoreError(vtr::maintenance::CaughtError(QStringLiteral("TLRABackup")));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tools/backup/frmMain.h"
 
 #include "app/core/KeyStore.h"
+#include "platform/ui/Language.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     vtr::core::KeepSecretsOutOfCoreDumps(); // the database key stays out of core files
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TLRABackup"));
+    vtr::ui::useGermanLanguage();
     tlrabackup::frmMain window;
     window.show();
     return app.exec();

@@ -54,5 +54,5 @@ void TestDataPurge::Run(const PurgeSelection &selection) const
     }
     mt::RemoveFile(temp);
     mt::CompactDatabase(database, temp, password);
-    mt::ReplaceDatabaseFile(temp, database);
+    vtr::db::Database::replaceExclusively(temp, database);
 }

@@ -121,9 +121,9 @@ void frmMain::cmdOK_Click()
         m_work->Run(selection);
         information(QStringLiteral("Ihre Testbuchungen wurden erfolgreich aus der Datenbank gelöscht."));
         endRun();
-    } catch (const AppError &e) {
+    } catch (...) {
         endRun();
-        showError(e);
+        showError(vtr::maintenance::CaughtError(QStringLiteral("Purgelet")));
     }
 }
 

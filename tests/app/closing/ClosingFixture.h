@@ -3,6 +3,7 @@
 // shipped print layouts, a recording print sink and receipts of this and of
 // another till.
 #include "app/closing/AbschlussDruck.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/closing/ReportBericht.h"
 #include "app/closing/ReportVorlage.h"
 #include "platform/base/AppError.h"

@@ -3,6 +3,7 @@
 // global data block as start-up leaves it, recorded print jobs and scripted
 // message boxes, for the closing report's tests.
 #include "app/closing/ReportBericht.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/layouts/Vorlagen.h"

@@ -135,10 +135,11 @@ TEST_F(ReportVorlageTest, WholeReportRendersToPdfAndPng)
     const QDir review(vtr::test::reviewDir());
     const QString pdf = review.filePath(QStringLiteral("Kassenabschluss.pdf"));
     ASSERT_TRUE(vtr::print::writePdf(doc, pdf));
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(vtr::test::pdfPageCount(pdf), doc.pageCount());
     for (int page = 0; page < doc.pageCount(); ++page) {
         const QImage png = vtr::print::renderPageImage(doc, page, 96);
         ASSERT_FALSE(png.isNull());
+        EXPECT_TRUE(vtr::test::showsSomething(png, png.rect())) << "page " << page + 1;
         EXPECT_TRUE(png.save(review.filePath(QStringLiteral("Kassenabschluss-%1.png").arg(page + 1))));
     }
 }

@@ -9,6 +9,7 @@
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/ui/ToolBar.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
@@ -165,7 +166,11 @@ TEST_F(BrowserTest, TheFloatDialogForReview)
 {
     frmKasseWechselGeld dlg;
     dlg.show();
-    EXPECT_TRUE(dlg.grab().save(QDir(vtr::test::reviewDir()).filePath("frmKasseWechselGeld.png")));
+    const QImage picture = dlg.grab().toImage();
+    EXPECT_TRUE(picture.save(QDir(vtr::test::reviewDir()).filePath("frmKasseWechselGeld.png")));
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("txtInput")->text(), QStringLiteral("0,00"));
+    for (const char *child : {"txtInput", "cmdOK", "cmdClear"})
+        EXPECT_TRUE(vtr::test::showsChild(dlg, picture, QString::fromLatin1(child)));
 }
 
 } // namespace

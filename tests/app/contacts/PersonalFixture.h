@@ -3,6 +3,7 @@
 // folder that is program and data folder at once, scripted boxes and
 // dialogs, and a recorder in place of the desktop's "open".
 #include "platform/shell/DesktopOpen.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmPersonalDetail.h"
 #include "app/core/GlobalData.h"

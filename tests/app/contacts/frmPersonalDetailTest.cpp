@@ -126,5 +126,10 @@ TEST_F(frmPersonalDetailTest, RendersForReview)
     frmPersonalDetail d;
     d.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(d.grab().save(vtr::test::reviewDir() + QStringLiteral("/frmPersonalDetail.png")));
+    const QImage picture = d.grab().toImage();
+    EXPECT_TRUE(picture.save(vtr::test::reviewDir() + QStringLiteral("/frmPersonalDetail.png")));
+    for (const char *child : {"txtName", "txtPIN", "cmdOK"})
+        EXPECT_TRUE(vtr::test::showsChild(d, picture, QString::fromLatin1(child)));
+    const QRect bild(d.sspBild->mapTo(&d, QPoint(0, 0)), d.sspBild->size());
+    EXPECT_EQ(picture.pixelColor(bild.center()), QColor(Qt::darkCyan));
 }

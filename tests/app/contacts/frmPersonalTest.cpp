@@ -2,7 +2,9 @@
 
 #include "app/core/PinHash.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
@@ -10,6 +12,10 @@
 #include <QMenuBar>
 #include <QTest>
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/Events.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace contactstest;
 using vtr::ui::Answer;
@@ -289,7 +295,12 @@ TEST_F(frmPersonalTest, RendersForReview)
     w.txtSearchText->setText(QStringLiteral("e"));
     w.cmdSearch_Click();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(vtr::test::reviewDir() + QStringLiteral("/frmPersonal.png")));
+    const QImage picture = w.grab().toImage();
+    EXPECT_TRUE(picture.save(vtr::test::reviewDir() + QStringLiteral("/frmPersonal.png")));
+    EXPECT_TRUE(vtr::test::showsChild(w, picture, QStringLiteral("lvwDetail")));
+    // The selected staff member's picture stands in its panel.
+    const QRect bild(w.sspBild->mapTo(&w, QPoint(0, 0)), w.sspBild->size());
+    EXPECT_EQ(picture.pixelColor(bild.center()), QColor(Qt::darkCyan));
 }
 
 TEST_F(frmPersonalTest, F3EnterAndTheHitListPopup)
@@ -339,4 +350,40 @@ TEST_F(frmPersonalTest, CreatingIntoAnEmptyListRebuildsItAndCancelWritesNothing)
     EXPECT_EQ(rows(w.lvwDetail), (QStringList{"Erst, Ina"}));
     EXPECT_TRUE(w.toolEnabled(QStringLiteral("FileOpen")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT PIN FROM Personal;")).toString(), QString());
+}
+
+// A new picture that cannot be written (the file-size limit makes every
+// write past 8 KB fail, even for root) leaves the old picture as it was and
+// no temporary file; the failure goes to the error box.
+TEST_F(frmPersonalTest, AFailedPictureWriteKeepsTheOldPicture)
+{
+    clearStaff();
+    const int id = addStaff(QStringLiteral("Adler"), QStringLiteral("Eva"), {}, QString());
+    const QString file = frmPersonal::PictureFile(id);
+    writePicture(file, Qt::red);
+    const QByteArray before = vtr::test::readFileBytes(file);
+    ASSERT_LT(before.size(), 8192);
+    frmPersonal w;
+    QImage big(300, 300, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    const QString source = dir.filePath(QStringLiteral("gross.png"));
+    ASSERT_TRUE(big.save(source));
+    ui.ui().fileAnswers = {source};
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    w.AddPersonalBild();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(vtr::test::readFileBytes(file), before);
+    ASSERT_FALSE(ui.ui().messages.empty());
+    EXPECT_TRUE(lastMessage().text.contains(QStringLiteral("75"))) << lastMessage().text.toStdString();
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).filter(QFileInfo(file).fileName()),
+              QStringList{QFileInfo(file).fileName()});
+    EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Normal);
 }

@@ -3,6 +3,7 @@
 // data folder of their own, a fixed printer catalogue, scripted message
 // boxes, recorded pauses and splash texts, and the stand-ins of start-up.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/Startup.h"
 #include "app/core/frmSplash.h"
 #include "components/utils/CSystem.h"

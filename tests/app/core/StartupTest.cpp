@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/core/ErrorBox.h"
 #include "platform/base/AppError.h"

@@ -2,6 +2,7 @@
 // with their fills, and the rule that a failing step is undone whole and
 // logged while the others go on.
 #include "UpgradeFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/core/GlobalData.h"
 #include "platform/base/AppError.h"

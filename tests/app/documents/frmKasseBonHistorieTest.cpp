@@ -1,4 +1,5 @@
 #include "app/documents/frmKasseBonHistorie.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/till/Settlement.h"
@@ -237,7 +238,12 @@ TEST_F(BonHistorieTest, Review)
     f.lvwRechnung->setCurrentItem(f.lvwRechnung->topLevelItem(1));
     f.lvwRechnung_ItemClick(f.lvwRechnung->topLevelItem(1));
     f.adjustSize();
-    ASSERT_TRUE(f.grab().save(vtr::test::reviewDir() + QStringLiteral("/documents_bon_historie.png")));
+    f.show();
+    const QImage picture = f.grab().toImage();
+    ASSERT_TRUE(picture.save(vtr::test::reviewDir() + QStringLiteral("/documents_bon_historie.png")));
+    EXPECT_TRUE(vtr::test::showsChild(f, picture, QStringLiteral("lvwRechnung")));
+    EXPECT_TRUE(vtr::test::showsChild(f, picture, QStringLiteral("lvwDetail")));
+    EXPECT_GT(f.lvwDetail->topLevelItemCount(), 0);
 }
 
 } // namespace

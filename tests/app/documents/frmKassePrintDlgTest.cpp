@@ -1,4 +1,5 @@
 #include "app/documents/frmKassePrintDlg.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/Settlement.h"
 #include "tests/app/till/TillFixture.h"
@@ -140,7 +141,12 @@ TEST_F(PrintDlgTest, Review)
     G().Kopies = 2;
     frmKassePrintDlg dlg;
     dlg.adjustSize();
-    ASSERT_TRUE(dlg.grab().save(vtr::test::reviewDir() + QStringLiteral("/documents_print_dlg.png")));
+    dlg.show();
+    const QImage picture = dlg.grab().toImage();
+    ASSERT_TRUE(picture.save(vtr::test::reviewDir() + QStringLiteral("/documents_print_dlg.png")));
+    for (const char *child : {"txtKopie", "cmdBon", "cmdA5", "cmdNone"})
+        EXPECT_TRUE(vtr::test::showsChild(dlg, picture, QString::fromLatin1(child)));
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("txtKopie")->text(), QStringLiteral("2"));
 }
 
 } // namespace

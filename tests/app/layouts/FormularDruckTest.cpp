@@ -2,6 +2,7 @@
 // fresh shop database printed from the shipped A4 layouts, read back as the
 // texts, tables and positions of the recorded print jobs.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/layouts/FormularDruck.h"
 #include "app/layouts/Vorlagen.h"

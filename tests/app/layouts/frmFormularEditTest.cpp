@@ -2,6 +2,7 @@
 // question, and the live samples of the A4 and receipt layouts, read back as
 // the texts and cell boxes of the document left on the editor's surface.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
 #include "app/layouts/frmFormularEdit.h"
@@ -298,18 +299,27 @@ TEST_F(frmFormularEditTest, ReviewImages)
         w.resize(1200, 800);
         w.show();
         QCoreApplication::processEvents();
-        w.grab().save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("frmFormularEdit_Rechnung.png")));
-        vtr::print::renderPageImage(*w.mainPrinter->document(), 0, 100)
-            .save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("Vorschau_Rechnung.png")));
+        const QImage window = w.grab().toImage();
+        EXPECT_TRUE(window.save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("frmFormularEdit_Rechnung.png"))));
+        EXPECT_TRUE(vtr::test::showsChild(w, window, QStringLiteral("mainPropertyView")));
+        EXPECT_TRUE(vtr::test::showsChild(w, window, QStringLiteral("mainPrinterView")));
+        const QImage page = vtr::print::renderPageImage(*w.mainPrinter->document(), 0, 100);
+        EXPECT_TRUE(page.save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("Vorschau_Rechnung.png"))));
+        EXPECT_TRUE(vtr::test::showsSomething(page, QRect(0, 0, page.width(), page.height() / 3)));
+        EXPECT_TRUE(w.mainPrinter->document()->texts().join(QLatin1Char(' ')).contains(QStringLiteral("Musterartikel")));
     }
     oeffne("Kassenbon.pld", 1, "Bon");
     frmFormularEdit w;
     w.resize(1200, 800);
     w.show();
     QCoreApplication::processEvents();
-    w.grab().save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("frmFormularEdit_Kassenbon.png")));
-    vtr::print::renderPageImage(*w.mainPrinter->document(), 0, 100)
-        .save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("Vorschau_Kassenbon.png")));
+    const QImage window = w.grab().toImage();
+    EXPECT_TRUE(window.save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("frmFormularEdit_Kassenbon.png"))));
+    EXPECT_TRUE(vtr::test::showsChild(w, window, QStringLiteral("mainPrinterView")));
+    const QImage page = vtr::print::renderPageImage(*w.mainPrinter->document(), 0, 100);
+    EXPECT_TRUE(page.save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("Vorschau_Kassenbon.png"))));
+    EXPECT_TRUE(vtr::test::showsSomething(page, page.rect()));
+    EXPECT_TRUE(w.mainPrinter->document()->texts().join(QLatin1Char(' ')).contains(QStringLiteral("Musterartikel")));
 }
 
 } // namespace

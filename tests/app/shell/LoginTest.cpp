@@ -364,5 +364,9 @@ TEST_F(Login, ScreenshotOfTheLogin)
     frmLogin w;
     w.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(vtr::test::reviewDir() + "/login.png"));
+    const QImage picture = w.grab().toImage();
+    EXPECT_TRUE(picture.save(vtr::test::reviewDir() + "/login.png"));
+    for (const char *child : {"cboUser", "txtPIN", "cmdLogin", "cmdCancel"})
+        EXPECT_TRUE(vtr::test::showsChild(w, picture, QString::fromLatin1(child)));
+    EXPECT_EQ(w.findChild<QComboBox *>("cboUser")->count(), 2);
 }

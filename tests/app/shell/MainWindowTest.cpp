@@ -241,5 +241,7 @@ TEST_F(MainWindow, ScreenshotOfTheMainWindow)
     w.resize(w.width(), 620);
     w.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(vtr::test::reviewDir() + "/main_window.png"));
+    const QImage picture = w.grab().toImage();
+    EXPECT_TRUE(picture.save(vtr::test::reviewDir() + "/main_window.png"));
+    EXPECT_TRUE(vtr::test::showsChild(w, picture, QStringLiteral("mainButtonBar")));
 }

@@ -3,6 +3,7 @@
 // a folder of its own as the run's database, scripted message boxes and
 // dialogs, and no window openers.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/shell/frmMain.h"

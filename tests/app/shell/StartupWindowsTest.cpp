@@ -1,4 +1,5 @@
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/Settings.h"
 #include "app/core/Startup.h"
 #include "app/core/frmSplash.h"

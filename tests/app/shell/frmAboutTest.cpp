@@ -1,7 +1,10 @@
 #include "app/shell/frmAbout.h"
+#include "tests/support/ScriptedUi.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +61,19 @@ TEST_F(AboutBox, ShowsNameVersionAndCopyright)
     dlg.grab().save(vtr::test::reviewDir() + "/about.png");
     dlg.cmdOK->click();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The box turns the pointer normal through the program's pointer, so the
+// pointer it reports and the one shown agree afterwards.
+TEST_F(AboutBox, OpeningTurnsThePointerNormal)
+{
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    frmAbout dlg;
+    EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Normal);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 }
 
 TEST_F(AboutBox, SystemInformationProgram)

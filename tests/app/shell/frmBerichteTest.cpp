@@ -597,7 +597,10 @@ TEST_F(BerichteErgebnis, RendersForReview)
     w->show();
     QApplication::processEvents();
     const QString file = vtr::test::reviewDir() + "/frmBerichte.png";
-    EXPECT_TRUE(w->grab().save(file));
+    const QImage picture = w->grab().toImage();
+    EXPECT_TRUE(picture.save(file));
+    for (const char *child : {"tvwAbfragen", "txtSQL", "mainSpread", "mainStatusBar", "tlbStandard"})
+        EXPECT_TRUE(vtr::test::showsChild(*w, picture, QString::fromLatin1(child)));
 }
 
 TEST_F(Berichte, OneWindowThroughTheOpener)

@@ -9,6 +9,7 @@
 #include "components/bars/VTRNTitleBar.h"
 #include "platform/print/Printers.h"
 #include "platform/serial/PseudoTerminal.h"
+#include "platform/ui/Events.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -433,11 +434,13 @@ TEST_F(SetupDialog, LayoutEditorGetsKindAndShownPrinter)
     FormularEditRecordType seen;
     QWidget *owner = nullptr;
     bool enabledWhileOpen = true;
+    vtr::ui::Pointer pointerWhileOpen = vtr::ui::Pointer::Normal;
     frmSetup dlg;
     frmSetup::setFormularEditOpener([&](QWidget *o) {
         seen = G().FormularEditRecord;
         owner = o;
         enabledWhileOpen = dlg.cmdEditFormular->isEnabled();
+        pointerWhileOpen = vtr::ui::pointer();
     });
     dlg.cboFormulare->setCurrentText("Warenankauf.pld");
     dlg.cboFormularDrucker->setCurrentText("Bon 80mm"); // changed, not saved
@@ -448,6 +451,10 @@ TEST_F(SetupDialog, LayoutEditorGetsKindAndShownPrinter)
     EXPECT_EQ(owner, &dlg);
     EXPECT_FALSE(enabledWhileOpen);
     EXPECT_TRUE(dlg.cmdEditFormular->isEnabled());
+    // The hourglass while the editor opens, through the program's one pointer.
+    EXPECT_EQ(pointerWhileOpen, vtr::ui::Pointer::Hourglass);
+    EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Normal);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     dlg.cboFormulare->setCurrentText("Kassenabschluss.pld");
     dlg.cmdEditFormular->click();
     EXPECT_EQ(seen.Art, 3);

@@ -366,5 +366,9 @@ TEST_F(GutscheinTest, RenderedForReview)
     const QImage page = vtr::print::renderPageImage(doc, 0, 200);
     ASSERT_FALSE(page.isNull());
     ASSERT_TRUE(page.save(vtr::test::reviewDir() + QStringLiteral("/Gutschein.png")));
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(vtr::test::pdfPageCount(pdf), doc.pageCount());
+    const QString shown = doc.texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Geschenkgutschein für Anna"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("25,00"))) << shown.toStdString();
+    EXPECT_TRUE(vtr::test::showsSomething(page, QRect(page.width() / 3, 0, page.width() / 3, page.height() / 8)));
 }

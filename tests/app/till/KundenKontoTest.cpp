@@ -2,6 +2,7 @@
 // account on any till: the rows written each way, the customer question,
 // the refusals, the delete question, and all-or-nothing copies.
 #include "OrderMoveFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/KundenKonto.h"
 #include "app/till/frmKasseBenutzerWechsel.h"

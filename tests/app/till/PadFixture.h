@@ -3,6 +3,7 @@
 // format and currency text of a shop, scripted message boxes, and a way to
 // open a pad through the modal runner with a handler that drives it.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/Startup.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"

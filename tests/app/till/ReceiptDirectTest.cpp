@@ -3,6 +3,7 @@
 // byte for byte with the golden files in tests/fixtures/receipts (run with
 // VTR_UPDATE_GOLDEN=1 to write them anew after a deliberate change).
 #include "ReceiptTestFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/ReceiptDirect.h"
 #include "platform/serial/DeviceMap.h"

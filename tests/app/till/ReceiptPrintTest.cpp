@@ -2,6 +2,7 @@
 // print surface from the shipped receipt layout, read back as the texts and
 // positions of the recorded documents.
 #include "ReceiptTestFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/ReceiptPrint.h"
 #include "platform/print/PrintSink.h"
@@ -327,7 +328,14 @@ TEST_F(ReceiptPrintTest, RenderedForReview)
     const QImage page = vtr::print::renderPageImage(doc, 0, 200);
     ASSERT_FALSE(page.isNull());
     ASSERT_TRUE(page.save(vtr::test::reviewDir() + QStringLiteral("/Kassenbon.png")));
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(vtr::test::pdfPageCount(pdf), doc.pageCount());
+    const QString shown = doc.texts().join(QLatin1Char('\n'));
+    for (const char *text : {"Mineralwasser 0,7 l", "Apfelsaft naturtrüb", "Weinpräsent", "39,90"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    // The logo above the header, centred: ink in the top band's middle, none at its edges.
+    const int top = page.height() / 8;
+    EXPECT_TRUE(vtr::test::showsSomething(page, QRect(page.width() / 3, 0, page.width() / 3, top)));
+    EXPECT_FALSE(vtr::test::showsSomething(page, QRect(0, 0, page.width() / 12, top)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // delivery note, their lines, stock and serial numbers, failures and two
 // tills writing at once.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/till/SaleWriter.h"
 #include "platform/base/AppError.h"

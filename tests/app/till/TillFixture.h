@@ -2,6 +2,7 @@
 // A shop database in a temporary folder, put into the global data block the
 // way start-up leaves it, for the till window's tests.
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
 #include "components/utils/CSystem.h"

@@ -2,6 +2,7 @@
 // position, the payment of the rest, the voucher's new balance, every
 // refusal, and that a voucher is never spent twice.
 #include "SettlementDocumentsFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "app/till/VoucherPayment.h"
 #include "app/till/frmKasse.h"

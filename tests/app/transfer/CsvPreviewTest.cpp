@@ -1,4 +1,5 @@
 #include "platform/shell/DesktopOpen.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/GlobalData.h"
 #include "app/transfer/CsvPreview.h"
 #include "platform/ui/Messages.h"

@@ -1,4 +1,5 @@
 #include "app/core/GlobalData.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/ExportWizard.h"
 #include "components/wizard/WizardCtl.h"

@@ -92,6 +92,31 @@ TEST(VTRNStatusBar, HeightIsFixedAndPanelsKeepTheirPlaces)
     EXPECT_EQ(twipsGeometry(part(bar, "sspPanelUser")).left(), 6000 - 60 - 3015 - 30 - 1215 - 30 - 2085);
 }
 
+// The clock and database panels keep their design widths and show their
+// longest texts whole (the clock's longest weekday and month together).
+TEST(VTRNStatusBar, ClockAndDatabasePanelsShowTheirTextWhole)
+{
+    auto fits = [](const QLabel *panel) {
+        return QFontMetrics(panel->font()).horizontalAdvance(panel->text()) <= panel->contentsRect().width();
+    };
+    VTRNStatusBar bar(nullptr, [] { return at(2026, 9, 24, 23, 59, 59); });
+    bar.resize(1024, 27);
+    bar.show();
+    const auto *clock = bar.findChild<QLabel *>(QStringLiteral("sspPanelDateTime"));
+    const auto *database = bar.findChild<QLabel *>(QStringLiteral("sspPanelVersion"));
+    EXPECT_EQ(clock->text(), QStringLiteral("Donnerstag, 24.September 2026 23:59:59"));
+    EXPECT_TRUE(fits(clock)) << clock->font().pointSizeF();
+    EXPECT_EQ(vtr::controls::toTwips(clock->width()), 3015);
+    for (const QString &text : {vtr::db::Database::engineVersion(), QStringLiteral("PostgreSQL 15.10")}) {
+        bar.setPanelDatabase(text);
+        EXPECT_TRUE(fits(database)) << text.toStdString();
+    }
+    EXPECT_EQ(vtr::controls::toTwips(database->width()), 1215);
+    // A short text keeps the design font.
+    bar.setClock([] { return at(2026, 5, 1, 9, 0, 0); });
+    EXPECT_TRUE(fits(clock));
+}
+
 TEST(VTRNTitleBar, DefaultsAndFixedHeight)
 {
     VTRNTitleBar bar;
@@ -145,9 +170,18 @@ TEST(VTRNStatusBar, ScreenshotOfTitleAndStatusBars)
     title->setPicture(icon);
     layout->addWidget(title);
     layout->addStretch();
-    auto *status = new VTRNStatusBar(&window, [] { return at(2004, 1, 5, 14, 3, 9); });
+    auto *status = new VTRNStatusBar(&window, [] { return at(2026, 9, 24, 23, 59, 59); });
     status->setPanelUser(QStringLiteral("Kassierer 1"));
     layout->addWidget(status);
     window.show();
-    ASSERT_TRUE(window.grab().save(vtr::test::reviewDir() + QStringLiteral("/title_and_status_bar.png")));
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(vtr::test::reviewDir() + QStringLiteral("/title_and_status_bar.png")));
+    for (const char *panel : {"sspPanelMessage", "sspPanelUser", "sspPanelVersion", "sspPanelDateTime"})
+        EXPECT_TRUE(vtr::test::showsChild(window, picture, QString::fromLatin1(panel)));
+    // The band's shape colour 0xAB5F4C (0x00BBGGRR) stands in the title bar.
+    const QRect band(title->mapTo(&window, QPoint(0, 0)), title->size());
+    bool shape = false;
+    for (int x = band.left(); x <= band.right() && !shape; ++x)
+        shape = picture.pixelColor(x, band.center().y()) == QColor(0x4C, 0x5F, 0xAB);
+    EXPECT_TRUE(shape);
 }

@@ -1,4 +1,5 @@
 #include "components/errreport/CError.h"
+#include "tests/support/ScriptedUi.h"
 #include "components/errreport/ErrorReportWriter.h"
 #include "components/errreport/ReportSettings.h"
 #include "components/errreport/frmError.h"

@@ -1,4 +1,5 @@
 #include "components/listcolumns/CDialog.h"
+#include "tests/support/ScriptedUi.h"
 #include "components/listcolumns/ColumnList.h"
 #include "components/listcolumns/frmListenEinstellung.h"
 #include "components/listcolumns/sevGrid.h"

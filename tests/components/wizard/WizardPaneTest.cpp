@@ -186,7 +186,10 @@ TEST(WizardPane, ScreenshotOfAWizardPage)
     frame->setPaneNumber(0);
     window.show();
     const QString path = vtr::test::reviewDir() + QStringLiteral("/wizard_page_older.png");
-    ASSERT_TRUE(window.grab().save(path));
+    const QImage older = window.grab().toImage();
+    ASSERT_TRUE(older.save(path));
+    EXPECT_TRUE(vtr::test::showsChild(window, older, QStringLiteral("wizPane")));
+    EXPECT_TRUE(vtr::test::showsChild(window, older, QStringLiteral("cmdNext")));
 
     // The current build's welcome view with a symbol and the progress line.
     QWidget second;
@@ -207,5 +210,7 @@ TEST(WizardPane, ScreenshotOfAWizardPage)
     current->setProgressInfo(QStringLiteral("Lese Zeile 40 von 100"));
     current->setPaneNumber(0);
     second.show();
-    ASSERT_TRUE(second.grab().save(vtr::test::reviewDir() + QStringLiteral("/wizard_welcome_current.png")));
+    const QImage welcomePicture = second.grab().toImage();
+    ASSERT_TRUE(welcomePicture.save(vtr::test::reviewDir() + QStringLiteral("/wizard_welcome_current.png")));
+    EXPECT_TRUE(vtr::test::showsChild(second, welcomePicture, QStringLiteral("wizPane")));
 }

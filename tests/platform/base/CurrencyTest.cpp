@@ -1,7 +1,9 @@
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using vtr::Currency;
 
@@ -13,6 +15,25 @@ TEST(Currency, FromDoubleRoundsToFourPlacesHalfToEven)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
+}
+
+// Values past the range raise "Überlauf" instead of wrapping into a
+// negative amount; the largest amounts inside it still convert.
+TEST(Currency, FromDoubleOutsideTheRangeOverflows)
+{
+    for (double in : {999999999999999.0, -999999999999999.0, 1e300, std::nan(""),
+                      std::numeric_limits<double>::infinity()}) {
+        try {
+            Currency::fromDouble(in);
+            ADD_FAILURE() << "no overflow for " << in;
+        } catch (const vtr::AppError &e) {
+            EXPECT_EQ(e.number(), vtr::err::Overflow);
+            EXPECT_EQ(e.description(), QStringLiteral("Überlauf"));
+        }
+    }
+    EXPECT_EQ(Currency::fromDouble(900000000000000.0).raw(), 9000000000000000000LL);
+    EXPECT_NEAR(Currency::fromDouble(-922337203685477.0).toDouble(), -922337203685477.0, 1.0);
+    EXPECT_THROW(Currency::fromUnits(900000000000000) * 2.0, vtr::AppError);
 }
 
 TEST(Currency, RoundedToCentsIsBankersRounding)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -175,4 +176,36 @@ TEST_F(ProfileFile, ConcurrentWritersLoseNothingAndReadersNeverSeeHalfAFile)
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     EXPECT_EQ(readString(file, "A", "Till1"), "39");
     EXPECT_EQ(readString(file, "A", "Till2"), "39");
+}
+
+// A konfig.ini that the writing user may not read (owner-only, written by
+// another user) keeps every byte: the write fails with 70 instead of
+// replacing the file by one key.
+TEST_F(ProfileFile, UnreadableFileIsNeverReplaced)
+{
+    const QString file = konfig();
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QFile::setPermissions(file, QFileDevice::WriteOwner);
+    const int error = vtr::test::runAsOtherUser(
+        [&] { return writeString(file, "GLOBAL", "DecimalStellen", "3").error; });
+    EXPECT_EQ(error, 70);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readFileBytes(file), kKonfig);
+}
+
+// A writer that cannot have the lock in time writes nothing and says so.
+TEST_F(ProfileFile, WriterWithoutTheLockFails)
+{
+    const QString file = konfig();
+    QLockFile other(file + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    const auto result = writeString(file, "GLOBAL", "DecimalStellen", "3");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, 70);
+    EXPECT_EQ(readFileBytes(file), kKonfig);
+    other.unlock();
+    EXPECT_TRUE(writeString(file, "GLOBAL", "DecimalStellen", "3"));
+    EXPECT_EQ(readString(file, "GLOBAL", "DecimalStellen"), "3");
 }

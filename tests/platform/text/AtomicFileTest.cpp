@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using vtr::text::FileAccess;
+using vtr::text::FileReplacement;
 using vtr::text::replaceFile;
 
 namespace {
@@ -56,4 +57,37 @@ TEST(AtomicFile, OwnerOnlyFilesAreNeverReadableByOthers)
     ASSERT_TRUE(replaceFile(path, QByteArray("geheim"), FileAccess::OwnerOnly));
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(readAll(path), "geheim");
+}
+
+// Streaming writers (exports, error lists): nothing shows under the name
+// before commit, and an abandoned or cancelled replacement leaves the old
+// file and no temporary file.
+TEST(AtomicFile, PieceByPieceReplacementAppearsOnlyOnCommit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.csv");
+    ASSERT_TRUE(replaceFile(path, QByteArray("alt\r\n")));
+    {
+        FileReplacement out(path);
+        ASSERT_TRUE(out.open());
+        out.device().write("neu 1\r\n");
+        EXPECT_EQ(readAll(path), "alt\r\n");
+        out.device().write("neu 2\r\n");
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(readAll(path), "neu 1\r\nneu 2\r\n");
+    {
+        FileReplacement out(path);
+        ASSERT_TRUE(out.open());
+        out.device().write("halb");
+    } // dropped without commit
+    {
+        FileReplacement out(path);
+        ASSERT_TRUE(out.open());
+        out.device().write("halb");
+        out.cancel();
+        EXPECT_FALSE(out.commit());
+    }
+    EXPECT_EQ(readAll(path), "neu 1\r\nneu 2\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"export.csv"});
 }

@@ -1,4 +1,5 @@
 #include "platform/base/AppError.h"
+#include "tests/support/ScriptedUi.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Modal.h"

@@ -1,4 +1,5 @@
 #include "tests/tools/backup/ToolsFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <stdexcept>
 
 using namespace toolstest;
 using tlrabackup::frmMain;
@@ -116,7 +118,7 @@ TEST_F(BackupRestoreTest, WindowOpensReadyForABackupAndEnterAsksForTheFile)
     QTest::keyClick(&w, Qt::Key_Return);
     ASSERT_EQ(ui().files.size(), 1u);
     EXPECT_EQ(ui().files[0].mode, vtr::ui::FileDialogMode::Save);
-    EXPECT_EQ(ui().files[0].filter, QStringLiteral("Microsoft Access Datenbanken (*.mdb)|*.mdb"));
+    EXPECT_EQ(ui().files[0].filter, QStringLiteral("Kassen-Datenbank (*.mdb)|*.mdb"));
     EXPECT_EQ(ui().files[0].fileName, QStringLiteral("VTRNTLRA_Backup_18122026"));
     EXPECT_TRUE(ui().messages.empty());
     EXPECT_TRUE(w.cmdStart->isEnabled() && w.cmdCancel->isEnabled());
@@ -227,6 +229,35 @@ TEST_F(BackupRestoreTest, OtherFailuresGoToTheErrorBoxWithoutOwner)
     EXPECT_TRUE(ui().messages[0].text.contains(QStringLiteral("3024 - "))) << ui().messages[0].text.toStdString();
     EXPECT_FALSE(ui().messages[0].text.contains(password));
     EXPECT_FALSE(QFileInfo::exists(backupPath));
+}
+
+// A failure that is no AppError (here thrown by the file dialog) ends in
+// the error box as error 5, for the backup and the restore alike; the
+// window stays usable.
+TEST_F(BackupRestoreTest, UnexpectedExceptionsGoToTheErrorBox)
+{
+    struct Throwing : vtr::ui::ScriptedUi {
+        std::optional<QString> fileDialog(const vtr::ui::FileRequest &) override
+        {
+            throw std::runtime_error("Dateiauswahl defekt");
+        }
+    };
+    auto service = std::make_unique<Throwing>();
+    Throwing *seen = service.get();
+    vtr::ui::setService(std::move(service));
+    frmMain w;
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        seen->messages.clear();
+        w.optSelect[option]->setChecked(true);
+        w.cmdStart->click();
+        ASSERT_EQ(seen->messages.size(), 1u);
+        EXPECT_EQ(seen->messages[0].title, QStringLiteral("Unerwarteter Fehler..."));
+        EXPECT_TRUE(seen->messages[0].text.contains(QStringLiteral("5 - ")));
+        EXPECT_TRUE(seen->messages[0].text.contains(QStringLiteral("Dateiauswahl defekt")));
+        EXPECT_TRUE(w.cmdStart->isEnabled());
+        EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Normal);
+    }
 }
 
 } // namespace

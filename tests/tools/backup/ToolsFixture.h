@@ -3,6 +3,7 @@
 // "konfig.ini" and the installation's key store, a data folder holding a
 // shop database with the installation's password, and scripted boxes.
 #include "app/core/KeyStore.h"
+#include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Schema.h"
 #include "components/utils/CSystem.h"

@@ -100,6 +100,40 @@ TEST_F(TestDataPurgeTest, EachBoxRemovesItsDataThenTheDatabaseIsCompacted)
     }
 }
 
+// The compaction after the deletion starts the emptied tables' numbers
+// again: the first real receipt after the test bookings is number 1. A
+// table that keeps rows continues after its highest remaining number.
+TEST_F(TestDataPurgeTest, AfterThePurgeTheFirstReceiptIsNumberOne)
+{
+    fill();
+    {
+        vtr::db::Database db = openDatabase();
+        for (int i = 0; i < 4; ++i) {
+            addRow(db, QStringLiteral("Rechnung"));
+            addRow(db, QStringLiteral("Kunden"));
+        }
+        const qint64 top = db.scalar(QStringLiteral("SELECT MAX(KundenID) FROM Kunden")).toLongLong();
+        db.execute(QStringLiteral("DELETE FROM Kunden WHERE KundenID >= ?"), {top - 1});
+    }
+    const qint64 kept = openDatabase().scalar(QStringLiteral("SELECT MAX(KundenID) FROM Kunden")).toLongLong();
+    frmMain w;
+    run(w, {true, false, false, false});
+    expectOneMessage(Success, Icon::Information);
+
+    // A sale writes its receipt head as the till's sale writer does.
+    vtr::db::Database db = openDatabase();
+    auto addedId = [&db](const QString &table, const QString &id) {
+        vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = 0").arg(table, id));
+        rs.addNew();
+        const qint64 number = rs.value(id).toLongLong();
+        rs.update();
+        return number;
+    };
+    EXPECT_EQ(addedId(QStringLiteral("Rechnung"), QStringLiteral("RechnungID")), 1);
+    EXPECT_EQ(addedId(QStringLiteral("Rechnung"), QStringLiteral("RechnungID")), 2);
+    EXPECT_EQ(addedId(QStringLiteral("Kunden"), QStringLiteral("KundenID")), kept + 1);
+}
+
 TEST_F(TestDataPurgeTest, AMissingTableStopsTheRunAfterTheStatementsBeforeIt)
 {
     fill();
