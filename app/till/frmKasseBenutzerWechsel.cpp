@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/documents/frmKasseReklamation.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
 #include "app/till/frmKasse.h"
@@ -151,13 +152,13 @@ void KasseShowLieferscheine(frmKasse &kasse)
     });
 }
 
-void KasseShowReklamation(frmKasse &kasse)
+void KasseShowReklamation(frmKasse &kasse, SettlementTill &till)
 {
     if (!G().Warenrueckgabe)
         return;
     guarded(kasse, [&] {
         if (G().SitzungRecord.R_RechnungEdit)
-            showWindow(kasseFenster().Reklamation, kasse);
+            RunKasseReklamation(till);
         else
             vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmedlung..."), 1,

@@ -6,7 +6,7 @@ class QWidget;
 
 // The till's side of the windows it opens for other areas: the customer
 // search, the cashier change, the article search and the offer, delivery
-// note, returns and invoice windows. Each procedure tests its till-function
+// note and invoice windows. Each procedure tests its till-function
 // switch (or right) itself, fills the shared records before the window and
 // refreshes the till after it. Errors show the common error box owned by
 // the till.
@@ -19,7 +19,6 @@ struct KasseFenster {
     std::function<void(QWidget *owner)> ArtikelSuche;              // frmKasseArtikelSuche
     std::function<void(QWidget *owner)> Angebote;                  // frmKasseAngebote
     std::function<void(QWidget *owner)> Lieferung;                 // frmKasseLieferung
-    std::function<void(QWidget *owner)> Reklamation;               // frmKasseReklamation
     std::function<void(QWidget *owner)> RechnungFromLieferschein;  // frmRechnungFromLieferschein
 };
 KasseFenster &kasseFenster();
@@ -29,5 +28,8 @@ void KasseSelectKunde(frmKasse &kasse);
 void KasseSearchArtikel(frmKasse &kasse);
 void KasseShowAngebote(frmKasse &kasse);
 void KasseShowLieferscheine(frmKasse &kasse);
-void KasseShowReklamation(frmKasse &kasse);
+class SettlementTill;
+// `till` is the till's side of the settlement, which the returns dialog
+// opens the drawer and prints through.
+void KasseShowReklamation(frmKasse &kasse, SettlementTill &till);
 void KasseShowRechnungFromLieferschein(frmKasse &kasse);

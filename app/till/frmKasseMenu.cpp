@@ -318,7 +318,7 @@ void frmKasse::SetFreierPreis() { PositionEdit(*this).SetFreierPreis(); }
 void frmKasse::SetRabatt() { PositionEdit(*this).SetRabatt(); }
 void frmKasse::StornoPosition() { StornoSelectedPosition(*this); }
 void frmKasse::ShowArtikelSuche() { KasseSearchArtikel(*this); }
-void frmKasse::ShowReklamation() { KasseShowReklamation(*this); }
+void frmKasse::ShowReklamation() { KasseShowReklamation(*this, *m_settlement); }
 void frmKasse::ShowWarenAnkauf() {}
 void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
 void frmKasse::ShowAngebote() { KasseShowAngebote(*this); }

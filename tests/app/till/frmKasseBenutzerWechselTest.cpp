@@ -37,19 +37,17 @@ TEST_F(KasseFensterTest, EverySwitchStopsItsWindow)
         EXPECT_EQ(owner, kasse.get());
         ++opened;
     };
-    kasseFenster() = KasseFenster{count, count, count, count, count, count};
+    kasseFenster() = KasseFenster{count, count, count, count, count};
     allSwitches(false);
     kasse->SelectKunde();
     kasse->ShowAngebote();
     kasse->ShowLieferscheine();
-    kasse->ShowReklamation();
     EXPECT_EQ(opened, 0);
     allSwitches(true);
     kasse->SelectKunde();
     kasse->ShowAngebote();
     kasse->ShowLieferscheine();
-    kasse->ShowReklamation();
-    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(opened, 3);
     EXPECT_TRUE(ui.ui().messages.empty());
 }
 
@@ -81,16 +79,19 @@ TEST_F(KasseFensterTest, ChosenCustomerWritesTheCustomerLine)
 
 TEST_F(KasseFensterTest, ReturnsNeedTheRight)
 {
-    int opened = 0;
-    kasseFenster().Reklamation = [&](QWidget *) { ++opened; };
+    vtr::ui::ModalScriptGuard modal;
+    modal.on(QStringLiteral("frmKasseReklamation"), [](QDialog &) {});
     G().SitzungRecord.R_RechnungEdit = false;
     kasse->ShowReklamation();
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseReklamation")), 0);
     ASSERT_EQ(ui.ui().messages.size(), 1u);
     EXPECT_EQ(ui.ui().messages[0].text,
               QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."));
     EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Systemmedlung..."));
     EXPECT_EQ(ui.ui().messages[0].icon, vtr::ui::Icon::Information);
+    G().SitzungRecord.R_RechnungEdit = true;
+    kasse->ShowReklamation();
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseReklamation")), 1);
 }
 
 TEST_F(KasseFensterTest, LoadedDeliveryNoteShowsItsPositionsAndCustomer)
