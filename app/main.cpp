@@ -3,6 +3,7 @@
 #include "app/core/PrepareDataFolder.h"
 #include "app/core/Startup.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/documents/frmRechnungsVorlage.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/layouts/Vorlagen.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     RegisterPersonalWindow();
     RegisterKassenLade();
     RegisterPrintTargetDialog();
+    RegisterSchlussTextDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
 
     StartupOptions options;
