@@ -281,15 +281,20 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             line.setValue(QStringLiteral("VKPreisOrg"), row.VKPreis);
             setLineValues(line, db, row);
             line.update();
-            if (!input.IsFromLieferung) {
+            const bool ausLieferschein = input.LieferungIDs.isEmpty() ? input.IsFromLieferung
+                                                                      : input.LieferungPositionen.contains(row.ID);
+            if (!ausLieferschein) {
                 lowerStock(db, row);
                 markSerialNumber(db, row, id, now.date());
             }
         }
 
-        if (input.IsFromLieferung)
-            db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"),
-                       {input.FromLieferungID}, ExecuteMode::FailOnError);
+        QList<qint32> lieferscheine = input.LieferungIDs;
+        if (input.IsFromLieferung && !lieferscheine.contains(input.FromLieferungID))
+            lieferscheine << input.FromLieferungID;
+        for (qint32 lieferung : lieferscheine)
+            db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"), {lieferung},
+                       ExecuteMode::FailOnError);
         return id;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/documents/frmKasseLieferung.h"
 #include "app/documents/frmKasseReklamation.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
@@ -132,22 +133,22 @@ void KasseSearchArtikel(frmKasse &kasse)
     });
 }
 
-void KasseShowAngebote(frmKasse &kasse)
+void KasseShowAngebote(frmKasse &kasse, SettlementTill &till)
 {
     if (!G().AngebotsHistorie)
         return;
     guarded(kasse, [&] {
-        showWindow(kasseFenster().Angebote, kasse);
+        RunKasseAngebote(till);
         refreshAfterDocument(kasse);
     });
 }
 
-void KasseShowLieferscheine(frmKasse &kasse)
+void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till)
 {
     if (!G().LieferscheinHistorie)
         return;
     guarded(kasse, [&] {
-        showWindow(kasseFenster().Lieferung, kasse);
+        RunKasseLieferung(till);
         refreshAfterDocument(kasse);
     });
 }

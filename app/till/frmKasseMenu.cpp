@@ -321,8 +321,8 @@ void frmKasse::ShowArtikelSuche() { KasseSearchArtikel(*this); }
 void frmKasse::ShowReklamation() { KasseShowReklamation(*this, *m_settlement); }
 void frmKasse::ShowWarenAnkauf() {}
 void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
-void frmKasse::ShowAngebote() { KasseShowAngebote(*this); }
-void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this); }
+void frmKasse::ShowAngebote() { KasseShowAngebote(*this, *m_settlement); }
+void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this, *m_settlement); }
 void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this); }
 void frmKasse::cmdGruppe_Click(int Index) { QuickKeyGruppeClick(*this, Index); }
 void frmKasse::cmdArtikel_Click(int Index) { QuickKeyArtikelClick(*this, Index); }

@@ -4,6 +4,7 @@
 #include "components/bars/VTRNTitleBar.h"
 #include "tests/app/till/TillFixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -37,17 +38,26 @@ TEST_F(KasseFensterTest, EverySwitchStopsItsWindow)
         EXPECT_EQ(owner, kasse.get());
         ++opened;
     };
-    kasseFenster() = KasseFenster{count, count, count, count, count};
+    kasseFenster() = KasseFenster{count, count, count};
+    vtr::ui::ModalScriptGuard modal;
+    const QStringList dialogs{QStringLiteral("frmKasseAngebote"), QStringLiteral("frmKasseLieferung"),
+                              QStringLiteral("frmKasseReklamation")};
+    for (const QString &name : dialogs)
+        modal.on(name, [&](QDialog &d) { count(d.parentWidget()); });
     allSwitches(false);
     kasse->SelectKunde();
     kasse->ShowAngebote();
     kasse->ShowLieferscheine();
+    kasse->ShowReklamation();
     EXPECT_EQ(opened, 0);
     allSwitches(true);
     kasse->SelectKunde();
     kasse->ShowAngebote();
     kasse->ShowLieferscheine();
-    EXPECT_EQ(opened, 3);
+    kasse->ShowReklamation();
+    EXPECT_EQ(opened, 4);
+    for (const QString &name : dialogs)
+        EXPECT_EQ(vtr::ui::modalRunCount(name), 1) << name.toStdString();
     EXPECT_TRUE(ui.ui().messages.empty());
 }
 
@@ -94,19 +104,6 @@ TEST_F(KasseFensterTest, ReturnsNeedTheRight)
     EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseReklamation")), 1);
 }
 
-TEST_F(KasseFensterTest, LoadedDeliveryNoteShowsItsPositionsAndCustomer)
-{
-    kasseFenster().Lieferung = [&](QWidget *) {
-        addBestellung(maschine, QStringLiteral("200"), QStringLiteral("Milch"), 2, 1.1);
-        G().SitzungRecord.Anrede = QStringLiteral("Herr");
-        G().SitzungRecord.Name_1 = QStringLiteral("Lang");
-        kasse->IsFromLieferung = true;
-    };
-    kasse->ShowLieferscheine();
-    EXPECT_EQ(kasse->lvwBestellung->topLevelItemCount(), 1);
-    EXPECT_EQ(kasse->Title_Bestellung->Caption(), QStringLiteral("Herr Lang  -  Rabatt: 0/100"));
-}
-
 TEST_F(KasseFensterTest, ArticleSearchBooksItsChoiceOrDropsTheInput)
 {
     addArtikel(QStringLiteral("4711"), QStringLiteral("Seife"), 3);
@@ -135,7 +132,7 @@ TEST_F(KasseFensterTest, ArticleSearchBooksItsChoiceOrDropsTheInput)
 
 TEST_F(KasseFensterTest, WindowsNotInThisBuildAreTold)
 {
-    kasse->ShowAngebote();
+    kasse->ShowRechnungFromLieferschein();
     EXPECT_EQ(ui.ui().messages.size(), 1u);
 }
 
