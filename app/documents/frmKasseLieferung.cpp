@@ -183,6 +183,7 @@ frmKasseDokumente::frmKasseDokumente(const DokumentArt &art, SettlementTill &til
     if (cmdCSV)
         connect(cmdCSV, &QPushButton::clicked, this, [this] { cmdCSV_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    adjustSize(); // the fixed client size from the start
 }
 
 frmKasseLieferung::frmKasseLieferung(SettlementTill &till, QWidget *parent)
