@@ -44,18 +44,6 @@ QDateTime writingTime()
     return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
-// The supplier order number of an article: the first supplier link's, or
-// "nicht verfügbar" when the article has none.
-QString supplierOrderNumber(Database &db, const QString &artikelNummer)
-{
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = ?"),
-        RecordsetType::Snapshot, {artikelNummer});
-    if (rs.eof())
-        return QString::fromUtf8(KeineBestellNummer);
-    return rs.text(QStringLiteral("BestellNummer"));
-}
-
 // Lowers the stock of a line's article by Buchungs_Menge x Menge (a minus
 // booking raises it), inside the database, only for articles that keep
 // stock. A special position without an article row changes nothing.
@@ -173,6 +161,19 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
 }
 
 } // namespace
+
+// The supplier order number of an article: the first supplier link's, or
+// "nicht verfügbar" when the article has none.
+QString supplierOrderNumber(Database &db, const QString &artikelNummer)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = ?"),
+        RecordsetType::Snapshot, {artikelNummer});
+    if (rs.eof())
+        return QString::fromUtf8(KeineBestellNummer);
+    return rs.text(QStringLiteral("BestellNummer"));
+}
+
 
 std::vector<OpenOrderRow> ReadOpenOrder(Database &db, const QString &maschine)
 {

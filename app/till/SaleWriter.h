@@ -116,3 +116,7 @@ qint32 WriteLieferung(const DocumentWriterInput &input);
 // The supplier order number written with a line when the article has no
 // supplier link.
 inline constexpr const char *KeineBestellNummer = "nicht verfügbar";
+
+// The supplier order number of an article: the first supplier link's, or
+// KeineBestellNummer when the article has none.
+QString supplierOrderNumber(vtr::db::Database &db, const QString &artikelNummer);

@@ -4,6 +4,7 @@
 #include "app/core/GlobalData.h"
 #include "app/documents/frmKasseLieferung.h"
 #include "app/documents/frmKasseReklamation.h"
+#include "app/documents/frmRechnungFromLieferschein.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
 #include "app/till/frmKasse.h"
@@ -167,10 +168,10 @@ void KasseShowReklamation(frmKasse &kasse, SettlementTill &till)
     });
 }
 
-void KasseShowRechnungFromLieferschein(frmKasse &kasse)
+void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till)
 {
     guarded(kasse, [&] {
-        showWindow(kasseFenster().RechnungFromLieferschein, kasse);
+        RunRechnungFromLieferschein(till);
         if (G().AbfrageLoginProOrder)
             kasse.ChangeBenutzer();
     });

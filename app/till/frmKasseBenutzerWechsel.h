@@ -17,7 +17,6 @@ class QWidget;
 struct KasseFenster {
     std::function<void(QWidget *owner)> KundenSuche;               // frmKasseKundenSuche
     std::function<void(QWidget *owner)> ArtikelSuche;              // frmKasseArtikelSuche
-    std::function<void(QWidget *owner)> RechnungFromLieferschein;  // frmRechnungFromLieferschein
 };
 KasseFenster &kasseFenster();
 
@@ -30,4 +29,4 @@ class SettlementTill;
 void KasseShowAngebote(frmKasse &kasse, SettlementTill &till);
 void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till);
 void KasseShowReklamation(frmKasse &kasse, SettlementTill &till);
-void KasseShowRechnungFromLieferschein(frmKasse &kasse);
+void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till);

@@ -323,7 +323,7 @@ void frmKasse::ShowWarenAnkauf() {}
 void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
 void frmKasse::ShowAngebote() { KasseShowAngebote(*this, *m_settlement); }
 void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this, *m_settlement); }
-void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this); }
+void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this, *m_settlement); }
 void frmKasse::cmdGruppe_Click(int Index) { QuickKeyGruppeClick(*this, Index); }
 void frmKasse::cmdArtikel_Click(int Index) { QuickKeyArtikelClick(*this, Index); }
 bool frmKasse::QueryCloseBestellung() { return QueryCloseKasse(*this); }

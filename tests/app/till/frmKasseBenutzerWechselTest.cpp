@@ -38,7 +38,7 @@ TEST_F(KasseFensterTest, EverySwitchStopsItsWindow)
         EXPECT_EQ(owner, kasse.get());
         ++opened;
     };
-    kasseFenster() = KasseFenster{count, count, count};
+    kasseFenster() = KasseFenster{count, count};
     vtr::ui::ModalScriptGuard modal;
     const QStringList dialogs{QStringLiteral("frmKasseAngebote"), QStringLiteral("frmKasseLieferung"),
                               QStringLiteral("frmKasseReklamation")};
@@ -132,7 +132,8 @@ TEST_F(KasseFensterTest, ArticleSearchBooksItsChoiceOrDropsTheInput)
 
 TEST_F(KasseFensterTest, WindowsNotInThisBuildAreTold)
 {
-    kasse->ShowRechnungFromLieferschein();
+    kasseFenster().KundenSuche = {};
+    kasse->SelectKunde();
     EXPECT_EQ(ui.ui().messages.size(), 1u);
 }
 
