@@ -48,20 +48,11 @@ frmKasseBonHistorie::frmKasseBonHistorie(SettlementTill &till, QWidget *parent) 
                        "und drucken Sie diesen bei Bedarf aus. Dabei können Sie zwischen Bon und A5 Druck wählen."));
     wizPane->setMinimumSize(twips(9600), twips(7500));
 
-    lblBezeichnung = new QLabel(QStringLiteral("Datum auswählen"), wizPane);
-    lblBezeichnung->setObjectName(QStringLiteral("lblBezeichnung"));
-    lblBezeichnung->setGeometry(twipsRect(240, 1170, 1700, 285));
-    dtDatum = new QDateEdit(wizPane);
-    dtDatum->setObjectName(QStringLiteral("dtDatum"));
-    dtDatum->setCalendarPopup(true);
-    dtDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtDatum->setGeometry(twipsRect(1980, 1110, 1560, 330));
-    cmdSuche = new QPushButton(QStringLiteral("&Suchen"), wizPane);
-    cmdSuche->setObjectName(QStringLiteral("cmdSuche"));
-    cmdSuche->setGeometry(twipsRect(3600, 1080, 1300, 390));
-    cmdShowAll = new QPushButton(QStringLiteral("&Alle Belege anzeigen"), wizPane);
-    cmdShowAll->setObjectName(QStringLiteral("cmdShowAll"));
-    cmdShowAll->setGeometry(twipsRect(5000, 1080, 2200, 390));
+    const DatumSuche suche = MakeDatumSuche(wizPane, QStringLiteral("&Alle Belege anzeigen"), 2200);
+    lblBezeichnung = suche.lblBezeichnung;
+    dtDatum = suche.dtDatum;
+    cmdSuche = suche.cmdSuche;
+    cmdShowAll = suche.cmdShowAll;
 
     lvwRechnung = MakeDocumentList(wizPane, QStringLiteral("lvwRechnung"),
                            {QStringLiteral("Beleg Nr."), QStringLiteral("Datum / Zeit"), QStringLiteral("Kunde"),

@@ -121,20 +121,11 @@ frmKasseDokumente::frmKasseDokumente(const DokumentArt &art, SettlementTill &til
     wizPane = MakeTillDialogPane(this, U(t.titel), U(t.beschreibung));
     wizPane->setFixedSize(656, 528);
 
-    lblBezeichnung = new QLabel(QStringLiteral("Datum auswählen"), wizPane);
-    lblBezeichnung->setObjectName(QStringLiteral("lblBezeichnung"));
-    lblBezeichnung->setGeometry(twipsRect(240, 1170, 1700, 285));
-    dtDatum = new QDateEdit(wizPane);
-    dtDatum->setObjectName(QStringLiteral("dtDatum"));
-    dtDatum->setCalendarPopup(true);
-    dtDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtDatum->setGeometry(twipsRect(1980, 1110, 1560, 330));
-    cmdSuche = new QPushButton(QStringLiteral("&Suchen"), wizPane);
-    cmdSuche->setObjectName(QStringLiteral("cmdSuche"));
-    cmdSuche->setGeometry(twipsRect(3600, 1080, 1300, 390));
-    cmdShowAll = new QPushButton(U(t.alle), wizPane);
-    cmdShowAll->setObjectName(QStringLiteral("cmdShowAll"));
-    cmdShowAll->setGeometry(twipsRect(5000, 1080, 2600, 390));
+    const DatumSuche suche = MakeDatumSuche(wizPane, U(t.alle), 2600);
+    lblBezeichnung = suche.lblBezeichnung;
+    dtDatum = suche.dtDatum;
+    cmdSuche = suche.cmdSuche;
+    cmdShowAll = suche.cmdShowAll;
 
     QStringList koepfe{U(t.nummer), QStringLiteral("Datum / Zeit"), QStringLiteral("Kunde"), QStringLiteral("Betrag")};
     QList<int> breiten{80 * 15, 173 * 15, t.kundeBreite * 15, 80 * 15};
@@ -249,6 +240,26 @@ void frmKasseDokumente::LoadDokumente(std::optional<QDate> tag)
     vtr::ui::setPointer(Pointer::Normal);
 }
 
+void frmKasseDokumente::guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const vtr::AppError &e) {
+        if (e.number() != vtr::err::DialogCancelled)
+            ShowErrorMessage(this, e);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+qint32 frmKasseDokumente::RequireSelectedID() const
+{
+    const std::optional<qint32> id = SelectedID();
+    if (!id)
+        throw vtr::AppError(vtr::err::TypeMismatch, objectName(), QStringLiteral("Typen unverträglich"));
+    return *id;
+}
+
 std::optional<qint32> frmKasseDokumente::SelectedID() const
 {
     const QTreeWidgetItem *item = lvwAngebot->currentItem();
@@ -284,15 +295,12 @@ void frmKasseDokumente::lvwAngebot_ItemClick(QTreeWidgetItem *Item)
 
 void frmKasseDokumente::cmdAddToOrder_Click()
 {
-    try {
-        const std::optional<qint32> id = SelectedID();
-        if (!id)
-            throw vtr::AppError(vtr::err::TypeMismatch, QString::fromUtf8(texte(m_art).objectName),
-                                QStringLiteral("Typen unverträglich"));
+    guarded([&] {
+        const qint32 id = RequireSelectedID();
         const SitzungRecordType &s = G().SitzungRecord;
         // The head row and its invoiced flag are read from the table now:
         // another till may have invoiced the note since the list was filled.
-        const DokumentLadung ladung = LadeDokument(*G().Datenbank, m_art, *id, s.Maschine, s.PersonalID);
+        const DokumentLadung ladung = LadeDokument(*G().Datenbank, m_art, id, s.Maschine, s.PersonalID);
         if (ladung.art == DokumentLadung::InRechnung) {
             hinweis(this, QStringLiteral("Der von Ihnen gewählte Lieferschein wurde bereits als Rechnung erstellt."),
                     QStringLiteral("Aktion nicht möglich..."));
@@ -313,56 +321,41 @@ void frmKasseDokumente::cmdAddToOrder_Click()
                                    "Das System setzt die Kundendaten auf Standardkunde."),
                     QStringLiteral("Systemmedlung..."));
         if (m_art.Lieferschein)
-            m_till.SetLieferschein(*id, ladung.positionen);
+            m_till.SetLieferschein(id, ladung.positionen);
         vtr::ui::doEvents();
         accept();
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(this, e);
-    } catch (const std::exception &e) {
-        ShowErrorMessage(this, e, QString::fromUtf8(texte(m_art).objectName));
-    }
+    });
 }
 
 void frmKasseDokumente::cmdPrint_Click()
 {
-    try {
+    guarded([&] {
         const std::optional<qint32> id = SelectedID();
         if (!id)
             return;
         const Texte &t = texte(m_art);
         m_till.Print_Formular(*id, QString::fromLatin1(t.vorlage), t.formularArt);
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(this, e);
-    } catch (const std::exception &e) {
-        ShowErrorMessage(this, e, QString::fromUtf8(texte(m_art).objectName));
-    }
+    });
 }
 
 void frmKasseDokumente::cmdDelete_Click()
 {
-    try {
+    guarded([&] {
         if (!frage(this, U(texte(m_art).frage), QStringLiteral("Löschen...")))
             return;
-        const std::optional<qint32> id = SelectedID();
-        if (!id)
-            throw vtr::AppError(vtr::err::TypeMismatch, QString::fromUtf8(texte(m_art).objectName),
-                                QStringLiteral("Typen unverträglich"));
+        const qint32 id = RequireSelectedID();
         const bool lager =
             m_art.Lieferschein && frage(this, QStringLiteral("Möchten Sie die Positionen in den Lagerbestand zurück buchen?"),
                                         QStringLiteral("Lagerbestand aktualisieren..."));
-        LoescheDokument(*G().Datenbank, m_art, *id, lager);
+        LoescheDokument(*G().Datenbank, m_art, id, lager);
         vtr::ui::doEvents();
         cmdSuche_Click();
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(this, e);
-    } catch (const std::exception &e) {
-        ShowErrorMessage(this, e, QString::fromUtf8(texte(m_art).objectName));
-    }
+    });
 }
 
 void frmKasseDokumente::cmdCSV_Click()
 {
-    try {
+    guarded([&] {
         vtr::ui::FileRequest request;
         request.mode = vtr::ui::FileDialogMode::Save;
         request.title = QStringLiteral("Lieferschein speichern");
@@ -371,18 +364,10 @@ void frmKasseDokumente::cmdCSV_Click()
         request.initDir = G().DBPfad;
         request.owner = this;
         const QString path = vtr::ui::fileDialog(request);
-        const std::optional<qint32> id = SelectedID();
-        if (!id)
-            throw vtr::AppError(vtr::err::TypeMismatch, QStringLiteral("frmKasseLieferung"),
-                                QStringLiteral("Typen unverträglich"));
-        WriteLieferDatei(*G().Datenbank, *id, path);
+        const qint32 id = RequireSelectedID();
+        WriteLieferDatei(*G().Datenbank, id, path);
         hinweis(this, QStringLiteral("Ihre Lieferschein wurde ordnungsgemäß erstellt."));
-    } catch (const vtr::AppError &e) {
-        if (e.number() != vtr::err::DialogCancelled)
-            ShowErrorMessage(this, e);
-    } catch (const std::exception &e) {
-        ShowErrorMessage(this, e, QStringLiteral("frmKasseLieferung"));
-    }
+    });
 }
 
 void frmKasseDokumente::cmdCancel_Click() { reject(); }

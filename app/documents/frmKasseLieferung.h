@@ -2,6 +2,7 @@
 #include "app/documents/KasseDokumente.h"
 
 #include <QDialog>
+#include <functional>
 
 class QDateEdit;
 class QLabel;
@@ -50,6 +51,11 @@ private:
     void LoadDokumente(std::optional<QDate> tag);
     // The id of the selected row; none when there is no row or no number.
     std::optional<qint32> SelectedID() const;
+    // The same, AppError 13 without one.
+    qint32 RequireSelectedID() const;
+    // Runs a handler; an error shows the common error box (a cancelled
+    // file dialog shows nothing) and the dialog stays open.
+    void guarded(const std::function<void()> &step);
     bool lieferschein() const { return m_art.Lieferschein; }
 
     const DokumentArt &m_art;
