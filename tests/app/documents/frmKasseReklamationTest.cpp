@@ -206,6 +206,21 @@ TEST_F(ReklamationTest, WorkedExampleWithPayoutAndNoPrint)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
+TEST_F(ReklamationTest, RefundRoundsEachLineToFourPlacesBeforeAdding)
+{
+    const qint32 id = addRechnung(QStringLiteral("BAR"), "KASSE1", 0, "");
+    addLine(id, "1", "Schraube", 0.5, 1, 0.3333, "");
+    addLine(id, "2", "Mutter", 0.5, 1, 0.3333, "");
+    frmKasseReklamation f(till);
+    searchNumber(f, QString::number(id));
+    tick(f, {0, 1});
+    book(f, true);
+    EXPECT_TRUE(ui.ui().inputs.empty()); // counts of 1 or less come back whole
+    const vtr::Currency line = vtr::Currency::fromDouble(0.3333) * 0.5;
+    ASSERT_NE(line + line, vtr::Currency::fromDouble(0.3333));
+    EXPECT_EQ(vtr::Currency::fromDouble(returnHead().value(2).toDouble()), line + line);
+}
+
 TEST_F(ReklamationTest, CountRule)
 {
     const struct {
