@@ -2,6 +2,9 @@
 
 #include "app/documents/RechnungsVorlagen.h"
 #include "app/layouts/FormularDruck.h"
+#include "app/layouts/Vorlagen.h"
+#include "app/till/frmKasse.h"
+#include "platform/print/PrintSink.h"
 #include "platform/text/Codec.h"
 #include "tests/app/till/TillFixture.h"
 
@@ -141,6 +144,46 @@ TEST_F(RechnungsVorlageTest, TheA4PrinterAsksThroughItAndCancelMeansNoPrint)
     const RechnungsVorlageRecordType r = s.SchlussTextDialog(nullptr);
     EXPECT_EQ(r.Auswahl, 2);
     EXPECT_EQ(r.Text, QStringLiteral("Erste"));
+    setSchlussTextDialog(nullptr);
+}
+
+TEST_F(RechnungsVorlageTest, AnInvoicePrintedFromTheTillAsksAndCancelPrintsNothing)
+{
+    InstallVorlagen(folder);
+    write(QStringLiteral("A.rvl"), "Zahlbar sofort.\r\n");
+    GlobalData &g = G();
+    g.FormularDrucker = QStringLiteral("Formulardrucker");
+    g.Kopies = 1;
+    g.AskSchlussText = true;
+    RegisterSchlussTextDialog();
+    auto sink = std::make_unique<vtr::print::RecordingSink>();
+    vtr::print::RecordingSink *recorder = sink.get();
+    vtr::print::setPrintSink(std::move(sink));
+    db().execute(QStringLiteral("INSERT INTO Rechnung (Maschine, PersonalNummer, KundenNummer, Kunde, ZahlArt, "
+                                "Betrag_Gesamt, Betrag_Gegeben, Betrag_Zurueck, Abschluss) "
+                                "VALUES ('KASSE1', 1, 0, 'x', 'RECHNUNG_OFFEN', 5, 5, 0, False)"));
+    const qint32 id = db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt();
+    db().execute(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, ArtikelNummer, ArtikelName, Buchungs_Menge, "
+                                "Menge, Einheit, VKPreis_Brutto, VKPreis_Netto, SteuerSatz) "
+                                "VALUES (?, '1', 'Ware', 1, 1, 'Stk', 5, 4.2, 19)"),
+                 {id});
+    frmKasse kasse;
+    ASSERT_TRUE(kasse.Form_Load());
+    vtr::ui::ModalScriptGuard modal;
+    modal.on(QStringLiteral("frmRechnungsVorlage"), [](QDialog &d) {
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    kasse.Print_Formular(id, QStringLiteral("Rechnung.pld"), 0);
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmRechnungsVorlage")), 1);
+    EXPECT_TRUE(recorder->jobs.empty());
+
+    modal.on(QStringLiteral("frmRechnungsVorlage"), [](QDialog &d) {
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    kasse.Print_Formular(id, QStringLiteral("Rechnung.pld"), 0);
+    ASSERT_EQ(recorder->jobs.size(), 1u);
+    EXPECT_TRUE(recorder->jobs[0].document.texts().contains(QStringLiteral("Zahlbar sofort.")));
+    vtr::print::setPrintSink(nullptr);
     setSchlussTextDialog(nullptr);
 }
 
