@@ -5,6 +5,7 @@
 #include "app/core/Startup.h"
 #include "app/core/ZvtComponent.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/documents/frmRechnungsVorlage.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/layouts/Vorlagen.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     RegisterKassenLade();
     RegisterZvtComponent();
     RegisterPrintTargetDialog();
+    RegisterSchlussTextDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
 
     StartupOptions options;

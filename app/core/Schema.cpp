@@ -272,6 +272,7 @@ std::vector<Listing> listings()
             memo("Zusatz").def(D::EmptyText).added(42),
             longInt("AbschlussID").def(D::Zero).added(50),
             yesNo("UpdateKassenBuch").def(D::Zero).added(62),
+            longInt("RueckgabeVonID").def(D::Zero).added(63),
         }},
         {"RechnungsDetail", del, 0, {
             longInt("RechnungID"),

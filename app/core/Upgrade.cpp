@@ -1,4 +1,4 @@
-// The driver of the schema upgrade: the 62 steps in their order, each in
+// The driver of the schema upgrade: the 63 steps in their order, each in
 // its own transaction, failures logged to "update.log".
 #include "app/core/Upgrade.h"
 

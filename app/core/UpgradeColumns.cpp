@@ -42,7 +42,7 @@ struct AddedColumn {
 using T = ColumnType;
 using D = DefaultKind;
 
-// The 45 added columns in run order. A Text default "Deutschland" is given
+// The 46 added columns in run order. A Text default "Deutschland" is given
 // as DefaultKind::Text (see defaultTextOf).
 const AddedColumn kAdded[] = {
     {1, "Artikel", "SNAngabe", T::Boolean, 0, D::None, Fill::None},
@@ -90,8 +90,10 @@ const AddedColumn kAdded[] = {
     {59, "LieferungDetail", "BestellNummer", T::Text, 50, D::EmptyText, Fill::EmptyText},
     {61, "RechnungsDetail", "VKPreisOrg", T::Currency, 0, D::Zero, Fill::Copy, "VKPreis_Brutto"},
     {62, "Rechnung", "UpdateKassenBuch", T::Boolean, 0, D::Zero, Fill::True},
+    // The sold receipt a return receipt takes goods back from (0: none known).
+    {63, "Rechnung", "RueckgabeVonID", T::Long, 0, D::Zero, Fill::Zero},
 };
-static_assert(std::size(kAdded) == 45);
+static_assert(std::size(kAdded) == 46);
 
 ColumnSpec specOf(const AddedColumn &a)
 {

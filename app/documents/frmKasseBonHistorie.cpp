@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/documents/DocumentList.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/till/KeyPad.h"
 #include "app/till/Settlement.h"
@@ -32,29 +33,6 @@ const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
 using vtr::ui::twipsRect;
 
-QTreeWidget *makeList(QWidget *parent, const QString &name, const QStringList &headers,
-                      const QList<int> &rightAligned, const QList<int> &widths)
-{
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(name);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHeaderLabels(headers);
-    for (int c : rightAligned)
-        list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    for (int c = 0; c < widths.size(); ++c)
-        list->setColumnWidth(c, twips(widths[c]));
-    return list;
-}
-
-void alignRight(QTreeWidgetItem *item, const QList<int> &columns)
-{
-    for (int c : columns)
-        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-}
-
 const QList<int> RechnungRechts = {1, 4};
 const QList<int> DetailRechts = {2, 4};
 
@@ -70,27 +48,18 @@ frmKasseBonHistorie::frmKasseBonHistorie(SettlementTill &till, QWidget *parent) 
                        "und drucken Sie diesen bei Bedarf aus. Dabei können Sie zwischen Bon und A5 Druck wählen."));
     wizPane->setMinimumSize(twips(9600), twips(7500));
 
-    lblBezeichnung = new QLabel(QStringLiteral("Datum auswählen"), wizPane);
-    lblBezeichnung->setObjectName(QStringLiteral("lblBezeichnung"));
-    lblBezeichnung->setGeometry(twipsRect(240, 1170, 1700, 285));
-    dtDatum = new QDateEdit(wizPane);
-    dtDatum->setObjectName(QStringLiteral("dtDatum"));
-    dtDatum->setCalendarPopup(true);
-    dtDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtDatum->setGeometry(twipsRect(1980, 1110, 1560, 330));
-    cmdSuche = new QPushButton(QStringLiteral("&Suchen"), wizPane);
-    cmdSuche->setObjectName(QStringLiteral("cmdSuche"));
-    cmdSuche->setGeometry(twipsRect(3600, 1080, 1300, 390));
-    cmdShowAll = new QPushButton(QStringLiteral("&Alle Belege anzeigen"), wizPane);
-    cmdShowAll->setObjectName(QStringLiteral("cmdShowAll"));
-    cmdShowAll->setGeometry(twipsRect(5000, 1080, 2200, 390));
+    const DatumSuche suche = MakeDatumSuche(wizPane, QStringLiteral("&Alle Belege anzeigen"), 2200);
+    lblBezeichnung = suche.lblBezeichnung;
+    dtDatum = suche.dtDatum;
+    cmdSuche = suche.cmdSuche;
+    cmdShowAll = suche.cmdShowAll;
 
-    lvwRechnung = makeList(wizPane, QStringLiteral("lvwRechnung"),
+    lvwRechnung = MakeDocumentList(wizPane, QStringLiteral("lvwRechnung"),
                            {QStringLiteral("Beleg Nr."), QStringLiteral("Datum / Zeit"), QStringLiteral("Kunde"),
                             QStringLiteral("Zahlart"), QStringLiteral("Betrag")},
                            RechnungRechts, {1100, 2000, 2500, 2100, 1300});
     lvwRechnung->setGeometry(twipsRect(240, 1590, 9120, 2700));
-    lvwDetail = makeList(wizPane, QStringLiteral("lvwDetail"),
+    lvwDetail = MakeDocumentList(wizPane, QStringLiteral("lvwDetail"),
                          {QStringLiteral("Artikel-Nr / EAN"), QStringLiteral("Artikelname"), QStringLiteral("Menge"),
                           QStringLiteral("Einheit"), QStringLiteral("VK Preis")},
                          DetailRechts, {1900, 3600, 1100, 1000, 1300});
@@ -160,7 +129,7 @@ void frmKasseBonHistorie::LoadRechnungen(bool alle)
             item->setText(2, rs.value(QStringLiteral("Kunde")).toString());
             item->setText(3, rs.value(QStringLiteral("ZahlArt")).toString());
             item->setText(4, vbFormat(rs.value(QStringLiteral("Betrag_Gesamt")), format));
-            alignRight(item, RechnungRechts);
+            AlignDocumentCells(item, RechnungRechts);
         }
         rs.close();
 
@@ -180,13 +149,6 @@ void frmKasseBonHistorie::LoadRechnungen(bool alle)
         return;
     }
     vtr::ui::setPointer(Pointer::Normal);
-}
-
-QString frmKasseBonHistorie::MengeText(double BuchungsMenge, double Menge)
-{
-    if (Menge > 1)
-        return vbFormat(BuchungsMenge) + QStringLiteral("x ") + vbFormat(Menge);
-    return vbFormat(BuchungsMenge);
 }
 
 qint32 frmKasseBonHistorie::SelectedRechnungID() const
@@ -220,11 +182,11 @@ void frmKasseBonHistorie::lvwRechnung_ItemClick(QTreeWidgetItem *Item)
             auto *item = new QTreeWidgetItem(lvwDetail);
             item->setText(0, rs.value(QStringLiteral("ArtikelNummer")).toString());
             item->setText(1, rs.value(QStringLiteral("ArtikelName")).toString());
-            item->setText(2, MengeText(rs.value(QStringLiteral("Buchungs_Menge")).toDouble(),
+            item->setText(2, DocumentMengeText(rs.value(QStringLiteral("Buchungs_Menge")).toDouble(),
                                        rs.value(QStringLiteral("Menge")).toDouble()));
             item->setText(3, rs.value(QStringLiteral("Einheit")).toString());
             item->setText(4, vbFormat(rs.value(QStringLiteral("VKPreis_Brutto")), format));
-            alignRight(item, DetailRechts);
+            AlignDocumentCells(item, DetailRechts);
         }
         rs.close();
     } catch (const vtr::AppError &e) {

@@ -40,10 +40,6 @@ public:
     void cmdDelete_Click();
     void cmdCancel_Click();
 
-    // The "Menge" column of a line: "2x 6" for a count of 2 with a
-    // quantity per unit above 1, otherwise the count alone.
-    static QString MengeText(double BuchungsMenge, double Menge);
-
 private:
     // Fills the receipt list: the day in dtDatum, or all receipts.
     void LoadRechnungen(bool alle);

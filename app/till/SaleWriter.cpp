@@ -44,18 +44,6 @@ QDateTime writingTime()
     return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
-// The supplier order number of an article: the first supplier link's, or
-// "nicht verfügbar" when the article has none.
-QString supplierOrderNumber(Database &db, const QString &artikelNummer)
-{
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = ?"),
-        RecordsetType::Snapshot, {artikelNummer});
-    if (rs.eof())
-        return QString::fromUtf8(KeineBestellNummer);
-    return rs.text(QStringLiteral("BestellNummer"));
-}
-
 // Lowers the stock of a line's article by Buchungs_Menge x Menge (a minus
 // booking raises it), inside the database, only for articles that keep
 // stock. A special position without an article row changes nothing.
@@ -174,6 +162,19 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
 
 } // namespace
 
+// The supplier order number of an article: the first supplier link's, or
+// "nicht verfügbar" when the article has none.
+QString supplierOrderNumber(Database &db, const QString &artikelNummer)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = ?"),
+        RecordsetType::Snapshot, {artikelNummer});
+    if (rs.eof())
+        return QString::fromUtf8(KeineBestellNummer);
+    return rs.text(QStringLiteral("BestellNummer"));
+}
+
+
 std::vector<OpenOrderRow> ReadOpenOrder(Database &db, const QString &maschine)
 {
     Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID ASC"),
@@ -281,15 +282,20 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             line.setValue(QStringLiteral("VKPreisOrg"), row.VKPreis);
             setLineValues(line, db, row);
             line.update();
-            if (!input.IsFromLieferung) {
+            const bool ausLieferschein = input.LieferungIDs.isEmpty() ? input.IsFromLieferung
+                                                                      : input.LieferungPositionen.contains(row.ID);
+            if (!ausLieferschein) {
                 lowerStock(db, row);
                 markSerialNumber(db, row, id, now.date());
             }
         }
 
-        if (input.IsFromLieferung)
-            db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"),
-                       {input.FromLieferungID}, ExecuteMode::FailOnError);
+        QList<qint32> lieferscheine = input.LieferungIDs;
+        if (input.IsFromLieferung && !lieferscheine.contains(input.FromLieferungID))
+            lieferscheine << input.FromLieferungID;
+        for (qint32 lieferung : lieferscheine)
+            db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"), {lieferung},
+                       ExecuteMode::FailOnError);
         return id;
     });
 }

@@ -76,6 +76,12 @@ struct DocumentWriterInput {
     ZahlungRecordType Zahlung;
     bool IsFromLieferung = false;
     qint32 FromLieferungID = 0;
+    // Every note loaded into the open order and the order rows (`ID`) that
+    // came from them: all these notes are marked invoiced, and only those
+    // rows skip stock and serial numbers. When empty, IsFromLieferung
+    // alone decides for every row.
+    QList<qint32> LieferungIDs;
+    QList<qint32> LieferungPositionen;
 
     // Offer and delivery note: how the till rounds and shows its line
     // totals, so the stored total is the one the till showed.
@@ -110,3 +116,7 @@ qint32 WriteLieferung(const DocumentWriterInput &input);
 // The supplier order number written with a line when the article has no
 // supplier link.
 inline constexpr const char *KeineBestellNummer = "nicht verfügbar";
+
+// The supplier order number of an article: the first supplier link's, or
+// KeineBestellNummer when the article has none.
+QString supplierOrderNumber(vtr::db::Database &db, const QString &artikelNummer);

@@ -6,6 +6,7 @@
 #include "app/till/CustomerDisplay.h"
 #include "platform/base/Currency.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -37,6 +38,16 @@ public:
     virtual void Print_BON(qint32 RechnungID) = 0;
     virtual void Print_BON_Direct(qint32 RechnungID) = 0;
     virtual void Print_Formular(qint32 ID, const QString &Vorlage, int Art) = 0;
+
+    // The delivery-note list loaded note `LieferungID` into the open order;
+    // `positionen` are the order rows (`Bestellung`.`ID`) that came from it.
+    // The sale then marks the note invoiced and lowers no stock for those
+    // rows. A till without delivery notes ignores it.
+    virtual void SetLieferschein(qint32 LieferungID, const QList<qint32> &positionen)
+    {
+        (void)LieferungID;
+        (void)positionen;
+    }
 
     // Pieces of the close.
     virtual void requeryOrder() = 0;

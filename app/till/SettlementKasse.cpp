@@ -41,7 +41,19 @@ void KasseSettlement::OpenKassenLade() { m_kasse.OpenKassenLade(); }
 
 qint32 KasseSettlement::SaveRechnung()
 {
-    return WriteRechnung(DocumentWriterInput::fromTill(&m_kasse, m_kasse.IsFromLieferung, m_kasse.FromLieferungID));
+    DocumentWriterInput in = DocumentWriterInput::fromTill(&m_kasse, m_kasse.IsFromLieferung, m_kasse.FromLieferungID);
+    in.LieferungIDs = m_kasse.LieferungIDs;
+    in.LieferungPositionen = m_kasse.LieferungPositionen;
+    return WriteRechnung(in);
+}
+
+void KasseSettlement::SetLieferschein(qint32 LieferungID, const QList<qint32> &positionen)
+{
+    m_kasse.FromLieferungID = LieferungID;
+    m_kasse.IsFromLieferung = true;
+    if (!m_kasse.LieferungIDs.contains(LieferungID))
+        m_kasse.LieferungIDs << LieferungID;
+    m_kasse.LieferungPositionen << positionen;
 }
 
 void KasseSettlement::Print_BON(qint32 RechnungID)

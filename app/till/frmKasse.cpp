@@ -250,6 +250,8 @@ void frmKasse::LoadBestellungen()
         } else {
             IsFromLieferung = false;
             FromLieferungID = 0;
+            LieferungIDs.clear();
+            LieferungPositionen.clear();
             SetLCDDefault();
             sspArtBild->clear();
         }

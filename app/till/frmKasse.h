@@ -143,6 +143,10 @@ public:
     bool VerbundAktiv = false;
     bool IsFromLieferung = false;
     qint32 FromLieferungID = 0;
+    // Every delivery note loaded into the open order since it was last
+    // empty, and the order rows (`Bestellung`.`ID`) that came from them.
+    QList<qint32> LieferungIDs;
+    QList<qint32> LieferungPositionen;
 
     // Controls.
     QFrame *sspBestellung_BG;

@@ -2,6 +2,9 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/documents/frmKasseLieferung.h"
+#include "app/documents/frmKasseReklamation.h"
+#include "app/documents/frmRechnungFromLieferschein.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
 #include "app/till/frmKasse.h"
@@ -131,33 +134,33 @@ void KasseSearchArtikel(frmKasse &kasse)
     });
 }
 
-void KasseShowAngebote(frmKasse &kasse)
+void KasseShowAngebote(frmKasse &kasse, SettlementTill &till)
 {
     if (!G().AngebotsHistorie)
         return;
     guarded(kasse, [&] {
-        showWindow(kasseFenster().Angebote, kasse);
+        RunKasseAngebote(till);
         refreshAfterDocument(kasse);
     });
 }
 
-void KasseShowLieferscheine(frmKasse &kasse)
+void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till)
 {
     if (!G().LieferscheinHistorie)
         return;
     guarded(kasse, [&] {
-        showWindow(kasseFenster().Lieferung, kasse);
+        RunKasseLieferung(till);
         refreshAfterDocument(kasse);
     });
 }
 
-void KasseShowReklamation(frmKasse &kasse)
+void KasseShowReklamation(frmKasse &kasse, SettlementTill &till)
 {
     if (!G().Warenrueckgabe)
         return;
     guarded(kasse, [&] {
         if (G().SitzungRecord.R_RechnungEdit)
-            showWindow(kasseFenster().Reklamation, kasse);
+            RunKasseReklamation(till);
         else
             vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmedlung..."), 1,
@@ -165,10 +168,10 @@ void KasseShowReklamation(frmKasse &kasse)
     });
 }
 
-void KasseShowRechnungFromLieferschein(frmKasse &kasse)
+void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till)
 {
     guarded(kasse, [&] {
-        showWindow(kasseFenster().RechnungFromLieferschein, kasse);
+        RunRechnungFromLieferschein(till);
         if (G().AbfrageLoginProOrder)
             kasse.ChangeBenutzer();
     });

@@ -5,8 +5,8 @@ class frmKasse;
 class QWidget;
 
 // The till's side of the windows it opens for other areas: the customer
-// search, the cashier change, the article search and the offer, delivery
-// note, returns and invoice windows. Each procedure tests its till-function
+// search, the cashier change, the article search, the returns, the offer
+// and delivery-note lists and the invoice wizard. Each procedure tests its till-function
 // switch (or right) itself, fills the shared records before the window and
 // refreshes the till after it. Errors show the common error box owned by
 // the till.
@@ -17,17 +17,16 @@ class QWidget;
 struct KasseFenster {
     std::function<void(QWidget *owner)> KundenSuche;               // frmKasseKundenSuche
     std::function<void(QWidget *owner)> ArtikelSuche;              // frmKasseArtikelSuche
-    std::function<void(QWidget *owner)> Angebote;                  // frmKasseAngebote
-    std::function<void(QWidget *owner)> Lieferung;                 // frmKasseLieferung
-    std::function<void(QWidget *owner)> Reklamation;               // frmKasseReklamation
-    std::function<void(QWidget *owner)> RechnungFromLieferschein;  // frmRechnungFromLieferschein
 };
 KasseFenster &kasseFenster();
 
 void KasseChangeBenutzer(frmKasse &kasse);
 void KasseSelectKunde(frmKasse &kasse);
 void KasseSearchArtikel(frmKasse &kasse);
-void KasseShowAngebote(frmKasse &kasse);
-void KasseShowLieferscheine(frmKasse &kasse);
-void KasseShowReklamation(frmKasse &kasse);
-void KasseShowRechnungFromLieferschein(frmKasse &kasse);
+class SettlementTill;
+// `till` is the till's side of the settlement, which the document windows
+// print, open the drawer and hand a loaded delivery note through.
+void KasseShowAngebote(frmKasse &kasse, SettlementTill &till);
+void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till);
+void KasseShowReklamation(frmKasse &kasse, SettlementTill &till);
+void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till);

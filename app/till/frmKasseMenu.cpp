@@ -318,12 +318,12 @@ void frmKasse::SetFreierPreis() { PositionEdit(*this).SetFreierPreis(); }
 void frmKasse::SetRabatt() { PositionEdit(*this).SetRabatt(); }
 void frmKasse::StornoPosition() { StornoSelectedPosition(*this); }
 void frmKasse::ShowArtikelSuche() { KasseSearchArtikel(*this); }
-void frmKasse::ShowReklamation() { KasseShowReklamation(*this); }
+void frmKasse::ShowReklamation() { KasseShowReklamation(*this, *m_settlement); }
 void frmKasse::ShowWarenAnkauf() {}
 void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
-void frmKasse::ShowAngebote() { KasseShowAngebote(*this); }
-void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this); }
-void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this); }
+void frmKasse::ShowAngebote() { KasseShowAngebote(*this, *m_settlement); }
+void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this, *m_settlement); }
+void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this, *m_settlement); }
 void frmKasse::cmdGruppe_Click(int Index) { QuickKeyGruppeClick(*this, Index); }
 void frmKasse::cmdArtikel_Click(int Index) { QuickKeyArtikelClick(*this, Index); }
 bool frmKasse::QueryCloseBestellung() { return QueryCloseKasse(*this); }

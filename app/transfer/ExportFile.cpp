@@ -130,8 +130,14 @@ void ExportWriter::writeLine(const QStringList &fields)
             line += QLatin1Char(';');
         line += QLatin1Char('"') + fields[i] + QLatin1Char('"');
     }
-    line += QStringLiteral("\r\n");
-    const QByteArray bytes = vtr::text::encode(line);
+    write(line);
+}
+
+void ExportWriter::writeBareLine(const QString &text) { write(text); }
+
+void ExportWriter::write(const QString &line)
+{
+    const QByteArray bytes = vtr::text::encode(line + QStringLiteral("\r\n"));
     if (m_file.device().write(bytes) != bytes.size())
         throw AppError(57, Source, QStringLiteral("Geräte-E/A-Fehler: %1").arg(m_path));
 }

@@ -43,10 +43,12 @@ class ExportWriter {
 public:
     explicit ExportWriter(const QString &path); // AppError 75 when it can't be created
     void writeLine(const QStringList &fields);  // AppError 57 on a write failure
+    void writeBareLine(const QString &text);    // one line as it stands, no quotes
     void writeHeader(const std::vector<ExportColumn> &columns);
     void writeRecord(const vtr::db::Recordset &rs, const std::vector<ExportColumn> &columns);
     void commit(); // AppError 57 when the file can't be put in place
 private:
+    void write(const QString &line);
     vtr::text::FileReplacement m_file;
     QString m_path;
 };

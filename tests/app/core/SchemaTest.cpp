@@ -286,6 +286,7 @@ const char *const expectedSchema[] = {
     "Rechnung|Zusatz|Memo|0|-|1|0",
     "Rechnung|AbschlussID|Long|0|0|0|0",
     "Rechnung|UpdateKassenBuch|YesNo|0|0|0|0",
+    "Rechnung|RueckgabeVonID|Long|0|0|0|0",
     "RechnungsDetail|RechnungID|Long|0|-|0|0",
     "RechnungsDetail|Maschine|Text|50|-|1|0",
     "RechnungsDetail|Datum|DateTime|0|-|0|0",

@@ -17,10 +17,10 @@ namespace {
 using namespace upgradetest;
 using vtr::db::FieldType;
 
-TEST(UpgradeSteps, SixtyTwoStepsInTheirOrder)
+TEST(UpgradeSteps, SixtyThreeStepsInTheirOrder)
 {
     const std::vector<UpgradeStepInfo> steps = upgradeSteps();
-    ASSERT_EQ(steps.size(), 62u);
+    ASSERT_EQ(steps.size(), 63u);
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, int(i) + 1) << steps[i].title.toStdString();
     // A few landmarks of the order that later steps rely on.
@@ -28,6 +28,7 @@ TEST(UpgradeSteps, SixtyTwoStepsInTheirOrder)
     EXPECT_TRUE(steps[27].title.contains(QLatin1String("Artikel.Name")));
     EXPECT_TRUE(steps[34].title.contains(QLatin1String("RechnungsDetail.Zusatz1")));
     EXPECT_TRUE(steps[61].title.contains(QLatin1String("UpdateKassenBuch")));
+    EXPECT_TRUE(steps[62].title.contains(QLatin1String("RueckgabeVonID")));
 }
 
 class Upgrade : public UpgradeFixture {};

@@ -201,11 +201,10 @@ TEST_F(DesktopLoginTest, TillChangesTheCashierOnlyWithItsSwitch)
     // The invoice from delivery notes asks for the cashier only with
     // AbfrageLoginProOrder; the new cashier lacks the returns right.
     int invoices = 0;
-    const KasseFenster saved = kasseFenster();
-    kasseFenster().RechnungFromLieferschein = [&](QWidget *owner) {
-        EXPECT_EQ(owner, &kasse);
+    modal.on(QStringLiteral("frmRechnungFromLieferschein"), [&](QDialog &d) {
+        EXPECT_EQ(d.parentWidget(), &kasse);
         ++invoices;
-    };
+    });
     G().AbfrageLoginProOrder = false;
     kasse.ShowRechnungFromLieferschein();
     EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmDesktopLogin")), 1);
@@ -213,7 +212,6 @@ TEST_F(DesktopLoginTest, TillChangesTheCashierOnlyWithItsSwitch)
     kasse.ShowRechnungFromLieferschein();
     EXPECT_EQ(invoices, 2);
     EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmDesktopLogin")), 2);
-    kasseFenster() = saved;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "components/bars/VTRNTitleBar.h"
 #include "tests/app/till/TillFixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -37,7 +38,12 @@ TEST_F(KasseFensterTest, EverySwitchStopsItsWindow)
         EXPECT_EQ(owner, kasse.get());
         ++opened;
     };
-    kasseFenster() = KasseFenster{count, count, count, count, count, count};
+    kasseFenster() = KasseFenster{count, count};
+    vtr::ui::ModalScriptGuard modal;
+    const QStringList dialogs{QStringLiteral("frmKasseAngebote"), QStringLiteral("frmKasseLieferung"),
+                              QStringLiteral("frmKasseReklamation")};
+    for (const QString &name : dialogs)
+        modal.on(name, [&](QDialog &d) { count(d.parentWidget()); });
     allSwitches(false);
     kasse->SelectKunde();
     kasse->ShowAngebote();
@@ -50,6 +56,8 @@ TEST_F(KasseFensterTest, EverySwitchStopsItsWindow)
     kasse->ShowLieferscheine();
     kasse->ShowReklamation();
     EXPECT_EQ(opened, 4);
+    for (const QString &name : dialogs)
+        EXPECT_EQ(vtr::ui::modalRunCount(name), 1) << name.toStdString();
     EXPECT_TRUE(ui.ui().messages.empty());
 }
 
@@ -81,29 +89,19 @@ TEST_F(KasseFensterTest, ChosenCustomerWritesTheCustomerLine)
 
 TEST_F(KasseFensterTest, ReturnsNeedTheRight)
 {
-    int opened = 0;
-    kasseFenster().Reklamation = [&](QWidget *) { ++opened; };
+    vtr::ui::ModalScriptGuard modal;
+    modal.on(QStringLiteral("frmKasseReklamation"), [](QDialog &) {});
     G().SitzungRecord.R_RechnungEdit = false;
     kasse->ShowReklamation();
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseReklamation")), 0);
     ASSERT_EQ(ui.ui().messages.size(), 1u);
     EXPECT_EQ(ui.ui().messages[0].text,
               QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."));
     EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Systemmedlung..."));
     EXPECT_EQ(ui.ui().messages[0].icon, vtr::ui::Icon::Information);
-}
-
-TEST_F(KasseFensterTest, LoadedDeliveryNoteShowsItsPositionsAndCustomer)
-{
-    kasseFenster().Lieferung = [&](QWidget *) {
-        addBestellung(maschine, QStringLiteral("200"), QStringLiteral("Milch"), 2, 1.1);
-        G().SitzungRecord.Anrede = QStringLiteral("Herr");
-        G().SitzungRecord.Name_1 = QStringLiteral("Lang");
-        kasse->IsFromLieferung = true;
-    };
-    kasse->ShowLieferscheine();
-    EXPECT_EQ(kasse->lvwBestellung->topLevelItemCount(), 1);
-    EXPECT_EQ(kasse->Title_Bestellung->Caption(), QStringLiteral("Herr Lang  -  Rabatt: 0/100"));
+    G().SitzungRecord.R_RechnungEdit = true;
+    kasse->ShowReklamation();
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseReklamation")), 1);
 }
 
 TEST_F(KasseFensterTest, ArticleSearchBooksItsChoiceOrDropsTheInput)
@@ -134,7 +132,8 @@ TEST_F(KasseFensterTest, ArticleSearchBooksItsChoiceOrDropsTheInput)
 
 TEST_F(KasseFensterTest, WindowsNotInThisBuildAreTold)
 {
-    kasse->ShowAngebote();
+    kasseFenster().KundenSuche = {};
+    kasse->SelectKunde();
     EXPECT_EQ(ui.ui().messages.size(), 1u);
 }
 

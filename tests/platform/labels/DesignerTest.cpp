@@ -3,6 +3,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 #include "tools/zvtsim/ZvtSimulator.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,0 +1,125 @@
+#include "app/documents/RechnungFromLieferschein.h"
+
+#include "app/till/SaleWriter.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/text/VbFormat.h"
+
+#include <set>
+
+using vtr::Currency;
+using vtr::db::ExecuteMode;
+using vtr::db::Recordset;
+using vtr::db::RecordsetType;
+
+std::vector<LieferKunde> LeseLieferKunden(vtr::db::Database &db)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Kunden.KundenID, Kunden.KundenNummer, Lieferung.Kunde FROM Kunden INNER JOIN Lieferung "
+                       "ON Kunden.KundenID = Lieferung.KundenNummer WHERE Lieferung.InRechnung = 0 GROUP BY "
+                       "Kunden.KundenID, Kunden.KundenNummer, Lieferung.Kunde ORDER BY Lieferung.Kunde ASC"),
+        RecordsetType::Snapshot);
+    std::vector<LieferKunde> out;
+    std::set<qint32> keys;
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint32 id = rs.value(0).toInt();
+        if (!keys.insert(id).second)
+            continue; // a key already present: the first text stays
+        out.push_back({id, rs.value(1).toString() + QStringLiteral(" - ") + rs.value(2).toString()});
+    }
+    return out;
+}
+
+std::vector<OffenerLieferschein> LeseOffeneLieferscheine(vtr::db::Database &db, qint32 kundenID)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT LieferungID, Datum, Zeit, Betrag_Gesamt, Kunde FROM Lieferung "
+                                                   "WHERE KundenNummer = ? AND InRechnung = 0 ORDER BY LieferungID ASC"),
+                                    RecordsetType::Snapshot, {kundenID});
+    std::vector<OffenerLieferschein> out;
+    for (; !rs.eof(); rs.moveNext())
+        out.push_back({rs.value(QStringLiteral("LieferungID")).toInt(), rs.value(QStringLiteral("Datum")).toDate(),
+                       rs.value(QStringLiteral("Zeit")).toTime(), rs.currency(QStringLiteral("Betrag_Gesamt")),
+                       rs.text(QStringLiteral("Kunde"))});
+    return out;
+}
+
+QString LieferRechnungZusatz(const std::vector<std::pair<qint32, QDate>> &notes)
+{
+    QString z = QStringLiteral("In dieser Rechnung sind folgende Lieferungen enthalten: ");
+    for (const auto &[id, datum] : notes)
+        z += QStringLiteral(" Lf - Nr.") + QString::number(id) + QStringLiteral(" vom: ") +
+             vtr::text::vbFormat(datum, QStringLiteral("Short Date")) + QStringLiteral(", ");
+    z.chop(2);
+    return z;
+}
+
+LieferRechnung SchreibeLieferRechnung(vtr::db::Database &db, const QList<qint32> &lieferscheine, qint32 kundenID,
+                                      const QString &kunde, const QString &maschine, qint32 personalID)
+{
+    vtr::db::Transaction tx(db);
+    LieferRechnung result;
+    std::vector<std::pair<qint32, QDate>> offen;
+    for (qint32 id : lieferscheine) {
+        Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT LieferungID, Datum, Betrag_Gesamt FROM Lieferung WHERE LieferungID = ? AND "
+                           "InRechnung = 0"),
+            RecordsetType::Snapshot, {id});
+        if (rs.eof())
+            continue; // deleted or invoiced meanwhile
+        result.Summe += rs.currency(QStringLiteral("Betrag_Gesamt"));
+        offen.emplace_back(id, rs.value(QStringLiteral("Datum")).toDate());
+    }
+    if (offen.empty())
+        return result;
+    result.Zusatz = LieferRechnungZusatz(offen);
+
+    Recordset head = db.openRecordset(QStringLiteral("SELECT * FROM Rechnung WHERE RechnungID = -1"),
+                                      RecordsetType::Dynaset);
+    head.addNew();
+    result.RechnungID = head.value(QStringLiteral("RechnungID")).toInt();
+    head.setValue(QStringLiteral("Maschine"), maschine);
+    head.setValue(QStringLiteral("PersonalNummer"), personalID);
+    head.setValue(QStringLiteral("KundenNummer"), kundenID);
+    head.setValue(QStringLiteral("Kunde"), kunde);
+    head.setValue(QStringLiteral("ZahlArt"), QStringLiteral("RECHNUNG_OFFEN"));
+    head.setValue(QStringLiteral("Betrag_Gesamt"), result.Summe);
+    head.setValue(QStringLiteral("Betrag_Gegeben"), result.Summe);
+    head.setValue(QStringLiteral("Betrag_Zurueck"), Currency());
+    head.setValue(QStringLiteral("KartenTyp"), QString(QLatin1String("")));
+    head.setValue(QStringLiteral("Abschluss"), false);
+    head.setValue(QStringLiteral("Zusatz"), result.Zusatz);
+    head.update();
+
+    const char *const kopiert[] = {"ArtikelNummer", "ArtikelName",   "Buchungs_Menge", "Menge",      "Einheit",
+                                   "EKPreis",       "VKPreis_Brutto", "VKPreis_Netto", "SteuerSatz", "SNNummer",
+                                   "WarenGruppe",   "LangText",      "Zusatz1",        "Zusatz2"};
+    Recordset line = db.openRecordset(QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = -1"),
+                                      RecordsetType::Dynaset);
+    for (const auto &note : offen) {
+        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM LieferungDetail WHERE LieferungID = ?"),
+                                        RecordsetType::Snapshot, {note.first});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QDateTime jetzt = vtr::db::currentDateTime();
+            line.addNew();
+            line.setValue(QStringLiteral("RechnungID"), result.RechnungID);
+            line.setValue(QStringLiteral("Maschine"), maschine);
+            line.setValue(QStringLiteral("Datum"), jetzt.date());
+            line.setValue(QStringLiteral("Zeit"),
+                          QTime(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second()));
+            line.setValue(QStringLiteral("PersonalNummer"), personalID);
+            line.setValue(QStringLiteral("KundenNummer"), kundenID);
+            line.setValue(QStringLiteral("Kunde"), kunde);
+            for (const char *feld : kopiert)
+                line.setValue(QString::fromLatin1(feld), rs.value(QString::fromLatin1(feld)));
+            line.setValue(QStringLiteral("BestellNummer"),
+                          supplierOrderNumber(db, rs.text(QStringLiteral("ArtikelNummer"))));
+            line.update();
+        }
+    }
+    for (const auto &note : offen)
+        db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"), {note.first},
+                   ExecuteMode::FailOnError);
+    tx.commit();
+    return result;
+}

@@ -1,0 +1,244 @@
+#include "app/documents/Reklamation.h"
+
+#include "platform/db/JetSql.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/text/VbFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+using vtr::Currency;
+using vtr::db::ExecuteMode;
+using vtr::db::Recordset;
+using vtr::db::RecordsetType;
+
+namespace {
+
+const QString RueckgabeZahlArt = QString::fromLatin1(ZahlArtRueckgabe);
+
+// Lines of a sale and of its returns meet by what they sold: article,
+// serial number, price and quantity per unit.
+using LinienSchluessel = std::tuple<QString, QString, qint64, double>;
+
+LinienSchluessel schluessel(const RueckgabePosition &p)
+{
+    return {p.ArtikelNummer, p.SNNummer, p.VKPreis_Brutto.raw(), p.Menge};
+}
+
+} // namespace
+
+std::optional<qint32> Reklamation::Belegnummer(const QString &text)
+{
+    bool ok = false;
+    const qint32 id = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+bool Reklamation::IstRueckgabebeleg(qint32 RechnungID)
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Rechnung WHERE RechnungID = ? AND ZahlArt = ?"),
+                       {RechnungID, RueckgabeZahlArt})
+               .toInt() > 0;
+}
+
+std::vector<RueckgabePosition> Reklamation::ReadPositionen(qint32 RechnungID, bool &hatteLinien)
+{
+    std::vector<RueckgabePosition> linien;
+    {
+        Recordset rs = m_db.openRecordset(
+            QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = ? ORDER BY ArtikelNummer ASC, Zeit ASC"),
+            RecordsetType::Snapshot, {RechnungID});
+        for (; !rs.eof(); rs.moveNext()) {
+            RueckgabePosition p;
+            p.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
+            p.Kunde = rs.text(QStringLiteral("Kunde"));
+            p.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
+            p.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
+            p.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
+            p.Menge = rs.value(QStringLiteral("Menge")).toDouble();
+            p.Einheit = rs.text(QStringLiteral("Einheit"));
+            p.VKPreis_Brutto = rs.currency(QStringLiteral("VKPreis_Brutto"));
+            p.VKPreis_Netto = rs.currency(QStringLiteral("VKPreis_Netto"));
+            p.SteuerSatz = rs.value(QStringLiteral("SteuerSatz")).toDouble();
+            p.SNNummer = rs.text(QStringLiteral("SNNummer"));
+            p.EKPreis = rs.currency(QStringLiteral("EKPreis"));
+            p.WarenGruppe = rs.text(QStringLiteral("WarenGruppe"));
+            linien.push_back(std::move(p));
+        }
+    }
+    hatteLinien = !linien.empty();
+
+    // What the return receipts of this sale took back, by line. A return
+    // line carries count and quantity with the sign reversed.
+    std::map<LinienSchluessel, double> zurueck;
+    {
+        Recordset rs = m_db.openRecordset(
+            QStringLiteral("SELECT ArtikelNummer, SNNummer, VKPreis_Brutto, Menge, Buchungs_Menge FROM RechnungsDetail "
+                           "WHERE RechnungID IN (SELECT RechnungID FROM Rechnung WHERE RueckgabeVonID = ? AND "
+                           "ZahlArt = ?)"),
+            RecordsetType::Snapshot, {RechnungID, RueckgabeZahlArt});
+        for (; !rs.eof(); rs.moveNext()) {
+            const LinienSchluessel k{rs.text(QStringLiteral("ArtikelNummer")), rs.text(QStringLiteral("SNNummer")),
+                                     rs.currency(QStringLiteral("VKPreis_Brutto")).raw(),
+                                     -rs.value(QStringLiteral("Menge")).toDouble()};
+            zurueck[k] -= rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
+        }
+    }
+
+    // Returned counts are taken off the matching lines in list order.
+    std::vector<RueckgabePosition> offen;
+    for (RueckgabePosition &p : linien) {
+        const double gebucht = p.Buchungs_Menge;
+        if (zurueck.empty() || gebucht == 0) {
+            offen.push_back(std::move(p));
+            continue;
+        }
+        double &rest = zurueck[schluessel(p)];
+        const double genommen = gebucht > 0 ? std::clamp(rest, 0.0, gebucht) : std::clamp(rest, gebucht, 0.0);
+        rest -= genommen;
+        p.Buchungs_Menge = gebucht - genommen;
+        if (p.Buchungs_Menge != 0)
+            offen.push_back(std::move(p));
+    }
+    return offen;
+}
+
+Reklamation::Suche Reklamation::SucheBeleg(qint32 RechnungID)
+{
+    m_positionen.clear();
+    m_belegID = 0;
+    if (IstRueckgabebeleg(RechnungID))
+        return Suche::Rueckgabebeleg;
+    bool hatteLinien = false;
+    std::vector<RueckgabePosition> offen = ReadPositionen(RechnungID, hatteLinien);
+    if (hatteLinien && offen.empty())
+        return Suche::VollZurueck;
+    m_positionen = std::move(offen);
+    m_belegID = RechnungID;
+    return Suche::Geladen;
+}
+
+Reklamation::Suche Reklamation::SucheSerienNummer(const QString &SNNummer)
+{
+    m_positionen.clear();
+    m_belegID = 0;
+    const QVariant neuester = m_db.scalar(
+        QStringLiteral("SELECT MAX(RechnungID) FROM RechnungsDetail WHERE SNNummer = ? AND RechnungID NOT IN "
+                       "(SELECT RechnungID FROM Rechnung WHERE ZahlArt = ?)"),
+        {SNNummer, RueckgabeZahlArt});
+    if (!neuester.isNull())
+        return SucheBeleg(neuester.toInt());
+    const int linien =
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail WHERE SNNummer = ?"), {SNNummer}).toInt();
+    return linien > 0 ? Suche::Rueckgabebeleg : Suche::KeineBuchung;
+}
+
+Reklamation::Anzahl Reklamation::RueckgabeAnzahl(double offen, const QString &eingabe)
+{
+    const QString text = eingabe.trimmed();
+    if (text.isEmpty())
+        return {Anzahl::Ok, offen};
+    const std::optional<double> wert = vtr::text::parseGermanNumber(text);
+    if (!wert || !std::isfinite(*wert))
+        return {Anzahl::Ok, offen};
+    if (*wert > offen)
+        return {Anzahl::ZuViele, *wert};
+    if (*wert < 0)
+        return {Anzahl::Ungueltig, *wert};
+    return {Anzahl::Ok, *wert};
+}
+
+Currency Reklamation::Summe(const std::vector<Rueckgabe> &rueckgaben) const
+{
+    Currency summe;
+    for (const Rueckgabe &r : rueckgaben)
+        summe += m_positionen.at(r.position).VKPreis_Brutto * r.anzahl;
+    return summe;
+}
+
+qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool auszahlung, const QString &maschine,
+                                  qint32 personalID)
+{
+    vtr::db::Transaction tx(m_db);
+
+    // Another till may have returned lines of this receipt since it was
+    // read: the counts must still fit what is left now.
+    bool hatteLinien = false;
+    std::map<LinienSchluessel, double> jetztOffen;
+    for (const RueckgabePosition &p : ReadPositionen(m_belegID, hatteLinien))
+        if (p.Buchungs_Menge > 0)
+            jetztOffen[schluessel(p)] += p.Buchungs_Menge;
+    std::map<LinienSchluessel, double> verlangt;
+    for (const Rueckgabe &r : rueckgaben)
+        if (r.anzahl > 0)
+            verlangt[schluessel(m_positionen.at(r.position))] += r.anzahl;
+    for (const auto &[k, anzahl] : verlangt)
+        if (anzahl > jetztOffen[k] + 1e-9)
+            throw SchonZurueck();
+
+    qint32 id = 0;
+    const Currency summe = Summe(rueckgaben);
+    const QDateTime jetzt = vtr::db::currentDateTime();
+    if (auszahlung) {
+        const RueckgabePosition &letzte = m_positionen.at(rueckgaben.back().position);
+        Recordset head = m_db.openRecordset(QStringLiteral("SELECT * FROM Rechnung WHERE RechnungID = -1"),
+                                            RecordsetType::Dynaset);
+        head.addNew();
+        id = head.value(QStringLiteral("RechnungID")).toInt();
+        head.setValue(QStringLiteral("Maschine"), maschine);
+        head.setValue(QStringLiteral("PersonalNummer"), personalID);
+        head.setValue(QStringLiteral("KundenNummer"), letzte.KundenNummer.toInt());
+        head.setValue(QStringLiteral("Kunde"), letzte.Kunde);
+        head.setValue(QStringLiteral("ZahlArt"), RueckgabeZahlArt);
+        head.setValue(QStringLiteral("Betrag_Gesamt"), -summe);
+        head.setValue(QStringLiteral("Betrag_Gegeben"), -summe);
+        head.setValue(QStringLiteral("Betrag_Zurueck"), summe);
+        head.setValue(QStringLiteral("Abschluss"), false);
+        head.setValue(QStringLiteral("RueckgabeVonID"), m_belegID);
+        head.update();
+    }
+
+    Recordset line;
+    if (auszahlung)
+        line = m_db.openRecordset(QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = -1"),
+                                  RecordsetType::Dynaset);
+    for (const Rueckgabe &r : rueckgaben) {
+        const RueckgabePosition &p = m_positionen.at(r.position);
+        if (auszahlung) {
+            line.addNew();
+            line.setValue(QStringLiteral("RechnungID"), id);
+            line.setValue(QStringLiteral("Maschine"), maschine);
+            line.setValue(QStringLiteral("Datum"), jetzt.date());
+            line.setValue(QStringLiteral("Zeit"), QTime(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second()));
+            line.setValue(QStringLiteral("PersonalNummer"), personalID);
+            line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer.toInt());
+            line.setValue(QStringLiteral("Kunde"), p.Kunde);
+            line.setValue(QStringLiteral("ArtikelNummer"), p.ArtikelNummer);
+            line.setValue(QStringLiteral("ArtikelName"), p.ArtikelName);
+            line.setValue(QStringLiteral("Buchungs_Menge"), -r.anzahl);
+            line.setValue(QStringLiteral("Menge"), -p.Menge);
+            line.setValue(QStringLiteral("Einheit"), p.Einheit);
+            line.setValue(QStringLiteral("EKPreis"), p.EKPreis);
+            line.setValue(QStringLiteral("VKPreis_Brutto"), p.VKPreis_Brutto);
+            line.setValue(QStringLiteral("VKPreis_Netto"), p.VKPreis_Netto);
+            line.setValue(QStringLiteral("SteuerSatz"), p.SteuerSatz);
+            line.setValue(QStringLiteral("SNNummer"), p.SNNummer);
+            line.setValue(QStringLiteral("WarenGruppe"), p.WarenGruppe);
+            line.update();
+        }
+        m_db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
+                                    "LagerAktiv = True"),
+                     {r.anzahl * p.Menge, p.ArtikelNummer}, ExecuteMode::FailOnError);
+        if (!p.SNNummer.isEmpty())
+            m_db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = '', RechnungID = 0 WHERE "
+                                        "ArtikelNummer = ? AND SNNummer = ?"),
+                         {p.ArtikelNummer, p.SNNummer}, ExecuteMode::FailOnError);
+    }
+    tx.commit();
+    return id;
+}
