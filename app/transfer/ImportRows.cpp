@@ -97,48 +97,55 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     const QString nummer = cells(F::Nummer);
     requireKey(nummer);
 
-    // Every cell is converted before anything is written.
+    // The cells a write needs are converted before it; a cell the write
+    // leaves alone is not read (an update without its switch needs no
+    // stock column).
     const double rate = number(cells(F::SteuerSatz));
     const double menge = number(cells(F::Menge));
     const double ek = price(cells(F::EKPreis), s.ekNetto, rate);
-    const double vk = price(cells(F::VKPreis), s.vkNetto, rate);
-    const double vk2 = price(cells(F::VKPreis2), s.vkNetto, rate);
-    const double vk3 = price(cells(F::VKPreis3), s.vkNetto, rate);
-    const double soll = number(cells(F::SollBestand));
-    const double ist = number(cells(F::IstBestand));
     const QString name = cells(F::Name).left(100);
     const QString langText = cells(F::LangText);
     const QString gruppe = cells(F::WarenGruppe).left(50);
     const QString einheit = cells(F::Einheit).left(20);
     const QString zusatz1 = cells(F::Zusatz1).left(20);
     const QString zusatz2 = cells(F::Zusatz2).left(20);
+    const auto vkPrice = [&](F field) { return price(cells(field), s.vkNetto, rate); };
 
     const qint64 row = firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
     if (row < 0) {
+        bool flags[] = {s.aktiv, s.lagerAktiv, s.rabatt, s.preisAngabe, s.volumenAngabe, s.snAngabe};
+        QString freiFeld = cells(F::BestellNummer).left(50);
+        if (s.fromOwnFormat) {
+            const F flagFields[] = {F::Aktiv, F::LagerAktiv, F::Rabatt, F::PreisAngabe, F::VolumenAngabe, F::SNAngabe};
+            for (int i = 0; i < 6; ++i)
+                flags[i] = number(cells(flagFields[i])) != 0.0;
+            freiFeld = cells(F::FreiFeld).left(50);
+        }
         db.execute(QStringLiteral(
                        "INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, "
                        "EKPreis, VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
                        "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                   {nummer, name, langText, gruppe, menge, einheit, rate, ek, vk, vk2, vk3, soll, ist, s.aktiv,
-                    s.lagerAktiv, s.rabatt, s.preisAngabe, s.volumenAngabe, s.snAngabe,
-                    s.supplierId == 0 ? cells(F::BestellNummer).left(50) : QString(), zusatz1, zusatz2},
+                   {nummer, name, langText, gruppe, menge, einheit, rate, ek, vkPrice(F::VKPreis),
+                    vkPrice(F::VKPreis2), vkPrice(F::VKPreis3), number(cells(F::SollBestand)),
+                    number(cells(F::IstBestand)), flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
+                    s.supplierId == 0 ? freiFeld : QString(), zusatz1, zusatz2},
                    vtr::db::ExecuteMode::FailOnError);
     } else {
         QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, LangText=?, WarenGruppe=?, Menge=?, "
                                      "Einheit=?, SteuerSatz=?, EKPreis=?");
         QVariantList params{nummer, name, langText, gruppe, menge, einheit, rate, ek};
-        const auto set = [&](bool on, const char *column, double value) {
+        const auto set = [&](bool on, const char *column, const std::function<double()> &value) {
             if (!on)
                 return;
             sql += QStringLiteral(", ") + QLatin1String(column) + QStringLiteral("=?");
-            params << value;
+            params << value();
         };
-        set(s.vkUpdate, "VKPreis", vk);
-        set(s.vk2Update, "VKPreis2", vk2);
-        set(s.vk3Update, "VKPreis3", vk3);
-        set(s.sollBestandUpdate, "SollBestand", soll);
-        set(s.istBestandUpdate, "IstBestand", ist);
+        set(s.vkUpdate, "VKPreis", [&] { return vkPrice(F::VKPreis); });
+        set(s.vk2Update, "VKPreis2", [&] { return vkPrice(F::VKPreis2); });
+        set(s.vk3Update, "VKPreis3", [&] { return vkPrice(F::VKPreis3); });
+        set(s.sollBestandUpdate, "SollBestand", [&] { return number(cells(F::SollBestand)); });
+        set(s.istBestandUpdate, "IstBestand", [&] { return number(cells(F::IstBestand)); });
         sql += QStringLiteral(", Zusatz1=?, Zusatz2=? WHERE rowid=?;");
         params << zusatz1 << zusatz2 << row;
         db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
@@ -238,10 +245,10 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
             vtr::db::Transaction rowScope(db);
             writeRow(i);
             rowScope.commit();
-        } catch (const AppError &) {
+        } catch (const AppError &e) {
             ++result.failed;
             if (hooks.failed)
-                hooks.failed(i);
+                hooks.failed(i, e);
         }
         if (importFaults().afterRow)
             importFaults().afterRow(i);

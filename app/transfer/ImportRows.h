@@ -5,6 +5,7 @@
 // back whole and counts it. Keys are looked up by one indexed query with the
 // key bound, inside the run's transaction, so rows written earlier in the
 // same run are found.
+#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -20,8 +21,11 @@ namespace vtr::transfer {
 enum class ArticleField {
     Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, EKPreis,
     VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, BestellNummer, Zusatz1, Zusatz2,
+    // Read only by the import of the system's own files, which takes the
+    // flags of a new article and its free field from the file.
+    Aktiv, LagerAktiv, Rabatt, PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld,
 };
-inline constexpr int ArticleFieldCount = 16;
+inline constexpr int ArticleFieldCount = 16; // the fields of the mapped import
 
 // Where the article writer takes a row's cells from: by position in the
 // mapped import, by header name in the import of the system's own files.
@@ -39,6 +43,10 @@ struct ArticleImportSwitches {
     // The flags of a new article.
     bool aktiv = true, lagerAktiv = true, rabatt = false, preisAngabe = false,
          volumenAngabe = false, snAngabe = false;
+    // The flags and the free field of a new article come from its cells
+    // (a number not 0 is yes, 0 is no, anything else fails the row), and the
+    // link's order number from the BestellNummer cell.
+    bool fromOwnFormat = false;
 };
 
 // Inserts the article or updates the first one with its number, then, with
@@ -71,8 +79,8 @@ struct ImportRunHooks {
     // The status: called at most every 50 ms and after the last row, with
     // the number of the row being written and the total.
     std::function<void(int row, int total)> progress;
-    // A row that failed and was rolled back (0-based index).
-    std::function<void(int index)> failed;
+    // A row that failed and was rolled back (0-based index), and why.
+    std::function<void(int index, const vtr::AppError &why)> failed;
 };
 
 // Writes rows 0 .. total-1 through `writeRow` in one transaction, with a

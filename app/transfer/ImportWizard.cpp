@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -180,12 +181,45 @@ QStringList rowTexts(const QTreeWidgetItem *item, int columns)
 
 } // namespace
 
+QString GetColumnValue(const QTreeWidget *lvwDetail, const QString &name, const QTreeWidgetItem *row)
+{
+    const QTreeWidgetItem *header = lvwDetail->headerItem();
+    for (int i = 0; i < lvwDetail->columnCount(); ++i)
+        if (header->text(i) == name)
+            return row->text(i);
+    return QString();
+}
+
+namespace {
+
+// An own-format row: each article field from the column of its name, as
+// the article export writes them.
+vtr::transfer::ArticleCells ownFormatCells(const QTreeWidget *lvwDetail, const QTreeWidgetItem *row)
+{
+    using F = vtr::transfer::ArticleField;
+    return [lvwDetail, row](F field) {
+        static const QHash<F, QString> headers = {
+            {F::Nummer, "Nummer"}, {F::Name, "Name"}, {F::LangText, "LangText"}, {F::WarenGruppe, "WarenGruppe"},
+            {F::Menge, "Menge"}, {F::Einheit, "Einheit"}, {F::SteuerSatz, "SteuerSatz"}, {F::EKPreis, "EKPreis"},
+            {F::VKPreis, "VKPreis"}, {F::VKPreis2, "VKPreis2"}, {F::VKPreis3, "VKPreis3"},
+            {F::SollBestand, "SollBestand"}, {F::IstBestand, "IstBestand"}, {F::BestellNummer, "BestellNummer"},
+            {F::Zusatz1, "Zusatz1"}, {F::Zusatz2, "Zusatz2"}, {F::Aktiv, "Aktiv"}, {F::LagerAktiv, "LagerAktiv"},
+            {F::Rabatt, "Rabatt"}, {F::PreisAngabe, "PreisAngabe"}, {F::VolumenAngabe, "VolumenAngabe"},
+            {F::SNAngabe, "SNAngabe"}, {F::FreiFeld, "FreiFeld"},
+        };
+        return GetColumnValue(lvwDetail, headers.value(field), row);
+    };
+}
+
+} // namespace
+
 ImportWizard::ImportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind(kind)
 {
-    setObjectName(kind == Kind::Artikel  ? QStringLiteral("frmArtikelImportCSV")
-                  : kind == Kind::Kunden ? QStringLiteral("frmKundenImportCSV")
-                                         : QStringLiteral("frmLieferantenImportCSV"));
-    setWindowTitle(kind == Kind::Artikel  ? QStringLiteral("Artikelimport")
+    setObjectName(kind == Kind::Artikel        ? QStringLiteral("frmArtikelImportCSV")
+                  : kind == Kind::ArtikelEigen ? QStringLiteral("frmArtikelImportOwnCSV")
+                  : kind == Kind::Kunden       ? QStringLiteral("frmKundenImportCSV")
+                                               : QStringLiteral("frmLieferantenImportCSV"));
+    setWindowTitle(articles()            ? QStringLiteral("Artikelimport")
                    : kind == Kind::Kunden ? QStringLiteral("Kundenimport")
                                           : QStringLiteral("Lieferantenimport"));
     setFixedSize(twips(10800), twips(8400));
@@ -193,9 +227,9 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind
     mainWiz = new WizardCtl(this);
     mainWiz->setObjectName(QStringLiteral("mainWiz"));
     mainWiz->setPaneName(QStringLiteral("wizPane"));
-    mainWiz->setPanes(5);
+    mainWiz->setPanes(short(lastPage() + 1));
     mainWiz->setGeometry(rect());
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i <= lastPage(); ++i) {
         auto *pane = new WizardPane(this);
         pane->setObjectName(QStringLiteral("wizPane"));
         vtr::controls::setControlIndex(pane, i);
@@ -208,25 +242,28 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind
         QStringLiteral("Sie sehen hier den Inhalt der angegebenen Importdatei. Überprüfen Sie, ob es sich um die "
                        "richtige Datei handelt und klicken Sie auf Weiter..."));
     lvwDetail = makeList(wizPane[1], "lvwDetail");
-    wizPane[2]->setHeaderTitle(QStringLiteral("Felder zuweisen..."));
-    wizPane[2]->setHeaderDescription(
-        kind == Kind::Artikel
-            ? QStringLiteral("Verknüpfen Sie die zu importierenden Felder. Sie können für fast alle Felder auch "
-                             "Standardwerte eingeben. Diese werden dann automatisch den einzelnen Spalten zugeordnet.")
-            : QStringLiteral("Verknüpfen Sie die zu importierenden Felder. Achten Sie darauf, dass Ihre zu "
-                             "importierende Datei über entsprechende Felder verfügt."));
-    buildMappingPage(wizPane[2]);
-    wizPane[3]->setHeaderTitle(QStringLiteral("Vorschau der Daten..."));
-    wizPane[3]->setHeaderDescription(
-        QStringLiteral("Sie sehen hier die Vorschau der Daten wie diese importiert werden. Klicken Sie auf Weiter, um "
-                       "den Import zu starten..."));
-    lvwResult = makeList(wizPane[3], "lvwResult");
-    QStringList captions;
-    for (const ImportFieldSpec &f : fields())
-        captions << QString::fromUtf8(f.result);
-    lvwResult->setColumnCount(int(captions.size()));
-    lvwResult->setHeaderLabels(captions);
-    buildFinishPage(wizPane[4]);
+    if (mapped()) {
+        wizPane[2]->setHeaderTitle(QStringLiteral("Felder zuweisen..."));
+        wizPane[2]->setHeaderDescription(
+            kind == Kind::Artikel
+                ? QStringLiteral("Verknüpfen Sie die zu importierenden Felder. Sie können für fast alle Felder auch "
+                                 "Standardwerte eingeben. Diese werden dann automatisch den einzelnen Spalten "
+                                 "zugeordnet.")
+                : QStringLiteral("Verknüpfen Sie die zu importierenden Felder. Achten Sie darauf, dass Ihre zu "
+                                 "importierende Datei über entsprechende Felder verfügt."));
+        buildMappingPage(wizPane[2]);
+        wizPane[3]->setHeaderTitle(QStringLiteral("Vorschau der Daten..."));
+        wizPane[3]->setHeaderDescription(
+            QStringLiteral("Sie sehen hier die Vorschau der Daten wie diese importiert werden. Klicken Sie auf Weiter, "
+                           "um den Import zu starten..."));
+        lvwResult = makeList(wizPane[3], "lvwResult");
+        QStringList captions;
+        for (const ImportFieldSpec &f : fields())
+            captions << QString::fromUtf8(f.result);
+        lvwResult->setColumnCount(int(captions.size()));
+        lvwResult->setHeaderLabels(captions);
+    }
+    buildFinishPage(wizPane[lastPage()]);
 
     connect(mainWiz, &WizardCtl::NextClick, this, &ImportWizard::onNext);
     connect(mainWiz, &WizardCtl::PreviousClick, this, &ImportWizard::onPrevious);
@@ -242,7 +279,11 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind
 
 const std::vector<ImportFieldSpec> &ImportWizard::fields() const
 {
-    return m_kind == Kind::Artikel ? articleFields() : m_kind == Kind::Kunden ? customerFields() : supplierFields();
+    static const std::vector<ImportFieldSpec> none;
+    return m_kind == Kind::Artikel        ? articleFields()
+           : m_kind == Kind::ArtikelEigen ? none
+           : m_kind == Kind::Kunden       ? customerFields()
+                                          : supplierFields();
 }
 
 bool ImportWizard::hasDefaultEntry(int field) const
@@ -256,7 +297,9 @@ void ImportWizard::buildFilePage(WizardPane *pane)
     txtFileName = new QLineEdit(pane);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
     vtr::controls::moveTwips(txtFileName, 240, 1500, 7200, 315);
-    txtFileName->installEventFilter(this);
+    // The own-format import's file name box keeps the caret where it is.
+    if (mapped())
+        txtFileName->installEventFilter(this);
     cmdOpenFile = new QPushButton(QStringLiteral("Durchsuchen"), pane);
     cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
     cmdOpenFile->setAutoDefault(false);
@@ -269,7 +312,7 @@ void ImportWizard::buildFilePage(WizardPane *pane)
     cboTextBegrenzung = new QComboBox(pane);
     cboTextBegrenzung->setObjectName(QStringLiteral("cboTextBegrenzung"));
     vtr::controls::moveTwips(cboTextBegrenzung, 4080, 2480, 1800, 315);
-    if (m_kind == Kind::Artikel) {
+    if (articles()) {
         label(pane, QStringLiteral("Lieferant"), 240, 3000);
         // The supplier is the entry chosen; no text can be typed, so two
         // suppliers of one name stay apart.
@@ -346,7 +389,7 @@ void ImportWizard::buildMappingPage(WizardPane *pane)
 
 void ImportWizard::buildFinishPage(WizardPane *pane)
 {
-    if (m_kind == Kind::Artikel) {
+    if (articles()) {
         fraUpdate = new QGroupBox(QStringLiteral("Bei vorhandenen Artikeln..."), pane);
         fraUpdate->setObjectName(QStringLiteral("fraUpdate"));
         vtr::controls::moveTwips(fraUpdate, 240, 2640, 4560, 2280);
@@ -374,7 +417,7 @@ void ImportWizard::buildFinishPage(WizardPane *pane)
 void ImportWizard::load()
 {
     mainWiz->setPaneNumber(0);
-    const QString what = m_kind == Kind::Artikel  ? QStringLiteral("Artikeldaten")
+    const QString what = articles()             ? QStringLiteral("Artikeldaten")
                          : m_kind == Kind::Kunden ? QStringLiteral("Kundendaten")
                                                   : QStringLiteral("Lieferantendaten");
     wizPane[0]->setHeaderTitle(QStringLiteral("Willkommen..."));
@@ -385,21 +428,21 @@ void ImportWizard::load()
         + CrLf + CrLf + QStringLiteral("Achten Sie darauf, dass die erste Zeile die Feldnamen enthält."));
     FillTrennZeichen(cboTrennZeichen);
     FillTextBegrenzung(cboTextBegrenzung, m_kind == Kind::Lieferanten ? 0 : 1);
-    const QString things = m_kind == Kind::Artikel  ? QStringLiteral("Artikel")
+    const QString things = articles()             ? QStringLiteral("Artikel")
                            : m_kind == Kind::Kunden ? QStringLiteral("Kunden")
                                                     : QStringLiteral("Lieferanten");
     QString finish = QStringLiteral("Der Assistent hat nun alle benötigten Daten.") + CrLf + CrLf
         + QStringLiteral("Klicken Sie auf Fertigstellen, ") + QStringLiteral("um die ausgewählten ") + things
         + QStringLiteral(" zu imporieren. Doppelte ") + things
         + QStringLiteral(" und fehlerhafte Daten werden nicht importiert.");
-    if (m_kind == Kind::Artikel) {
+    if (articles()) {
         FillSupplierCombo();
         finish += CrLf + CrLf + CrLf
             + QStringLiteral("Legen Sie fest, wie Ihre Preise hinterlegt sind, damit der Assistent diese richtig "
                              "konvertieren kann.");
     }
-    wizPane[4]->setHeaderTitle(QStringLiteral("Fertigstellen..."));
-    wizPane[4]->setHeaderDescription(finish);
+    wizPane[lastPage()]->setHeaderTitle(QStringLiteral("Fertigstellen..."));
+    wizPane[lastPage()]->setHeaderDescription(finish);
 }
 
 void ImportWizard::FillSupplierCombo()
@@ -546,10 +589,15 @@ void ImportWizard::onNext(short page)
         return;
     }
     case 1:
-        FillMappingCombos();
+        if (mapped())
+            FillMappingCombos();
+        else
+            vtr::ui::doEvents();
         mainWiz->NextPane();
         return;
     case 2:
+        if (!mapped())
+            return;
         try {
             if (!ValidateMapping())
                 return;
@@ -565,7 +613,8 @@ void ImportWizard::onNext(short page)
         mainWiz->NextPane();
         return;
     case 3:
-        mainWiz->NextPane();
+        if (mapped())
+            mainWiz->NextPane();
         return;
     default:
         return;
@@ -581,7 +630,7 @@ void ImportWizard::onPrevious(short page)
 void ImportWizard::onFinish()
 {
     m_writing = true;
-    WizardPane *last = wizPane[4];
+    WizardPane *last = wizPane[lastPage()];
     try {
         runFinish();
     } catch (const vtr::AppError &e) {
@@ -603,14 +652,17 @@ void ImportWizard::onFinish()
 void ImportWizard::runFinish()
 {
     using namespace vtr::transfer;
-    if (m_kind == Kind::Artikel) {
+    if (articles()) {
         chkEKNetto->hide();
         chkVKNetto->hide();
         fraUpdate->hide();
     }
     vtr::ui::doEvents();
-    const int total = lvwResult->topLevelItemCount();
-    const int columns = lvwResult->columnCount();
+    // The mapped imports write their result list, the own-format import the
+    // file's rows as they were read.
+    QTreeWidget *source = mapped() ? lvwResult : lvwDetail;
+    const int total = source->topLevelItemCount();
+    const int columns = source->columnCount();
     mainProgressBar->setRange(0, total);
     mainProgressBar->setValue(0);
     mainProgressBar->show();
@@ -619,8 +671,8 @@ void ImportWizard::runFinish()
 
     std::unique_ptr<ImportErrorList> errors;
     ArticleImportSwitches switches;
-    if (m_kind == Kind::Artikel) {
-        errors = std::make_unique<ImportErrorList>(rowTexts(lvwResult->headerItem(), columns));
+    if (articles()) {
+        errors = std::make_unique<ImportErrorList>(rowTexts(source->headerItem(), columns));
         switches.supplierId = SupplierId;
         switches.ekNetto = chkEKNetto->isChecked();
         switches.vkNetto = chkVKNetto->isChecked();
@@ -629,12 +681,15 @@ void ImportWizard::runFinish()
         switches.vk3Update = chkVK3Update->isChecked();
         switches.sollBestandUpdate = chkSollBestandUpdate->isChecked();
         switches.istBestandUpdate = chkIstBestandUpdate->isChecked();
-        switches.aktiv = chkAktiv->isChecked();
-        switches.lagerAktiv = chkLagerAktiv->isChecked();
-        switches.rabatt = chkRabatt->isChecked();
-        switches.preisAngabe = chkPreisAngabe->isChecked();
-        switches.volumenAngabe = chkVolumenAngabe->isChecked();
-        switches.snAngabe = chkSNAngabe->isChecked();
+        switches.fromOwnFormat = !mapped();
+        if (mapped()) {
+            switches.aktiv = chkAktiv->isChecked();
+            switches.lagerAktiv = chkLagerAktiv->isChecked();
+            switches.rabatt = chkRabatt->isChecked();
+            switches.preisAngabe = chkPreisAngabe->isChecked();
+            switches.volumenAngabe = chkVolumenAngabe->isChecked();
+            switches.snAngabe = chkSNAngabe->isChecked();
+        }
     }
     vtr::ui::doEvents();
 
@@ -646,24 +701,32 @@ void ImportWizard::runFinish()
         mainProgressBar->setValue(row);
         vtr::ui::doEvents();
     };
-    hooks.failed = [&](int index) {
+    hooks.failed = [&](int index, const vtr::AppError &why) {
         ++FailedRowCount;
-        if (errors)
-            errors->writeRow(rowTexts(lvwResult->topLevelItem(index), columns));
+        if (!errors)
+            return;
+        const QStringList cells = rowTexts(source->topLevelItem(index), columns);
+        if (mapped())
+            errors->writeRow(cells);
+        else
+            errors->writeRow(QStringLiteral("(%1) %2").arg(why.number()).arg(why.description()), cells);
     };
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
-            const QStringList row = rowTexts(lvwResult->topLevelItem(index), columns);
+            const QTreeWidgetItem *item = source->topLevelItem(index);
             switch (m_kind) {
             case Kind::Artikel:
-                ImportArticleRow(db, articleCellsOf(row), switches);
+                ImportArticleRow(db, articleCellsOf(rowTexts(item, columns)), switches);
+                return RowOutcome::Written;
+            case Kind::ArtikelEigen:
+                ImportArticleRow(db, ownFormatCells(lvwDetail, item), switches);
                 return RowOutcome::Written;
             case Kind::Kunden:
-                ImportCustomerRow(db, row);
+                ImportCustomerRow(db, rowTexts(item, columns));
                 return RowOutcome::Written;
             case Kind::Lieferanten:
-                return ImportSupplierRow(db, row);
+                return ImportSupplierRow(db, rowTexts(item, columns));
             }
             return RowOutcome::Skipped;
         },
@@ -671,11 +734,12 @@ void ImportWizard::runFinish()
 
     lblStatus->hide();
     mainProgressBar->hide();
-    wizPane[4]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
-    wizPane[4]->setHeaderDescription(QStringLiteral("Der Assistent hat den Vorgang erfolreich abgeschlossen.") + CrLf
-                                     + CrLf + QStringLiteral("Es wurden insgesamt ") + QString::number(result.rows)
-                                     + QStringLiteral(" Datensätze importiert, davon waren ")
-                                     + QString::number(FailedRowCount) + QStringLiteral(" fehlerhaft."));
+    WizardPane *last = wizPane[lastPage()];
+    last->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
+    last->setHeaderDescription(QStringLiteral("Der Assistent hat den Vorgang erfolreich abgeschlossen.") + CrLf + CrLf
+                               + QStringLiteral("Es wurden insgesamt ") + QString::number(result.rows)
+                               + QStringLiteral(" Datensätze importiert, davon waren ")
+                               + QString::number(FailedRowCount) + QStringLiteral(" fehlerhaft."));
     vtr::ui::doEvents();
     if (errors)
         errors->close();

@@ -22,6 +22,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class WizardCtl;
 class WizardPane;
 
@@ -30,7 +31,9 @@ struct ImportFieldSpec;
 class ImportWizard : public QDialog {
     Q_OBJECT
 public:
-    enum class Kind { Artikel, Kunden, Lieferanten };
+    // Articles with a column mapping, articles in the system's own format
+    // (each field from the column of its name), customers, suppliers.
+    enum class Kind { Artikel, ArtikelEigen, Kunden, Lieferanten };
 
     WizardCtl *mainWiz;
     QList<WizardPane *> wizPane;
@@ -42,7 +45,7 @@ public:
     QTreeWidget *lvwDetail;
     QList<QLineEdit *> txtBezeichnung;
     QList<QLabel *> lblBezeichnung;
-    QTreeWidget *lvwResult;
+    QTreeWidget *lvwResult = nullptr; // not in the own-format import
     QProgressBar *mainProgressBar;
     QLabel *lblStatus;
     // Articles only: the flags of new articles and the switches of the run.
@@ -78,6 +81,9 @@ protected:
 
 private:
     const std::vector<ImportFieldSpec> &fields() const;
+    bool articles() const { return m_kind == Kind::Artikel || m_kind == Kind::ArtikelEigen; }
+    bool mapped() const { return m_kind != Kind::ArtikelEigen; }
+    int lastPage() const { return mapped() ? 4 : 2; }
     bool hasDefaultEntry(int field) const;
     void buildFilePage(WizardPane *pane);
     void buildMappingPage(WizardPane *pane);
@@ -100,6 +106,16 @@ class frmArtikelImportCSV : public ImportWizard {
 public:
     explicit frmArtikelImportCSV(QWidget *parent = nullptr) : ImportWizard(parent, Kind::Artikel) {}
 };
+
+class frmArtikelImportOwnCSV : public ImportWizard {
+    Q_OBJECT
+public:
+    explicit frmArtikelImportOwnCSV(QWidget *parent = nullptr) : ImportWizard(parent, Kind::ArtikelEigen) {}
+};
+
+// The value of a preview row in the first column whose caption is exactly
+// `name` (letter case counts); the empty text when there is none.
+QString GetColumnValue(const QTreeWidget *lvwDetail, const QString &name, const QTreeWidgetItem *row);
 
 class frmKundenImportCSV : public ImportWizard {
     Q_OBJECT

@@ -119,7 +119,7 @@ TEST_F(ImportRowsTest, ArticleRowsWithoutSupplierAndTheRowsThatFail)
     const ImportRunResult r = RunImport(db, int(rows.size()), [&](int i) {
         ImportArticleRow(db, articleCellsOf(rows[size_t(i)]), s);
         return RowOutcome::Written;
-    }, {{}, [&](int i) { failed.push_back(i); }});
+    }, {{}, [&](int i, const vtr::AppError &) { failed.push_back(i); }});
     EXPECT_EQ(r.rows, 8);
     EXPECT_EQ(r.failed, 3);
     EXPECT_EQ(failed, (std::vector<int>{3, 5, 6}));

@@ -3,6 +3,9 @@
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/CsvPreview.h"
+#include "app/transfer/ExportFile.h"
+#include "platform/db/Recordset.h"
+#include <QCheckBox>
 #include "app/transfer/ImportRows.h"
 #include "app/transfer/ImportWizard.h"
 #include "components/wizard/WizardCtl.h"
@@ -327,6 +330,137 @@ TEST_F(ImportWizardTest, MappingPagePicture)
     for (QLineEdit *caption : w.txtBezeichnung)
         EXPECT_LT(caption->mapTo(&w, QPoint(0, caption->height())).y(), next->mapTo(&w, QPoint(0, 0)).y())
             << caption->text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class OwnFormatImportTest : public ImportWizardTest {
+protected:
+    // Runs the own-format import over `path` and returns the closing text.
+    QString runOwn(const QString &path, int qualifier = 1, int supplierEntry = 0,
+                   std::initializer_list<const char *> tick = {})
+    {
+        frmArtikelImportOwnCSV w;
+        w.show();
+        type(w.txtFileName, path);
+        choose(w.cboTextBegrenzung, qualifier);
+        choose(w.cboLieferant, supplierEntry);
+        click(w, "cmdNext");
+        if (page(w) != 1)
+            return "page 0";
+        click(w, "cmdNext");
+        if (page(w) != 2)
+            return "page 1";
+        for (const char *name : tick)
+            QTest::mouseClick(w.findChild<QCheckBox *>(name), Qt::LeftButton, {}, QPoint(5, 5));
+        click(w, "cmdFinish");
+        return w.wizPane[2]->HeaderDescription();
+    }
+    static QString counts(int rows, int failed)
+    {
+        return QStringLiteral("Es wurden insgesamt %1 Datensätze importiert, davon waren %2 fehlerhaft.")
+            .arg(rows).arg(failed);
+    }
+    QByteArray exported()
+    {
+        const QString path = dir.filePath("export.csv");
+        vtr::transfer::ExportArtikel(*G().Datenbank, path, vtr::transfer::ArtikelGruppen(*G().Datenbank), true);
+        return vtr::test::readFileBytes(path);
+    }
+    static QByteArray header(const QByteArray &names) { return names + "\r\n"; }
+};
+
+TEST_F(OwnFormatImportTest, AnExportedFileComesBackAsItWas)
+{
+    vtr::db::Database &db = *G().Datenbank;
+    db.execute("INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, EKPreis, "
+               "VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, PreisAngabe, "
+               "VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) VALUES "
+               "('1', 'Apfel', 'Zeile 1\r\nZeile 2', 'Obst', 1, 'kg', 7, 1.5, 2, 2.1, 2.2, 5, 6, True, False, True, "
+               "False, True, False, 'frei', 'a', 'b'),"
+               "('2', 'Monitor 24\" Zoll', '', 'Technik', 1, 'St', 19, 100, 150, 0, 0, 0, 1, True, True, False, "
+               "False, False, True, 'x;y', '', ''),"
+               "('3', 'Brot', '', 'Backwaren', 1, 'St', 7, 1, 2, 0, 0, 0, 0, False, False, False, False, False, "
+               "False, '', '', '')");
+    const auto dump = [&] {
+        QStringList rows;
+        vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Artikel ORDER BY Nummer", vtr::db::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << rs.value(i).toString();
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const QStringList before = dump();
+    const QString path = file(exported());
+    EXPECT_TRUE(runOwn(path).endsWith(counts(3, 0)));
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(ui.ui().messages.empty());
+
+    // With a supplier every article gets a link with an empty order number.
+    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
+    EXPECT_TRUE(runOwn(path, 1, 1).endsWith(counts(3, 0)));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM ArtikelLieferanten WHERE BestellNummer=''").toInt(), 3);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT EKPreis FROM ArtikelLieferanten WHERE ArtikelNummer='2'").toDouble(), 100);
+
+    // Read without a qualifier no header matches (and the long text's line
+    // break ends a record): every row fails, listed with its failure text
+    // and its quoted cells.
+    ui.ui().answers = {vtr::ui::Answer::No};
+    EXPECT_TRUE(runOwn(path, 0).endsWith(counts(4, 4)));
+    const QByteArray list = vtr::test::readFileBytes(ImportErrorList::path());
+    EXPECT_TRUE(list.contains("\r\n(3315) Die Nummer ist leer. : \"\"\"1\"\"\";"));
+    EXPECT_TRUE(list.endsWith(";\r\n"));
+    EXPECT_EQ(ui.ui().messages.back().title, QStringLiteral("Importfehler..."));
+}
+
+TEST_F(OwnFormatImportTest, HeadersFlagsNetPricesAndOrder)
+{
+    vtr::db::Database &db = *G().Datenbank;
+    const QByteArray names =
+        "Nummer;Name;LangText;WarenGruppe;Menge;Einheit;SteuerSatz;EKPreis;VKPreis;VKPreis2;VKPreis3;SollBestand;"
+        "IstBestand;Aktiv;LagerAktiv;Rabatt;PreisAngabe;VolumenAngabe;SNAngabe;FreiFeld;Zusatz1;Zusatz2";
+    const QByteArray row = "A;Apfel;;Obst;1;St;19;10;1;1;1;0;0;-1;-1;0;0;0;0;frei;;\r\n";
+    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
+    EXPECT_TRUE(runOwn(file(header(names) + row + "A;Apfel 2;;Obst;1;St;19;10;1;1;1;0;0;-1;-1;0;0;0;0;;;\r\n"), 1, 1,
+                       {"chkEKNetto", "chkVKNetto"})
+                    .endsWith(counts(2, 0)));
+    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Artikel WHERE Nummer='A'", vtr::db::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.text("Name"), "Apfel 2"); // inserted, then updated
+    EXPECT_NEAR(rs.value("EKPreis").toDouble(), 11.9, 1e-9);
+    EXPECT_NEAR(rs.value("VKPreis").toDouble(), 1.19, 1e-9);
+    EXPECT_TRUE(rs.value("Aktiv").toBool());
+    EXPECT_TRUE(rs.value("LagerAktiv").toBool());
+    EXPECT_FALSE(rs.value("Rabatt").toBool() || rs.value("PreisAngabe").toBool() || rs.value("VolumenAngabe").toBool()
+                 || rs.value("SNAngabe").toBool());
+    EXPECT_EQ(rs.text("FreiFeld"), QString()); // a supplier was chosen
+    EXPECT_NEAR(db.scalar("SELECT EKPreis FROM ArtikelLieferanten WHERE ArtikelNummer='A'").toDouble(), 11.9, 1e-9);
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel").toInt(), 1);
+
+    // A header in other letter case is another header: the rate is missing.
+    QByteArray otherCase = names;
+    otherCase.replace("SteuerSatz", "Steuersatz");
+    ui.ui().answers = {vtr::ui::Answer::No, vtr::ui::Answer::No, vtr::ui::Answer::No};
+    EXPECT_TRUE(runOwn(file(header(otherCase) + "B;Birne;;;1;St;19;1;1;1;1;0;0;-1;-1;0;0;0;0;;;\r\n"))
+                    .endsWith(counts(1, 1)));
+
+    // Without SollBestand: new articles fail, existing ones are updated while
+    // the switch stays off; columns in another order update by "Nummer".
+    QByteArray noSoll = names;
+    noSoll.replace("SollBestand;", "");
+    EXPECT_TRUE(runOwn(file(header(noSoll) + "A;Apfel 3;;Obst;1;St;19;10;1;1;1;0;-1;-1;0;0;0;0;;;\r\n"
+                                             "C;Neu;;Obst;1;St;19;10;1;1;1;0;-1;-1;0;0;0;0;;;\r\n"))
+                    .endsWith(counts(2, 1)));
+    EXPECT_EQ(db.scalar("SELECT Name FROM Artikel WHERE Nummer='A'").toString(), "Apfel 3");
+    EXPECT_TRUE(runOwn(file("Name;Nummer;SteuerSatz;Menge;EKPreis;VKPreis;VKPreis2;VKPreis3;IstBestand\r\n"
+                            "Apfel 4;A;19;1;1;1;1;1;0\r\n;;19;1;1;1;1;1;0\r\n"))
+                    .endsWith(counts(2, 1)));
+    EXPECT_EQ(db.scalar("SELECT Name FROM Artikel WHERE Nummer='A'").toString(), "Apfel 4");
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel").toInt(), 1);
 }
 
 } // namespace
