@@ -221,6 +221,19 @@ RowOutcome ImportSupplierRow(vtr::db::Database &db, const QStringList &row)
     return RowOutcome::Written;
 }
 
+QString ImportClosingText(int rows, int failed)
+{
+    return QStringLiteral("Der Assistent hat den Vorgang erfolreich abgeschlossen.\r\n\r\nEs wurden insgesamt ")
+        + QString::number(rows) + QStringLiteral(" Datensätze importiert, davon waren ") + QString::number(failed)
+        + QStringLiteral(" fehlerhaft.");
+}
+
+QString ImportFailureText(const AppError &e)
+{
+    return QStringLiteral("Beim Importieren Ihrer Daten ist ein Fehler aufgetreten. \r\n\r\nFehlercode:\r\n")
+        + QString::number(e.number()) + QStringLiteral(" - ") + e.description();
+}
+
 ImportFaults &importFaults()
 {
     static ImportFaults faults;

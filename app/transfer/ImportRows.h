@@ -91,6 +91,11 @@ struct ImportRunHooks {
 ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
                           const ImportRunHooks &hooks = {});
 
+// The last page's texts after a run: the closing description with the
+// counts, and the description of a run that failed.
+QString ImportClosingText(int rows, int failed);
+QString ImportFailureText(const vtr::AppError &e);
+
 // Test seams: `beforeLink` runs in the article writer between the article
 // and its supplier link; `afterRow` runs in the Finish run after each row,
 // outside the row's savepoint. Both may throw.

@@ -164,11 +164,6 @@ QLabel *label(QWidget *pane, const QString &text, int left, int top, int width =
     return l;
 }
 
-QString failureText(const vtr::AppError &e)
-{
-    return QStringLiteral("Beim Importieren Ihrer Daten ist ein Fehler aufgetreten. ") + CrLf + CrLf
-        + QStringLiteral("Fehlercode:") + CrLf + QString::number(e.number()) + QStringLiteral(" - ") + e.description();
-}
 
 // The cells of a list row: its text, then its sub-items.
 QStringList rowTexts(const QTreeWidgetItem *item, int columns)
@@ -213,7 +208,7 @@ vtr::transfer::ArticleCells ownFormatCells(const QTreeWidget *lvwDetail, const Q
 
 } // namespace
 
-ImportWizard::ImportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind(kind)
+ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent), m_kind(kind)
 {
     setObjectName(kind == Kind::Artikel        ? QStringLiteral("frmArtikelImportCSV")
                   : kind == Kind::ArtikelEigen ? QStringLiteral("frmArtikelImportOwnCSV")
@@ -229,6 +224,7 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind
     mainWiz->setPaneName(QStringLiteral("wizPane"));
     mainWiz->setPanes(short(lastPage() + 1));
     mainWiz->setGeometry(rect());
+    setFrame(mainWiz);
     for (int i = 0; i <= lastPage(); ++i) {
         auto *pane = new WizardPane(this);
         pane->setObjectName(QStringLiteral("wizPane"));
@@ -551,7 +547,7 @@ bool ImportWizard::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box)
-        return QDialog::eventFilter(watched, event);
+        return TransferWizard::eventFilter(watched, event);
     int field = -1;
     for (size_t i = 0; i < m_defaults.size(); ++i)
         if (m_defaults[i] == box)
@@ -573,7 +569,7 @@ bool ImportWizard::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TransferWizard::eventFilter(watched, event);
 }
 
 void ImportWizard::onNext(short page)
@@ -629,7 +625,7 @@ void ImportWizard::onPrevious(short page)
 
 void ImportWizard::onFinish()
 {
-    m_writing = true;
+    setWriting(true);
     WizardPane *last = wizPane[lastPage()];
     try {
         runFinish();
@@ -637,16 +633,16 @@ void ImportWizard::onFinish()
         lblStatus->hide();
         mainProgressBar->hide();
         last->setHeaderTitle(QStringLiteral("Fehler..."));
-        last->setHeaderDescription(failureText(e));
+        last->setHeaderDescription(vtr::transfer::ImportFailureText(e));
         mainWiz->Finished();
     } catch (const std::exception &e) {
         lblStatus->hide();
         mainProgressBar->hide();
         last->setHeaderTitle(QStringLiteral("Fehler..."));
-        last->setHeaderDescription(failureText(vtr::AppError(5, objectName(), QString::fromLocal8Bit(e.what()))));
+        last->setHeaderDescription(vtr::transfer::ImportFailureText(vtr::AppError(5, objectName(), QString::fromLocal8Bit(e.what()))));
         mainWiz->Finished();
     }
-    m_writing = false;
+    setWriting(false);
 }
 
 void ImportWizard::runFinish()
@@ -736,38 +732,11 @@ void ImportWizard::runFinish()
     mainProgressBar->hide();
     WizardPane *last = wizPane[lastPage()];
     last->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
-    last->setHeaderDescription(QStringLiteral("Der Assistent hat den Vorgang erfolreich abgeschlossen.") + CrLf + CrLf
-                               + QStringLiteral("Es wurden insgesamt ") + QString::number(result.rows)
-                               + QStringLiteral(" Datensätze importiert, davon waren ")
-                               + QString::number(FailedRowCount) + QStringLiteral(" fehlerhaft."));
+    last->setHeaderDescription(ImportClosingText(result.rows, FailedRowCount));
     vtr::ui::doEvents();
     if (errors)
         errors->close();
     mainWiz->Finished();
     if (errors && FailedRowCount > 0)
         AskOpenImportErrorList(this, QStringLiteral("wuden"));
-}
-
-void ImportWizard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        if (!m_writing)
-            reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ImportWizard::closeEvent(QCloseEvent *event)
-{
-    if (m_writing)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void ImportWizard::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    mainWiz->setGeometry(rect());
 }

@@ -10,7 +10,8 @@
 // Five pages: the file, the file's content, the field mapping, the rows as
 // they will be imported, and the Finish run. Nothing goes in or comes back;
 // the wizards read and write G().Datenbank.
-#include <QDialog>
+#include "app/transfer/TransferWizard.h"
+
 #include <QList>
 #include <vector>
 
@@ -28,7 +29,7 @@ class WizardPane;
 
 struct ImportFieldSpec;
 
-class ImportWizard : public QDialog {
+class ImportWizard : public TransferWizard {
     Q_OBJECT
 public:
     // Articles with a column mapping, articles in the system's own format
@@ -63,7 +64,6 @@ public:
     // field, in the order of the result list.
     QComboBox *mappingCombo(int field) const { return m_combos.at(field); }
     QLineEdit *defaultBox(int field) const { return m_defaults.at(field); }
-    bool writing() const { return m_writing; }
 
     // Fills the supplier choice: "keine Lieferantenzurodnung" (key "ID0"),
     // then the suppliers by `Name_1`.
@@ -74,9 +74,6 @@ public:
 
 protected:
     ImportWizard(QWidget *parent, Kind kind);
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -96,7 +93,6 @@ private:
     void runFinish();
 
     Kind m_kind;
-    bool m_writing = false;
     std::vector<QComboBox *> m_combos;
     std::vector<QLineEdit *> m_defaults;
 };
