@@ -167,6 +167,55 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
                    {bestellNummer, ek, link}, vtr::db::ExecuteMode::FailOnError);
 }
 
+void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImportSwitches &s)
+{
+    const QString nummer = c.value(1);
+    requireKey(nummer);
+    const double rate = number(c.value(6));
+    const double menge = number(c.value(4));
+    const double ek = price(c.value(7), s.ekNetto, rate);
+    const double vk = price(c.value(8), s.vkNetto, rate);
+    const QString name = c.value(2).left(100);
+    const QString gruppe = c.value(3).left(50);
+    const QString einheit = c.value(5).left(20);
+    const qint64 row = firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
+    if (row < 0) {
+        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, Menge, Einheit, SteuerSatz, "
+                                  "EKPreis, VKPreis, VKPreis2, VKPreis3, Rabatt, LangText, SollBestand, IstBestand, "
+                                  "Aktiv, LagerAktiv, PreisAngabe, VolumenAngabe, SNAngabe, Zusatz1, Zusatz2, FreiFeld) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', 0, 0, True, True, False, False, False, "
+                                  "'', '', ?);"),
+                   {nummer, name, gruppe, menge, einheit, rate, ek, vk, vk, vk,
+                    c.value(9) == QStringLiteral("Ja"), s.supplierId == 0 ? c.value(0).left(50) : QString()},
+                   vtr::db::ExecuteMode::FailOnError);
+    } else {
+        QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, WarenGruppe=?, Menge=?, Einheit=?, "
+                                     "SteuerSatz=?, EKPreis=?");
+        QVariantList params{nummer, name, gruppe, menge, einheit, rate, ek};
+        for (const auto &[on, column] : {std::pair{s.vkUpdate, "VKPreis"}, std::pair{s.vk2Update, "VKPreis2"},
+                                         std::pair{s.vk3Update, "VKPreis3"}}) {
+            if (!on)
+                continue;
+            sql += QStringLiteral(", ") + QLatin1String(column) + QStringLiteral("=?");
+            params << vk;
+        }
+        sql += QStringLiteral(" WHERE rowid=?;");
+        params << row;
+        db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
+    }
+    if (s.supplierId <= 0)
+        return;
+    const qint64 link = firstRowWith(db, QStringLiteral("ArtikelLieferanten"), QStringLiteral("ArtikelNummer"), nummer,
+                                     QStringLiteral(" AND LieferantID=?"), {s.supplierId});
+    if (link < 0)
+        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+                                  "VALUES (?, ?, ?, ?);"),
+                   {nummer, s.supplierId, c.value(0).left(50), ek}, vtr::db::ExecuteMode::FailOnError);
+    else
+        db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
+                   {c.value(0).left(50), ek, link}, vtr::db::ExecuteMode::FailOnError);
+}
+
 void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
 {
     const QString nummer = row.value(0);

@@ -55,6 +55,19 @@ struct ArticleImportSwitches {
 // characters with 3163; a cell that is no number where one is needed with 13.
 void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const ArticleImportSwitches &switches);
 
+// The switches of the fixed-column import, read once for a run.
+struct BuschImportSwitches {
+    int supplierId = 0;
+    bool ekNetto = false, vkNetto = false;
+    bool vkUpdate = true, vk2Update = false, vk3Update = false;
+};
+
+// Writes one row of the fixed-column import (its ten preview cells): the
+// article number from cell 1, the order number from cell 0, all three sale
+// prices from cell 8, the discount flag from cell 9 ("Ja"); a new article
+// gets the import's constants, an existing one only the file's fields.
+void ImportBuschRow(vtr::db::Database &db, const QStringList &cells, const BuschImportSwitches &switches);
+
 // ---- Customers and suppliers ---------------------------------------------
 
 // Adds the customer or edits the first one whose number matches (letter case
