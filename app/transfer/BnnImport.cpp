@@ -128,8 +128,8 @@ void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplier
     const double ek = listNumber(row.value(5));
     const double vk = listNumber(row.value(6));
     const double rate = listNumber(row.value(8));
-    const QVariant found = db.scalar(QStringLiteral("SELECT rowid FROM Artikel WHERE Nummer=? ORDER BY rowid;"), {nummer});
-    if (found.isNull())
+    const qint64 found = FindArticleRow(db, nummer);
+    if (found < 0)
         db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Einheit, SteuerSatz, "
                                   "EKPreis, VKPreis, Menge, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
                                   "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
@@ -142,10 +142,8 @@ void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplier
                                   "EKPreis=?, VKPreis=? WHERE rowid=?;"),
                    {row.value(1), row.value(2), row.value(3), row.value(7), rate, ek, vk, found},
                    vtr::db::ExecuteMode::FailOnError);
-    const QVariant link = db.scalar(
-        QStringLiteral("SELECT rowid FROM ArtikelLieferanten WHERE ArtikelNummer=? AND LieferantID=? ORDER BY rowid;"),
-        {nummer, supplierId});
-    if (link.isNull())
+    const qint64 link = FindSupplierLink(db, nummer, supplierId);
+    if (link < 0)
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                                   "VALUES (?, ?, ?, ?);"),
                    {nummer, supplierId, row.value(4), ek}, vtr::db::ExecuteMode::FailOnError);

@@ -73,18 +73,31 @@ int wholeNumber(const QString &cell, int low, int high, const QString &what)
 
 // The row id of the first row whose key column equals `key` (the
 // database's text comparison, letter case ignored), or -1.
-qint64 firstRowWith(vtr::db::Database &db, const QString &table, const QString &column, const QString &key,
-                    const QString &extra = QString(), const QVariantList &extraParams = {})
+qint64 firstRowWith(vtr::db::Database &db, const QString &table, const QString &column, const QString &key)
 {
-    QVariantList params{key};
-    params += extraParams;
     const QVariant id = db.scalar(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") + column
-                                      + QStringLiteral("=?") + extra + QStringLiteral(" ORDER BY rowid;"),
-                                  params);
+                                      + QStringLiteral("=? ORDER BY rowid;"),
+                                  {key});
     return id.isNull() ? -1 : id.toLongLong();
 }
 
 } // namespace
+
+qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
+{
+    return firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
+}
+
+qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId)
+{
+    vtr::db::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT rowid, LieferantID FROM ArtikelLieferanten WHERE ArtikelNummer=? ORDER BY rowid;"),
+        vtr::db::RecordsetType::Snapshot, {nummer});
+    for (; !rs.eof(); rs.moveNext())
+        if (rs.value(1).toInt() == supplierId)
+            return rs.value(0).toLongLong();
+    return -1;
+}
 
 ArticleCells articleCellsOf(const QStringList &row)
 {
@@ -111,7 +124,7 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     const QString zusatz2 = cells(F::Zusatz2).left(20);
     const auto vkPrice = [&](F field) { return price(cells(field), s.vkNetto, rate); };
 
-    const qint64 row = firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
+    const qint64 row = FindArticleRow(db, nummer);
     if (row < 0) {
         bool flags[] = {s.aktiv, s.lagerAktiv, s.rabatt, s.preisAngabe, s.volumenAngabe, s.snAngabe};
         QString freiFeld = cells(F::BestellNummer).left(50);
@@ -156,8 +169,7 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     if (importFaults().beforeLink)
         importFaults().beforeLink();
     const QString bestellNummer = cells(F::BestellNummer).left(50);
-    const qint64 link = firstRowWith(db, QStringLiteral("ArtikelLieferanten"), QStringLiteral("ArtikelNummer"), nummer,
-                                     QStringLiteral(" AND LieferantID=?"), {s.supplierId});
+    const qint64 link = FindSupplierLink(db, nummer, s.supplierId);
     if (link < 0)
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                                   "VALUES (?, ?, ?, ?);"),
@@ -178,7 +190,7 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     const QString name = c.value(2).left(100);
     const QString gruppe = c.value(3).left(50);
     const QString einheit = c.value(5).left(20);
-    const qint64 row = firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
+    const qint64 row = FindArticleRow(db, nummer);
     if (row < 0) {
         db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, Menge, Einheit, SteuerSatz, "
                                   "EKPreis, VKPreis, VKPreis2, VKPreis3, Rabatt, LangText, SollBestand, IstBestand, "
@@ -205,8 +217,7 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     }
     if (s.supplierId <= 0)
         return;
-    const qint64 link = firstRowWith(db, QStringLiteral("ArtikelLieferanten"), QStringLiteral("ArtikelNummer"), nummer,
-                                     QStringLiteral(" AND LieferantID=?"), {s.supplierId});
+    const qint64 link = FindSupplierLink(db, nummer, s.supplierId);
     if (link < 0)
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                                   "VALUES (?, ?, ?, ?);"),

@@ -16,6 +16,13 @@ namespace vtr::transfer {
 
 // ---- Articles -------------------------------------------------------------
 
+// The row id of the first article with this number, or -1.
+qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer);
+// The row id of the first link of this article to this supplier, or -1.
+// Looked up by the article number alone (one supplier usually has most of
+// the links, so its number is no way in).
+qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId);
+
 // The 16 fields of an article row, in the order of the mapped import's
 // result list.
 enum class ArticleField {
