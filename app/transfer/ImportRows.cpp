@@ -90,13 +90,11 @@ qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
 
 qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId)
 {
-    vtr::db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT rowid, LieferantID FROM ArtikelLieferanten WHERE ArtikelNummer=? ORDER BY rowid;"),
-        vtr::db::RecordsetType::Snapshot, {nummer});
-    for (; !rs.eof(); rs.moveNext())
-        if (rs.value(1).toInt() == supplierId)
-            return rs.value(0).toLongLong();
-    return -1;
+    // "+ 0" keeps the supplier's column out of the index choice.
+    const QVariant id = db.scalar(QStringLiteral("SELECT rowid FROM ArtikelLieferanten WHERE ArtikelNummer=? "
+                                                 "AND LieferantID + 0 = ? ORDER BY rowid;"),
+                                  {nummer, supplierId});
+    return id.isNull() ? -1 : id.toLongLong();
 }
 
 ArticleCells articleCellsOf(const QStringList &row)
