@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
+#include "app/transfer/ExportFile.h"
 #include "platform/base/AppError.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
@@ -49,54 +50,81 @@ void FillTextBegrenzung(QComboBox *cboTextBegrenzung, int selected)
     cboTextBegrenzung->setCurrentIndex(selected);
 }
 
-QStringList SplitCsvLine(const QString &line, int trennZeichenIndex)
-{
-    return line.split(trennZeichenIndex == 0 ? QLatin1Char('\t') : QLatin1Char(';'));
-}
-
-QString CleanCsvField(const QString &field, int textBegrenzungIndex)
-{
-    QString text = field;
-    if (textBegrenzungIndex == 1)
-        text.remove(QLatin1Char('"'));
-    else if (textBegrenzungIndex == 2)
-        text.remove(QLatin1Char('\''));
-    return trimBlanks(text);
-}
-
-void ReadCsvLines(const QString &fileName, const std::function<void(const QString &line)> &line)
+void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,
+                    const std::function<void(const QStringList &fields)> &record)
 {
     QFile file(fileName);
     if (!QFileInfo::exists(fileName))
         throw vtr::AppError(vtr::err::FileNotFoundVb, Source, QStringLiteral("Datei nicht gefunden"));
     if (!file.open(QIODevice::ReadOnly))
         throw vtr::AppError(75, Source, QStringLiteral("Pfad-/Dateizugriffsfehler"));
-    QByteArray current;
-    bool afterCr = false;
-    bool any = false;
-    while (true) {
-        const QByteArray chunk = file.read(64 * 1024);
-        if (chunk.isEmpty())
-            break;
-        for (char c : chunk) {
-            if (afterCr && c == '\n') {
-                afterCr = false;
-                continue;
+    // Windows-1252 maps byte for byte, so the whole file decodes at once.
+    const QString text = vtr::text::decode(file.readAll());
+    const QChar delimiter = trennZeichenIndex == 0 ? QLatin1Char('\t') : QLatin1Char(';');
+    const QChar qualifier = textBegrenzungIndex == 1 ? QLatin1Char('"')
+                            : textBegrenzungIndex == 2 ? QLatin1Char('\'') : QChar();
+    const qsizetype n = text.size();
+    const auto endOfRecord = [&](qsizetype i) {
+        return i >= n || text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n');
+    };
+
+    QStringList fields;
+    QString value;
+    qsizetype i = 0;
+    while (i < n) {
+        // One field starts at i.
+        value.clear();
+        qsizetype j = i;
+        while (j < n && text.at(j) == QLatin1Char(' '))
+            ++j;
+        if (!qualifier.isNull() && j < n && text.at(j) == qualifier) {
+            i = j + 1;
+            while (i < n) {
+                const QChar c = text.at(i);
+                if (c != qualifier) {
+                    value += c;
+                    ++i;
+                    continue;
+                }
+                if (i + 1 < n && text.at(i + 1) == qualifier) {
+                    value += qualifier;
+                    i += 2;
+                    continue;
+                }
+                qsizetype k = i + 1;
+                while (k < n && text.at(k) == QLatin1Char(' '))
+                    ++k;
+                if (endOfRecord(k) || text.at(k) == delimiter) {
+                    i = k;
+                    break;
+                }
+                value += c;
+                ++i;
             }
-            afterCr = false;
-            if (c == '\r') {
-                line(vtr::text::decode(current));
-                current.clear();
-                any = false;
-                afterCr = true;
-                continue;
-            }
-            current += c;
-            any = true;
+        } else {
+            while (!endOfRecord(i) && text.at(i) != delimiter)
+                value += text.at(i++);
         }
+        fields << trimBlanks(value);
+        if (i < n && text.at(i) == delimiter) {
+            ++i;
+            if (i >= n)
+                fields << QString();
+            continue;
+        }
+        // End of the record: CR LF, CR, LF or the end of the file.
+        if (i < n && text.at(i) == QLatin1Char('\r')) {
+            ++i;
+            if (i < n && text.at(i) == QLatin1Char('\n'))
+                ++i;
+        } else if (i < n && text.at(i) == QLatin1Char('\n')) {
+            ++i;
+        }
+        record(fields);
+        fields.clear();
     }
-    if (any)
-        line(vtr::text::decode(current));
+    if (!fields.isEmpty())
+        record(fields);
 }
 
 bool ReadCsvPreview(QWidget *owner, QTreeWidget *lvwDetail, const QComboBox *cboTrennZeichen,
@@ -109,26 +137,22 @@ bool ReadCsvPreview(QWidget *owner, QTreeWidget *lvwDetail, const QComboBox *cbo
     const int begrenzung = cboTextBegrenzung->currentIndex();
     int columns = -1; // no header line yet
     try {
-        ReadCsvLines(FileName, [&](const QString &text) {
-            const QStringList fields = SplitCsvLine(text, trenn);
+        ReadCsvRecords(FileName, trenn, begrenzung, [&](const QStringList &fields) {
             if (fields.size() < 2)
                 return;
             if (columns < 0) {
                 if (fields.size() > std::numeric_limits<short>::max())
                     throw vtr::AppError(vtr::err::Overflow, Source, QStringLiteral("Überlauf"));
                 columns = int(fields.size());
-                QStringList captions;
-                for (const QString &field : fields)
-                    captions << CleanCsvField(field, begrenzung);
                 lvwDetail->setColumnCount(columns);
-                lvwDetail->setHeaderLabels(captions);
+                lvwDetail->setHeaderLabels(fields);
                 for (int i = 0; i < columns; ++i)
                     lvwDetail->setColumnWidth(i, vtr::ui::twips(1600));
                 return;
             }
             auto *item = new QTreeWidgetItem(lvwDetail);
             for (int i = 0; i < columns && i < fields.size(); ++i)
-                item->setText(i, CleanCsvField(fields[i], begrenzung));
+                item->setText(i, fields[i]);
         });
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(owner, e);
@@ -182,7 +206,7 @@ void ImportErrorList::writeRow(const QStringList &values)
 {
     QStringList quoted;
     for (const QString &value : values)
-        quoted << QLatin1Char('"') + value + QLatin1Char('"');
+        quoted << vtr::transfer::quotedCsvField(value);
     writeLine(quoted.join(QLatin1Char(';')));
 }
 
@@ -190,7 +214,7 @@ void ImportErrorList::writeRow(const QString &failure, const QStringList &values
 {
     QString line = failure + QStringLiteral(" : ");
     for (const QString &value : values)
-        line += QLatin1Char('"') + value + QStringLiteral("\";");
+        line += vtr::transfer::quotedCsvField(value) + QLatin1Char(';');
     writeLine(line);
 }
 

@@ -18,17 +18,20 @@ void FillTrennZeichen(QComboBox *cboTrennZeichen);
 // selects `selected` (the supplier import starts with "keine").
 void FillTextBegrenzung(QComboBox *cboTextBegrenzung, int selected = 1);
 
-// One line split at every delimiter (tab for index 0, ";" otherwise);
-// qualifiers do not protect a delimiter.
-QStringList SplitCsvLine(const QString &line, int trennZeichenIndex);
-// A field without its qualifier characters (index 1: every double quote,
-// 2: every apostrophe, 0: none) and without leading and trailing blanks.
-QString CleanCsvField(const QString &field, int textBegrenzungIndex);
-
-// The lines of a Windows-1252 file; a line ends at CR LF or a lone CR (a
-// lone LF belongs to the line). Throws AppError 53 / 75 when the file can't
-// be opened. `line` gets each line; the file is read in pieces.
-void ReadCsvLines(const QString &fileName, const std::function<void(const QString &line)> &line);
+// The records of a delimited Windows-1252 file, each as its fields. A line
+// ends at CR LF, LF or CR (mixed as well). The delimiter is the tab for
+// index 0, ";" otherwise. With a qualifier (index 1: the double quote, 2:
+// the apostrophe) a field whose first character after leading blanks is the
+// qualifier is quoted: delimiters and line breaks inside it belong to the
+// value, a doubled qualifier stands for one, and a qualifier followed by the
+// delimiter or the end of the record (blanks between allowed) closes it;
+// any other qualifier character stays in the value, as does every qualifier
+// of an unquoted field. A quoted field still open at the end of the file
+// takes the rest of it. Index 0 ("keine") splits at every delimiter. Every
+// value is then trimmed of blanks (spaces only). Throws AppError 53 / 75
+// when the file can't be opened.
+void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,
+                    const std::function<void(const QStringList &fields)> &record);
 
 // Reads the whole file into `lvwDetail` with the choices of the two combos.
 // False after a failure, which the common error box has shown (owned by

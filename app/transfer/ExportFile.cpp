@@ -99,6 +99,13 @@ const std::vector<ExportColumn> &PersonalExportColumns()
     return columns;
 }
 
+QString quotedCsvField(const QString &value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
 QString exportFieldText(const QVariant &value, ExportKind kind)
 {
     switch (kind) {
@@ -128,7 +135,7 @@ void ExportWriter::writeLine(const QStringList &fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(';');
-        line += QLatin1Char('"') + fields[i] + QLatin1Char('"');
+        line += quotedCsvField(fields[i]);
     }
     write(line);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The delimited text files the article, customer and staff exports write:
 // Windows-1252, every field in double quotes, ";" between fields, CR LF after
-// every line, no escaping (a quote, ";" or line break inside a value is
-// written as it is, so the own article import reads such files back).
+// every line. A double quote inside a value is written doubled; ";" and line
+// breaks inside a value stay between its quotes, so the imports read every
+// value back as it was stored.
 #include "platform/db/Database.h"
 
 #include "platform/text/AtomicFile.h"
@@ -32,6 +33,10 @@ const std::vector<ExportColumn> &ArtikelExportColumns();
 const std::vector<ExportColumn> &KundenExportColumns();
 // The PIN column is always empty: no PIN and no PIN hash leaves the database.
 const std::vector<ExportColumn> &PersonalExportColumns();
+
+// A value as a field of a delimited file: between double quotes, a double
+// quote inside it doubled.
+QString quotedCsvField(const QString &value);
 
 // The text of one field (without its quotes).
 QString exportFieldText(const QVariant &value, ExportKind kind);

@@ -62,7 +62,7 @@ QString ExportSaveFileName(QWidget *owner)
     return QString();
 }
 
-ExportWizard::ExportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind(kind)
+ExportWizard::ExportWizard(QWidget *parent, Kind kind) : TransferWizard(parent), m_kind(kind)
 {
     setObjectName(kind == Kind::Artikel  ? QStringLiteral("frmArtikelExport")
                   : kind == Kind::Kunden ? QStringLiteral("frmKundenExport")
@@ -75,6 +75,7 @@ ExportWizard::ExportWizard(QWidget *parent, Kind kind) : QDialog(parent), m_kind
     mainWizard->setPaneName(QStringLiteral("wizPane"));
     mainWizard->setPanes(short(lastPage() + 1));
     mainWizard->setGeometry(rect());
+    setFrame(mainWizard);
     for (int i = 0; i <= lastPage(); ++i) {
         auto *pane = new WizardPane(this);
         pane->setObjectName(QStringLiteral("wizPane"));
@@ -232,7 +233,7 @@ void ExportWizard::onSearch()
 
 void ExportWizard::onFinish()
 {
-    m_writing = true;
+    setWriting(true);
     mainProgressBar->show();
     WizardPane *last = wizPane[lastPage()];
     try {
@@ -248,7 +249,7 @@ void ExportWizard::onFinish()
         last->setHeaderDescription(failureText(vtr::AppError(5, objectName(), QString::fromLocal8Bit(e.what()))));
     }
     vtr::ui::doEvents();
-    m_writing = false;
+    setWriting(false);
     mainWizard->Finished();
 }
 
@@ -285,28 +286,4 @@ void ExportWizard::writeFile()
         vtr::transfer::ExportPersonal(db, path, header, progress);
         break;
     }
-}
-
-void ExportWizard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        if (!m_writing)
-            reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ExportWizard::closeEvent(QCloseEvent *event)
-{
-    if (m_writing)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void ExportWizard::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    mainWizard->setGeometry(rect());
 }

@@ -8,6 +8,8 @@
 //
 // Nothing goes in or comes back; the wizards read G().Datenbank and start
 // their save dialog in G().DBPfad.
+#include "app/transfer/TransferWizard.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -23,7 +25,7 @@ class WizardPane;
 // file. The chosen path, or the empty text when the user cancelled.
 QString ExportSaveFileName(QWidget *owner);
 
-class ExportWizard : public QDialog {
+class ExportWizard : public TransferWizard {
     Q_OBJECT
 public:
     WizardCtl *mainWizard;
@@ -34,15 +36,9 @@ public:
     QCheckBox *chkKopfZeile;
     QProgressBar *mainProgressBar;
 
-    bool writing() const { return m_writing; }
-
 protected:
     enum class Kind { Artikel, Kunden, Personal };
     ExportWizard(QWidget *parent, Kind kind);
-
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int filePage() const { return m_kind == Kind::Artikel ? 2 : 1; }
@@ -58,7 +54,6 @@ private:
     void info(const QString &text);
 
     Kind m_kind;
-    bool m_writing = false;
 };
 
 class frmArtikelExport : public ExportWizard {

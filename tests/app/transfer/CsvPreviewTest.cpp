@@ -77,12 +77,22 @@ TEST_F(CsvPreviewTest, HeaderAndRowsTable)
         {"title and empty lines skipped", "Artikel\r\n\r\nA;B\r\n\r\nohne\r\n1;2", 1, 1, {"A", "B"}, {{"1", "2"}}},
         {"no delimiter anywhere", "a\r\nb\r\n", 1, 1, {}, {}},
         {"only delimiters", ";;;\r\n;;;\r\n", 1, 1, {"", "", "", ""}, {{"", "", "", ""}}},
-        {"quoted semicolon splits, doubled quotes vanish", "A;B;C\r\n\"x;y\";\"a \"\"b\"\"\"\r\n", 1, 1,
-         {"A", "B", "C"}, {{"x", "y", "a b"}}},
-        {"apostrophe qualifier", "A;B\r\n'O'Brien';x\r\n", 1, 2, {"A", "B"}, {{"OBrien", "x"}}},
+        {"quoted semicolon stays in its value", "A;B\r\n\"x;y\";z\r\n", 1, 1, {"A", "B"}, {{"x;y", "z"}}},
+        {"doubled quote stands for one", "A;B\r\n\"a \"\"b\"\"\";c\r\n", 1, 1, {"A", "B"}, {{"a \"b\"", "c"}}},
+        {"line break inside quotes", "A;B\r\n\"eins\r\nzwei\";x\r\n3;4\r\n", 1, 1, {"A", "B"},
+         {{"eins\r\nzwei", "x"}, {"3", "4"}}},
+        {"apostrophe qualifier keeps the inner one", "A;B\r\n'O'Brien';x\r\n", 1, 2, {"A", "B"}, {{"O'Brien", "x"}}},
+        {"unquoted value keeps its quote", "A;B\r\n12\" Monitor;x\r\n", 1, 1, {"A", "B"}, {{"12\" Monitor", "x"}}},
+        {"raw quote as the old export wrote it", "A;B\r\n\"Monitor 24\" Zoll\";\"St\"\r\n", 1, 1, {"A", "B"},
+         {{"Monitor 24\" Zoll", "St"}}},
+        {"unclosed quote takes the rest", "A;B\r\n1;\"offen\r\n2;3\r\n", 1, 1, {"A", "B"}, {{"1", "offen\r\n2;3\r\n"}}},
         {"no qualifier keeps quotes", "A;B\r\n \"x\" ;\ty\t\r\n", 1, 0, {"A", "B"}, {{"\"x\"", "\ty\t"}}},
+        {"no qualifier splits inside quotes", "A;B;C\r\n\"x;y\";z\r\n", 1, 0, {"A", "B", "C"}, {{"\"x", "y\"", "z"}}},
         {"short and long rows", "A;B;C\r\n1;2\r\n1;2;3;4\r\n", 1, 1, {"A", "B", "C"}, {{"1", "2", ""}, {"1", "2", "3"}}},
-        {"LF only is one line", "A;B\n1;2\n", 1, 1, {"A", "B\n1", "2\n"}, {}},
+        {"CR LF", "A;B\r\n1;2\r\n3;4\r\n", 1, 1, {"A", "B"}, {{"1", "2"}, {"3", "4"}}},
+        {"LF", "A;B\n1;2\n3;4\n", 1, 1, {"A", "B"}, {{"1", "2"}, {"3", "4"}}},
+        {"CR", "A;B\r1;2\r3;4", 1, 1, {"A", "B"}, {{"1", "2"}, {"3", "4"}}},
+        {"mixed with empty lines", "A;B\n\n1;2\r\n\r\n3;4\r", 1, 1, {"A", "B"}, {{"1", "2"}, {"3", "4"}}},
         {"lone CR ends a line, tab delimiter", "A\tB\r1\t\xE4\r", 0, 1, {"A", "B"}, {{"1", QStringLiteral("ä")}}},
     };
     for (const Case &c : cases) {
@@ -141,7 +151,7 @@ TEST_F(CsvPreviewTest, ImportErrorListByteExact)
         errors.close();
     }
     EXPECT_EQ(vtr::test::readFileBytes(ImportErrorList::path()).toStdString(),
-              std::string("\"Nummer\";\"Name\"\r\n\"4001\";\"\xC4 \"x\"\"\r\n(3163) zu lang : \"4002\";\"y\";\r\n"));
+              std::string("\"Nummer\";\"Name\"\r\n\"4001\";\"\xC4 \"\"x\"\"\"\r\n(3163) zu lang : \"4002\";\"y\";\r\n"));
 
     ui.ui().answers = {vtr::ui::Answer::No};
     AskOpenImportErrorList(nullptr, QStringLiteral("wuden"));

@@ -56,7 +56,7 @@ TEST_F(ExportFileTest, ArticlesOfTheTickedGroupsByteExact)
     std::vector<int> starts;
     ExportArtikel(db, out, {"Mol'kerei", "Leer"}, true, {[&](int total) { starts.push_back(total); }, {}});
     const QByteArray expected = ArtikelHeader
-        + "\"A1\";\"K\xE4se \"alt\"; fein\";\"Zeile 1\r\nZeile 2\";\"Mol'kerei\";\"\";\"\";\"2,5\";\"\";"
+        + "\"A1\";\"K\xE4se \"\"alt\"\"; fein\";\"Zeile 1\r\nZeile 2\";\"Mol'kerei\";\"\";\"\";\"2,5\";\"\";"
           "\"19\";\"\";\"12,3456\";\"0\";\"0\";\"\";\"\";\"-1\";\"0\";\"0\";\"0\";\"0\";\"0\";\"\"\r\n"
           "\"A2\";\"Milch\";\"\";\"Mol'kerei\";\"\";\"\";\"0,5\";\"\";"
           "\"7\";\"\";\"0,99\";\"0\";\"0\";\"\";\"\";\"-1\";\"0\";\"0\";\"0\";\"0\";\"-1\";\"\"\r\n";

@@ -1,0 +1,400 @@
+#include "app/transfer/BnnImport.h"
+
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "app/transfer/CsvPreview.h"
+#include "app/transfer/ImportRows.h"
+#include "components/wizard/ControlDesign.h"
+#include "components/wizard/WizardCtl.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/base/Currency.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Codec.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+
+using vtr::ui::twips;
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+} // namespace
+
+namespace vtr::transfer {
+
+namespace {
+
+const QString Source = QStringLiteral("BnnImport");
+
+// A price field: its number rounded to the currency's four places, 0 when
+// it is none, shown with two decimals.
+QString priceText(const QString &field)
+{
+    const std::optional<double> value = vtr::text::parseGermanNumber(field.trimmed());
+    return vtr::text::vbFormat(value ? Currency::fromDouble(*value) : Currency(), QStringLiteral("###0.00"));
+}
+
+double listNumber(const QString &text)
+{
+    const std::optional<double> value = vtr::text::parseGermanNumber(text);
+    if (!value)
+        throw AppError(13, Source, QStringLiteral("Typen unverträglich: \"%1\"").arg(text));
+    return *value;
+}
+
+} // namespace
+
+QString BnnGroupName(const QString &code)
+{
+    static const char *const names[] = {
+        "Brot und Backwaren", "Milch, Milchprodukte, Eier, Tofu", "Obst, Gemüse, Sprossen, Pilze",
+        "Fleisch, Wurst, Snacks", "Getreide, Ölsaaten, Nußkerne", "Nudeln, Trockenfrüchte, Müsli",
+        "Brotaufstriche, Honig, Nußmuse", "Würzmittel, Öle, Fette", "Süßwaren, Gebäck, Pudding",
+        "Spezialsortimente", "Tee, Kaffee, Kakao", "Getränke", "Kräuter, Heilmittel, Ätherische Öle",
+        "Körperpflege und Kosmetik", "Wasch- und Reinigungsmittel", "Haushaltsgeräte", "Bücher und Zeitschriften",
+        "Papier, Schreibwaren, Spielzeug", "Textilien und Schuhe", "Farben, Bau- und Wohnmaterial",
+    };
+    if (code.size() == 2 && code.at(0).isDigit() && code.at(1).isDigit()) {
+        const int n = code.toInt();
+        if (n >= 1 && n <= 20)
+            return QString::fromUtf8(names[n - 1]);
+    }
+    return QStringLiteral("Standardgruppe");
+}
+
+std::vector<QStringList> ReadBnnFile(const QString &fileName, const QStringList &rates)
+{
+    std::vector<QStringList> rows;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    // A DOS file's German letters, read as Windows-1252.
+    const std::pair<QChar, QChar> repair[] = {
+        {QChar(0x201D), QChar(0x00F6)}, {QChar(0x0081), QChar(0x00FC)},
+        {QChar(0x201E), QChar(0x00E4)}, {QChar(0x00E1), QChar(0x00DF)},
+    };
+    vtr::text::LineReader reader(&file);
+    while (std::optional<QString> read = reader.readLine()) {
+        try {
+            QString line = *read;
+            for (const auto &[from, to] : repair)
+                line.replace(from, to);
+            line.remove(QLatin1Char('"'));
+            const QStringList f = line.split(QLatin1Char(';'));
+            if (f.size() != 69 && f.size() != 70)
+                continue;
+            if (f[4] == QStringLiteral("0") || f[4].trimmed().isEmpty())
+                continue;
+            const QString code = f[33].trimmed();
+            const int box = code == QStringLiteral("1") ? 0 : code == QStringLiteral("3") ? 2 : 1;
+            const std::optional<double> rate = vtr::text::parseGermanNumber(rates.value(box));
+            rows.push_back({
+                f[4].trimmed().left(30),
+                f[6].trimmed().left(30),
+                f[7].trimmed(),
+                BnnGroupName(f[16].left(2)),
+                f[0].trimmed().left(50),
+                priceText(f[37]),
+                priceText(f[35]),
+                f[23].trimmed().left(20),
+                vtr::text::vbFormat(Currency::fromDouble(rate.value_or(0.0)), QStringLiteral("0.0")),
+            });
+        } catch (const AppError &) {
+            // A line that cannot be read is left out.
+        }
+    }
+    return rows;
+}
+
+void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId)
+{
+    const QString nummer = row.value(0);
+    if (nummer.trimmed().isEmpty())
+        throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
+    const double ek = listNumber(row.value(5));
+    const double vk = listNumber(row.value(6));
+    const double rate = listNumber(row.value(8));
+    const qint64 found = FindArticleRow(db, nummer);
+    if (found < 0)
+        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Einheit, SteuerSatz, "
+                                  "EKPreis, VKPreis, Menge, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
+                                  "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, True, True, True, False, False, False, "
+                                  "'', '', '');"),
+                   {nummer, row.value(1), row.value(2), row.value(3), row.value(7), rate, ek, vk},
+                   vtr::db::ExecuteMode::FailOnError);
+    else
+        db.execute(QStringLiteral("UPDATE Artikel SET Name=?, LangText=?, WarenGruppe=?, Einheit=?, SteuerSatz=?, "
+                                  "EKPreis=?, VKPreis=? WHERE rowid=?;"),
+                   {row.value(1), row.value(2), row.value(3), row.value(7), rate, ek, vk, found},
+                   vtr::db::ExecuteMode::FailOnError);
+    const qint64 link = FindSupplierLink(db, nummer, supplierId);
+    if (link < 0)
+        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+                                  "VALUES (?, ?, ?, ?);"),
+                   {nummer, supplierId, row.value(4), ek}, vtr::db::ExecuteMode::FailOnError);
+    else
+        db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
+                   {row.value(4), ek, link}, vtr::db::ExecuteMode::FailOnError);
+}
+
+} // namespace vtr::transfer
+
+frmArtikelImportBNNReadData::frmArtikelImportBNNReadData(QWidget *parent, std::function<void()> read)
+    : QDialog(parent), m_read(std::move(read))
+{
+    setObjectName(QStringLiteral("frmArtikelImportBNNReadData"));
+    setWindowTitle(QStringLiteral("Wird geladen..."));
+    setFixedSize(twips(5400), twips(1500));
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setText(QStringLiteral("Ihre Daten werden gelesen und ausgewertet, bitte haben Sie einen Moment Gedult.")
+                     + CrLf + CrLf + QStringLiteral("Dieser Vorgang kann mehrere Minuten in Anspruch nehmen..."));
+    vtr::controls::moveTwips(lblInfo, 240, 180, 4920, 1140);
+    mainTimer = new QTimer(this);
+    mainTimer->setObjectName(QStringLiteral("mainTimer"));
+    mainTimer->setInterval(500);
+    mainTimer->setSingleShot(true);
+    connect(mainTimer, &QTimer::timeout, this, [this] {
+        m_read();
+        accept();
+    });
+    mainTimer->start();
+}
+
+void frmArtikelImportBNNReadData::mouseDoubleClickEvent(QMouseEvent *)
+{
+    mainTimer->stop();
+    reject();
+}
+
+frmArtikelImportBNN::frmArtikelImportBNN(QWidget *parent) : TransferWizard(parent)
+{
+    setObjectName(QStringLiteral("frmArtikelImportBNN"));
+    setWindowTitle(QStringLiteral("BNN Schnittstelle..."));
+    setFixedSize(twips(10800), twips(8400));
+    mainWizard = new WizardCtl(this);
+    mainWizard->setObjectName(QStringLiteral("mainWizard"));
+    mainWizard->setPaneName(QStringLiteral("wizPane"));
+    mainWizard->setPanes(3);
+    mainWizard->setGeometry(rect());
+    setFrame(mainWizard);
+    for (int i = 0; i < 3; ++i) {
+        auto *pane = new WizardPane(this);
+        pane->setObjectName(QStringLiteral("wizPane"));
+        vtr::controls::setControlIndex(pane, i);
+        pane->setShowHeader(true);
+        wizPane << pane;
+    }
+    wizPane[0]->setHeaderTitle(QStringLiteral("Grundeinstellung für  BNN Import..."));
+    wizPane[0]->setHeaderDescription(
+        QStringLiteral("Wählen Sie die zu importierende BNN Datei aus und bestimmen Sie, welchem Lieferant diese "
+                       "zugeordnet werden soll. Sie können natürlich auch vorher ein neuen Lieferant anlegen."));
+    wizPane[1]->setHeaderTitle(QStringLiteral("Vorschau der Importdaten..."));
+    wizPane[1]->setHeaderDescription(
+        QStringLiteral("Sie sehen hier Ihre zu importierenden Daten. Überprüfen Sie das Ergebnis auf Richtigkeit und "
+                       "klicken Sie anschließend auf Weiiter."));
+    wizPane[2]->setHeaderTitle(QStringLiteral("Fertigstellen des Assistenten..."));
+
+    WizardPane *p0 = wizPane[0];
+    const auto label = [](QWidget *pane, const QString &text, int left, int top, int width) {
+        auto *l = new QLabel(text, pane);
+        vtr::controls::moveTwips(l, left, top, width, 255);
+        return l;
+    };
+    label(p0, QStringLiteral("Dateiname"), 240, 1200, 3600);
+    txtFileName = new QLineEdit(p0);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    vtr::controls::moveTwips(txtFileName, 240, 1500, 8400, 315);
+    cmdBNNOpen = new QPushButton(QStringLiteral("Durchsuchen"), p0);
+    cmdBNNOpen->setObjectName(QStringLiteral("cmdBNNOpen"));
+    cmdBNNOpen->setAutoDefault(false);
+    vtr::controls::moveTwips(cmdBNNOpen, 8760, 1470, 1560, 375);
+    label(p0, QStringLiteral("Lieferant"), 240, 2040, 3600);
+    cboLieferant = new QComboBox(p0);
+    cboLieferant->setObjectName(QStringLiteral("cboLieferant"));
+    cboLieferant->setEditable(false);
+    vtr::controls::moveTwips(cboLieferant, 240, 2340, 5040, 315);
+    const char *rateNames[] = {"txtSteuerSatz_1", "txtSteuerSatz_2", "txtSteuerSatz_3"};
+    const char *rateLabels[] = {"reduzierter Steuersatz", "voller Steuersatz", "landwirt. Steuersatz"};
+    QLineEdit **boxes[] = {&txtSteuerSatz_1, &txtSteuerSatz_2, &txtSteuerSatz_3};
+    for (int i = 0; i < 3; ++i) {
+        label(p0, QString::fromUtf8(rateLabels[i]), 240, 2880 + i * 420, 2400);
+        *boxes[i] = new QLineEdit(p0);
+        (*boxes[i])->setObjectName(QLatin1String(rateNames[i]));
+        vtr::controls::moveTwips(*boxes[i], 2760, 2850 + i * 420, 1200, 315);
+    }
+    lblSteuerInfo = new QLabel(p0);
+    lblSteuerInfo->setObjectName(QStringLiteral("lblSteuerInfo"));
+    lblSteuerInfo->setWordWrap(true);
+    vtr::controls::moveTwips(lblSteuerInfo, 4200, 2850, 6120, 1300);
+
+    lvwBNN = new QTreeWidget(wizPane[1]);
+    lvwBNN->setObjectName(QStringLiteral("lvwBNN"));
+    lvwBNN->setRootIsDecorated(false);
+    lvwBNN->setUniformRowHeights(true);
+    lvwBNN->setHeaderLabels({QStringLiteral("EAN Nummer"), QStringLiteral("Artikelname"), QStringLiteral("Langtext"),
+                             QStringLiteral("Warengruppe"), QStringLiteral("Bestellnummer"), QStringLiteral("EKPreis"),
+                             QStringLiteral("VKPreis"), QStringLiteral("Einheit"), QStringLiteral("Steuersatz")});
+    vtr::controls::moveTwips(lvwBNN, 240, 1140, 10320, 5280);
+    lblDataCount = new QLabel(wizPane[1]);
+    lblDataCount->setObjectName(QStringLiteral("lblDataCount"));
+    vtr::controls::moveTwips(lblDataCount, 240, 6500, 10320, 255);
+
+    mainProgressBar = new QProgressBar(wizPane[2]);
+    mainProgressBar->setObjectName(QStringLiteral("mainProgressBar"));
+    mainProgressBar->setTextVisible(false);
+    vtr::controls::moveTwips(mainProgressBar, 240, 5640, 10320, 300);
+    mainProgressBar->hide();
+
+    connect(mainWizard, &WizardCtl::NextClick, this, &frmArtikelImportBNN::onNext);
+    connect(mainWizard, &WizardCtl::PreviousClick, this, [this](short page) {
+        if (page > 0)
+            mainWizard->PreviousPane();
+    });
+    connect(mainWizard, &WizardCtl::FinishClick, this, &frmArtikelImportBNN::onFinish);
+    connect(mainWizard, &WizardCtl::CloseClick, this, &QDialog::reject);
+    connect(cmdBNNOpen, &QPushButton::clicked, this, [this] {
+        vtr::ui::FileRequest request;
+        request.mode = vtr::ui::FileDialogMode::Open;
+        request.title = QStringLiteral("BNN Datei öffnen...");
+        request.filter = QStringLiteral("BNN Datei    (*.bnn)|*.bnn");
+        request.owner = this;
+        try {
+            txtFileName->setText(vtr::ui::fileDialog(request));
+        } catch (const vtr::AppError &e) {
+            if (e.number() != vtr::err::DialogCancelled)
+                ShowErrorMessage(this, e);
+        }
+    });
+    load();
+}
+
+void frmArtikelImportBNN::load()
+{
+    mainWizard->setPaneNumber(0);
+    lblSteuerInfo->setText(
+        QStringLiteral("Die Steuersätze liegen in der BNN Datei als eindeutige Zahl vor. Dabei wird nur unterschieden "
+                       "zwischen reduzierten, vollem und landwirtschaftlichem Steuersatz.")
+        + CrLf + CrLf + QStringLiteral("Ordnen Sie den jeweiligen Steuersatz den tatsächlichen Prozentwert zu."));
+    // The rates in force, not those of an older release.
+    txtSteuerSatz_1->setText(vtr::text::vbFormat(G().HalberSteuerSatz, QStringLiteral("0.0")));
+    txtSteuerSatz_2->setText(vtr::text::vbFormat(G().VollerSteuerSatz, QStringLiteral("0.0")));
+    txtSteuerSatz_3->setText(QStringLiteral("7,0"));
+    cboLieferant->clear();
+    try {
+        const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(
+            QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
+            vtr::db::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext())
+            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
+                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
+        if (cboLieferant->count() > 0)
+            cboLieferant->setCurrentIndex(0);
+    } catch (const vtr::AppError &e) {
+        ShowErrorMessage(this, e);
+    }
+}
+
+void frmArtikelImportBNN::info(const QString &text, QWidget *focus)
+{
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
+                    this);
+    focus->setFocus();
+}
+
+void frmArtikelImportBNN::onNext(short page)
+{
+    if (page == 1) {
+        wizPane[2]->setHeaderDescription(QStringLiteral("Der Assistent hat nun alle Daten aufbereitet. Klicken Sie auf "
+                                                        "Fertigstellen, um den Import der Daten abzuschließen."));
+        mainWizard->NextPane();
+        return;
+    }
+    if (page != 0)
+        return;
+    if (txtFileName->text().trimmed().isEmpty())
+        return info(QStringLiteral("Sie müssen eine gültige BNN Datei auswählen."), txtFileName);
+    for (QLineEdit *box : {txtSteuerSatz_1, txtSteuerSatz_2, txtSteuerSatz_3})
+        if (!vtr::text::parseGermanNumber(box->text()))
+            return info(QStringLiteral("Sie müssen ein gültigen Steuersatz eingeben."), box);
+    // Without a supplier there is nothing to link the articles to.
+    if (cboLieferant->currentIndex() < 0)
+        return;
+    LieferantID = GetKeyID(cboLieferant->currentData().toString(), 2);
+
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    const QString path = txtFileName->text().trimmed();
+    const QStringList rates{txtSteuerSatz_1->text(), txtSteuerSatz_2->text(), txtSteuerSatz_3->text()};
+    // Read afresh each time: going back and on again lists every article once.
+    lvwBNN->clear();
+    frmArtikelImportBNNReadData reading(this, [&] {
+        QList<QTreeWidgetItem *> items;
+        for (const QStringList &row : vtr::transfer::ReadBnnFile(path, rates))
+            items << new QTreeWidgetItem(row);
+        lvwBNN->addTopLevelItems(items);
+    });
+    vtr::ui::runModal(reading);
+    lblDataCount->setText(QStringLiteral("Es wurden ") + QString::number(lvwBNN->topLevelItemCount())
+                          + QStringLiteral(" Datensätze für den Import aufbereitet."));
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    vtr::ui::doEvents();
+    mainWizard->NextPane();
+}
+
+void frmArtikelImportBNN::onFinish()
+{
+    setWriting(true);
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    const int total = lvwBNN->topLevelItemCount();
+    mainProgressBar->setRange(0, total);
+    mainProgressBar->show();
+    ErrorCount = 0;
+    try {
+        vtr::transfer::ImportRunHooks hooks;
+        hooks.progress = [this](int row, int) {
+            mainProgressBar->setValue(row);
+            vtr::ui::doEvents();
+        };
+        hooks.failed = [this](int, const vtr::AppError &) { ++ErrorCount; };
+        vtr::db::Database &db = *G().Datenbank;
+        const vtr::transfer::ImportRunResult result = vtr::transfer::RunImport(
+            db, total,
+            [&](int index) {
+                QStringList row;
+                const QTreeWidgetItem *item = lvwBNN->topLevelItem(index);
+                for (int c = 0; c < lvwBNN->columnCount(); ++c)
+                    row << item->text(c);
+                vtr::transfer::WriteBnnArticle(db, row, LieferantID);
+                return vtr::transfer::RowOutcome::Written;
+            },
+            hooks);
+        mainProgressBar->hide();
+        wizPane[2]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
+        wizPane[2]->setHeaderDescription(vtr::transfer::ImportClosingText(result.rows, ErrorCount));
+        vtr::ui::doEvents();
+    } catch (const vtr::AppError &e) {
+        mainProgressBar->hide();
+        wizPane[2]->setHeaderTitle(QStringLiteral("Fehler..."));
+        wizPane[2]->setHeaderDescription(vtr::transfer::ImportFailureText(e));
+    }
+    mainWizard->Finished();
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    setWriting(false);
+}

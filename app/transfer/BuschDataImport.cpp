@@ -1,0 +1,444 @@
+#include "app/transfer/BuschDataImport.h"
+
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "app/shell/WindowOpeners.h"
+#include "app/transfer/CsvPreview.h"
+#include "app/transfer/ImportRows.h"
+#include "components/wizard/ControlDesign.h"
+#include "components/wizard/WizardCtl.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Codec.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <cmath>
+#include <limits>
+
+using vtr::ui::twips;
+
+namespace {
+
+const QString Source = QStringLiteral("BuschDataImport");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// A field by its first position (1-based) and length; shorter or empty
+// where the line ends before it.
+QString field(const QString &line, int first, int length)
+{
+    return line.mid(first - 1, length);
+}
+
+BuschSupplierDialog &supplierDialog()
+{
+    static BuschSupplierDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void setBuschSupplierDialog(BuschSupplierDialog dialog)
+{
+    supplierDialog() = std::move(dialog);
+}
+
+namespace vtr::transfer {
+
+QString BuschGroupName(const QString &code)
+{
+    static const char *const names[] = {
+        "Modellbahn /techn. Zubhör I u.0", "Modellbahn / techn. Zubehör H0", "Modellbahn / tehcn. Zubehör N",
+        "Modellbahn / techn. Zubehör TT", "Geländeausstattung I, 0, H0", "Geländeausstattung TT, N, Z",
+        "Zubehör für alle Spuren", "Autobahnen", "Miniaturfahrzeuge H0", "Miniaturfahrzeuge N u. Z",
+        "Funktions Modellbau", "Modellbau Zubehör", "Bausätze für Standmodelle", "RC Fertigmodelle",
+        "Mal und Künstlerbedarf", "Bastel und Hobbykästen", "Bastelmaterial", "Literatur für Hobby / Bastelarbeiten",
+        "Modellbau Standardgruppe", "Heimwerker / Hobbywerkzeug",
+        "Zivil- Miniaturen", "Miniaturen Standardgruppe", "Militär / Zivilminiaturen", "Mechanisches Spielzeug 1",
+        "Mechanisches Spielzeug Standardgruppe", "Mechanisches Spielzeug 2", "Mechanisches Spielzeug 3",
+        "Bau- und Experimentierkästen", "Konstruktionsbaukästen", "Sonstiges mech. Spielzeug",
+        "Baby- Kleinkinderspielzeug", "Kleinkinderspielzeug", "Rollendes Spielzeug", "Aufstell Spielzeug",
+        "Spielzeug Standardgruppe", "Kaufläden, Tafeln, Kasperle", "Puppenhäuser und Möbel",
+        "Küchen und Haushaltsgeräte", "Haushalt Standardgruppe", "Kinderzimmereinrichtungen",
+        "Babypuppen", "Steh- Puppen", "Baby- Kleidung- und Wäsche", "Stehpuppen- Kleidung",
+        "Puppenwagen- und Zubehör", "Puppenmöbel- und Zubehör", "Kinderkosmetik", "Ankleidepuppen und Zubehör",
+        "Plüschtiere- und Figuren", "Fell, Leder, Stofftiere",
+        "Kindergesellschaftsspiele", "Erwachsenenspiele", "Quartette- und Kartenspiele", "Beschäftigungsspiele",
+        "Elektronische Spiele", "Schulbedarf- Schreibwaren", "Bilderbücher und Comics",
+        "Jugend und Erwachsenenbücher", "Musikspielwaren", "Hörspiel- Videokassetten",
+        "Kinderfahrzeuge, Fahrräder", "Sand- und Gartenspielzeug", "Flug- und Wasserspielzeuge",
+        "Sport- und Gymnastikartikel", "Sport- und Freiluftspiele", "Sportbekleidung", "Sport Standardgruppe",
+        "Wassersport / Badeartikel", "Camping / Reiseartikel", "Wintersportartikel",
+        "Pistolen, Cowboys, Indianer", "Carnevalskostüme, Mode", "Carnevalszubehör", "Geburtstags / Partyartikel",
+        "Sylvesterartikel", "Oster, Weihnachstartikel", "Verlosungsartikel usw.", "Boutique / Geschenkartikel",
+        "Saissonartikel Standardgruppe", "Taschen, Koffer, Körbe",
+    };
+    if (code.size() == 2 && code.at(0).isDigit() && code.at(1).isDigit() && code.at(0).unicode() < 128
+        && code.at(1).unicode() < 128) {
+        const int n = code.toInt();
+        if (n >= 10 && n <= 89)
+            return QString::fromUtf8(names[n - 10]);
+    }
+    return QStringLiteral("Standardgruppe");
+}
+
+std::vector<QStringList> ReadBuschDataFile(const QString &fileName, int markupPercent)
+{
+    QFile file(fileName);
+    if (!QFileInfo::exists(fileName))
+        throw AppError(vtr::err::FileNotFoundVb, Source, QStringLiteral("Datei nicht gefunden"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(75, Source, QStringLiteral("Pfad-/Dateizugriffsfehler"));
+    const QString priceFormat = G().VKPreisFormat.isEmpty() ? QStringLiteral("###0.00") : G().VKPreisFormat;
+    const auto cents = [&](const QString &text) {
+        const std::optional<double> value = vtr::text::parseGermanNumber(trimBlanks(text));
+        return value ? vtr::text::vbFormat(*value / 100.0, priceFormat) : QString();
+    };
+    std::vector<QStringList> rows;
+    vtr::text::LineReader reader(&file);
+    while (std::optional<QString> read = reader.readLine()) {
+        const QString &line = *read;
+        QStringList c;
+        c << trimBlanks(field(line, 8, 11));
+        const QString ean = trimBlanks(field(line, 48, 13));
+        const std::optional<double> eanNumber = vtr::text::parseGermanNumber(ean);
+        c << (ean.isEmpty() || (eanNumber && *eanNumber == 0.0) ? c[0] : ean);
+        // The name is in the DOS code page; every other field is plain ASCII.
+        c << vtr::text::decode(vtr::text::encode(trimBlanks(field(line, 19, 29))), vtr::text::Codepage::Oem850);
+        c << BuschGroupName(trimBlanks(field(line, 62, 2)));
+        const std::optional<double> menge = vtr::text::parseGermanNumber(trimBlanks(field(line, 64, 4)));
+        c << (menge ? vtr::text::vbFormat(*menge) : QString());
+        c << QStringLiteral("Stück");
+        const QString tax = field(line, 69, 1);
+        const bool digit = tax.size() == 1 && tax.at(0) >= QLatin1Char('0') && tax.at(0) <= QLatin1Char('9');
+        // Code 1 is the full rate, 2 the reduced one, other digits none.
+        c << (!digit || tax == QStringLiteral("1") ? vtr::text::vbFormat(G().VollerSteuerSatz)
+              : tax == QStringLiteral("2")         ? vtr::text::vbFormat(G().HalberSteuerSatz)
+                                                   : QStringLiteral("0,0"));
+        c << cents(field(line, 70, 7));
+        c << cents(field(line, 77, 7));
+        const std::optional<double> vk = vtr::text::parseGermanNumber(c[8]);
+        if ((c[8].isEmpty() || (vk && *vk == 0.0)) && !c[7].isEmpty())
+            c[8] = vtr::text::vbFormat(vtr::text::parseGermanNumber(c[7]).value_or(0.0) * (1.0 + markupPercent / 100.0),
+                                       priceFormat);
+        const std::optional<double> flag = vtr::text::parseGermanNumber(field(line, 68, 1));
+        c << (!flag || std::trunc(*flag) > 0 ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+        rows.push_back(c);
+    }
+    return rows;
+}
+
+} // namespace vtr::transfer
+
+frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : TransferWizard(parent)
+{
+    setObjectName(QStringLiteral("frmArtikelImportBuschData"));
+    setWindowTitle(QStringLiteral("Artikelimport Busch Data Format"));
+    setFixedSize(twips(10800), twips(8400));
+    mainWiz = new WizardCtl(this);
+    mainWiz->setObjectName(QStringLiteral("mainWiz"));
+    mainWiz->setPaneName(QStringLiteral("wizPane"));
+    mainWiz->setPanes(3);
+    mainWiz->setGeometry(rect());
+    setFrame(mainWiz);
+    for (int i = 0; i < 3; ++i) {
+        auto *pane = new WizardPane(this);
+        pane->setObjectName(QStringLiteral("wizPane"));
+        vtr::controls::setControlIndex(pane, i);
+        pane->setShowHeader(true);
+        wizPane << pane;
+    }
+    const auto label = [](QWidget *pane, const QString &text, int left, int top, int width) {
+        auto *l = new QLabel(text, pane);
+        vtr::controls::moveTwips(l, left, top, width, 255);
+        return l;
+    };
+    WizardPane *p0 = wizPane[0];
+    label(p0, QStringLiteral("Dateiname"), 240, 1200, 3600);
+    txtFileName = new QLineEdit(p0);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    txtFileName->installEventFilter(this);
+    vtr::controls::moveTwips(txtFileName, 240, 1500, 8400, 315);
+    cmdOpenFile = new QPushButton(QStringLiteral("Durchsuchen"), p0);
+    cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
+    cmdOpenFile->setAutoDefault(false);
+    vtr::controls::moveTwips(cmdOpenFile, 8760, 1470, 1560, 375);
+    label(p0, QStringLiteral("Lieferant"), 240, 2040, 3600);
+    // The supplier is the entry chosen; no text can be typed.
+    cboLieferant = new QComboBox(p0);
+    cboLieferant->setObjectName(QStringLiteral("cboLieferant"));
+    cboLieferant->setEditable(false);
+    vtr::controls::moveTwips(cboLieferant, 240, 2340, 6000, 315);
+    cmdNewLieferant = new QPushButton(QStringLiteral("Neuer Lieferant"), p0);
+    cmdNewLieferant->setObjectName(QStringLiteral("cmdNewLieferant"));
+    cmdNewLieferant->setAutoDefault(false);
+    vtr::controls::moveTwips(cmdNewLieferant, 6360, 2310, 1800, 375);
+    label(p0, QStringLiteral("Prozentualer Aufschlag bei Nichtangabe des VK Preises"), 240, 2880, 5400);
+    txtAufschlag = new QLineEdit(QStringLiteral("25"), p0);
+    txtAufschlag->setObjectName(QStringLiteral("txtAufschlag"));
+    vtr::controls::moveTwips(txtAufschlag, 5760, 2850, 960, 315);
+
+    wizPane[1]->setHeaderTitle(QStringLiteral("Inhalt der Importdatei..."));
+    wizPane[1]->setHeaderDescription(
+        QStringLiteral("Sie sehen hier den Inhalt der angegebenen Importdatei. Überprüfen Sie, ob es sich um die "
+                       "richtige Datei handelt und klicken Sie auf Weiter..."));
+    lvwDetail = new QTreeWidget(wizPane[1]);
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+    lvwDetail->setRootIsDecorated(false);
+    lvwDetail->setUniformRowHeights(true);
+    lvwDetail->setHeaderLabels({QStringLiteral("Bestell-Nr"), QStringLiteral("EAN / Artikel-Nr."),
+                                QStringLiteral("Artikelname"), QStringLiteral("Warengruppe"), QStringLiteral("Menge"),
+                                QStringLiteral("Einheit"), QStringLiteral("Steuersatz"), QStringLiteral("EKPreis"),
+                                QStringLiteral("VKPreis"), QStringLiteral("Rabatt Ja/Nein")});
+    vtr::controls::moveTwips(lvwDetail, 240, 1140, 10320, 5640);
+
+    WizardPane *p2 = wizPane[2];
+    const auto check = [p2](const char *name, const QString &caption, bool on, int top) {
+        auto *box = new QCheckBox(caption, p2);
+        box->setObjectName(QLatin1String(name));
+        box->setChecked(on);
+        vtr::controls::moveTwips(box, 240, top, 7200, 255);
+        return box;
+    };
+    chkVKUpdate = check("chkVKUpdate", QStringLiteral("Bei vorhandenen Artikel VK Preis 1 aktualisieren"), true, 2640);
+    chkVK2Update = check("chkVK2Update", QStringLiteral("Bei vorhandenen Artikel VK Preis 2 mit VK Preis 1 aktualisieren"),
+                         false, 3000);
+    chkVK3Update = check("chkVK3Update", QStringLiteral("Bei vorhandenen Artikel VK Preis 3 mit VK Preis 1 aktualisieren"),
+                         false, 3360);
+    chkEKNetto = check("chkEKNetto", QStringLiteral("EK Preise sind Netto Werte..."), false, 3840);
+    chkVKNetto = check("chkVKNetto", QStringLiteral("VK Preise sind Netto Werte..."), false, 4200);
+    lblStatus = new QLabel(p2);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    vtr::controls::moveTwips(lblStatus, 240, 5280, 10320, 255);
+    lblStatus->hide();
+    mainProgressBar = new QProgressBar(p2);
+    mainProgressBar->setObjectName(QStringLiteral("mainProgressBar"));
+    mainProgressBar->setTextVisible(false);
+    vtr::controls::moveTwips(mainProgressBar, 240, 5640, 10320, 300);
+    mainProgressBar->hide();
+
+    connect(mainWiz, &WizardCtl::NextClick, this, &frmArtikelImportBuschData::onNext);
+    connect(mainWiz, &WizardCtl::PreviousClick, this, [this](short page) {
+        if (page > 0)
+            mainWiz->PreviousPane();
+    });
+    connect(mainWiz, &WizardCtl::FinishClick, this, &frmArtikelImportBuschData::onFinish);
+    connect(mainWiz, &WizardCtl::CloseClick, this, &QDialog::reject);
+    connect(cmdOpenFile, &QPushButton::clicked, this, [this] {
+        const QString path = CsvOpenFileName(this, QStringLiteral("Alle Dateitypen    (*.*)|*.*"));
+        if (!path.isEmpty())
+            txtFileName->setText(path);
+    });
+    connect(cmdNewLieferant, &QPushButton::clicked, this, &frmArtikelImportBuschData::onNewSupplier);
+
+    mainWiz->setPaneNumber(0);
+    wizPane[0]->setHeaderTitle(QStringLiteral("Willkommen..."));
+    wizPane[0]->setHeaderDescription(
+        QStringLiteral("Dieser Assistent hilft Ihnen beim Importieren Ihrer Artikeldaten im Busch Data Format. ")
+        + QStringLiteral("Dabei werden Sie aufgefordert, die einzelnen Spalten der Tabelle zuzuordnen.") + CrLf
+        + QStringLiteral("Wählen Sie die CSV Datei aus, welche Sie importieren möchten und klicken Sie auf Weiter.")
+        + CrLf + QStringLiteral("Achten Sie darauf, dass die erste Zeile die Feldnamen enthält."));
+    wizPane[2]->setHeaderTitle(QStringLiteral("Fertigstellen..."));
+    wizPane[2]->setHeaderDescription(
+        QStringLiteral("Der Assistent hat nun alle benötigten Daten.") + CrLf + CrLf
+        + QStringLiteral("Klicken Sie auf Fertigstellen, ")
+        + QStringLiteral("um die ausgewählten Lieferanten zu imporieren. Doppelte Lieferanten und fehlerhafte Daten "
+                         "werden nicht importiert."));
+    FillSupplierCombo(0);
+}
+
+void frmArtikelImportBuschData::FillSupplierCombo(int SelectId)
+{
+    cboLieferant->clear();
+    const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
+    cboLieferant->addItem(contact, QStringLiteral("keine Lieferantenzurodnung"), QStringLiteral("ID0"));
+    cboLieferant->setCurrentIndex(0);
+    try {
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
+                                                             vtr::db::RecordsetType::Dynaset);
+        for (; !rs.eof(); rs.moveNext())
+            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
+                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
+    } catch (const vtr::AppError &) {
+        // The entries added so far stay.
+    }
+    const int at = cboLieferant->findData(QStringLiteral("ID") + QString::number(SelectId));
+    if (at >= 0)
+        cboLieferant->setCurrentIndex(at);
+}
+
+void frmArtikelImportBuschData::onNewSupplier()
+{
+    LieferantRecordType &r = G().LieferantRecord;
+    r = LieferantRecordType{};
+    r.New = true;
+    r.Anrede = QStringLiteral("Firma");
+    r.Land = QStringLiteral("Deutschland");
+    if (!supplierDialog()) {
+        ShowNotYetAvailable(this);
+        return;
+    }
+    if (!supplierDialog()(this) || r.OK == 0)
+        return;
+    try {
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
+                                                             vtr::db::RecordsetType::Dynaset);
+        rs.addNew();
+        r.LieferantID = rs.value(QStringLiteral("LieferantID")).toInt();
+        const std::pair<const char *, QString> columns[] = {
+            {"Anrede", r.Anrede}, {"Name_1", r.Name_1}, {"Name_2", r.Name_2}, {"KundenNummer", r.KundenNummer},
+            {"Strasse", r.Strasse}, {"PLZ", r.PLZ}, {"Ort", r.Ort}, {"Telefon", r.Telefon},
+            {"Telefax", r.Telefax}, {"EMail", r.EMail}, {"Internet", r.Internet}, {"Land", r.Land},
+            {"Bank", r.Bank}, {"BLZ", r.BLZ}, {"Konto", r.Konto},
+        };
+        for (const auto &[column, value] : columns)
+            rs.setValue(QLatin1String(column), value);
+        rs.update();
+        rs.close();
+        FillSupplierCombo(r.LieferantID);
+    } catch (const vtr::AppError &e) {
+        ShowErrorMessage(this, e);
+    }
+}
+
+bool frmArtikelImportBuschData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtFileName && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(txtFileName, [this] { SelectAllText(txtFileName); }, Qt::QueuedConnection);
+    return TransferWizard::eventFilter(watched, event);
+}
+
+void frmArtikelImportBuschData::onNext(short page)
+{
+    if (page == 1) {
+        mainWiz->NextPane();
+        return;
+    }
+    if (page != 0)
+        return;
+    const auto refuse = [this](const QString &text, QWidget *focus) {
+        vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
+                        this);
+        focus->setFocus();
+    };
+    const QString name = trimBlanks(txtFileName->text());
+    if (name.isEmpty())
+        return refuse(QStringLiteral("Sie müssen eine gültige Busch Data Datei auswählen."), txtFileName);
+    const std::optional<double> markup = vtr::text::parseGermanNumber(txtAufschlag->text());
+    const double rounded = markup ? std::nearbyint(*markup) : 0.0;
+    if (!markup || rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        return refuse(QStringLiteral("Sie müssen ein gültigen Aufschlag bei nichtangabe des VK Preises eingeben."),
+                      txtAufschlag);
+    MarkupPercent = qint16(rounded);
+    SupplierId = GetKeyID(cboLieferant->currentData().toString(), 2);
+    lvwDetail->clear();
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    try {
+        QList<QTreeWidgetItem *> items;
+        for (const QStringList &row : vtr::transfer::ReadBuschDataFile(name, MarkupPercent))
+            items << new QTreeWidgetItem(row);
+        lvwDetail->addTopLevelItems(items);
+    } catch (const vtr::AppError &e) {
+        // A file that cannot be opened is reported, and the page stays.
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, e);
+        return;
+    }
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    mainWiz->NextPane();
+}
+
+void frmArtikelImportBuschData::onFinish()
+{
+    setWriting(true);
+    try {
+        runFinish();
+    } catch (const vtr::AppError &e) {
+        lblStatus->hide();
+        mainProgressBar->hide();
+        wizPane[2]->setHeaderTitle(QStringLiteral("Fehler..."));
+        wizPane[2]->setHeaderDescription(vtr::transfer::ImportFailureText(e));
+        mainWiz->Finished();
+    }
+    setWriting(false);
+}
+
+void frmArtikelImportBuschData::runFinish()
+{
+    using namespace vtr::transfer;
+    for (QCheckBox *box : {chkVKUpdate, chkVK2Update, chkVK3Update, chkEKNetto, chkVKNetto})
+        box->setEnabled(false);
+    const int total = lvwDetail->topLevelItemCount();
+    const int columns = lvwDetail->columnCount();
+    const auto cellsOf = [columns](const QTreeWidgetItem *item) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << item->text(c);
+        return cells;
+    };
+    mainProgressBar->setRange(0, total);
+    mainProgressBar->show();
+    lblStatus->show();
+    FailedRowCount = 0;
+    ImportErrorList errors(cellsOf(lvwDetail->headerItem()));
+    BuschImportSwitches s;
+    s.supplierId = SupplierId;
+    s.ekNetto = chkEKNetto->isChecked();
+    s.vkNetto = chkVKNetto->isChecked();
+    s.vkUpdate = chkVKUpdate->isChecked();
+    s.vk2Update = chkVK2Update->isChecked();
+    s.vk3Update = chkVK3Update->isChecked();
+    ImportRunHooks hooks;
+    hooks.progress = [this](int row, int count) {
+        lblStatus->setText(QStringLiteral("Schreibe Datensatz ") + QString::number(row) + QStringLiteral(" von ")
+                           + QString::number(count));
+        mainProgressBar->setValue(row);
+        vtr::ui::doEvents();
+    };
+    hooks.failed = [&](int index, const vtr::AppError &) {
+        ++FailedRowCount;
+        errors.writeRow(cellsOf(lvwDetail->topLevelItem(index)));
+    };
+    vtr::db::Database &db = *G().Datenbank;
+    const ImportRunResult result = RunImport(
+        db, total,
+        [&](int index) {
+            ImportBuschRow(db, cellsOf(lvwDetail->topLevelItem(index)), s);
+            return RowOutcome::Written;
+        },
+        hooks);
+    lblStatus->hide();
+    mainProgressBar->hide();
+    wizPane[2]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
+    wizPane[2]->setHeaderDescription(ImportClosingText(result.rows, FailedRowCount));
+    errors.close();
+    mainWiz->Finished();
+    if (FailedRowCount > 0)
+        AskOpenImportErrorList(this, QStringLiteral("wurden"));
+}

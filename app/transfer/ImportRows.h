@@ -1,0 +1,128 @@
+#pragma once
+// The row writers of the delimited imports and the one Finish run they share.
+// Each writer turns one row's texts into a row of its table; it throws
+// AppError when the row cannot be written, and the run then rolls that row
+// back whole and counts it. Keys are looked up by one indexed query with the
+// key bound, inside the run's transaction, so rows written earlier in the
+// same run are found.
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vtr::transfer {
+
+// ---- Articles -------------------------------------------------------------
+
+// The row id of the first article with this number, or -1.
+qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer);
+// The row id of the first link of this article to this supplier, or -1.
+// Looked up by the article number alone (one supplier usually has most of
+// the links, so its number is no way in).
+qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId);
+
+// The 16 fields of an article row, in the order of the mapped import's
+// result list.
+enum class ArticleField {
+    Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, EKPreis,
+    VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, BestellNummer, Zusatz1, Zusatz2,
+    // Read only by the import of the system's own files, which takes the
+    // flags of a new article and its free field from the file.
+    Aktiv, LagerAktiv, Rabatt, PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld,
+};
+inline constexpr int ArticleFieldCount = 16; // the fields of the mapped import
+
+// Where the article writer takes a row's cells from: by position in the
+// mapped import, by header name in the import of the system's own files.
+using ArticleCells = std::function<QString(ArticleField field)>;
+// The cells of a result row (16 texts in field order).
+ArticleCells articleCellsOf(const QStringList &row);
+
+// The wizard's switches, read once for a whole run.
+struct ArticleImportSwitches {
+    int supplierId = 0;   // LieferantID of the chosen supplier, 0 for none
+    bool ekNetto = false; // purchase prices are net
+    bool vkNetto = false; // sale prices are net
+    bool vkUpdate = true, vk2Update = true, vk3Update = true;
+    bool sollBestandUpdate = false, istBestandUpdate = false;
+    // The flags of a new article.
+    bool aktiv = true, lagerAktiv = true, rabatt = false, preisAngabe = false,
+         volumenAngabe = false, snAngabe = false;
+    // The flags and the free field of a new article come from its cells
+    // (a number not 0 is yes, 0 is no, anything else fails the row), and the
+    // link's order number from the BestellNummer cell.
+    bool fromOwnFormat = false;
+};
+
+// Inserts the article or updates the first one with its number, then, with
+// a supplier chosen, inserts or updates that supplier's link. A number that
+// is empty after trimming blanks fails with 3315, one longer than 30
+// characters with 3163; a cell that is no number where one is needed with 13.
+void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const ArticleImportSwitches &switches);
+
+// The switches of the fixed-column import, read once for a run.
+struct BuschImportSwitches {
+    int supplierId = 0;
+    bool ekNetto = false, vkNetto = false;
+    bool vkUpdate = true, vk2Update = false, vk3Update = false;
+};
+
+// Writes one row of the fixed-column import (its ten preview cells): the
+// article number from cell 1, the order number from cell 0, all three sale
+// prices from cell 8, the discount flag from cell 9 ("Ja"); a new article
+// gets the import's constants, an existing one only the file's fields.
+void ImportBuschRow(vtr::db::Database &db, const QStringList &cells, const BuschImportSwitches &switches);
+
+// ---- Customers and suppliers ---------------------------------------------
+
+// Adds the customer or edits the first one whose number matches (letter case
+// ignored). `row` holds the 16 customer fields in the import's order.
+// `Gesperrt` and `EKPreis` are never written. A discount outside 0..100 or a
+// price group outside 0..2 fails the row (3317).
+void ImportCustomerRow(vtr::db::Database &db, const QStringList &row);
+
+enum class RowOutcome { Written, Skipped };
+// Adds the supplier unless one with that number exists (letter case
+// ignored), which is left as it is (Skipped). `row` holds the 11 fields.
+RowOutcome ImportSupplierRow(vtr::db::Database &db, const QStringList &row);
+
+// ---- The Finish run --------------------------------------------------------
+
+struct ImportRunResult {
+    int rows = 0;   // rows handled, the failed ones included
+    int failed = 0; // rows that could not be written
+};
+
+struct ImportRunHooks {
+    // The status: called at most every 50 ms and after the last row, with
+    // the number of the row being written and the total.
+    std::function<void(int row, int total)> progress;
+    // A row that failed and was rolled back (0-based index), and why.
+    std::function<void(int index, const vtr::AppError &why)> failed;
+};
+
+// Writes rows 0 .. total-1 through `writeRow` in one transaction, with a
+// savepoint for each row: a row that throws AppError is rolled back whole,
+// counted, reported and the run goes on. Anything else that fails (a hook,
+// the commit) rolls the whole run back and propagates, so a failed run
+// leaves the tables as they were.
+ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
+                          const ImportRunHooks &hooks = {});
+
+// The last page's texts after a run: the closing description with the
+// counts, and the description of a run that failed.
+QString ImportClosingText(int rows, int failed);
+QString ImportFailureText(const vtr::AppError &e);
+
+// Test seams: `beforeLink` runs in the article writer between the article
+// and its supplier link; `afterRow` runs in the Finish run after each row,
+// outside the row's savepoint. Both may throw.
+struct ImportFaults {
+    std::function<void()> beforeLink;
+    std::function<void(int index)> afterRow;
+};
+ImportFaults &importFaults();
+
+} // namespace vtr::transfer

@@ -1,0 +1,275 @@
+// The row writers of the delimited imports and their Finish run, on a real
+// shop database.
+#include "app/core/GlobalData.h"
+#include "app/core/NewDatabase.h"
+#include "app/transfer/CsvPreview.h"
+#include "app/transfer/ExportFile.h"
+#include "app/transfer/ImportRows.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vtr::transfer;
+
+namespace {
+
+class ImportRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
+        db = vtr::db::Database::open(path, false, false, QStringLiteral("geheim"));
+    }
+    void TearDown() override { importFaults() = {}; }
+
+    // A result row of the mapped article import.
+    static QStringList article(const QString &nummer, const QString &ek = "10,00", const QString &vk = "1,00",
+                               const QString &rate = "19,0")
+    {
+        return {nummer, "Apfel", "lang", "Obst", "2", "Stück", rate, ek, vk, "2,00", "3,00", "5", "7", "B-1", "z1",
+                "z2"};
+    }
+    ImportRunResult run(const std::vector<QStringList> &rows, const ArticleImportSwitches &s)
+    {
+        return RunImport(db, int(rows.size()), [&](int i) {
+            ImportArticleRow(db, articleCellsOf(rows[size_t(i)]), s);
+            return RowOutcome::Written;
+        });
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return db.scalar(sql, params); }
+    int count(const QString &table) { return value("SELECT Count(*) FROM " + table).toInt(); }
+
+    QTemporaryDir dir;
+    vtr::db::Database db;
+};
+
+TEST_F(ImportRowsTest, ArticlePricesStockAndTextsAsTheSwitchesSay)
+{
+    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
+    const int supplier = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
+
+    ArticleImportSwitches s;
+    s.supplierId = supplier;
+    s.ekNetto = true;
+    s.vkNetto = true;
+    ASSERT_EQ(run({article("N1", "10,00", "9,99", "16,0"), article("N2", "1,00", "9,99", "7")}, s).failed, 0);
+    EXPECT_DOUBLE_EQ(value("SELECT EKPreis FROM Artikel WHERE Nummer='N1'").toDouble(), 11.6);
+    EXPECT_DOUBLE_EQ(value("SELECT EKPreis FROM ArtikelLieferanten WHERE ArtikelNummer='N1'").toDouble(), 11.6);
+    EXPECT_DOUBLE_EQ(value("SELECT VKPreis FROM Artikel WHERE Nummer='N2'").toDouble(), 10.6893);
+    EXPECT_EQ(value("SELECT FreiFeld FROM Artikel WHERE Nummer='N1'").toString(), QString());
+    EXPECT_EQ(value("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer='N1'").toString(), "B-1");
+
+    // An existing article with every update switch off keeps its prices and
+    // stock, takes the file's other fields, keeps its flags and free field.
+    db.execute("INSERT INTO Artikel (Nummer, Name, VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, "
+               "FreiFeld) VALUES ('ALT', 'alt', 4, 5, 6, 8, 9, False, 'frei')");
+    db.execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+               "VALUES ('ALT', ?, 'X', 1)", {supplier});
+    db.execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+               "VALUES ('ALT', ?, 'ANDERS', 1)", {supplier + 1});
+    ArticleImportSwitches off;
+    off.supplierId = supplier;
+    off.vkUpdate = off.vk2Update = off.vk3Update = false;
+    QStringList row = article("ALT", "3,50");
+    row[1] = QString(120, QChar('n'));
+    row[2] = QString(500, QChar('l'));
+    ASSERT_EQ(run({row}, off).failed, 0);
+    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Artikel WHERE Nummer='ALT'", vtr::db::RecordsetType::Snapshot);
+    EXPECT_DOUBLE_EQ(rs.value("VKPreis").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(rs.value("VKPreis2").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(rs.value("VKPreis3").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(rs.value("SollBestand").toDouble(), 8);
+    EXPECT_DOUBLE_EQ(rs.value("IstBestand").toDouble(), 9);
+    EXPECT_EQ(rs.text("Name").size(), 100);
+    EXPECT_EQ(rs.text("LangText").size(), 500);
+    EXPECT_EQ(rs.text("WarenGruppe"), "Obst");
+    EXPECT_DOUBLE_EQ(rs.value("EKPreis").toDouble(), 3.5);
+    EXPECT_FALSE(rs.value("Aktiv").toBool());
+    EXPECT_EQ(rs.text("FreiFeld"), "frei");
+    EXPECT_EQ(value("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer='ALT' AND LieferantID=?",
+                    {supplier}).toString(), "B-1");
+    EXPECT_EQ(value("SELECT BestellNummer FROM ArtikelLieferanten WHERE LieferantID=?", {supplier + 1}).toString(),
+              "ANDERS");
+}
+
+TEST_F(ImportRowsTest, ArticleRowsWithoutSupplierAndTheRowsThatFail)
+{
+    ArticleImportSwitches s; // no supplier
+    QStringList longFree = article("F1");
+    longFree[13] = QString(60, QChar('f'));
+    QStringList noPrice = article("F3");
+    noPrice[8] = "";
+    const std::vector<QStringList> rows = {
+        longFree,
+        article("F2", "1,00"),
+        article("F2", "2,00"),    // the same number again updates it
+        noPrice,                  // an empty price cell fails this row only
+        article("O'Neil"),        // an apostrophe is a character like any other
+        article("   "),           // an empty number fails
+        article(QString(31, 'x')), // so does one longer than the column
+        article(QString(30, 'y')),
+    };
+    std::vector<int> failed;
+    const ImportRunResult r = RunImport(db, int(rows.size()), [&](int i) {
+        ImportArticleRow(db, articleCellsOf(rows[size_t(i)]), s);
+        return RowOutcome::Written;
+    }, {{}, [&](int i, const vtr::AppError &) { failed.push_back(i); }});
+    EXPECT_EQ(r.rows, 8);
+    EXPECT_EQ(r.failed, 3);
+    EXPECT_EQ(failed, (std::vector<int>{3, 5, 6}));
+    EXPECT_EQ(count("Artikel"), 4);
+    EXPECT_EQ(count("ArtikelLieferanten"), 0);
+    EXPECT_EQ(value("SELECT FreiFeld FROM Artikel WHERE Nummer='F1'").toString(), QString(50, QChar('f')));
+    EXPECT_DOUBLE_EQ(value("SELECT EKPreis FROM Artikel WHERE Nummer='F2'").toDouble(), 2.0);
+    EXPECT_EQ(value("SELECT Count(*) FROM Artikel WHERE Nummer=?", {"O'Neil"}).toInt(), 1);
+    EXPECT_TRUE(value("SELECT Aktiv FROM Artikel WHERE Nummer='F1'").toBool());
+}
+
+TEST_F(ImportRowsTest, AFailedRowAndAFailedRunLeaveNothingHalfWritten)
+{
+    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
+    ArticleImportSwitches s;
+    s.supplierId = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
+
+    // The link of the second row cannot be written: its article goes too.
+    int links = 0;
+    importFaults().beforeLink = [&] {
+        if (++links == 2)
+            throw vtr::AppError(3260, "Test", "gesperrt");
+    };
+    EXPECT_EQ(run({article("A1"), article("A2"), article("A3")}, s).failed, 1);
+    EXPECT_EQ(value("SELECT Count(*) FROM Artikel WHERE Nummer='A2'").toInt(), 0);
+    EXPECT_EQ(count("Artikel"), 2);
+    EXPECT_EQ(count("ArtikelLieferanten"), 2);
+
+    // A failure of the run itself after some rows takes every row back.
+    importFaults() = {};
+    importFaults().afterRow = [](int i) {
+        if (i == 1)
+            throw vtr::AppError(57, "Test", "Geräte-E/A-Fehler");
+    };
+    EXPECT_THROW(run({article("B1"), article("B2"), article("A1", "9,00")}, s), vtr::AppError);
+    EXPECT_EQ(count("Artikel"), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT EKPreis FROM Artikel WHERE Nummer='A1'").toDouble(), 10.0);
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST_F(ImportRowsTest, CustomerRows)
+{
+    db.execute("INSERT INTO Kunden (KundenNummer, Name_1, Gesperrt, EKPreis) VALUES ('k-1', 'Alt', True, True)");
+    const auto customer = [](const QString &nummer, const QString &rabatt, const QString &gruppe = "1") {
+        return QStringList{nummer, "Herr", "Name", "", "Weg 1", "12345", "Ort", "", "", "", "", rabatt, "lang",
+                           "frei", "Deutschland", gruppe};
+    };
+    struct Case {
+        QStringList row;
+        bool fails;
+        int rabatt; // stored
+    };
+    QStringList longPlz = customer("P1", "0");
+    longPlz[5] = "1234567";
+    QStringList longFree = customer("P2", "0");
+    longFree[13] = QString(101, 'f');
+    const std::vector<Case> cases = {
+        {customer("R5", "5"), false, 5},
+        {customer("R55", "5,5"), false, 6},
+        {customer("R45", "4,5"), false, 4},
+        {customer("RW", "viel"), false, 0},
+        {customer("RE", ""), false, 0},
+        {customer("RO", "70000"), true, 0},
+        {customer("R150", "150"), true, 0},
+        {customer("PG7", "0", "7"), true, 0},
+        {longPlz, false, 0},
+        {longFree, true, 0},
+        {customer("K-1", "3"), false, 3}, // other letter case: the stored customer
+        {customer("K-1", "4"), false, 4}, // twice: the later values stand
+    };
+    for (const Case &c : cases) {
+        bool failed = false;
+        try {
+            vtr::db::Transaction row(db);
+            ImportCustomerRow(db, c.row);
+            row.commit();
+        } catch (const vtr::AppError &) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.fails) << c.row[0].toStdString();
+        if (!c.fails) {
+            EXPECT_EQ(value("SELECT Rabatt FROM Kunden WHERE KundenNummer=?", {c.row[0]}).toInt(), c.rabatt)
+                << c.row[0].toStdString();
+        }
+    }
+    EXPECT_EQ(value("SELECT PLZ FROM Kunden WHERE KundenNummer='P1'").toString(), "12345");
+    EXPECT_EQ(value("SELECT Count(*) FROM Kunden WHERE KundenNummer='k-1'").toInt(), 1);
+    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Kunden WHERE KundenNummer='K-1'", vtr::db::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.text("KundenNummer"), "K-1"); // the file's spelling
+    EXPECT_EQ(rs.text("Name_1"), "Name");
+    EXPECT_TRUE(rs.value("Gesperrt").toBool());
+    EXPECT_TRUE(rs.value("EKPreis").toBool());
+}
+
+TEST_F(ImportRowsTest, SupplierRowsSkipWhatExists)
+{
+    db.execute("INSERT INTO Lieferanten (KundenNummer, Name_1, Bank, BLZ, Konto) "
+               "VALUES ('L-1', 'Alt', 'Bank', '100', '42')");
+    const auto supplier = [](const QString &nummer) {
+        return QStringList{nummer, "Firma", "Neu", "", "Weg", "1234567", "Ort", "", "", QString(40, 'e'), ""};
+    };
+    std::vector<QStringList> rows = {supplier("N1"), supplier("N1"), supplier("l-1"), supplier(""), supplier("N2")};
+    const ImportRunResult r = RunImport(db, int(rows.size()), [&](int i) { return ImportSupplierRow(db, rows[size_t(i)]); });
+    EXPECT_EQ(r.rows, 5);
+    EXPECT_EQ(r.failed, 1); // the empty number
+    EXPECT_EQ(count("Lieferanten"), 3);
+    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Lieferanten WHERE KundenNummer='L-1'",
+                                             vtr::db::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.text("Name_1"), "Alt");
+    EXPECT_EQ(rs.text("Konto"), "42");
+    EXPECT_EQ(value("SELECT PLZ FROM Lieferanten WHERE KundenNummer='N1'").toString(), "12345");
+    EXPECT_EQ(value("SELECT EMail FROM Lieferanten WHERE KundenNummer='N1'").toString().size(), 40);
+}
+
+// What the exports write, the imports read back as it was stored.
+TEST_F(ImportRowsTest, ExportedTextsReadBackExactly)
+{
+    const QString awkward = QStringLiteral("Monitor 24\" Zoll; matt\r\nzweite Zeile");
+    db.execute("INSERT INTO Artikel (Nummer, Name, LangText) VALUES ('A\"1', ?, ?)", {awkward, awkward});
+    db.execute("INSERT INTO Kunden (KundenNummer, Name_1, LangText) VALUES ('K;1', 'O\"Brien', ?)", {awkward});
+    const QString articles = dir.filePath("a.csv");
+    const QString customers = dir.filePath("k.csv");
+    ExportArtikel(db, articles, ArtikelGruppen(db), true);
+    ExportKunden(db, customers, true);
+
+    std::vector<QStringList> read;
+    ReadCsvRecords(articles, 1, 1, [&](const QStringList &f) { read.push_back(f); });
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].value(0), "A\"1");
+    EXPECT_EQ(read[1].value(1), awkward);
+    EXPECT_EQ(read[1].value(2), awkward);
+    read.clear();
+    ReadCsvRecords(customers, 1, 1, [&](const QStringList &f) { read.push_back(f); });
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].value(0), "K;1");
+    EXPECT_EQ(read[1].value(2), "O\"Brien");
+    EXPECT_EQ(read[1].last(), awkward);
+
+    // The error list line of such a row reads back as its values.
+    G().AppPfad = dir.path() + QLatin1Char('/');
+    {
+        ImportErrorList errors({"Nummer", "Name"});
+        errors.writeRow({"A\"1", awkward});
+        errors.close();
+    }
+    read.clear();
+    ReadCsvRecords(ImportErrorList::path(), 1, 1, [&](const QStringList &f) { read.push_back(f); });
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1], (QStringList{"A\"1", awkward}));
+    resetGlobalData();
+}
+
+} // namespace
