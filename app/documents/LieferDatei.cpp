@@ -22,8 +22,7 @@ void WriteLieferDatei(vtr::db::Database &db, qint32 LieferungID, const QString &
         QStringList fields;
         for (const char *feld : Felder)
             fields << vtr::transfer::exportFieldText(rs.value(QString::fromLatin1(feld)),
-                                                     vtr::transfer::ExportKind::Value)
-                          .replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                                                     vtr::transfer::ExportKind::Value);
         file.writeLine(fields);
     }
     rs.close();

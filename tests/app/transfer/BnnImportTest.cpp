@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>

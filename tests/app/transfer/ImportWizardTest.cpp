@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QApplication>
 #include <QComboBox>
