@@ -3,6 +3,8 @@
 
 class frmKasse;
 class QWidget;
+namespace vtr::print { class PrintSurface; }
+namespace vtr::proplist { class PropertyList; }
 
 // The till's side of the windows it opens for other areas: the customer
 // search, the cashier change, the article search and the offer, delivery
@@ -21,6 +23,9 @@ struct KasseFenster {
     std::function<void(QWidget *owner)> Lieferung;                 // frmKasseLieferung
     std::function<void(QWidget *owner)> Reklamation;               // frmKasseReklamation
     std::function<void(QWidget *owner)> RechnungFromLieferschein;  // frmRechnungFromLieferschein
+    // frmWarenAnkauf, printing its receipt through the till's A4 print pair.
+    std::function<void(QWidget *owner, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)>
+        WarenAnkauf;
 };
 KasseFenster &kasseFenster();
 
@@ -31,3 +36,6 @@ void KasseShowAngebote(frmKasse &kasse);
 void KasseShowLieferscheine(frmKasse &kasse);
 void KasseShowReklamation(frmKasse &kasse);
 void KasseShowRechnungFromLieferschein(frmKasse &kasse);
+// The goods purchase window, when the switch `WarenAnkauf` is on; the till
+// does nothing afterwards.
+void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property);
