@@ -54,7 +54,7 @@ frmLieferantPreisUpdate::frmLieferantPreisUpdate(QWidget *parent) : QDialog(pare
     grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
     cboListe = new QComboBox(this);
     cboListe->setObjectName(QStringLiteral("cboListe"));
-    cboListe->setMinimumWidth(twips(3600));
+    cboListe->setMinimumWidth(twips(4800));
     txtProzent = new QLineEdit(QStringLiteral("0"), this);
     txtProzent->setObjectName(QStringLiteral("txtProzent"));
     txtProzent->setAlignment(Qt::AlignRight);

@@ -108,6 +108,9 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     wizPane->setObjectName(QStringLiteral("wizPane"));
     wizPane->setShowHeader(true);
     wizPane->setHeaderTitle(QStringLiteral("Lieferanten && Artikeldaten..."));
+    // The title is a label caption: its doubled ampersand reads as one.
+    if (auto *title = wizPane->findChild<QLabel *>(QStringLiteral("lblHeaderTitle")))
+        title->setText(wizPane->HeaderTitle().replace(QStringLiteral("&&"), QStringLiteral("&")));
     wizPane->setHeaderDescription(QStringLiteral(
         "Wählen Sie einen Lieferanten aus oder geben Sie die Daten ein. Anschließend legen Sie die Artikeldaten für "
         "den Warenankauf fest. Diese werden nach dem Speichern automatisch übernommen und ein entsprechender Beleg "

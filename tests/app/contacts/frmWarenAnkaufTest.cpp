@@ -4,6 +4,7 @@
 
 #include "app/contacts/frmWarenAnkauf.h"
 #include "app/till/frmKasse.h"
+#include "components/wizard/WizardPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
 #include "platform/ui/Twips.h"
@@ -57,6 +58,8 @@ TEST_F(frmWarenAnkaufTest, WindowShowsItsCaptionsControlsAndChoiceLists)
     addSupplier(QStringLiteral("Herr"), QStringLiteral("Meier"));
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Warenankauf"));
+    EXPECT_EQ(w->wizPane->findChild<QLabel *>(QStringLiteral("lblHeaderTitle"))->text(),
+              QStringLiteral("Lieferanten & Artikeldaten..."));
     EXPECT_EQ(w->width(), w->minimumWidth());
     EXPECT_EQ(w->width(), w->maximumWidth());
     auto items = [](QComboBox *c) {
