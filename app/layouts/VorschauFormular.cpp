@@ -116,25 +116,32 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const QStrin
     }
 }
 
-// The sample address window of the A4 documents, with the country line.
-void beispielAdresse(const PropertyList &s, vtr::print::PrintSurface &p)
+// The address window: its lines, the first at the window's position and
+// each further one back at its left edge, an optional blank line, then the
+// bold postcode-and-town line and, where given, the country below it.
+void adressFenster(const PropertyList &s, vtr::print::PrintSurface &p, const QStringList &zeilen,
+                   const QString &plzOrt, const QString &land = QString())
 {
     if (!ja(s, "adressfenster_visible"))
         return;
     p.setCurrentX(cm(s, "adressfenster_left"));
     p.setCurrentY(cm(s, "adressfenster_top"));
     p.setFont(font(s, "adressfenster_font"));
-    p.text(QStringLiteral("Firma") + CrLf);
-    for (const char *zeile : {"Muster & Partner GmbH", "Herrn Mustermann", "Beispielweg 12"}) {
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        p.text(QString::fromUtf8(zeile) + CrLf);
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        if (i > 0)
+            p.setCurrentX(cm(s, "adressfenster_left"));
+        p.text(zeilen[i] + CrLf);
     }
     if (ja(s, "adressfenster_leerzeile"))
         p.text(CrLf);
-    p.setFontBold(true);
     p.setCurrentX(cm(s, "adressfenster_left"));
-    p.text(QStringLiteral("12345 Musterstadt") + CrLf);
-    p.text(QStringLiteral("Deutschland"));
+    p.setFontBold(true);
+    if (land.isEmpty()) {
+        p.text(plzOrt);
+    } else {
+        p.text(plzOrt + CrLf);
+        p.text(land);
+    }
     p.setFontBold(false);
 }
 
@@ -184,7 +191,10 @@ void ZeichneFormularVorschau(const PropertyList &s, vtr::print::PrintSurface &p,
     using vorschau::summe;
 
     seitenKopf(s, p, d.Drucker, d.FirmaRecord);
-    beispielAdresse(s, p);
+    adressFenster(s, p,
+                  {QStringLiteral("Firma"), QStringLiteral("Muster & Partner GmbH"), QStringLiteral("Herrn Mustermann"),
+                   QStringLiteral("Beispielweg 12")},
+                  QStringLiteral("12345 Musterstadt"), QStringLiteral("Deutschland"));
 
     // info field
     p.setCurrentY(cm(s, "infofeld_top"));
@@ -293,26 +303,11 @@ void ZeichneWarenankaufFormular(const PropertyList &s, vtr::print::PrintSurface 
     seitenKopf(s, p, d.Drucker, d.FirmaRecord);
 
     // address window: no line for an empty second name
-    if (ja(s, "adressfenster_visible")) {
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        p.setCurrentY(cm(s, "adressfenster_top"));
-        p.setFont(font(s, "adressfenster_font"));
-        p.text(d.Anrede + CrLf);
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        p.text(d.Name_1 + CrLf);
-        if (!d.Name_2.trimmed().isEmpty()) {
-            p.setCurrentX(cm(s, "adressfenster_left"));
-            p.text(d.Name_2 + CrLf);
-        }
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        p.text(d.Strasse + CrLf);
-        if (ja(s, "adressfenster_leerzeile"))
-            p.text(CrLf);
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        p.setFontBold(true);
-        p.text(d.PLZ + QLatin1Char(' ') + d.Ort);
-        p.setFontBold(false);
-    }
+    QStringList adresse{d.Anrede, d.Name_1};
+    if (!d.Name_2.trimmed().isEmpty())
+        adresse << d.Name_2;
+    adresse << d.Strasse;
+    adressFenster(s, p, adresse, d.PLZ + QLatin1Char(' ') + d.Ort);
 
     // info field: the seller, not a customer
     p.setCurrentY(cm(s, "infofeld_top"));

@@ -2,6 +2,7 @@
 // Set-up of the supplier and goods purchase tests: a fresh shop database in
 // a temporary folder that is program and data folder at once, scripted
 // boxes, and small helpers to add suppliers, articles and links.
+#include "app/contacts/frmWarenAnkauf.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "platform/db/Database.h"
@@ -10,6 +11,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -78,6 +81,20 @@ protected:
     {
         exec("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) VALUES (?, ?, ?, ?);",
              {nummer, lieferant, nummer, ek});
+    }
+    // A valid article in the goods purchase window's fields.
+    static void fillArticle(frmWarenAnkauf &w, const QString &nummer, const QString &anzahl = QStringLiteral("2"),
+                            const QString &ek = QStringLiteral("12,50"))
+    {
+        w.txtArtikelNummer->setText(nummer);
+        w.txtArtikelName->setText(QStringLiteral("Artikel ") + nummer);
+        w.cboWarenGruppe->setEditText(QStringLiteral("Konsolen"));
+        w.cboEinheit->setEditText(QStringLiteral("Stück"));
+        w.txtMenge->setText(QStringLiteral("1"));
+        w.txtAnzahl->setText(anzahl);
+        w.cboSteuerSatz->setEditText(QStringLiteral("19,0"));
+        w.txtEKPreis->setText(ek);
+        w.txtVKPreis->setText(QStringLiteral("19,90"));
     }
     // Shows the window and gives it the keyboard.
     static void showActive(QWidget &w)

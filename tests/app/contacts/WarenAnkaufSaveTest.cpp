@@ -101,15 +101,7 @@ protected:
                const QString &ek = QStringLiteral("12,50"), const QString &sn = QString(),
                const QString &lang = QString())
     {
-        w->txtArtikelNummer->setText(nummer);
-        w->txtArtikelName->setText(QStringLiteral("Artikel ") + nummer);
-        w->cboWarenGruppe->setEditText(QStringLiteral("Konsolen"));
-        w->cboEinheit->setEditText(QStringLiteral("Stück"));
-        w->txtMenge->setText(QStringLiteral("1"));
-        w->txtAnzahl->setText(anzahl);
-        w->cboSteuerSatz->setEditText(QStringLiteral("19,0"));
-        w->txtEKPreis->setText(ek);
-        w->txtVKPreis->setText(QStringLiteral("19,90"));
+        fillArticle(*w, nummer, anzahl, ek);
         w->txtSNNummer->setText(sn);
         w->txtLangText->setPlainText(lang);
         const int vorher = w->lvwArtikel.count();

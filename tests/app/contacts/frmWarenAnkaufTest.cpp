@@ -30,19 +30,7 @@ protected:
         showActive(*w);
         return w;
     }
-    // A valid article in the fields, with the number given.
-    static void fill(frmWarenAnkauf &w, const QString &nummer)
-    {
-        w.txtArtikelNummer->setText(nummer);
-        w.txtArtikelName->setText(QStringLiteral("Spielekonsole"));
-        w.cboWarenGruppe->setEditText(QStringLiteral("Konsolen"));
-        w.cboEinheit->setEditText(QStringLiteral("Stück"));
-        w.txtMenge->setText(QStringLiteral("1"));
-        w.txtAnzahl->setText(QStringLiteral("2"));
-        w.cboSteuerSatz->setEditText(QStringLiteral("19,0"));
-        w.txtEKPreis->setText(QStringLiteral("12,50"));
-        w.txtVKPreis->setText(QStringLiteral("19,90"));
-    }
+    static void fill(frmWarenAnkauf &w, const QString &nummer) { fillArticle(w, nummer); }
     static void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     vtr::print::PrintSurface printer;
