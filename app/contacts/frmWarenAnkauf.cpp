@@ -587,6 +587,16 @@ bool frmWarenAnkauf::eventFilter(QObject *watched, QEvent *event)
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && event->type() == QEvent::FocusIn && w->property("vtrSelectOnFocus").toBool()) {
         SelectAllText(w);
+    } else if (w && event->type() == QEvent::FocusIn) {
+        // The other fields keep the caret as it was: no selection on Tab either.
+        QLineEdit *edit = qobject_cast<QLineEdit *>(w);
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            edit = c->lineEdit();
+        if (edit) {
+            static_cast<QObject *>(w)->event(event);
+            edit->deselect();
+            return true;
+        }
     } else if (event->type() == QEvent::KeyPress && (watched == txtMenge || watched == txtEKPreis || watched == txtVKPreis)) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (betragTaste(*key)) {

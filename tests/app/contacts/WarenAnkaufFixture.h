@@ -15,9 +15,19 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace contactstest {
+
+// One case of a check table: how the fields are broken, the message the
+// click gives and where it puts the focus.
+struct PruefFall {
+    const char *name;
+    std::function<void(frmWarenAnkauf &)> brich;
+    const char *meldung;
+    std::function<QWidget *(frmWarenAnkauf &)> fokus;
+};
 
 class WarenAnkaufFixture : public ::testing::Test {
 protected:

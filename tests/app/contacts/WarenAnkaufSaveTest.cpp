@@ -132,13 +132,7 @@ protected:
 
 TEST_F(WarenAnkaufSaveTest, ChecksStopTheSaveInTheirOrder)
 {
-    struct Fall {
-        const char *name;
-        std::function<void(frmWarenAnkauf &)> brich;
-        const char *meldung;
-        std::function<QWidget *(frmWarenAnkauf &)> fokus;
-    };
-    const Fall faelle[] = {
+    const contactstest::PruefFall faelle[] = {
         {"Anrede and name",
          [](frmWarenAnkauf &f) {
              f.cboAnrede->setEditText(QStringLiteral(" "));
@@ -158,7 +152,7 @@ TEST_F(WarenAnkaufSaveTest, ChecksStopTheSaveInTheirOrder)
          "Sie müssen mindestens 1 Artikel hinzufügen um diese Aktion auszuführen.",
          [](frmWarenAnkauf &f) { return f.cmdOK; }},
     };
-    for (const Fall &f : faelle) {
+    for (const contactstest::PruefFall &f : faelle) {
         SCOPED_TRACE(f.name);
         seller();
         f.brich(*w);
@@ -177,9 +171,9 @@ TEST_F(WarenAnkaufSaveTest, NewSellerArticlesSerialNumbersAndLinksAreWritten)
     w->cboAnrede->setEditText(QString(40, QLatin1Char('A')));
     w->cboLand->setEditText(QString(120, QLatin1Char('L')));
     w->txtTelefon->setText(QStringLiteral(" 0815 "));
-    queue(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("12,50"), QStringLiteral(" SN-1 "));
+    queue(QStringLiteral("Z1"), QStringLiteral("3"), QStringLiteral("12,50"), QStringLiteral(" SN-1 "));
     queue(QStringLiteral("A2"), QStringLiteral("2"), QStringLiteral("0,99"));
-    queue(QStringLiteral("A3"));
+    queue(QStringLiteral("M3"));
     save(Answer::No);
     EXPECT_EQ(messages(), QStringList{question});
     EXPECT_EQ(boxes().messages[0].title, QStringLiteral("Warenankauf..."));
@@ -202,11 +196,11 @@ TEST_F(WarenAnkaufSaveTest, NewSellerArticlesSerialNumbersAndLinksAreWritten)
     EXPECT_EQ(l.text(QStringLiteral("Land")), QString(100, QLatin1Char('L')));
     EXPECT_EQ(l.text(QStringLiteral("Telefon")), QStringLiteral("0815"));
 
-    vtr::db::Recordset a = db.openRecordset(QStringLiteral("SELECT * FROM Artikel ORDER BY Nummer;"));
+    vtr::db::Recordset a = db.openRecordset(QStringLiteral("Artikel")); // in the order written
     QStringList nummern;
     for (; !a.eof(); a.moveNext())
         nummern << a.text(QStringLiteral("Nummer"));
-    EXPECT_EQ(nummern, (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")}));
+    EXPECT_EQ(nummern, (QStringList{QStringLiteral("Z1"), QStringLiteral("A2"), QStringLiteral("M3")}));
     a.moveFirst();
     EXPECT_EQ(a.value(QStringLiteral("IstBestand")).toDouble(), 3.0);
     EXPECT_EQ(a.value(QStringLiteral("SollBestand")).toDouble(), 0.0);
@@ -219,7 +213,7 @@ TEST_F(WarenAnkaufSaveTest, NewSellerArticlesSerialNumbersAndLinksAreWritten)
 
     ASSERT_EQ(count("ArtikelSerienNummern"), 1);
     vtr::db::Recordset sn = db.openRecordset(QStringLiteral("ArtikelSerienNummern"));
-    EXPECT_EQ(sn.text(QStringLiteral("ArtikelNummer")), QStringLiteral("A1"));
+    EXPECT_EQ(sn.text(QStringLiteral("ArtikelNummer")), QStringLiteral("Z1"));
     EXPECT_EQ(sn.text(QStringLiteral("SNNummer")), QStringLiteral("SN-1"));
     EXPECT_EQ(sn.value(QStringLiteral("RechnungID")).toInt(), 0);
     EXPECT_EQ(sn.text(QStringLiteral("VKDatum")), QString());

@@ -188,13 +188,7 @@ TEST_F(frmWarenAnkaufTest, AddRefusesAtTheFirstFailingCheck)
     fill(*w, QStringLiteral("Q1"));
     click(w->cmdOKNew); // Q1 now queued
     ASSERT_EQ(w->lvwArtikel.count(), 1);
-    struct Fall {
-        const char *name;
-        std::function<void(frmWarenAnkauf &)> brich;
-        const char *meldung;
-        std::function<QWidget *(frmWarenAnkauf &)> fokus;
-    };
-    const Fall faelle[] = {
+    const contactstest::PruefFall faelle[] = {
         {"empty number", [](frmWarenAnkauf &f) { f.txtArtikelNummer->setText(QStringLiteral("   ")); },
          "Sie müssen eine gültige Artikelnummer eingeben.", [](frmWarenAnkauf &f) { return f.txtArtikelNummer; }},
         {"number in the table", [](frmWarenAnkauf &f) { f.txtArtikelNummer->setText(QStringLiteral(" b-7 ")); },
@@ -230,7 +224,7 @@ TEST_F(frmWarenAnkaufTest, AddRefusesAtTheFirstFailingCheck)
          "Sie müssen eine gültige Warengruppe für diesen Artikel eingeben.",
          [](frmWarenAnkauf &f) { return f.cboWarenGruppe; }},
     };
-    for (const Fall &f : faelle) {
+    for (const contactstest::PruefFall &f : faelle) {
         SCOPED_TRACE(f.name);
         fill(*w, QStringLiteral("N5"));
         f.brich(*w);
@@ -346,6 +340,36 @@ TEST_F(frmWarenAnkaufTest, SellerListShowsEveryRowAndEachChoiceSetsItsOwnId)
                          w->txtTelefon, w->txtTelefax, w->txtBank, w->txtBLZ, w->txtKonto})
         EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
     EXPECT_EQ(w->lvwArtikel.count(), 1);
+}
+
+TEST_F(frmWarenAnkaufTest, FieldsSelectTheirTextOnFocusWhereTheySay)
+{
+    auto w = open();
+    struct Fall {
+        QLineEdit *feld, *weiter; // Tab from `feld` goes to `weiter`
+        bool waehlt;
+    };
+    for (const Fall &f : {Fall{w->txtName_1, w->txtName_2, true}, Fall{w->txtOrt, w->txtKundenNummer, false},
+                          Fall{w->txtTelefon, w->txtTelefax, true}, Fall{w->txtBLZ, w->txtKonto, false},
+                          Fall{w->txtVKPreis, w->txtAnzahl, true}}) {
+        SCOPED_TRACE(f.weiter->objectName().toStdString());
+        f.weiter->setText(QStringLiteral("1234"));
+        f.weiter->setCursorPosition(0);
+        f.feld->setFocus();
+        QTest::keyClick(f.feld, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.weiter);
+        EXPECT_EQ(f.weiter->selectedText(), f.waehlt ? QStringLiteral("1234") : QString());
+    }
+    w->cboLand->setEditText(QStringLiteral("Polen"));
+    w->txtKundenNummer->setFocus();
+    QTest::keyClick(w->txtKundenNummer, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->cboLand);
+    EXPECT_TRUE(w->cboLand->lineEdit()->selectedText().isEmpty());
+    w->txtLangText->setPlainText(QStringLiteral("lang"));
+    w->txtSNNummer->setFocus();
+    QTest::keyClick(w->txtSNNummer, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtLangText);
+    EXPECT_FALSE(w->txtLangText->textCursor().hasSelection());
 }
 
 TEST_F(frmWarenAnkaufTest, VanishedSellerRebuildsTheListAndKeepsTheFields)
