@@ -5,6 +5,7 @@
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/VorlagenDruck.h"
 #include "app/layouts/Vorschau.h"
+#include "app/layouts/WarenankaufFormular.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
 #include "platform/print/PrintSurface.h"
@@ -68,13 +69,13 @@ VorschauDaten VorschauDaten::fromGlobalData()
 
 namespace {
 
-// Page set-up, letterhead, logo, sender line and address window, as the A4
-// documents and the goods-purchase form share them; `land` adds the
-// country line below the postcode and town.
-void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauDaten &d, bool land)
+// Page set-up, letterhead, logo and sender line, as the A4 documents and
+// the goods-purchase form share them.
+void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const QString &drucker,
+                const FirmaRecordType &firma)
 {
     // page set-up
-    p.setDevice(d.Drucker);
+    p.setDevice(drucker);
     p.setDeviceSetting(4);
     RichteVorlagenSeiteEin(p, s);
     p.startDoc();
@@ -84,10 +85,9 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsch
         p.setCurrentX(cm(s, "kopfzeile_left"));
         p.setCurrentY(cm(s, "kopfzeile_top"));
         p.setFont(font(s, "kopfzeile_font1"));
-        p.text(d.FirmaRecord.Kopf1 + CrLf);
+        p.text(firma.Kopf1 + CrLf);
         p.setFont(font(s, "kopfzeile_font"));
-        for (const QString *zeile : {&d.FirmaRecord.Kopf2, &d.FirmaRecord.Kopf3, &d.FirmaRecord.Kopf4,
-                                     &d.FirmaRecord.Kopf5}) {
+        for (const QString *zeile : {&firma.Kopf2, &firma.Kopf3, &firma.Kopf4, &firma.Kopf5}) {
             p.setCurrentX(cm(s, "kopfzeile_left"));
             p.text(*zeile + CrLf);
         }
@@ -104,29 +104,35 @@ void seitenKopf(const PropertyList &s, vtr::print::PrintSurface &p, const Vorsch
         p.setFontUnderline(VorlageJa(wert(s, "absenderzeile_underline")));
         p.text(wert(s, "absenderzeile_text").toString());
     }
+}
 
-    // address window
-    if (ja(s, "adressfenster_visible")) {
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        p.setCurrentY(cm(s, "adressfenster_top"));
-        p.setFont(font(s, "adressfenster_font"));
-        p.text(QStringLiteral("Firma") + CrLf);
-        for (const char *zeile : {"Muster & Partner GmbH", "Herrn Mustermann", "Beispielweg 12"}) {
+// The address window: its lines, the first at the window's position and
+// each further one back at its left edge, an optional blank line, then the
+// bold postcode-and-town line and, where given, the country below it.
+void adressFenster(const PropertyList &s, vtr::print::PrintSurface &p, const QStringList &zeilen,
+                   const QString &plzOrt, const QString &land = QString())
+{
+    if (!ja(s, "adressfenster_visible"))
+        return;
+    p.setCurrentX(cm(s, "adressfenster_left"));
+    p.setCurrentY(cm(s, "adressfenster_top"));
+    p.setFont(font(s, "adressfenster_font"));
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        if (i > 0)
             p.setCurrentX(cm(s, "adressfenster_left"));
-            p.text(QString::fromUtf8(zeile) + CrLf);
-        }
-        if (ja(s, "adressfenster_leerzeile"))
-            p.text(CrLf);
-        p.setFontBold(true);
-        p.setCurrentX(cm(s, "adressfenster_left"));
-        if (land) {
-            p.text(QStringLiteral("12345 Musterstadt") + CrLf);
-            p.text(QStringLiteral("Deutschland"));
-        } else {
-            p.text(QStringLiteral("12345 Musterstadt"));
-        }
-        p.setFontBold(false);
+        p.text(zeilen[i] + CrLf);
     }
+    if (ja(s, "adressfenster_leerzeile"))
+        p.text(CrLf);
+    p.setCurrentX(cm(s, "adressfenster_left"));
+    p.setFontBold(true);
+    if (land.isEmpty()) {
+        p.text(plzOrt);
+    } else {
+        p.text(plzOrt + CrLf);
+        p.text(land);
+    }
+    p.setFontBold(false);
 }
 
 void infoZeile(vtr::print::PrintSurface &p, const QString &format, const QString &body)
@@ -145,15 +151,15 @@ void tabelle(vtr::print::PrintSurface &p, const QString &format, const QString &
     p.endTable();
 }
 
-// The closing text in its font and alignment with the sample amount; the
-// alignment is left again afterwards, and the document ends.
-void schlusstext(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauDaten &d)
+// The closing text in its font and alignment with the amount of its
+// "[SUMME]"; the alignment is left again afterwards, and the document ends.
+void schlusstext(const PropertyList &s, vtr::print::PrintSurface &p, const QDate &heute, vtr::Currency summe,
+                 const QString &waehrungsSymbol)
 {
     p.setFont(font(s, "schlusstext_font"));
     const int align = VorlageAusrichtung(wert(s, "schlusstext_align"));
     p.setTextAlign(align < 0 ? 0 : align);
-    p.text(ReplacePlaceholders(wert(s, "schlusstext_text").toString(), d.Heute, vtr::Currency::fromDouble(99.90),
-                               d.WaehrungsSymbol));
+    p.text(ReplacePlaceholders(wert(s, "schlusstext_text").toString(), heute, summe, waehrungsSymbol));
     p.setTextAlign(0);
     p.endDoc();
 }
@@ -174,7 +180,11 @@ void ZeichneFormularVorschau(const PropertyList &s, vtr::print::PrintSurface &p,
     using vorschau::breite;
     using vorschau::summe;
 
-    seitenKopf(s, p, d, true);
+    seitenKopf(s, p, d.Drucker, d.FirmaRecord);
+    adressFenster(s, p,
+                  {QStringLiteral("Firma"), QStringLiteral("Muster & Partner GmbH"), QStringLiteral("Herrn Mustermann"),
+                   QStringLiteral("Beispielweg 12")},
+                  QStringLiteral("12345 Musterstadt"), QStringLiteral("Deutschland"));
 
     // info field
     p.setCurrentY(cm(s, "infofeld_top"));
@@ -244,16 +254,50 @@ void ZeichneFormularVorschau(const PropertyList &s, vtr::print::PrintSurface &p,
 
     // closing text
     p.text(QStringLiteral(" ") + CrLf + CrLf);
-    schlusstext(s, p, d);
+    schlusstext(s, p, d.Heute, vtr::Currency::fromDouble(99.90), d.WaehrungsSymbol);
 }
 
 void ZeichneWarenankaufVorschau(const PropertyList &s, vtr::print::PrintSurface &p, const VorschauDaten &d)
 {
-    using vorschau::betrag;
+    WarenankaufFormularDaten f;
+    f.Drucker = d.Drucker;
+    f.FirmaRecord = d.FirmaRecord;
+    f.WaehrungsSymbol = d.WaehrungsSymbol;
+    f.Heute = d.Heute;
+    f.Anrede = QStringLiteral("Firma");
+    f.Name_1 = QStringLiteral("Muster & Partner GmbH");
+    f.Name_2 = QStringLiteral("Herrn Mustermann");
+    f.Strasse = QStringLiteral("Beispielweg 12");
+    f.PLZ = QStringLiteral("12345");
+    f.Ort = QStringLiteral("Musterstadt");
+    f.LieferantNr = QStringLiteral("12345");
+    f.Bearbeiter = QStringLiteral("Benutzername");
+    const vtr::Currency betrag = vtr::Currency::fromDouble(50);
+    f.Zeilen.push_back({QStringLiteral("1"), QStringLiteral("1 Stück"),
+                        QStringLiteral("PS 2 Spielekonsole") + CrLf + QStringLiteral("SN Nummer: 1232456643"), betrag,
+                        betrag});
+    f.SchlussBetrag = vtr::Currency::fromDouble(99.90);
+    ZeichneWarenankaufFormular(s, p, f);
+}
+
+QString WarenankaufBetrag(vtr::Currency betrag, const QString &waehrungsSymbol)
+{
+    return vtr::text::vbFormat(betrag, QStringLiteral("###0.00")) + QLatin1Char(' ') + waehrungsSymbol;
+}
+
+void ZeichneWarenankaufFormular(const PropertyList &s, vtr::print::PrintSurface &p, const WarenankaufFormularDaten &d)
+{
     using vorschau::breite;
     using vorschau::summe;
 
-    seitenKopf(s, p, d, false);
+    seitenKopf(s, p, d.Drucker, d.FirmaRecord);
+
+    // address window: no line for an empty second name
+    QStringList adresse{d.Anrede, d.Name_1};
+    if (!d.Name_2.trimmed().isEmpty())
+        adresse << d.Name_2;
+    adresse << d.Strasse;
+    adressFenster(s, p, adresse, d.PLZ + QLatin1Char(' ') + d.Ort);
 
     // info field: the seller, not a customer
     p.setCurrentY(cm(s, "infofeld_top"));
@@ -261,9 +305,9 @@ void ZeichneWarenankaufVorschau(const PropertyList &s, vtr::print::PrintSurface 
     p.setTextAlign(2);
     const QString format = infoFormat(s);
     if (ja(s, "infofeld_kundennr_visible"))
-        infoZeile(p, format, QStringLiteral("Lieferant Nr:|12345"));
+        infoZeile(p, format, QStringLiteral("Lieferant Nr:|") + d.LieferantNr);
     if (ja(s, "infofeld_bearbeiter_visible"))
-        infoZeile(p, format, QStringLiteral("Bearbeiter:|Benutzername"));
+        infoZeile(p, format, QStringLiteral("Bearbeiter:|") + d.Bearbeiter);
     if (ja(s, "infofeld_datum_visible"))
         infoZeile(p, format, QStringLiteral("Datum:|") + d.Heute.toString(QStringLiteral("dd.MM.yyyy")));
     if (ja(s, "infofeld_ust_visible"))
@@ -284,17 +328,22 @@ void ZeichneWarenankaufVorschau(const PropertyList &s, vtr::print::PrintSurface 
     const int Name = breite(s, "tabelle_artikelname_width");
     const QString spalten = QStringLiteral("<") + mm(Anz) + QStringLiteral("|<") + mm(Einheit) + QStringLiteral("|<")
         + mm(Name) + QStringLiteral("|>") + mm(E) + QStringLiteral("|>") + mm(G);
-    const QString betragText = betrag(50);
     p.setFontBold(true);
     tabelle(p, spalten, QStringLiteral("Anz|Einheit|Artikelname") + CrLf + QStringLiteral(" |Einzelpreis|Gesamtpreis"));
     p.setFontBold(false);
-    tabelle(p, spalten, QStringLiteral("1|1 Stück|PS 2 Spielekonsole") + CrLf + QStringLiteral("SN Nummer: 1232456643|")
-                            + betragText + QStringLiteral("|") + betragText);
+    vtr::Currency gesamt;
+    for (const WarenankaufFormularZeile &z : d.Zeilen) {
+        tabelle(p, spalten, z.Anzahl + QLatin1Char('|') + z.MengeEinheit + QLatin1Char('|') + z.Name
+                                + QLatin1Char('|') + WarenankaufBetrag(z.EinzelPreis, d.WaehrungsSymbol)
+                                + QLatin1Char('|') + WarenankaufBetrag(z.Gesamt, d.WaehrungsSymbol));
+        gesamt = gesamt + z.Gesamt;
+    }
     p.setFontBold(true);
     tabelle(p, QStringLiteral("<") + mm(summe({Anz, Name, Einheit, E})) + QStringLiteral("|>") + mm(G),
-            QStringLiteral(" ") + CrLf + QStringLiteral("Gesamtbetrag des Ankaufs| ") + CrLf + betragText);
+            QStringLiteral(" ") + CrLf + QStringLiteral("Gesamtbetrag des Ankaufs| ") + CrLf
+                + WarenankaufBetrag(gesamt, d.WaehrungsSymbol));
     p.setFontBold(false);
 
     p.text(QStringLiteral(" ") + CrLf + CrLf);
-    schlusstext(s, p, d);
+    schlusstext(s, p, d.Heute, d.SchlussBetrag.value_or(gesamt), d.WaehrungsSymbol);
 }

@@ -1,5 +1,6 @@
 #include "app/till/frmKasseBenutzerWechsel.h"
 
+#include "app/contacts/frmWarenAnkauf.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/documents/frmKasseLieferung.h"
@@ -71,6 +72,7 @@ KasseFenster &kasseFenster()
         KasseFenster k;
         k.KundenSuche = [](QWidget *owner) { RunKundenSuche(owner); };
         k.ArtikelSuche = [](QWidget *owner) { RunArtikelSuche(owner, G().ArtikelRecord.Nummer); };
+        k.WarenAnkauf = &RunWarenAnkauf;
         return k;
     }();
     return f;
@@ -174,5 +176,17 @@ void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till)
         RunRechnungFromLieferschein(till);
         if (G().AbfrageLoginProOrder)
             kasse.ChangeBenutzer();
+    });
+}
+
+void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)
+{
+    if (!G().WarenAnkauf)
+        return;
+    guarded(kasse, [&] {
+        if (kasseFenster().WarenAnkauf)
+            kasseFenster().WarenAnkauf(&kasse, printer, property);
+        else
+            ShowNotYetAvailable(&kasse);
     });
 }

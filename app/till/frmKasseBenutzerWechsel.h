@@ -3,6 +3,8 @@
 
 class frmKasse;
 class QWidget;
+namespace vtr::print { class PrintSurface; }
+namespace vtr::proplist { class PropertyList; }
 
 // The till's side of the windows it opens for other areas: the customer
 // search, the cashier change, the article search, the returns, the offer
@@ -17,6 +19,9 @@ class QWidget;
 struct KasseFenster {
     std::function<void(QWidget *owner)> KundenSuche;               // frmKasseKundenSuche
     std::function<void(QWidget *owner)> ArtikelSuche;              // frmKasseArtikelSuche
+    // frmWarenAnkauf, printing its receipt through the till's A4 print pair.
+    std::function<void(QWidget *owner, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)>
+        WarenAnkauf;
 };
 KasseFenster &kasseFenster();
 
@@ -30,3 +35,6 @@ void KasseShowAngebote(frmKasse &kasse, SettlementTill &till);
 void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till);
 void KasseShowReklamation(frmKasse &kasse, SettlementTill &till);
 void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till);
+// The goods purchase window, when the switch `WarenAnkauf` is on; the till
+// does nothing afterwards.
+void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property);

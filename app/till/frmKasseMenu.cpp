@@ -319,7 +319,10 @@ void frmKasse::SetRabatt() { PositionEdit(*this).SetRabatt(); }
 void frmKasse::StornoPosition() { StornoSelectedPosition(*this); }
 void frmKasse::ShowArtikelSuche() { KasseSearchArtikel(*this); }
 void frmKasse::ShowReklamation() { KasseShowReklamation(*this, *m_settlement); }
-void frmKasse::ShowWarenAnkauf() {}
+void frmKasse::ShowWarenAnkauf()
+{
+    KasseShowWarenAnkauf(*this, m_settlement->mainPrinter, m_settlement->mainProperty);
+}
 void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
 void frmKasse::ShowAngebote() { KasseShowAngebote(*this, *m_settlement); }
 void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this, *m_settlement); }

@@ -1,0 +1,156 @@
+#include "app/contacts/frmLieferantPreisUpdate.h"
+
+#include "app/contacts/LieferantEKPreis.h"
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using vtr::ui::twips;
+
+namespace {
+
+const QString Title = QStringLiteral("Systemmeldung...");
+
+void info(QWidget *owner, const QString &text)
+{
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, owner);
+}
+
+} // namespace
+
+frmLieferantPreisUpdate::frmLieferantPreisUpdate(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLieferantPreisUpdate"));
+    setWindowTitle(QStringLiteral("Preisupdate"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, twips(120));
+    wizPane = new WizardPane(this);
+    wizPane->setObjectName(QStringLiteral("wizPane"));
+    wizPane->setShowHeader(true);
+    wizPane->setHeaderTitle(QStringLiteral("Preise aktualisieren / ändern"));
+    wizPane->setHeaderDescription(QStringLiteral("Geben Sie die Prozentzahl ein und wählen Sie aus, ob Sie die Preise "
+                                                 "anheben oder reduzieren wollen."));
+    wizPane->setFixedHeight(twips(960));
+    layout->addWidget(wizPane);
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
+    cboListe = new QComboBox(this);
+    cboListe->setObjectName(QStringLiteral("cboListe"));
+    cboListe->setMinimumWidth(twips(4800));
+    txtProzent = new QLineEdit(QStringLiteral("0"), this);
+    txtProzent->setObjectName(QStringLiteral("txtProzent"));
+    txtProzent->setAlignment(Qt::AlignRight);
+    txtProzent->setMaxLength(50);
+    txtProzent->setMaximumWidth(twips(1200));
+    grid->addWidget(new QLabel(QStringLiteral("Lieferant"), this), 0, 0);
+    grid->addWidget(cboListe, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Preise um"), this), 1, 0);
+    grid->addWidget(txtProzent, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("% "), this), 1, 2);
+    grid->setColumnStretch(2, 1);
+    layout->addLayout(grid);
+    layout->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
+    buttons->addStretch();
+    cmdAnheben = new QPushButton(QStringLiteral("Anheben"), this);
+    cmdAnheben->setObjectName(QStringLiteral("cmdAnheben"));
+    cmdReduzieren = new QPushButton(QStringLiteral("Reduzieren"), this);
+    cmdReduzieren->setObjectName(QStringLiteral("cmdReduzieren"));
+    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton *b : {cmdAnheben, cmdReduzieren, cmdCancel}) {
+        b->setAutoDefault(false); // Enter runs neither button
+        b->setDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    setTabOrder(cboListe, txtProzent);
+    setTabOrder(txtProzent, cmdAnheben);
+    setTabOrder(cmdAnheben, cmdReduzieren);
+    setTabOrder(cmdReduzieren, cmdCancel);
+
+    connect(cmdAnheben, &QPushButton::clicked, this, [this] { cmdAnheben_Click(); });
+    connect(cmdReduzieren, &QPushButton::clicked, this, [this] { cmdReduzieren_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+}
+
+void frmLieferantPreisUpdate::Form_Load()
+{
+    try {
+        cboListe->clear();
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(
+            QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
+            vtr::db::RecordsetType::Snapshot);
+        const QIcon kontakt = style()->standardIcon(QStyle::SP_FileIcon);
+        while (!rs.eof()) {
+            cboListe->addItem(kontakt, rs.text(QStringLiteral("Name_1")),
+                              QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+            cboListe->setItemData(cboListe->count() - 1, QStringLiteral("Kontakt"), Qt::UserRole + 1);
+            rs.moveNext();
+        }
+        if (cboListe->count() > 0)
+            cboListe->setCurrentIndex(0);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmLieferantPreisUpdate::change(bool anheben)
+{
+    double prozent = 0;
+    auto refuse = [this] {
+        info(this, QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."));
+        txtProzent->setFocus();
+    };
+    if (!PreisUpdateProzent(txtProzent->text(), prozent))
+        return refuse();
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    try {
+        if (!anheben)
+            prozent = PreisUpdateProzentGanz(prozent);
+        const double faktor = PreisUpdateFaktor(prozent);
+        // A factor of 0 or below would leave the prices Null or negative.
+        if (faktor <= 0) {
+            vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+            return refuse();
+        }
+        if (cboListe->currentIndex() < 0)
+            throw vtr::AppError(91, objectName(), QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
+        const qint32 id = GetKeyID(cboListe->currentData().toString(), 2);
+        UpdateLieferantEKPreise(*G().Datenbank, id, faktor, anheben);
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        if (anheben)
+            info(this, QStringLiteral("Ihre EK Preise wurden erfolgreich um ")
+                           + vtr::text::vbFormat(QVariant(prozent), QStringLiteral("0.00"))
+                           + QStringLiteral(" % angehoben."));
+        else
+            info(this, QStringLiteral("Ihre EK Preise wurden erfolgreich um ")
+                           + vtr::text::vbFormat(QVariant(prozent), QStringLiteral("0.0"))
+                           + QStringLiteral(" % reduziert."));
+    } catch (const std::exception &e) {
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, e, objectName());
+    }
+}

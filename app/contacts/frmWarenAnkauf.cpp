@@ -1,0 +1,623 @@
+#include "app/contacts/frmWarenAnkauf.h"
+
+#include "app/core/CIntelliCombo.h"
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "app/till/frmKasse.h"
+#include "components/wizard/ControlDesign.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using vtr::ui::twips;
+
+namespace {
+
+const QString Title = QStringLiteral("Systemmeldung...");
+
+QLineEdit *field(QWidget *parent, const char *name, int maxLength = 0, bool right = false)
+{
+    auto *f = new QLineEdit(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        f->setMaxLength(maxLength);
+    if (right)
+        f->setAlignment(Qt::AlignRight);
+    return f;
+}
+
+QComboBox *combo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QCheckBox *box(QWidget *parent, const char *name, const char *caption)
+{
+    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// The amount filter of quantity and price fields: digits, comma, minus and
+// backspace pass, a point becomes a comma, every other character is dropped.
+// Keys that type nothing (arrows, Tab, Escape) are left alone.
+enum class Taste { Durch, Weg, Komma };
+Taste betragTaste(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Escape
+        || key.key() == Qt::Key_Backspace)
+        return Taste::Durch;
+    const QString t = key.text();
+    if (t.isEmpty())
+        return Taste::Durch;
+    if (t.size() != 1)
+        return Taste::Weg;
+    const QChar c = t.at(0);
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('-'))
+        return Taste::Durch;
+    if (c == QLatin1Char('.'))
+        return Taste::Komma;
+    return Taste::Weg;
+}
+
+} // namespace
+
+frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::proplist::PropertyList &mainProperty,
+                               QWidget *parent)
+    : QDialog(parent), m_printer(mainPrinter), m_property(mainProperty)
+{
+    setObjectName(QStringLiteral("frmWarenAnkauf"));
+    setWindowTitle(QStringLiteral("Warenankauf"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, twips(120));
+    wizPane = new WizardPane(this);
+    wizPane->setObjectName(QStringLiteral("wizPane"));
+    wizPane->setShowHeader(true);
+    wizPane->setHeaderTitle(QStringLiteral("Lieferanten && Artikeldaten..."));
+    // The title is a label caption: its doubled ampersand reads as one.
+    if (auto *title = wizPane->findChild<QLabel *>(QStringLiteral("lblHeaderTitle")))
+        title->setText(wizPane->HeaderTitle().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    wizPane->setHeaderDescription(QStringLiteral(
+        "Wählen Sie einen Lieferanten aus oder geben Sie die Daten ein. Anschließend legen Sie die Artikeldaten für "
+        "den Warenankauf fest. Diese werden nach dem Speichern automatisch übernommen und ein entsprechender Beleg "
+        "wird generiert."));
+    wizPane->setFixedHeight(twips(960));
+    layout->addWidget(wizPane);
+
+    // The label array; its indices are fixed, 15 and 23 change by setting.
+    m_labels.assign(24, nullptr);
+    auto label = [this](int index, const char *caption) {
+        auto *l = new QLabel(QString::fromUtf8(caption), this);
+        l->setObjectName(QStringLiteral("lblBezeichnung"));
+        vtr::controls::setControlIndex(l, index);
+        m_labels[static_cast<size_t>(index)] = l;
+        return l;
+    };
+
+    // --- seller panel
+    auto *seller = new QGridLayout;
+    seller->setContentsMargins(twips(240), twips(120), twips(240), twips(60));
+    cboLieferant = new QComboBox(this);
+    cboLieferant->setObjectName(QStringLiteral("cboLieferant"));
+    cmdNewLieferant = button(this, "cmdNewLieferant", QStringLiteral("Neuer Lieferant"));
+    cboAnrede = combo(this, "cboAnrede");
+    txtName_1 = field(this, "txtName_1", 50);
+    txtName_2 = field(this, "txtName_2", 50);
+    txtStrasse = field(this, "txtStrasse", 100);
+    txtPLZ = field(this, "txtPLZ", 5);
+    txtOrt = field(this, "txtOrt", 100);
+    txtKundenNummer = field(this, "txtKundenNummer", 20);
+    cboLand = combo(this, "cboLand");
+    txtTelefon = field(this, "txtTelefon", 20);
+    txtTelefax = field(this, "txtTelefax", 20);
+    txtBank = field(this, "txtBank", 100);
+    txtBLZ = field(this, "txtBLZ", 20);
+    txtKonto = field(this, "txtKonto", 20);
+    txtPLZ->setMaximumWidth(twips(900));
+    txtBLZ->setMaximumWidth(twips(1500));
+    txtTelefon->setMaximumWidth(twips(2000));
+    seller->addWidget(label(0, "Lieferanten"), 0, 0);
+    seller->addWidget(cboLieferant, 0, 1, 1, 4);
+    seller->addWidget(cmdNewLieferant, 0, 5);
+    seller->addWidget(label(1, "Anrede"), 1, 0);
+    seller->addWidget(cboAnrede, 1, 1, 1, 2);
+    seller->addWidget(label(23, "Kunden Nr."), 1, 3);
+    seller->addWidget(txtKundenNummer, 1, 4, 1, 2);
+    seller->addWidget(label(2, "Name 1"), 2, 0);
+    seller->addWidget(txtName_1, 2, 1, 1, 2);
+    seller->addWidget(label(7, "Land"), 2, 3);
+    seller->addWidget(cboLand, 2, 4, 1, 2);
+    seller->addWidget(label(3, "Name 2"), 3, 0);
+    seller->addWidget(txtName_2, 3, 1, 1, 2);
+    seller->addWidget(label(8, "Telefon / Telefax"), 3, 3);
+    seller->addWidget(txtTelefon, 3, 4);
+    seller->addWidget(txtTelefax, 3, 5);
+    seller->addWidget(label(4, "Strasse"), 4, 0);
+    seller->addWidget(txtStrasse, 4, 1, 1, 2);
+    seller->addWidget(label(9, "Bank"), 4, 3);
+    seller->addWidget(txtBank, 4, 4, 1, 2);
+    seller->addWidget(label(5, "PLZ / Ort"), 5, 0);
+    seller->addWidget(txtPLZ, 5, 1);
+    seller->addWidget(txtOrt, 5, 2);
+    seller->addWidget(label(10, "BLZ / Konto"), 5, 3);
+    seller->addWidget(txtBLZ, 5, 4);
+    seller->addWidget(txtKonto, 5, 5);
+    seller->setColumnStretch(2, 1);
+    seller->setColumnStretch(5, 1);
+    layout->addLayout(seller);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+
+    // --- article panel
+    auto *article = new QGridLayout;
+    article->setContentsMargins(twips(240), twips(60), twips(240), twips(60));
+    txtArtikelNummer = field(this, "txtArtikelNummer", 30);
+    txtArtikelName = field(this, "txtArtikelName", 100);
+    txtZusatz1 = field(this, "txtZusatz1", 20);
+    txtZusatz2 = field(this, "txtZusatz2", 20);
+    const QIcon datum = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    cmdLiefertermin = button(this, "cmdLiefertermin", QString());
+    cmdDate = button(this, "cmdDate", QString());
+    for (QPushButton *b : {cmdLiefertermin, cmdDate}) {
+        b->setIcon(datum);
+        b->setToolTip(QStringLiteral("Datum einfügen"));
+        b->setFixedWidth(twips(330));
+    }
+    cmdLiefertermin->setVisible(false);
+    txtMenge = field(this, "txtMenge", 0, true);
+    cboEinheit = combo(this, "cboEinheit");
+    txtFreiFeld = field(this, "txtFreiFeld");
+    txtLangText = new QPlainTextEdit(this);
+    txtLangText->setObjectName(QStringLiteral("txtLangText"));
+    txtLangText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtLangText->setTabChangesFocus(true);
+    txtLangText->setFixedHeight(twips(1100));
+    cboWarenGruppe = combo(this, "cboWarenGruppe");
+    cboSteuerSatz = combo(this, "cboSteuerSatz");
+    txtEKPreis = field(this, "txtEKPreis", 0, true);
+    txtVKPreis = field(this, "txtVKPreis", 0, true);
+    txtAnzahl = field(this, "txtAnzahl", 0, true);
+    txtSNNummer = field(this, "txtSNNummer");
+    chkAktiv = box(this, "chkAktiv", "Artikel auf der Kasse aktivieren");
+    chkRabatt = box(this, "chkRabatt", "Artikel kann rabattiert werden");
+    chkPreisAngabe = box(this, "chkPreisAngabe", "Preisangabe auf der Kasse erforderlich");
+    chkVolumenAngabe = box(this, "chkVolumenAngabe", "Gewichts / Volumeneingabe erforderlich");
+    chkSNAngabe = box(this, "chkSNAngabe", "Serien- Vertragsnummer Angabe erforderlich");
+    chkLagerHaltung = box(this, "chkLagerHaltung", "Lagerhaltung aktivieren");
+    chkAktiv->setChecked(true);
+    chkRabatt->setChecked(true);
+    cmdOKNew = button(this, "cmdOKNew", QStringLiteral("Artikel hinzufügen..."));
+
+    auto *left = new QGridLayout;
+    left->addWidget(label(11, "Artikel-Nr / EAN"), 0, 0);
+    left->addWidget(txtArtikelNummer, 0, 1, 1, 3);
+    left->addWidget(label(12, "Artikelname"), 1, 0);
+    left->addWidget(txtArtikelName, 1, 1, 1, 3);
+    left->addWidget(label(15, "Zusatz 1 / 2"), 2, 0);
+    left->addWidget(txtZusatz1, 2, 1);
+    auto *zusatz2 = new QHBoxLayout;
+    zusatz2->setSpacing(2);
+    zusatz2->addWidget(txtZusatz2);
+    zusatz2->addWidget(cmdLiefertermin);
+    left->addLayout(zusatz2, 2, 2, 1, 2);
+    left->addWidget(label(13, "Menge / Einheit"), 3, 0);
+    left->addWidget(txtMenge, 3, 1);
+    left->addWidget(cboEinheit, 3, 2, 1, 2);
+    left->addWidget(label(14, "Freifeld"), 4, 0);
+    auto *frei = new QHBoxLayout;
+    frei->setSpacing(2);
+    frei->addWidget(txtFreiFeld);
+    frei->addWidget(cmdDate);
+    left->addLayout(frei, 4, 1, 1, 3);
+    left->addWidget(label(16, "Langtext"), 5, 0, Qt::AlignTop);
+    left->addWidget(txtLangText, 5, 1, 1, 3);
+    left->setColumnStretch(1, 1);
+    left->setColumnStretch(2, 1);
+
+    auto *right = new QGridLayout;
+    right->addWidget(label(17, "Warengruppe"), 0, 0);
+    right->addWidget(cboWarenGruppe, 0, 1, 1, 3);
+    right->addWidget(label(18, "Steuersatz"), 1, 0);
+    right->addWidget(cboSteuerSatz, 1, 1);
+    right->addWidget(label(19, "%"), 1, 2);
+    right->addWidget(label(20, "EK Preis Brutto"), 2, 0);
+    right->addWidget(txtEKPreis, 2, 1);
+    right->addWidget(label(21, "VK Preis Brutto"), 2, 2);
+    right->addWidget(txtVKPreis, 2, 3);
+    right->addWidget(label(22, "Anzahl"), 3, 0);
+    right->addWidget(txtAnzahl, 3, 1);
+    right->addWidget(label(6, "Seriennummer"), 4, 0);
+    right->addWidget(txtSNNummer, 4, 1, 1, 3);
+    int row = 5;
+    for (QCheckBox *c : {chkAktiv, chkRabatt, chkPreisAngabe, chkVolumenAngabe, chkSNAngabe, chkLagerHaltung})
+        right->addWidget(c, row++, 1, 1, 3);
+    right->addWidget(cmdOKNew, row, 1, 1, 3, Qt::AlignRight);
+    right->setColumnStretch(1, 1);
+    right->setColumnStretch(3, 1);
+
+    article->addLayout(left, 0, 0);
+    article->addLayout(right, 0, 1);
+    article->setColumnStretch(0, 1);
+    article->setColumnStretch(1, 1);
+    layout->addLayout(article);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
+    buttons->addStretch();
+    cmdOK = button(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    QWidget *order[] = {cboLieferant, cmdNewLieferant, cboAnrede, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt,
+                        txtKundenNummer, cboLand, txtTelefon, txtTelefax, txtBank, txtBLZ, txtKonto,
+                        txtArtikelNummer, txtArtikelName, txtZusatz1, txtZusatz2, cmdLiefertermin, txtMenge,
+                        cboEinheit, txtFreiFeld, cmdDate, cboWarenGruppe, cboSteuerSatz, txtEKPreis, txtVKPreis,
+                        txtAnzahl, txtSNNummer, txtLangText, chkAktiv, chkRabatt, chkPreisAngabe, chkVolumenAngabe,
+                        chkSNAngabe, chkLagerHaltung, cmdOKNew, cmdOK, cmdCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Fields that select their whole text on focus.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             txtArtikelNummer, txtArtikelName, txtZusatz1, txtZusatz2, txtMenge, txtFreiFeld, txtEKPreis, txtVKPreis,
+             txtAnzahl, txtSNNummer, cboEinheit, cboWarenGruppe, cboSteuerSatz, txtName_1, txtName_2, txtStrasse,
+             txtPLZ, txtOrt, txtTelefon, txtTelefax, cboAnrede})
+        w->setProperty("vtrSelectOnFocus", true);
+    for (QWidget *w : order)
+        w->installEventFilter(this);
+
+    connect(cboLieferant, &QComboBox::activated, this, [this](int) { cboLieferant_Click(); });
+    connect(cmdNewLieferant, &QPushButton::clicked, this, [this] { cmdNewLieferant_Click(); });
+    connect(cmdOKNew, &QPushButton::clicked, this, [this] { cmdOKNew_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+
+    setFixedSize(sizeHint().expandedTo(QSize(twips(10800), 0)));
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+frmWarenAnkauf::~frmWarenAnkauf() = default;
+
+QLabel *frmWarenAnkauf::lblBezeichnung(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_labels.size()) ? m_labels[static_cast<size_t>(index)] : nullptr;
+}
+
+void frmWarenAnkauf::info(const QString &text)
+{
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+}
+
+void frmWarenAnkauf::Form_Load()
+{
+    try {
+        if (G().PrintSpecialBon) {
+            lblBezeichnung(15)->setText(QStringLiteral("Gr. / Liefertermin"));
+            txtZusatz2->setFixedWidth(twips(1395));
+            cmdLiefertermin->setVisible(true);
+        }
+        if (G().Torvik)
+            lblBezeichnung(23)->setText(QStringLiteral("Verkäufer Nr"));
+
+        struct Liste {
+            QComboBox *box;
+            const char *sql;
+            bool rate;
+        };
+        const Liste listen[] = {
+            {cboSteuerSatz, "SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;", true},
+            {cboWarenGruppe, "SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;", false},
+            {cboEinheit, "SELECT Einheit FROM Artikel GROUP BY Einheit ORDER BY Einheit ASC;", false},
+            {cboAnrede, "SELECT Anrede FROM Lieferanten GROUP BY Anrede ORDER BY Anrede ASC;", false},
+            {cboLand, "SELECT Land FROM Lieferanten GROUP BY Land ORDER BY Land ASC;", false},
+        };
+        for (const Liste &l : listen) {
+            auto intelli = std::make_unique<CIntelliCombo>(this);
+            intelli->setCombo(l.box);
+            intelli->setEnabled(true);
+            m_intelli.push_back(std::move(intelli));
+            vtr::db::Recordset rs =
+                G().Datenbank->openRecordset(QString::fromLatin1(l.sql), vtr::db::RecordsetType::Snapshot);
+            while (!rs.eof()) {
+                const QVariant v = rs.value(0);
+                if (!v.isNull() && !v.toString().trimmed().isEmpty())
+                    l.box->addItem(l.rate ? vtr::text::vbFormat(v, QStringLiteral("0.0")) : v.toString());
+                rs.moveNext();
+            }
+            l.box->setCurrentIndex(-1);
+            l.box->setEditText(QString());
+        }
+        FillSellerCombo();
+        proposeNumber();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmWarenAnkauf::FillSellerCombo()
+{
+    try {
+        cboLieferant->clear();
+        const QIcon kontakt = style()->standardIcon(QStyle::SP_FileIcon);
+        for (const WarenAnkaufVerkaeuferEintrag &e : WarenAnkaufVerkaeuferListe(*G().Datenbank)) {
+            cboLieferant->addItem(kontakt, e.Text, e.Key);
+            cboLieferant->setItemData(cboLieferant->count() - 1, QStringLiteral("Kontakt"), Qt::UserRole + 1);
+        }
+        cboLieferant->setCurrentIndex(-1);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmWarenAnkauf::cboLieferant_Click()
+{
+    try {
+        if (cboLieferant->currentIndex() < 0)
+            return;
+        const qint32 id = GetKeyID(cboLieferant->currentData().toString(), 3);
+        const std::optional<WarenAnkaufVerkaeufer> v = LadeWarenAnkaufVerkaeufer(*G().Datenbank, id);
+        if (!v) {
+            vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. Das System "
+                                           "aktualisiert jetzt Ihre Ansicht."),
+                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, frmKasse::AppTitle(), 1, this);
+            FillSellerCombo();
+            return;
+        }
+        m_selectedLieferantID = id;
+        txtKundenNummer->setText(v->KundenNummer); // cut to the field's 20 characters
+        cboAnrede->setEditText(v->Anrede);
+        txtName_1->setText(v->Name_1);
+        txtName_2->setText(v->Name_2);
+        txtStrasse->setText(v->Strasse);
+        txtPLZ->setText(v->PLZ);
+        txtOrt->setText(v->Ort);
+        txtTelefon->setText(v->Telefon);
+        txtTelefax->setText(v->Telefax);
+        cboLand->setEditText(v->Land);
+        txtBank->setText(v->Bank);
+        txtBLZ->setText(v->BLZ);
+        txtKonto->setText(v->Konto);
+        txtArtikelNummer->setFocus();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmWarenAnkauf::cmdNewLieferant_Click()
+{
+    m_selectedLieferantID = 0;
+    cboAnrede->setEditText(QString());
+    for (QLineEdit *f : {txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt, txtTelefon, txtTelefax})
+        f->clear();
+    cboLieferant->setCurrentIndex(-1);
+    cboLand->setEditText(QStringLiteral("Deutschland"));
+    for (QLineEdit *f : {txtBank, txtBLZ, txtKonto, txtKundenNummer})
+        f->clear();
+    cboAnrede->setFocus();
+}
+
+void frmWarenAnkauf::proposeNumber()
+{
+    const std::optional<qint64> n = WarenAnkaufNummerVorschlag(*G().Datenbank, lvwArtikel);
+    txtArtikelNummer->setText(n ? QString::number(*n) : QString());
+}
+
+QWidget *frmWarenAnkauf::widgetOf(WarenAnkaufFeld feld) const
+{
+    using F = WarenAnkaufFeld;
+    switch (feld) {
+    case F::ArtikelNummer: return txtArtikelNummer;
+    case F::WarenGruppe: return cboWarenGruppe;
+    case F::ArtikelName: return txtArtikelName;
+    case F::Einheit: return cboEinheit;
+    case F::Menge: return txtMenge;
+    case F::Anzahl: return txtAnzahl;
+    case F::SteuerSatz: return cboSteuerSatz;
+    case F::EKPreis: return txtEKPreis;
+    case F::VKPreis: return txtVKPreis;
+    case F::Anrede: return cboAnrede;
+    case F::Name_1: return txtName_1;
+    case F::Strasse: return txtStrasse;
+    case F::PLZ: return txtPLZ;
+    case F::Ort: return txtOrt;
+    case F::None: break;
+    }
+    return nullptr;
+}
+
+void frmWarenAnkauf::cmdOKNew_Click()
+{
+    try {
+        WarenAnkaufArtikel a;
+        a.ArtikelNummer = txtArtikelNummer->text();
+        a.ArtikelName = txtArtikelName->text();
+        a.Zusatz1 = txtZusatz1->text();
+        a.Zusatz2 = txtZusatz2->text();
+        a.Menge = txtMenge->text();
+        a.Einheit = cboEinheit->currentText();
+        a.FreiFeld = txtFreiFeld->text();
+        a.LangText = txtLangText->toPlainText();
+        a.WarenGruppe = cboWarenGruppe->currentText();
+        a.SteuerSatz = cboSteuerSatz->currentText();
+        a.EK = txtEKPreis->text();
+        a.VK = txtVKPreis->text();
+        a.Anzahl = txtAnzahl->text();
+        a.SN = txtSNNummer->text();
+        a.Aktiv = chkAktiv->isChecked();
+        a.Rabatt = chkRabatt->isChecked();
+        a.PreisAngabe = chkPreisAngabe->isChecked();
+        a.VolumenAngabe = chkVolumenAngabe->isChecked();
+        a.SNAngabe = chkSNAngabe->isChecked();
+        a.LagerHaltung = chkLagerHaltung->isChecked();
+        if (const auto fehler = PruefeWarenAnkaufArtikel(*G().Datenbank, a, lvwArtikel)) {
+            info(fehler->Meldung);
+            if (QWidget *w = widgetOf(fehler->Feld))
+                w->setFocus();
+            return;
+        }
+        lvwArtikel.append(WarenAnkaufZeileVon(a));
+        info(QStringLiteral("Dieser Artikel wurde der Warenankaufsliste hinzugefügt. Sie können jetzt weitere Artikel "
+                            "eingeben. Sobald Sie auf Speichern klicken, werden alle Daten in die Datenbank geschrieben."));
+        proposeNumber();
+        resetArticle();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmWarenAnkauf::resetArticle()
+{
+    for (QLineEdit *f : {txtArtikelName, txtZusatz1, txtZusatz2, txtFreiFeld, txtSNNummer})
+        f->clear();
+    txtLangText->clear();
+    txtMenge->setText(QStringLiteral("1"));
+    cboEinheit->setEditText(QStringLiteral("Stück"));
+    txtEKPreis->setText(QStringLiteral("0,00"));
+    txtVKPreis->setText(QStringLiteral("0,00"));
+    txtAnzahl->setText(QStringLiteral("1"));
+    chkAktiv->setChecked(true);
+    chkRabatt->setChecked(true);
+    for (QCheckBox *c : {chkPreisAngabe, chkVolumenAngabe, chkSNAngabe, chkLagerHaltung})
+        c->setChecked(false);
+}
+
+WarenAnkaufVerkaeufer frmWarenAnkauf::seller() const
+{
+    WarenAnkaufVerkaeufer v;
+    v.KundenNummer = txtKundenNummer->text();
+    v.Anrede = cboAnrede->currentText();
+    v.Name_1 = txtName_1->text();
+    v.Name_2 = txtName_2->text();
+    v.Strasse = txtStrasse->text();
+    v.PLZ = txtPLZ->text();
+    v.Ort = txtOrt->text();
+    v.Telefon = txtTelefon->text();
+    v.Telefax = txtTelefax->text();
+    v.Land = cboLand->currentText();
+    v.Bank = txtBank->text();
+    v.BLZ = txtBLZ->text();
+    v.Konto = txtKonto->text();
+    return v;
+}
+
+void frmWarenAnkauf::cmdOK_Click()
+{
+    const WarenAnkaufVerkaeufer v = seller();
+    if (const auto fehler = PruefeWarenAnkaufSpeichern(v, lvwArtikel)) {
+        info(fehler->Meldung);
+        if (QWidget *w = widgetOf(fehler->Feld))
+            w->setFocus();
+        return;
+    }
+    try {
+        const WarenAnkaufGespeichert g =
+            SpeichereWarenAnkauf(*G().Datenbank, v, m_selectedLieferantID, lvwArtikel, G().ArtikelRecord,
+                                 QDate::currentDate());
+        if (!g.VorhandeneNummer.isEmpty()) {
+            info(QStringLiteral("Diese Artikelnummer wird bereits von einem anderen Artikel verwendet.\r\n\r\n")
+                 + g.VorhandeneNummer);
+            return;
+        }
+        m_selectedLieferantID = g.LieferantID; // only once the rows are committed
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+        return;
+    }
+    // Everything is stored: from here on the window closes whatever happens.
+    const vtr::ui::Answer answer = vtr::ui::msgBox(
+        QStringLiteral("Ihre Arikel wurden ordnungsgemäß angelegt. Möchten Sie jetzt einen Warenankaufsbeleg für Ihre "
+                       "Unterlagen drucken?"),
+        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Warenankauf..."), 1, this);
+    if (answer == vtr::ui::Answer::Yes) {
+        try {
+            PrintWarenankaufsbeleg(this, m_printer, m_property, {v, m_selectedLieferantID, &lvwArtikel});
+        } catch (const std::exception &e) {
+            ShowErrorMessage(this, e, objectName());
+        }
+    }
+    lvwArtikel.clear();
+    ResetWarenAnkaufArtikelRecord(G().ArtikelRecord, G().VollerSteuerSatz);
+    accept();
+}
+
+bool frmWarenAnkauf::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (w && event->type() == QEvent::FocusIn && w->property("vtrSelectOnFocus").toBool()) {
+        SelectAllText(w);
+    } else if (w && event->type() == QEvent::FocusIn) {
+        // The other fields keep the caret as it was: no selection on Tab either.
+        QLineEdit *edit = qobject_cast<QLineEdit *>(w);
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            edit = c->lineEdit();
+        if (edit) {
+            static_cast<QObject *>(w)->event(event);
+            edit->deselect();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && (watched == txtMenge || watched == txtEKPreis || watched == txtVKPreis)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (betragTaste(*key)) {
+        case Taste::Durch: break;
+        case Taste::Weg: return true;
+        case Taste::Komma: {
+            QKeyEvent komma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","));
+            QApplication::sendEvent(watched, &komma);
+            return true;
+        }
+        }
+    } else if (event->type() == QEvent::FocusOut && (watched == txtEKPreis || watched == txtVKPreis)) {
+        auto *f = static_cast<QLineEdit *>(watched);
+        if (const std::optional<double> v = vtr::text::parseGermanNumber(f->text()))
+            f->setText(vtr::text::vbFormat(vtr::Currency::fromDouble(*v), G().VKPreisFormat));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RunWarenAnkauf(QWidget *owner, vtr::print::PrintSurface &mainPrinter, vtr::proplist::PropertyList &mainProperty)
+{
+    frmWarenAnkauf w(mainPrinter, mainProperty, owner);
+    vtr::ui::runModal(w);
+}
