@@ -3,6 +3,7 @@
 #include "app/core/PrepareDataFolder.h"
 #include "app/core/Startup.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/articles/frmArtikel.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/layouts/Vorlagen.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     RegisterClosingWindows();
     RegisterBerichteWindow();
     RegisterPersonalWindow();
+    RegisterArtikelWindow();
     RegisterKassenLade();
     RegisterPrintTargetDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
