@@ -162,22 +162,6 @@ Refresh refreshAfter(const QString &key)
     return Nothing;
 }
 
-QTreeWidget *makeList(QWidget *parent, const char *name, const QStringList &captions, bool checks)
-{
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(s(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(captions.size());
-    list->setHeaderLabels(captions);
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    list->setProperty("checkBoxes", checks);
-    return list;
-}
-
 void setBackground(QWidget *w)
 {
     QPalette pal = w->palette();
@@ -187,21 +171,6 @@ void setBackground(QWidget *w)
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
-
-// The tree's label edit ends in the window's rename, which decides the
-// node's text; the edit itself never writes it.
-class RenameDelegate : public QStyledItemDelegate {
-public:
-    RenameDelegate(frmArtikel *window, QObject *parent) : QStyledItemDelegate(parent), m_window(window) {}
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override
-    {
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            m_window->tvwGruppe_AfterLabelEdit(line->text());
-    }
-
-private:
-    frmArtikel *m_window;
-};
 
 } // namespace
 
@@ -284,7 +253,8 @@ void frmArtikel::buildPanes()
     tvwGruppe->setObjectName(QStringLiteral("tvwGruppe"));
     tvwGruppe->setHeaderHidden(true);
     tvwGruppe->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvwGruppe->setItemDelegate(new RenameDelegate(this, tvwGruppe));
+    tvwGruppe->setItemDelegate(
+        new LabelEditDelegate([this](const QString &text) { tvwGruppe_AfterLabelEdit(text); }, tvwGruppe));
     tvwGruppe->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto *right = new QSplitter(Qt::Vertical, mainSplitter);
@@ -299,7 +269,7 @@ void frmArtikel::buildPanes()
     bold.setBold(true);
     sspTitle->setFont(bold);
     sspTitle->resize(twips(6000), twips(400));
-    lvwDetail = makeList(sspBG_Detail, "lvwDetail", ArtikelSpaltenTitel(), true);
+    lvwDetail = makeReportList(sspBG_Detail, QStringLiteral("lvwDetail"), ArtikelSpaltenTitel());
 
     auto *bottom = new QSplitter(Qt::Horizontal, right);
     bottom->setObjectName(QStringLiteral("mainSplitterBottom"));
@@ -343,15 +313,14 @@ void frmArtikel::buildPanes()
     cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
-    lvwResult = makeList(picBG_Search, "lvwResult", ArtikelSpaltenTitel(), true);
-    lvwPrintContainer = makeList(
-        sspBG_Status, "lvwPrintContainer",
+    lvwResult = makeReportList(picBG_Search, QStringLiteral("lvwResult"), ArtikelSpaltenTitel());
+    lvwPrintContainer = makeReportList(
+        sspBG_Status, QStringLiteral("lvwPrintContainer"),
         {QStringLiteral("Anzahl"), QStringLiteral("Artikel-Nr"), QStringLiteral("Warengruppe"),
          QStringLiteral("Artikelname"), QStringLiteral("Zusatz 1"), QStringLiteral("Zusatz 2"),
          QStringLiteral("Freifeld"), QStringLiteral("Einheit"), QStringLiteral("VK Preis 1"),
          QStringLiteral("VK Preis 2"), QStringLiteral("VK Preis 3"), QStringLiteral("Etikett Nummer"),
-         QStringLiteral("Langtext")},
-        false);
+         QStringLiteral("Langtext")});
     lvwPrintContainer->hide();
 
     // The design sizes: splitter 13215 x 6075 twips, tree 3015 wide, list
@@ -662,11 +631,13 @@ void frmArtikel::RefreshList()
     tvwGruppe_NodeClick(tvwGruppe->currentItem());
 }
 
-QTreeWidgetItem *frmArtikel::addListItem(QTreeWidget *list)
+QTreeWidgetItem *frmArtikel::addListItem(QTreeWidget *list, bool attach)
 {
-    auto *item = new QTreeWidgetItem(list);
+    auto *item = attach ? new QTreeWidgetItem(list) : new QTreeWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    if (artikelIcon_.isNull())
+        artikelIcon_ = style()->standardIcon(QStyle::SP_FileIcon);
+    item->setIcon(0, artikelIcon_);
     for (int c = 0; c < ArtikelSpalten; ++c)
         if (ArtikelSpalteRechts(c) || (list == lvwResult && c == 16))
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -674,6 +645,19 @@ QTreeWidgetItem *frmArtikel::addListItem(QTreeWidget *list)
 }
 
 namespace {
+// Rows built apart and added to their list in one go (one insertion instead
+// of one per row), also when the fill ends early.
+struct PendingRows {
+    QTreeWidget *list;
+    QList<QTreeWidgetItem *> items;
+    void flush()
+    {
+        list->addTopLevelItems(items);
+        items.clear();
+    }
+    ~PendingRows() { flush(); }
+};
+
 void setRow(QTreeWidgetItem *item, const ArtikelZeile &z, const QVariant &aktiv, int columns = ArtikelSpalten)
 {
     for (int c = 0; c < columns; ++c)
@@ -711,8 +695,12 @@ void frmArtikel::FillArtikelList(bool All, const QString &WarenGruppe, int Liefe
             rs = G().Datenbank->openRecordset(
                 QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
                 vtr::db::RecordsetType::Dynaset, {WarenGruppe});
-        for (; !rs.eof(); rs.moveNext())
-            setRow(addListItem(lvwDetail), ArtikelZeileAus(rs, kind, LieferantName), rs.value(QStringLiteral("Aktiv")));
+        PendingRows rows{lvwDetail, {}};
+        for (; !rs.eof(); rs.moveNext()) {
+            rows.items << addListItem(lvwDetail, false);
+            setRow(rows.items.back(), ArtikelZeileAus(rs, kind, LieferantName), rs.value(QStringLiteral("Aktiv")));
+        }
+        rows.flush();
         filling_ = false;
         const bool any = lvwDetail->topLevelItemCount() > 0;
         setListTools(any);
@@ -770,12 +758,8 @@ void frmArtikel::lvwDetail_ItemCheck(QTreeWidgetItem *item)
 
 void frmArtikel::sortByColumn(QTreeWidget *list, int column)
 {
-    Qt::SortOrder &order = list == lvwDetail ? detailOrder_ : resultOrder_;
-    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     const bool was = std::exchange(filling_, true);
-    list->sortItems(column, order);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(column, order);
+    sortListByColumn(list, column, list == lvwDetail ? detailOrder_ : resultOrder_);
     filling_ = was;
 }
 
@@ -828,49 +812,36 @@ void frmArtikel::cmdSearch_Click()
                         vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
         return;
     }
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    cmdSearch->setEnabled(false);
-    try {
-        lvwResult->clear();
-        vtr::ui::doEvents();
-        const bool bestell = chkBestellNr->isChecked();
-        vtr::db::Recordset rs;
-        if (bestell)
-            rs = G().Datenbank->openRecordset(
-                QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis AS "
-                               "LiefEKPreis, Lieferanten.Name_1 AS Lieferant FROM (Artikel INNER JOIN "
-                               "ArtikelLieferanten ON Artikel.Nummer = ArtikelLieferanten.ArtikelNummer) INNER JOIN "
-                               "Lieferanten ON ArtikelLieferanten.LieferantID = Lieferanten.LieferantID WHERE "
-                               "ArtikelLieferanten.BestellNummer = ? ORDER BY Artikel.Name ASC;"),
-                vtr::db::RecordsetType::Dynaset, {term});
-        else {
-            const QString like = QStringLiteral("*") + term + QStringLiteral("*");
-            rs = G().Datenbank->openRecordset(
-                QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? OR Zusatz1 "
-                               "LIKE ? OR Zusatz2 LIKE ? OR FreiFeld LIKE ? ORDER BY Name ASC;"),
-                vtr::db::RecordsetType::Dynaset, {term, like, like, like, like, like});
-        }
-        for (; !rs.eof(); rs.moveNext())
-            setRow(addListItem(lvwResult),
-                   ArtikelZeileAus(rs, bestell ? LieferantSpalten::Bestellung : LieferantSpalten::Keine),
-                   rs.value(QStringLiteral("Aktiv")));
-        if (lvwResult->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(QStringLiteral("Es konnten keine Artikel mit dem Suchbegriff '") + term +
-                                QStringLiteral("' gefunden werden."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
-            txtSearchText->setFocus();
-        } else {
-            lvwResult->setCurrentItem(lvwResult->topLevelItem(0));
-            lvwResult->setFocus();
-        }
-    } catch (const std::exception &e) {
-        cmdSearch->setEnabled(true);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, e, objectName());
-        return;
-    }
-    cmdSearch->setEnabled(true);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    const bool bestell = chkBestellNr->isChecked();
+    runSearch(cmdSearch, lvwResult, txtSearchText,
+              QStringLiteral("Es konnten keine Artikel mit dem Suchbegriff '") + term +
+                  QStringLiteral("' gefunden werden."),
+              [&] {
+                  vtr::db::Recordset rs;
+                  if (bestell)
+                      rs = G().Datenbank->openRecordset(
+                          QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis "
+                                         "AS LiefEKPreis, Lieferanten.Name_1 AS Lieferant FROM (Artikel INNER JOIN "
+                                         "ArtikelLieferanten ON Artikel.Nummer = ArtikelLieferanten.ArtikelNummer) "
+                                         "INNER JOIN Lieferanten ON ArtikelLieferanten.LieferantID = "
+                                         "Lieferanten.LieferantID WHERE ArtikelLieferanten.BestellNummer = ? ORDER BY "
+                                         "Artikel.Name ASC;"),
+                          vtr::db::RecordsetType::Dynaset, {term});
+                  else {
+                      const QString like = QStringLiteral("*") + term + QStringLiteral("*");
+                      rs = G().Datenbank->openRecordset(
+                          QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? OR "
+                                         "Zusatz1 LIKE ? OR Zusatz2 LIKE ? OR FreiFeld LIKE ? ORDER BY Name ASC;"),
+                          vtr::db::RecordsetType::Dynaset, {term, like, like, like, like, like});
+                  }
+                  PendingRows rows{lvwResult, {}};
+                  for (; !rs.eof(); rs.moveNext()) {
+                      rows.items << addListItem(lvwResult, false);
+                      setRow(rows.items.back(),
+                             ArtikelZeileAus(rs, bestell ? LieferantSpalten::Bestellung : LieferantSpalten::Keine),
+                             rs.value(QStringLiteral("Aktiv")));
+                  }
+              });
 }
 
 void frmArtikel::GoToArtikel(const QString &Nummer, const QString &WarenGruppe)

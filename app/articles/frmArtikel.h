@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/BackOfficeWindow.h"
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 
@@ -101,7 +102,8 @@ private:
     void openSelected(QTreeWidget *list, bool updateList);
     void vanished();
     void writeListRow(QTreeWidgetItem *item);
-    QTreeWidgetItem *addListItem(QTreeWidget *list);
+    QTreeWidgetItem *addListItem(QTreeWidget *list, bool attach = true);
+    QIcon artikelIcon_;
     Qt::SortOrder detailOrder_ = Qt::DescendingOrder;
     Qt::SortOrder resultOrder_ = Qt::DescendingOrder;
     bool filling_ = false;

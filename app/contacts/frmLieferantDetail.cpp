@@ -48,12 +48,6 @@ QComboBox *combo(QWidget *parent, const char *name)
     return c;
 }
 
-// The fifteen texts of the record and their fields, in the record's order.
-struct Binding {
-    QString LieferantRecordType::*field;
-    QWidget *control;
-};
-
 QString textOf(QWidget *w)
 {
     if (auto *line = qobject_cast<QLineEdit *>(w))
@@ -164,6 +158,18 @@ frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
 
 frmLieferantDetail::~frmLieferantDetail() = default;
 
+QList<frmLieferantDetail::Binding> frmLieferantDetail::bindings() const
+{
+    return {{&LieferantRecordType::KundenNummer, txtKundenNummer}, {&LieferantRecordType::Anrede, cboAnrede},
+            {&LieferantRecordType::Name_1, txtName_1},             {&LieferantRecordType::Name_2, txtName_2},
+            {&LieferantRecordType::Strasse, txtStrasse},           {&LieferantRecordType::PLZ, txtPLZ},
+            {&LieferantRecordType::Ort, txtOrt},                   {&LieferantRecordType::Land, cboLand},
+            {&LieferantRecordType::Telefon, txtTelefon},           {&LieferantRecordType::Telefax, txtTelefax},
+            {&LieferantRecordType::EMail, txtEMail},               {&LieferantRecordType::Internet, txtInternet},
+            {&LieferantRecordType::Bank, txtBank},                 {&LieferantRecordType::BLZ, txtBLZ},
+            {&LieferantRecordType::Konto, txtKonto}};
+}
+
 void frmLieferantDetail::Form_Load()
 {
     LieferantRecordType &r = G().LieferantRecord;
@@ -192,16 +198,7 @@ void frmLieferantDetail::Form_Load()
         ShowErrorMessage(this, e, objectName());
         cmdOK->setEnabled(false);
     }
-    const Binding bindings[] = {
-        {&LieferantRecordType::KundenNummer, txtKundenNummer}, {&LieferantRecordType::Anrede, cboAnrede},
-        {&LieferantRecordType::Name_1, txtName_1},             {&LieferantRecordType::Name_2, txtName_2},
-        {&LieferantRecordType::Strasse, txtStrasse},           {&LieferantRecordType::PLZ, txtPLZ},
-        {&LieferantRecordType::Ort, txtOrt},                   {&LieferantRecordType::Land, cboLand},
-        {&LieferantRecordType::Telefon, txtTelefon},           {&LieferantRecordType::Telefax, txtTelefax},
-        {&LieferantRecordType::EMail, txtEMail},               {&LieferantRecordType::Internet, txtInternet},
-        {&LieferantRecordType::Bank, txtBank},                 {&LieferantRecordType::BLZ, txtBLZ},
-        {&LieferantRecordType::Konto, txtKonto}};
-    for (const Binding &b : bindings) {
+    for (const Binding &b : bindings()) {
         if (auto *line = qobject_cast<QLineEdit *>(b.control))
             line->setText(r.*b.field);
         else
@@ -227,16 +224,7 @@ void frmLieferantDetail::cmdOK_Click()
                 c.control->setFocus();
                 return;
             }
-        const Binding bindings[] = {
-            {&LieferantRecordType::KundenNummer, txtKundenNummer}, {&LieferantRecordType::Anrede, cboAnrede},
-            {&LieferantRecordType::Name_1, txtName_1},             {&LieferantRecordType::Name_2, txtName_2},
-            {&LieferantRecordType::Strasse, txtStrasse},           {&LieferantRecordType::PLZ, txtPLZ},
-            {&LieferantRecordType::Ort, txtOrt},                   {&LieferantRecordType::Land, cboLand},
-            {&LieferantRecordType::Telefon, txtTelefon},           {&LieferantRecordType::Telefax, txtTelefax},
-            {&LieferantRecordType::EMail, txtEMail},               {&LieferantRecordType::Internet, txtInternet},
-            {&LieferantRecordType::Bank, txtBank},                 {&LieferantRecordType::BLZ, txtBLZ},
-            {&LieferantRecordType::Konto, txtKonto}};
-        for (const Binding &b : bindings)
+        for (const Binding &b : bindings())
             r.*b.field = textOf(b.control).trimmed();
         r.Anrede = r.Anrede.left(30);
         r.Land = r.Land.left(100);

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/core/GlobalData.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -8,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class WizardPane;
-struct LieferantRecordType;
 namespace vtr::db {
 class Database;
 }
@@ -37,6 +38,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The fifteen texts of the record and their fields, in the record's order.
+    struct Binding {
+        QString LieferantRecordType::*field;
+        QWidget *control;
+    };
+    QList<Binding> bindings() const;
     void Form_Load();
     QList<CIntelliCombo *> m_intelli;
 };

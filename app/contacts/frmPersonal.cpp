@@ -85,22 +85,13 @@ QString s(const char *text)
 
 QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
 {
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(s(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(columns.size());
     QStringList captions;
-    for (const auto &c : columns)
+    QList<int> widths;
+    for (const auto &c : columns) {
         captions << s(c.first);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i, twips(columns.at(i).second));
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
+        widths << c.second;
+    }
+    return makeReportList(parent, s(name), captions, widths);
 }
 
 } // namespace
@@ -415,60 +406,40 @@ void frmPersonal::cmdSearch_Click()
                         vtr::ui::Icon::Information, Title, 1, this);
         return;
     }
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    cmdSearch->setEnabled(false);
-    try {
-        lvwResult->clear();
-        vtr::ui::doEvents();
-        const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
-        QVariantList params;
-        for (int i = 0; i < 8; ++i)
-            params << pattern;
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
-                           "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
-                           "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
-            vtr::db::RecordsetType::Snapshot, params);
-        while (!rs.eof()) {
-            auto *hit = new QTreeWidgetItem(lvwResult);
-            hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-            hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")));
-            hit->setText(1, rs.text(QStringLiteral("Strasse")));
-            hit->setText(2, rs.text(QStringLiteral("PLZ")));
-            hit->setText(3, rs.text(QStringLiteral("Ort")));
-            hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-            hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-            rs.moveNext();
-        }
-        if (resultSortColumn_ >= 0)
-            lvwResult->sortItems(resultSortColumn_, resultOrder_);
-        if (lvwResult->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
-                                QStringLiteral("' gefunden werden."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
-            txtSearchText->setFocus();
-        } else {
-            lvwResult->setCurrentItem(lvwResult->topLevelItem(0));
-            lvwResult->setFocus();
-        }
-    } catch (const std::exception &e) {
-        cmdSearch->setEnabled(true);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, e, objectName());
-        return;
-    }
-    cmdSearch->setEnabled(true);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    runSearch(cmdSearch, lvwResult, txtSearchText,
+              QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
+                  QStringLiteral("' gefunden werden."),
+              [&] {
+                  const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
+                  QVariantList params;
+                  for (int i = 0; i < 8; ++i)
+                      params << pattern;
+                  vtr::db::Recordset rs = G().Datenbank->openRecordset(
+                      QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
+                                     "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
+                                     "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
+                      vtr::db::RecordsetType::Snapshot, params);
+                  while (!rs.eof()) {
+                      auto *hit = new QTreeWidgetItem(lvwResult);
+                      hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
+                      hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
+                                          rs.text(QStringLiteral("Vorname")));
+                      hit->setText(1, rs.text(QStringLiteral("Strasse")));
+                      hit->setText(2, rs.text(QStringLiteral("PLZ")));
+                      hit->setText(3, rs.text(QStringLiteral("Ort")));
+                      hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
+                      hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+                      rs.moveNext();
+                  }
+                  if (resultSortColumn_ >= 0)
+                      lvwResult->sortItems(resultSortColumn_, resultOrder_);
+              });
 }
 
 void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 {
-    Qt::SortOrder &order = list == lvwDetail ? detailOrder_ : resultOrder_;
-    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     (list == lvwDetail ? detailSortColumn_ : resultSortColumn_) = column;
-    list->sortItems(column, order);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(column, order);
+    sortListByColumn(list, column, list == lvwDetail ? detailOrder_ : resultOrder_);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,19 +1,26 @@
 #include "app/shell/BackOfficeWindow.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/shell/frmAbout.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DesktopOpen.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/Twips.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +29,30 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 } // namespace
+
+QTreeWidget *makeReportList(QWidget *parent, const QString &name, const QStringList &captions,
+                            const QList<int> &widthsTwips)
+{
+    auto *list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setColumnCount(captions.size());
+    list->setHeaderLabels(captions);
+    for (int i = 0; i < widthsTwips.size(); ++i)
+        list->setColumnWidth(i, vtr::ui::twips(widthsTwips.at(i)));
+    list->header()->setSectionsClickable(true);
+    list->header()->setStretchLastSection(false);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    return list;
+}
+
+void LabelEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        m_done(line->text());
+}
 
 BackOfficeWindow::BackOfficeWindow(const QString &name, QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -141,6 +172,41 @@ void BackOfficeWindow::onToolClick(const vtr::ui::ToolClick &click)
     if (click.bandItem && click.band == menuBand_)
         return;
     mainToolBar_ToolClick(click.key);
+}
+
+void BackOfficeWindow::sortListByColumn(QTreeWidget *list, int column, Qt::SortOrder &order)
+{
+    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    list->sortItems(column, order);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(column, order);
+}
+
+void BackOfficeWindow::runSearch(QPushButton *button, QTreeWidget *result, QLineEdit *field, const QString &notFound,
+                                 const std::function<void()> &fill)
+{
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    button->setEnabled(false);
+    try {
+        result->clear();
+        vtr::ui::doEvents();
+        fill();
+        if (result->topLevelItemCount() == 0) {
+            vtr::ui::msgBox(notFound, vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
+                            QStringLiteral("Systemmeldung..."), 1, this);
+            field->setFocus();
+        } else {
+            result->setCurrentItem(result->topLevelItem(0));
+            result->setFocus();
+        }
+    } catch (const std::exception &e) {
+        button->setEnabled(true);
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, e, objectName());
+        return;
+    }
+    button->setEnabled(true);
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 }
 
 bool BackOfficeWindow::offerKeyToBar(QKeyEvent *event)

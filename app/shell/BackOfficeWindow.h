@@ -2,16 +2,23 @@
 #include "app/shell/WindowOpeners.h"
 #include "platform/ui/Events.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <span>
 
 class QFrame;
+class QLineEdit;
 class QMenuBar;
+class QPushButton;
 class QSplitter;
 class QToolBar;
+class QTreeWidget;
 class QVBoxLayout;
 class VTRNStatusBar;
 namespace vtr::ui {
@@ -46,6 +53,26 @@ struct BackOfficeMenu {
     const char *key;
     const char *caption;
     const char *band;
+};
+
+// A list of rows in columns as the back-office windows show them: no tree
+// lines, whole rows selected, clickable headers, a context menu of the
+// window's own; column widths in twips where given.
+QTreeWidget *makeReportList(QWidget *parent, const QString &name, const QStringList &captions,
+                            const QList<int> &widthsTwips = {});
+
+// A tree's label edit ends in `done` with the typed text; the edit itself
+// never writes the label (the window decides what the node shows).
+class LabelEditDelegate : public QStyledItemDelegate {
+public:
+    LabelEditDelegate(std::function<void(const QString &)> done, QObject *parent)
+        : QStyledItemDelegate(parent), m_done(std::move(done))
+    {
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override;
+
+private:
+    std::function<void(const QString &)> m_done;
 };
 
 // The frame every back-office window shares (staff, reports, articles,
@@ -97,6 +124,16 @@ protected:
     virtual void onToolClick(const vtr::ui::ToolClick &click);
     // Called after a state change by key (for bands with entries of their own).
     virtual void toolStateChanged() {}
+
+    // A header click: the list's one direction flips and the rows sort by
+    // the shown texts of the column.
+    static void sortListByColumn(QTreeWidget *list, int column, Qt::SortOrder &order);
+    // A search of the search pane: wait pointer and `button` off while
+    // `fill` adds the hits to the emptied `result`; then without hits the
+    // message `notFound` and the focus back in `field`, else the first hit
+    // selected and focused. An error shows the error box.
+    void runSearch(QPushButton *button, QTreeWidget *result, QLineEdit *field, const QString &notFound,
+                   const std::function<void()> &fill);
 
     // Offers a key stroke to the bar: true when it clicked a tool.
     bool offerKeyToBar(QKeyEvent *event);

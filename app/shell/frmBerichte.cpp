@@ -109,21 +109,6 @@ QString fromEditor(const QString &text)
     return QString(text).replace(QLatin1Char('\n'), CrLf);
 }
 
-// The tree's label edit ends in the window's rename, which decides the
-// node's text; the edit itself never writes it.
-class LabelEditDelegate : public QStyledItemDelegate {
-public:
-    LabelEditDelegate(frmBerichte *window, QObject *parent) : QStyledItemDelegate(parent), m_window(window) {}
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override
-    {
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            m_window->tvwAbfragen_AfterLabelEdit(line->text());
-    }
-
-private:
-    frmBerichte *m_window;
-};
-
 } // namespace
 
 frmBerichte *frmBerichte::Instance()
@@ -151,7 +136,8 @@ frmBerichte::frmBerichte(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     tvwAbfragen->setHeaderHidden(true);
     tvwAbfragen->setRootIsDecorated(false);
     tvwAbfragen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvwAbfragen->setItemDelegate(new LabelEditDelegate(this, tvwAbfragen));
+    tvwAbfragen->setItemDelegate(
+        new LabelEditDelegate([this](const QString &text) { tvwAbfragen_AfterLabelEdit(text); }, tvwAbfragen));
     tvwAbfragen->setContextMenuPolicy(Qt::CustomContextMenu);
 
     // The detail panel and the result grid share the right side.
