@@ -261,35 +261,16 @@ void frmArtikel::buildPanes()
     right->setObjectName(QStringLiteral("mainSplitterRight"));
     sspBG_Detail = new QFrame(right);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = new QLabel(sspBG_Detail);
-    sspTitle->setObjectName(QStringLiteral("sspTitle"));
-    sspTitle->setFrameShape(QFrame::Panel);
-    sspTitle->setFrameShadow(QFrame::Raised);
-    QFont bold = sspTitle->font();
-    bold.setBold(true);
-    sspTitle->setFont(bold);
-    sspTitle->resize(twips(6000), twips(400));
+    sspTitle = makeTitlePanel(sspBG_Detail, QStringLiteral("sspTitle"), QString());
     lvwDetail = makeReportList(sspBG_Detail, QStringLiteral("lvwDetail"), ArtikelSpaltenTitel());
 
     auto *bottom = new QSplitter(Qt::Horizontal, right);
     bottom->setObjectName(QStringLiteral("mainSplitterBottom"));
-    picArtBildBG = new QFrame(bottom);
-    picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
-    auto *bildLayout = new QVBoxLayout(picArtBildBG);
-    bildLayout->setContentsMargins(0, 0, 0, 0);
-    sspArtBildTitle = new QLabel(QStringLiteral("  Artikelbild..."), picArtBildBG);
-    sspArtBildTitle->setObjectName(QStringLiteral("sspArtBildTitle"));
-    sspArtBildTitle->setFrameShape(QFrame::Panel);
-    sspArtBildTitle->setFrameShadow(QFrame::Raised);
-    sspArtBildTitle->setFont(bold);
-    sspArtBildTitle->setFixedHeight(twips(400));
-    bildLayout->addWidget(sspArtBildTitle);
-    sspArtBild = new QLabel(picArtBildBG);
-    sspArtBild->setObjectName(QStringLiteral("sspArtBild"));
-    sspArtBild->setAlignment(Qt::AlignCenter);
-    sspArtBild->setFrameShape(QFrame::StyledPanel);
-    sspArtBild->setContextMenuPolicy(Qt::CustomContextMenu);
-    bildLayout->addWidget(sspArtBild, 1);
+    const PicturePanel bild = makePicturePanel(bottom, QStringLiteral("sspArtBildTitle"),
+                                               QStringLiteral("  Artikelbild..."), QStringLiteral("sspArtBild"));
+    picArtBildBG = bild.frame;
+    sspArtBildTitle = bild.title;
+    sspArtBild = bild.picture;
 
     sspBG_Status = new QFrame(bottom);
     sspBG_Status->setObjectName(QStringLiteral("sspBG_Status"));

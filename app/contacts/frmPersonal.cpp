@@ -140,36 +140,17 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = new QLabel(QStringLiteral(" Mitarbeiter..."), sspBG_Detail);
-    sspTitle->setObjectName(QStringLiteral("sspTitle"));
-    sspTitle->setFrameShape(QFrame::Panel);
-    sspTitle->setFrameShadow(QFrame::Raised);
-    QFont bold = sspTitle->font();
-    bold.setBold(true);
-    sspTitle->setFont(bold);
-    sspTitle->resize(twips(6000), twips(400));
+    sspTitle = makeTitlePanel(sspBG_Detail, QStringLiteral("sspTitle"), QStringLiteral(" Mitarbeiter..."));
     lvwDetail = makeList(sspBG_Detail, "lvwDetail",
                          {{"Name, Vorname", 2200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
 
-    picArtBildBG = new QFrame(mainSplitter);
-    picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
-    auto *bildLayout = new QVBoxLayout(picArtBildBG);
-    bildLayout->setContentsMargins(0, 0, 0, 0);
-    sspBildTitle = new QLabel(QStringLiteral("  Mitarbeiterbild..."), picArtBildBG);
-    sspBildTitle->setObjectName(QStringLiteral("sspBildTitle"));
-    sspBildTitle->setFrameShape(QFrame::Panel);
-    sspBildTitle->setFrameShadow(QFrame::Raised);
-    sspBildTitle->setFont(bold);
-    sspBildTitle->setFixedHeight(twips(400));
-    bildLayout->addWidget(sspBildTitle);
-    sspBild = new QLabel(picArtBildBG);
-    sspBild->setObjectName(QStringLiteral("sspBild"));
-    sspBild->setAlignment(Qt::AlignCenter);
-    sspBild->setFrameShape(QFrame::StyledPanel);
+    const PicturePanel bild = makePicturePanel(mainSplitter, QStringLiteral("sspBildTitle"),
+                                               QStringLiteral("  Mitarbeiterbild..."), QStringLiteral("sspBild"));
+    picArtBildBG = bild.frame;
+    sspBildTitle = bild.title;
+    sspBild = bild.picture;
     sspBild->setMinimumSize(185, 160);
-    sspBild->setContextMenuPolicy(Qt::CustomContextMenu);
-    bildLayout->addWidget(sspBild, 1);
     mainSplitter->setSizes({twips(4200), twips(9000), twips(3000)});
     mainSplitter->setStretchFactor(1, 1);
 

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -46,6 +47,39 @@ QTreeWidget *makeReportList(QWidget *parent, const QString &name, const QStringL
     list->header()->setStretchLastSection(false);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     return list;
+}
+
+QLabel *makeTitlePanel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *title = new QLabel(text, parent);
+    title->setObjectName(name);
+    title->setFrameShape(QFrame::Panel);
+    title->setFrameShadow(QFrame::Raised);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->resize(vtr::ui::twips(6000), vtr::ui::twips(400));
+    return title;
+}
+
+PicturePanel makePicturePanel(QWidget *parent, const QString &titleName, const QString &title,
+                              const QString &pictureName)
+{
+    PicturePanel p;
+    p.frame = new QFrame(parent);
+    p.frame->setObjectName(QStringLiteral("picArtBildBG"));
+    auto *layout = new QVBoxLayout(p.frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    p.title = makeTitlePanel(p.frame, titleName, title);
+    p.title->setFixedHeight(vtr::ui::twips(400));
+    layout->addWidget(p.title);
+    p.picture = new QLabel(p.frame);
+    p.picture->setObjectName(pictureName);
+    p.picture->setAlignment(Qt::AlignCenter);
+    p.picture->setFrameShape(QFrame::StyledPanel);
+    p.picture->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(p.picture, 1);
+    return p;
 }
 
 void LabelEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const

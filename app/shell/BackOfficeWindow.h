@@ -13,6 +13,7 @@
 #include <span>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -60,6 +61,19 @@ struct BackOfficeMenu {
 // window's own; column widths in twips where given.
 QTreeWidget *makeReportList(QWidget *parent, const QString &name, const QStringList &captions,
                             const QList<int> &widthsTwips = {});
+
+// A raised title panel in bold (above a list or a picture).
+QLabel *makeTitlePanel(QWidget *parent, const QString &name, const QString &text);
+
+// The picture panel: a frame holding a title panel and, below it, the
+// picture (or its caption text), with a context menu of the window's own.
+struct PicturePanel {
+    QFrame *frame;
+    QLabel *title;
+    QLabel *picture;
+};
+PicturePanel makePicturePanel(QWidget *parent, const QString &titleName, const QString &title,
+                              const QString &pictureName);
 
 // A tree's label edit ends in `done` with the typed text; the edit itself
 // never writes the label (the window decides what the node shows).
