@@ -300,3 +300,20 @@ TEST_F(frmArtikelDetailTest, SupplierRowPriceMessageResetsTheFieldAndChangeModeF
     EXPECT_EQ(r.OK, 1);
     EXPECT_EQ(r.EKPreis, vtr::Currency());
 }
+
+TEST_F(frmArtikelDetailTest, AFailedSupplierRowWriteLeavesTheOldRows)
+{
+    addArtikel(QStringLiteral("500"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    const int meyer = addLieferant(QStringLiteral("Meyer"));
+    link(QStringLiteral("500"), meyer, QStringLiteral("ALT"), 1);
+    editRecord(QStringLiteral("500"));
+    frmArtikelDetail d;
+    ASSERT_EQ(d.lvwLieferant->topLevelItemCount(), 1);
+    // An order number longer than its column makes the second statement fail.
+    d.lvwLieferant->topLevelItem(0)->setText(1, QString(60, QLatin1Char('X')));
+    d.cmdOK_Click();
+    EXPECT_EQ(G().ArtikelRecord.OK, 0);
+    ASSERT_EQ(ui.ui().messages.size(), 1u); // the error box
+    EXPECT_EQ(cell(QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = '500'")).toString(),
+              "ALT");
+}
