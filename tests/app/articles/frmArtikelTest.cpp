@@ -540,3 +540,23 @@ TEST_F(frmArtikelTest, RendersTheFilledWindowAndTheDetailDialog)
     w.lvwDetail->setCurrentItem(w.lvwDetail->topLevelItem(0));
     w.mainToolBar->click(QStringLiteral("tbDefault"), QStringLiteral("FileOpenArtikel"));
 }
+
+TEST_F(frmArtikelTest, RenameToolEditsTheSelectedGroupInPlace)
+{
+    addArtikel(QStringLiteral("1"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    frmArtikel w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QTreeWidgetItem *obst = w.tvwGruppe->topLevelItem(0)->child(0);
+    ASSERT_EQ(w.tvwGruppe->currentItem(), obst);
+    ASSERT_TRUE(w.mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditRenameGruppe")));
+    auto *editor = w.tvwGruppe->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral(" Frisch "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the item view commits a finished edit queued
+    EXPECT_EQ(obst->text(0), "Frisch");
+    EXPECT_EQ(cell(QStringLiteral("SELECT WarenGruppe FROM Artikel WHERE Nummer = '1'")).toString(), "Frisch");
+}
