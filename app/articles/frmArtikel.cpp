@@ -1006,22 +1006,11 @@ bool frmArtikel::eventFilter(QObject *watched, QEvent *event)
     return BackOfficeWindow::eventFilter(watched, event);
 }
 
-void frmArtikel::resizeEvent(QResizeEvent *event)
-{
-    BackOfficeWindow::resizeEvent(event);
-    layoutPanes();
-}
-
 // The panes follow the window; a size a control cannot take is skipped.
 void frmArtikel::layoutPanes()
 {
-    const int w = sspBG->width() - twips(120);
-    const int h = sspBG->height() - twips(150);
-    if (w > 0 && h > 0)
-        mainSplitter->setGeometry(twips(60), twips(60), w, h);
-    sspTitle->setGeometry(0, 0, sspBG_Detail->width(), sspTitle->height());
-    if (sspBG_Detail->height() > twips(450))
-        lvwDetail->setGeometry(0, twips(450), sspTitle->width(), sspBG_Detail->height() - twips(450));
+    placeSplitter(150);
+    placeTitled(sspBG_Detail, sspTitle, lvwDetail);
     mainTabStrip->setGeometry(0, 0, sspBG_Status->width(), mainTabStrip->sizeHint().height());
     if (sspBG_Status->width() > twips(15) && sspBG_Status->height() > twips(300)) {
         const QRect area(twips(15), twips(300), sspBG_Status->width() - twips(15), sspBG_Status->height() - twips(300));

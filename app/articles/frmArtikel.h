@@ -83,7 +83,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void onToolClick(const vtr::ui::ToolClick &click) override;
 
@@ -91,7 +90,7 @@ private:
     void defineTools();
     void buildPanes();
     void Form_Load();
-    void layoutPanes();
+    void layoutPanes() override;
     void setListTools(bool any);
     void lvwDetail_ItemClick(QTreeWidgetItem *item);
     void showPicture(const QString &nummer);

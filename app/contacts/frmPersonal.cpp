@@ -465,21 +465,11 @@ bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmPersonal::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutPanes();
-}
-
 // The panes follow the window; a size a control cannot take is skipped.
 void frmPersonal::layoutPanes()
 {
-    mainSplitter->setGeometry(twips(60), twips(60), qMax(0, sspBG->width() - twips(120)),
-                              qMax(0, sspBG->height() - twips(120)));
-    const int paneWidth = sspBG_Detail->width();
-    sspTitle->setGeometry(0, 0, paneWidth, sspTitle->height());
-    if (sspBG_Detail->height() > twips(450))
-        lvwDetail->setGeometry(0, twips(450), paneWidth, sspBG_Detail->height() - twips(450));
+    placeSplitter(120);
+    placeTitled(sspBG_Detail, sspTitle, lvwDetail);
     if (picBG_Search->height() > twips(1110)) {
         lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
                                picBG_Search->height() - twips(1110));

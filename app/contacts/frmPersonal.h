@@ -66,12 +66,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void defineTools();
     void Form_Load();
-    void layoutPanes();
+    void layoutPanes() override;
     // Text, sub-items and icon of a list row from G().PersonalRecord.
     void fillItem(QTreeWidgetItem *item);
     int selectedId() const;

@@ -243,6 +243,27 @@ void BackOfficeWindow::runSearch(QPushButton *button, QTreeWidget *result, QLine
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 }
 
+void BackOfficeWindow::placeSplitter(int bottomTwips)
+{
+    const int w = sspBG->width() - vtr::ui::twips(120);
+    const int h = sspBG->height() - vtr::ui::twips(bottomTwips);
+    if (w > 0 && h > 0)
+        mainSplitter->setGeometry(vtr::ui::twips(60), vtr::ui::twips(60), w, h);
+}
+
+void BackOfficeWindow::placeTitled(QWidget *panel, QLabel *title, QWidget *body)
+{
+    title->setGeometry(0, 0, panel->width(), title->height());
+    if (panel->height() > vtr::ui::twips(450))
+        body->setGeometry(0, vtr::ui::twips(450), panel->width(), panel->height() - vtr::ui::twips(450));
+}
+
+void BackOfficeWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPanes();
+}
+
 bool BackOfficeWindow::offerKeyToBar(QKeyEvent *event)
 {
     return mainToolBar->offerKey(*event);

@@ -149,6 +149,16 @@ protected:
     void runSearch(QPushButton *button, QTreeWidget *result, QLineEdit *field, const QString &notFound,
                    const std::function<void()> &fill);
 
+    // Pane placement (errors of a too small window are skipped): the
+    // splitter 60 twips inside the background panel, `bottomTwips` less
+    // high; a title panel over the full width of its panel with `body`
+    // below it from 450 twips.
+    void placeSplitter(int bottomTwips);
+    static void placeTitled(QWidget *panel, QLabel *title, QWidget *body);
+    // Re-places the panes; run on every resize of the window.
+    virtual void layoutPanes() {}
+    void resizeEvent(QResizeEvent *event) override;
+
     // Offers a key stroke to the bar: true when it clicked a tool.
     bool offerKeyToBar(QKeyEvent *event);
     void keyPressEvent(QKeyEvent *event) override;
