@@ -80,8 +80,16 @@ TEST_F(frmLieferantDetailTest, SellerModeLabelAndCancelKeepsTheRecord)
     frmLieferantDetail d;
     EXPECT_EQ(d.windowTitle(), "Meyer");
     EXPECT_EQ(d.lblBezeichnung[6]->text(), "Verkäufer Nr.");
+    d.txtKundenNummer->setText(QStringLiteral("K"));
+    d.cboAnrede->setEditText(QStringLiteral("Firma"));
     d.txtName_1->setText(QStringLiteral("Anders"));
-    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTest::keyClick(d.txtName_1, Qt::Key_Return); // Enter does not save
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(G().LieferantRecord.OK, 0);
+    QTest::keyClick(d.txtName_1, Qt::Key_Escape); // Escape cancels
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(G().LieferantRecord.OK, 0);
     EXPECT_EQ(G().LieferantRecord.Name_1, "Meyer");
 }
