@@ -5,6 +5,7 @@
 #include "app/core/Startup.h"
 #include "app/core/ZvtComponent.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/articles/frmArtikel.h"
 #include "app/documents/frmRechnungsVorlage.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmPersonal.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     RegisterClosingWindows();
     RegisterBerichteWindow();
     RegisterPersonalWindow();
+    RegisterArtikelWindow();
     RegisterKassenLade();
     RegisterZvtComponent();
     RegisterPrintTargetDialog();

@@ -1,7 +1,6 @@
 #include "app/contacts/frmPersonal.h"
 
 #include "app/core/ErrorBox.h"
-#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/shell/WindowOpeners.h"
@@ -53,12 +52,7 @@ PersonalExportFunction &exportFunction()
     return f;
 }
 
-struct Command {
-    const char *key;
-    const char *caption;
-};
-
-const Command Tools[] = {
+const BackOfficeCommand Tools[] = {
     {"FileNew", "&Neuer Mitarbeiter"},
     {"FileOpen", "Ö&ffnen"},
     {"FileEMail", "E-&Mail an Mitarbeiter"},
@@ -74,13 +68,7 @@ const Command Tools[] = {
     {"HelpInfo", "Produkt&informationen"},
 };
 
-struct Button {
-    const char *key;
-    const char *caption;
-    const char *tip;
-    QStyle::StandardPixmap icon;
-};
-const Button Buttons[] = {
+const BackOfficeButton Buttons[] = {
     {"FileNew", "Neuer Mitarbeiter", "Neuer Mitarbeiter", QStyle::SP_FileIcon},
     {"FileOpen", "Öffnen", "Öffnen", QStyle::SP_DialogOpenButton},
     {"EditDelete", "Löschen", "Löschen", QStyle::SP_TrashIcon},
@@ -95,29 +83,15 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-struct WaitPointer {
-    WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Hourglass); }
-    ~WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Normal); }
-};
-
 QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
 {
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(s(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(columns.size());
     QStringList captions;
-    for (const auto &c : columns)
+    QList<int> widths;
+    for (const auto &c : columns) {
         captions << s(c.first);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i, twips(columns.at(i).second));
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
+        widths << c.second;
+    }
+    return makeReportList(parent, s(name), captions, widths);
 }
 
 } // namespace
@@ -137,29 +111,17 @@ QString frmPersonal::PictureFile(qint32 id)
     return G().DBPfad + QStringLiteral("persimg_") + QString::number(id) + QStringLiteral(".bmp");
 }
 
-frmPersonal::frmPersonal(QWidget *parent) : QWidget(parent, Qt::Window)
+frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmPersonal"), parent)
 {
-    setObjectName(QStringLiteral("frmPersonal"));
-    setAttribute(Qt::WA_DeleteOnClose);
     g_instance = this;
 
-    mainToolBar = new vtr::ui::ToolBar(this);
-    mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
     defineTools();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mnuDefault = mainToolBar->createMenuBar(QStringLiteral("mnuDefault"), this);
-    layout->addWidget(mnuDefault);
-    buildToolBar();
-    layout->addWidget(tbDefault);
-
-    sspBG = new QFrame(this);
-    sspBG->setObjectName(QStringLiteral("sspBG"));
-    layout->addWidget(sspBG, 1);
-    mainSplitter = new QSplitter(Qt::Horizontal, sspBG);
-    mainSplitter->setObjectName(QStringLiteral("mainSplitter"));
+    // The menu bar shows its menus under their bands' captions.
+    const BackOfficeMenu menus[] = {
+        {"mnuFile", "&Datei", "popFile"}, {"mnuEdit", "&Bearbeiten", "popEdit"}, {"mnuHelp", "&?", "popHelp"}};
+    mnuDefault = addMenuBar(QStringLiteral("mnuDefault"), QStringLiteral("Standard"), menus);
+    tbDefault = addToolBar(QStringLiteral("tbDefault"), Buttons);
+    addWorkArea(Qt::Horizontal);
 
     picBG_Search = new QFrame(mainSplitter);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
@@ -178,48 +140,22 @@ frmPersonal::frmPersonal(QWidget *parent) : QWidget(parent, Qt::Window)
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = new QLabel(QStringLiteral(" Mitarbeiter..."), sspBG_Detail);
-    sspTitle->setObjectName(QStringLiteral("sspTitle"));
-    sspTitle->setFrameShape(QFrame::Panel);
-    sspTitle->setFrameShadow(QFrame::Raised);
-    QFont bold = sspTitle->font();
-    bold.setBold(true);
-    sspTitle->setFont(bold);
-    sspTitle->resize(twips(6000), twips(400));
+    sspTitle = makeTitlePanel(sspBG_Detail, QStringLiteral("sspTitle"), QStringLiteral(" Mitarbeiter..."));
     lvwDetail = makeList(sspBG_Detail, "lvwDetail",
                          {{"Name, Vorname", 2200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
 
-    picArtBildBG = new QFrame(mainSplitter);
-    picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
-    auto *bildLayout = new QVBoxLayout(picArtBildBG);
-    bildLayout->setContentsMargins(0, 0, 0, 0);
-    sspBildTitle = new QLabel(QStringLiteral("  Mitarbeiterbild..."), picArtBildBG);
-    sspBildTitle->setObjectName(QStringLiteral("sspBildTitle"));
-    sspBildTitle->setFrameShape(QFrame::Panel);
-    sspBildTitle->setFrameShadow(QFrame::Raised);
-    sspBildTitle->setFont(bold);
-    sspBildTitle->setFixedHeight(twips(400));
-    bildLayout->addWidget(sspBildTitle);
-    sspBild = new QLabel(picArtBildBG);
-    sspBild->setObjectName(QStringLiteral("sspBild"));
-    sspBild->setAlignment(Qt::AlignCenter);
-    sspBild->setFrameShape(QFrame::StyledPanel);
+    const PicturePanel bild = makePicturePanel(mainSplitter, QStringLiteral("sspBildTitle"),
+                                               QStringLiteral("  Mitarbeiterbild..."), QStringLiteral("sspBild"));
+    picArtBildBG = bild.frame;
+    sspBildTitle = bild.title;
+    sspBild = bild.picture;
     sspBild->setMinimumSize(185, 160);
-    sspBild->setContextMenuPolicy(Qt::CustomContextMenu);
-    bildLayout->addWidget(sspBild, 1);
     mainSplitter->setSizes({twips(4200), twips(9000), twips(3000)});
     mainSplitter->setStretchFactor(1, 1);
 
-    mainStatusBar = new VTRNStatusBar(this);
-    mainStatusBar->setObjectName(QStringLiteral("mainStatusBar"));
-    layout->addWidget(mainStatusBar);
+    addStatusBar(frmAbout::CopyrightText());
 
-    connect(mainToolBar, &vtr::ui::ToolBar::toolClick, this, [this](const vtr::ui::ToolClick &click) {
-        if (click.band == QLatin1String("mnuDefault"))
-            return;
-        mainToolBar_ToolClick(click.key);
-    });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(lvwDetail, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { lvwDetail_ItemClick(item); });
     connect(lvwDetail, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
@@ -257,68 +193,22 @@ frmPersonal::~frmPersonal() = default;
 
 void frmPersonal::defineTools()
 {
-    vtr::ui::ToolBar &bar = *mainToolBar;
-    int id = 1;
-    for (const Command &c : Tools)
-        bar.defineTool(vtr::ui::Tool(s(c.key), s(c.caption), id++));
-    auto band = [&](const char *name, const char *caption, std::initializer_list<const char *> keys) {
-        bar.addBand(s(name), s(caption));
-        for (const char *k : keys)
-            bar.addToolToBand(s(name), s(k));
-    };
+    defineCommands(Tools);
     // The menu bar shows its menus under their bands' captions, so the
     // three menu bands carry the menu bar's captions.
-    band("popFile", "&Datei", {"FileNew", "FileOpen", "FileEMail", "FileExport", "FileExit"});
-    band("popEdit", "&Bearbeiten", {"EditAddGrafik", "EditDeleteGrafik", "EditDelete", "EditRefresh"});
-    band("popHelp", "&?", {"HelpIndex", "HelpWeb", "HelpInfo"});
-    band("popKontakt", "Mitarbeiter",
-         {"FileNew", "FileOpen", "EditAddGrafik", "EditDeleteGrafik", "FileEMail", "EditDelete", "EditRefresh"});
-    band("popGrafik", "Grafik", {"EditAddGrafik", "EditDeleteGrafik"});
-    band("popResult", "Suche", {"EditGoTo"});
-    bar.addBand(QStringLiteral("mnuDefault"), QStringLiteral("Standard"), vtr::ui::BandKind::Menu);
-    const Command menus[] = {{"popFile", "&Datei"}, {"popEdit", "&Bearbeiten"}, {"popHelp", "&?"}};
-    const char *menuKeys[] = {"mnuFile", "mnuEdit", "mnuHelp"};
-    for (int i = 0; i < 3; ++i) {
-        vtr::ui::Tool tool(s(menuKeys[i]), s(menus[i].caption));
-        tool.subBand = s(menus[i].key);
-        bar.addBandItem(QStringLiteral("mnuDefault"), tool);
-    }
-}
-
-void frmPersonal::buildToolBar()
-{
-    tbDefault = new QToolBar(this);
-    tbDefault->setObjectName(QStringLiteral("tbDefault"));
-    tbDefault->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Button &b : Buttons) {
-        auto *action = new QAction(style()->standardIcon(b.icon), s(b.caption), tbDefault);
-        action->setObjectName(s(b.key));
-        action->setToolTip(s(b.tip));
-        const QString key = s(b.key);
-        connect(action, &QAction::triggered, this, [this, key] { mainToolBar_ToolClick(key); });
-        tbDefault->addAction(action);
-    }
-}
-
-void frmPersonal::setToolEnabled(const QString &key, bool enabled)
-{
-    mainToolBar->setToolEnabled(key, enabled);
-    if (auto *action = tbDefault->findChild<QAction *>(key))
-        action->setEnabled(enabled);
-}
-
-bool frmPersonal::toolEnabled(const QString &key) const
-{
-    return mainToolBar->toolEnabled(key);
+    addBand("popFile", "&Datei", {"FileNew", "FileOpen", "FileEMail", "FileExport", "FileExit"});
+    addBand("popEdit", "&Bearbeiten", {"EditAddGrafik", "EditDeleteGrafik", "EditDelete", "EditRefresh"});
+    addBand("popHelp", "&?", {"HelpIndex", "HelpWeb", "HelpInfo"});
+    addBand("popKontakt", "Mitarbeiter",
+            {"FileNew", "FileOpen", "EditAddGrafik", "EditDeleteGrafik", "FileEMail", "EditDelete", "EditRefresh"});
+    addBand("popGrafik", "Grafik", {"EditAddGrafik", "EditDeleteGrafik"});
+    addBand("popResult", "Suche", {"EditGoTo"});
 }
 
 void frmPersonal::Form_Load()
 {
     try {
         setWindowTitle(QStringLiteral("Mitarbeiter"));
-        mainStatusBar->setPanelDatabase(QStringLiteral("Database: ") + vtr::db::Database::engineVersion());
-        mainStatusBar->setPanelMessage(frmAbout::CopyrightText());
-        mainStatusBar->setPanelUser(G().BenutzerRecord.Vorname + QLatin1Char(' ') + G().BenutzerRecord.Name);
         QPalette pal = lvwResult->palette();
         pal.setColor(QPalette::Base, SearchBack);
         lvwResult->setPalette(pal);
@@ -363,12 +253,8 @@ void frmPersonal::mainToolBar_ToolClick(const QString &key)
             LoadPersonal();
         else if (key == QLatin1String("EditGoTo"))
             openSelectedHit();
-        else if (key == QLatin1String("HelpIndex"))
-            vtr::shell::open(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
-        else if (key == QLatin1String("HelpWeb"))
-            vtr::shell::open(G().DefaultUrl);
-        else if (key == QLatin1String("HelpInfo"))
-            ShowAboutBox(this);
+        else
+            runHelpCommand(key);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ShowErrorMessage(this, e, objectName());
@@ -501,71 +387,44 @@ void frmPersonal::cmdSearch_Click()
                         vtr::ui::Icon::Information, Title, 1, this);
         return;
     }
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    cmdSearch->setEnabled(false);
-    try {
-        lvwResult->clear();
-        vtr::ui::doEvents();
-        const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
-        QVariantList params;
-        for (int i = 0; i < 8; ++i)
-            params << pattern;
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
-                           "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
-                           "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
-            vtr::db::RecordsetType::Snapshot, params);
-        while (!rs.eof()) {
-            auto *hit = new QTreeWidgetItem(lvwResult);
-            hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-            hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")));
-            hit->setText(1, rs.text(QStringLiteral("Strasse")));
-            hit->setText(2, rs.text(QStringLiteral("PLZ")));
-            hit->setText(3, rs.text(QStringLiteral("Ort")));
-            hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-            hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-            rs.moveNext();
-        }
-        if (resultSortColumn_ >= 0)
-            lvwResult->sortItems(resultSortColumn_, resultOrder_);
-        if (lvwResult->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
-                                QStringLiteral("' gefunden werden."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
-            txtSearchText->setFocus();
-        } else {
-            lvwResult->setCurrentItem(lvwResult->topLevelItem(0));
-            lvwResult->setFocus();
-        }
-    } catch (const std::exception &e) {
-        cmdSearch->setEnabled(true);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, e, objectName());
-        return;
-    }
-    cmdSearch->setEnabled(true);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    runSearch(cmdSearch, lvwResult, txtSearchText,
+              QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
+                  QStringLiteral("' gefunden werden."),
+              [&] {
+                  const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
+                  QVariantList params;
+                  for (int i = 0; i < 8; ++i)
+                      params << pattern;
+                  vtr::db::Recordset rs = G().Datenbank->openRecordset(
+                      QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
+                                     "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
+                                     "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
+                      vtr::db::RecordsetType::Snapshot, params);
+                  while (!rs.eof()) {
+                      auto *hit = new QTreeWidgetItem(lvwResult);
+                      hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
+                      hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
+                                          rs.text(QStringLiteral("Vorname")));
+                      hit->setText(1, rs.text(QStringLiteral("Strasse")));
+                      hit->setText(2, rs.text(QStringLiteral("PLZ")));
+                      hit->setText(3, rs.text(QStringLiteral("Ort")));
+                      hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
+                      hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+                      rs.moveNext();
+                  }
+                  if (resultSortColumn_ >= 0)
+                      lvwResult->sortItems(resultSortColumn_, resultOrder_);
+              });
 }
 
 void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 {
-    Qt::SortOrder &order = list == lvwDetail ? detailOrder_ : resultOrder_;
-    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     (list == lvwDetail ? detailSortColumn_ : resultSortColumn_) = column;
-    list->sortItems(column, order);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(column, order);
+    sortListByColumn(list, column, list == lvwDetail ? detailOrder_ : resultOrder_);
 }
 
 // ---------------------------------------------------------------------------
 // Keys and layout
-
-void frmPersonal::keyPressEvent(QKeyEvent *event)
-{
-    if (mainToolBar->offerKey(*event))
-        return;
-    QWidget::keyPressEvent(event);
-}
 
 bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
 {
@@ -580,7 +439,7 @@ bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (mainToolBar->offerKey(*key))
+        if (offerKeyToBar(key))
             return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && watched == txtSearchText) {
@@ -606,21 +465,11 @@ bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmPersonal::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutPanes();
-}
-
 // The panes follow the window; a size a control cannot take is skipped.
 void frmPersonal::layoutPanes()
 {
-    mainSplitter->setGeometry(twips(60), twips(60), qMax(0, sspBG->width() - twips(120)),
-                              qMax(0, sspBG->height() - twips(120)));
-    const int paneWidth = sspBG_Detail->width();
-    sspTitle->setGeometry(0, 0, paneWidth, sspTitle->height());
-    if (sspBG_Detail->height() > twips(450))
-        lvwDetail->setGeometry(0, twips(450), paneWidth, sspBG_Detail->height() - twips(450));
+    placeSplitter(120);
+    placeTitled(sspBG_Detail, sspTitle, lvwDetail);
     if (picBG_Search->height() > twips(1110)) {
         lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
                                picBG_Search->height() - twips(1110));
@@ -634,18 +483,5 @@ void frmPersonal::layoutPanes()
 
 void RegisterPersonalWindow()
 {
-    setWindowOpener(Area::Personal, WindowOpener{[](QWidget *) {
-                                                     if (frmPersonal *open = frmPersonal::Instance()) {
-                                                         open->showMaximized();
-                                                         open->raise();
-                                                         open->activateWindow();
-                                                         return;
-                                                     }
-                                                     auto *w = new frmPersonal(nullptr);
-                                                     w->showMaximized();
-                                                 },
-                                                 [] {
-                                                     if (frmPersonal *open = frmPersonal::Instance())
-                                                         open->close();
-                                                 }});
+    setWindowOpener(Area::Personal, backOfficeOpener<frmPersonal>());
 }
