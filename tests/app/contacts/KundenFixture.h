@@ -1,0 +1,126 @@
+#pragma once
+// Set-up of the customer tests: a fresh shop database in a temporary folder
+// that is program and data folder at once, scripted boxes and dialogs, a
+// recorder in place of the desktop's "open", and small writers for
+// customers, receipts and vehicles.
+#include "app/contacts/KundenOperations.h"
+#include "app/core/GlobalData.h"
+#include "app/core/NewDatabase.h"
+#include "app/shell/WindowOpeners.h"
+#include "app/till/frmKasseKundenSuche.h"
+#include "components/utils/CSystem.h"
+#include "platform/db/Database.h"
+#include "platform/shell/DesktopOpen.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "tests/support/TestSupport.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace contactstest {
+
+class KundenFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
+        resetGlobalData();
+        resetWindowOpeners();
+        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+        vtr::core::NewShopDatabaseOptions options;
+        options.administratorPin = QStringLiteral("4711");
+        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
+        db = vtr::db::Database::open(path);
+        G().Datenbank = std::make_shared<vtr::db::Database>(db);
+        G().SystemObjekt = std::make_shared<CSystem>();
+        G().AppPfad = dir.path() + QLatin1Char('/');
+        G().DBPfad = G().AppPfad;
+        G().BenutzerRecord.Vorname = QStringLiteral("Anna");
+        G().BenutzerRecord.Name = QStringLiteral("Berg");
+        G().VKPreisFormat = QStringLiteral("###0.00");
+        G().WaehrungsSymbol = QStringLiteral("EUR");
+        G().ShowKundenKFZInfo = true;
+        vtr::shell::setOpener([this](const QString &target) { opened << target; });
+        db.execute(QStringLiteral("DELETE FROM Kunden;"), vtr::db::ExecuteMode::FailOnError);
+    }
+    void TearDown() override
+    {
+        SetKundenDetailOpener({});
+        kunden::SetKundenKFZInfoOpener({});
+        vtr::shell::setOpener({});
+        resetWindowOpeners();
+        resetGlobalData();
+        db.close();
+        qunsetenv("VTRNTLRA_APPDIR");
+    }
+
+    int addKunde(const QString &name, const QString &nummer, const QString &email = QString(), bool gesperrt = false)
+    {
+        db.execute(QStringLiteral("INSERT INTO Kunden (KundenNummer, Anrede, Name_1, Strasse, PLZ, Ort, EMail, "
+                                  "Gesperrt, Rabatt, PreisGruppe) VALUES (?, 'Herr', ?, 'Weg 1', '12345', 'Ort', ?, ?, 0, 0);"),
+                   {nummer, name, email, gesperrt}, vtr::db::ExecuteMode::FailOnError);
+        return db.scalar(QStringLiteral("SELECT MAX(KundenID) FROM Kunden;")).toInt();
+    }
+    // A receipt of `kunde` on `datum` with one line per entry of `lines`
+    // (pack size, booked quantity, net and gross unit price).
+    struct Line {
+        QString nummer, name;
+        double menge, buchung, netto, brutto;
+    };
+    int addReceipt(int kunde, const QString &datum, const QString &zahlArt, double betrag,
+                   const QList<Line> &lines = {})
+    {
+        db.execute(QStringLiteral("INSERT INTO Rechnung (Datum, Zeit, KundenNummer, Kunde, ZahlArt, Betrag_Gesamt) "
+                                  "VALUES (?, '14:05:09', ?, 'Kunde', ?, ?);"),
+                   {datum, kunde, zahlArt, betrag}, vtr::db::ExecuteMode::FailOnError);
+        const int id = db.scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung;")).toInt();
+        for (const Line &l : lines)
+            db.execute(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, KundenNummer, Datum, ArtikelNummer, "
+                                      "ArtikelName, Einheit, Menge, Buchungs_Menge, VKPreis_Netto, VKPreis_Brutto) "
+                                      "VALUES (?, ?, ?, ?, ?, 'Stück', ?, ?, ?, ?);"),
+                       {id, kunde, datum, l.nummer, l.name, l.menge, l.buchung, l.netto, l.brutto},
+                       vtr::db::ExecuteMode::FailOnError);
+        return id;
+    }
+    int addVehicle(int kunde, const QString &kennzeichen)
+    {
+        db.execute(QStringLiteral("INSERT INTO KundenKFZInfo (KundenID, Kennzeichen, Erstzulassung) VALUES (?, ?, '2020-05-04');"),
+                   {kunde, kennzeichen}, vtr::db::ExecuteMode::FailOnError);
+        return db.scalar(QStringLiteral("SELECT MAX(ID) FROM KundenKFZInfo;")).toInt();
+    }
+    void writeImage(const QString &file, Qt::GlobalColor colour, const char *format)
+    {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(file, format));
+    }
+
+    static QStringList texts(const QTreeWidget *list, int column = 0)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    static QStringList row(const QTreeWidget *list, int r)
+    {
+        QStringList out;
+        for (int c = 0; c < list->columnCount(); ++c)
+            out << list->topLevelItem(r)->text(c);
+        return out;
+    }
+    static QString key(const QTreeWidget *list, int r) { return list->topLevelItem(r)->data(0, kunden::KeyRole).toString(); }
+    static QString tag(const QTreeWidget *list, int r) { return list->topLevelItem(r)->data(0, kunden::TagRole).toString(); }
+    QStringList messageTexts() { return ui.ui().texts(); }
+
+    QTemporaryDir dir;
+    vtr::db::Database db;
+    vtr::ui::ScriptedUiGuard ui;
+    QStringList opened;
+};
+
+} // namespace contactstest
