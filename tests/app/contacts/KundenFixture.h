@@ -16,11 +16,60 @@
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <map>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace contactstest {
+
+// A small window for the customer operations: the two lists, the picture
+// panel, the tools by key and the selected tab.
+class Host : public QWidget, public KundenHost {
+public:
+    Host() : ops(*this)
+    {
+        detail = new QTreeWidget(this);
+        detail->setColumnCount(9);
+        status = new QTreeWidget(this);
+        picture = new QLabel(this);
+        picture->resize(185, 160);
+    }
+    QWidget *hostWindow() override { return this; }
+    QTreeWidget *customerList() override { return detail; }
+    QTreeWidget *historyList() override { return status; }
+    QLabel *picturePanel() override { return picture; }
+    void setToolEnabled(const QString &key, bool enabled) override { tools[key] = enabled; }
+    QString selectedTabKey() const override { return tab; }
+    void sortingOff(QTreeWidget *) override { sorted = false; }
+    void resort(QTreeWidget *list) override
+    {
+        if (sorted)
+            list->sortItems(0, Qt::AscendingOrder);
+    }
+    // Selects a tab as the window's tab switch does.
+    void showTab(const QString &key)
+    {
+        tab = key;
+        kunden::SetStatusColumns(status, key);
+        ops.LoadStatus(key);
+    }
+    bool tool(const char *key) const
+    {
+        const auto it = tools.find(QString::fromLatin1(key));
+        return it != tools.end() && it->second;
+    }
+
+    QTreeWidget *detail, *status;
+    QLabel *picture;
+    std::map<QString, bool> tools;
+    QString tab = QStringLiteral("Search");
+    bool sorted = false;
+    KundenOperations ops;
+};
+
 
 class KundenFixture : public ::testing::Test {
 protected:
