@@ -1,7 +1,6 @@
 #include "app/contacts/frmPersonal.h"
 
 #include "app/core/ErrorBox.h"
-#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/shell/WindowOpeners.h"
@@ -53,12 +52,7 @@ PersonalExportFunction &exportFunction()
     return f;
 }
 
-struct Command {
-    const char *key;
-    const char *caption;
-};
-
-const Command Tools[] = {
+const BackOfficeCommand Tools[] = {
     {"FileNew", "&Neuer Mitarbeiter"},
     {"FileOpen", "Ö&ffnen"},
     {"FileEMail", "E-&Mail an Mitarbeiter"},
@@ -74,13 +68,7 @@ const Command Tools[] = {
     {"HelpInfo", "Produkt&informationen"},
 };
 
-struct Button {
-    const char *key;
-    const char *caption;
-    const char *tip;
-    QStyle::StandardPixmap icon;
-};
-const Button Buttons[] = {
+const BackOfficeButton Buttons[] = {
     {"FileNew", "Neuer Mitarbeiter", "Neuer Mitarbeiter", QStyle::SP_FileIcon},
     {"FileOpen", "Öffnen", "Öffnen", QStyle::SP_DialogOpenButton},
     {"EditDelete", "Löschen", "Löschen", QStyle::SP_TrashIcon},
@@ -94,11 +82,6 @@ QString s(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-struct WaitPointer {
-    WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Hourglass); }
-    ~WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Normal); }
-};
 
 QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
 {
@@ -137,29 +120,17 @@ QString frmPersonal::PictureFile(qint32 id)
     return G().DBPfad + QStringLiteral("persimg_") + QString::number(id) + QStringLiteral(".bmp");
 }
 
-frmPersonal::frmPersonal(QWidget *parent) : QWidget(parent, Qt::Window)
+frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmPersonal"), parent)
 {
-    setObjectName(QStringLiteral("frmPersonal"));
-    setAttribute(Qt::WA_DeleteOnClose);
     g_instance = this;
 
-    mainToolBar = new vtr::ui::ToolBar(this);
-    mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
     defineTools();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mnuDefault = mainToolBar->createMenuBar(QStringLiteral("mnuDefault"), this);
-    layout->addWidget(mnuDefault);
-    buildToolBar();
-    layout->addWidget(tbDefault);
-
-    sspBG = new QFrame(this);
-    sspBG->setObjectName(QStringLiteral("sspBG"));
-    layout->addWidget(sspBG, 1);
-    mainSplitter = new QSplitter(Qt::Horizontal, sspBG);
-    mainSplitter->setObjectName(QStringLiteral("mainSplitter"));
+    // The menu bar shows its menus under their bands' captions.
+    const BackOfficeMenu menus[] = {
+        {"mnuFile", "&Datei", "popFile"}, {"mnuEdit", "&Bearbeiten", "popEdit"}, {"mnuHelp", "&?", "popHelp"}};
+    mnuDefault = addMenuBar(QStringLiteral("mnuDefault"), QStringLiteral("Standard"), menus);
+    tbDefault = addToolBar(QStringLiteral("tbDefault"), Buttons);
+    addWorkArea(Qt::Horizontal);
 
     picBG_Search = new QFrame(mainSplitter);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
@@ -211,15 +182,8 @@ frmPersonal::frmPersonal(QWidget *parent) : QWidget(parent, Qt::Window)
     mainSplitter->setSizes({twips(4200), twips(9000), twips(3000)});
     mainSplitter->setStretchFactor(1, 1);
 
-    mainStatusBar = new VTRNStatusBar(this);
-    mainStatusBar->setObjectName(QStringLiteral("mainStatusBar"));
-    layout->addWidget(mainStatusBar);
+    addStatusBar(frmAbout::CopyrightText());
 
-    connect(mainToolBar, &vtr::ui::ToolBar::toolClick, this, [this](const vtr::ui::ToolClick &click) {
-        if (click.band == QLatin1String("mnuDefault"))
-            return;
-        mainToolBar_ToolClick(click.key);
-    });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(lvwDetail, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { lvwDetail_ItemClick(item); });
     connect(lvwDetail, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
@@ -257,68 +221,22 @@ frmPersonal::~frmPersonal() = default;
 
 void frmPersonal::defineTools()
 {
-    vtr::ui::ToolBar &bar = *mainToolBar;
-    int id = 1;
-    for (const Command &c : Tools)
-        bar.defineTool(vtr::ui::Tool(s(c.key), s(c.caption), id++));
-    auto band = [&](const char *name, const char *caption, std::initializer_list<const char *> keys) {
-        bar.addBand(s(name), s(caption));
-        for (const char *k : keys)
-            bar.addToolToBand(s(name), s(k));
-    };
+    defineCommands(Tools);
     // The menu bar shows its menus under their bands' captions, so the
     // three menu bands carry the menu bar's captions.
-    band("popFile", "&Datei", {"FileNew", "FileOpen", "FileEMail", "FileExport", "FileExit"});
-    band("popEdit", "&Bearbeiten", {"EditAddGrafik", "EditDeleteGrafik", "EditDelete", "EditRefresh"});
-    band("popHelp", "&?", {"HelpIndex", "HelpWeb", "HelpInfo"});
-    band("popKontakt", "Mitarbeiter",
-         {"FileNew", "FileOpen", "EditAddGrafik", "EditDeleteGrafik", "FileEMail", "EditDelete", "EditRefresh"});
-    band("popGrafik", "Grafik", {"EditAddGrafik", "EditDeleteGrafik"});
-    band("popResult", "Suche", {"EditGoTo"});
-    bar.addBand(QStringLiteral("mnuDefault"), QStringLiteral("Standard"), vtr::ui::BandKind::Menu);
-    const Command menus[] = {{"popFile", "&Datei"}, {"popEdit", "&Bearbeiten"}, {"popHelp", "&?"}};
-    const char *menuKeys[] = {"mnuFile", "mnuEdit", "mnuHelp"};
-    for (int i = 0; i < 3; ++i) {
-        vtr::ui::Tool tool(s(menuKeys[i]), s(menus[i].caption));
-        tool.subBand = s(menus[i].key);
-        bar.addBandItem(QStringLiteral("mnuDefault"), tool);
-    }
-}
-
-void frmPersonal::buildToolBar()
-{
-    tbDefault = new QToolBar(this);
-    tbDefault->setObjectName(QStringLiteral("tbDefault"));
-    tbDefault->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const Button &b : Buttons) {
-        auto *action = new QAction(style()->standardIcon(b.icon), s(b.caption), tbDefault);
-        action->setObjectName(s(b.key));
-        action->setToolTip(s(b.tip));
-        const QString key = s(b.key);
-        connect(action, &QAction::triggered, this, [this, key] { mainToolBar_ToolClick(key); });
-        tbDefault->addAction(action);
-    }
-}
-
-void frmPersonal::setToolEnabled(const QString &key, bool enabled)
-{
-    mainToolBar->setToolEnabled(key, enabled);
-    if (auto *action = tbDefault->findChild<QAction *>(key))
-        action->setEnabled(enabled);
-}
-
-bool frmPersonal::toolEnabled(const QString &key) const
-{
-    return mainToolBar->toolEnabled(key);
+    addBand("popFile", "&Datei", {"FileNew", "FileOpen", "FileEMail", "FileExport", "FileExit"});
+    addBand("popEdit", "&Bearbeiten", {"EditAddGrafik", "EditDeleteGrafik", "EditDelete", "EditRefresh"});
+    addBand("popHelp", "&?", {"HelpIndex", "HelpWeb", "HelpInfo"});
+    addBand("popKontakt", "Mitarbeiter",
+            {"FileNew", "FileOpen", "EditAddGrafik", "EditDeleteGrafik", "FileEMail", "EditDelete", "EditRefresh"});
+    addBand("popGrafik", "Grafik", {"EditAddGrafik", "EditDeleteGrafik"});
+    addBand("popResult", "Suche", {"EditGoTo"});
 }
 
 void frmPersonal::Form_Load()
 {
     try {
         setWindowTitle(QStringLiteral("Mitarbeiter"));
-        mainStatusBar->setPanelDatabase(QStringLiteral("Database: ") + vtr::db::Database::engineVersion());
-        mainStatusBar->setPanelMessage(frmAbout::CopyrightText());
-        mainStatusBar->setPanelUser(G().BenutzerRecord.Vorname + QLatin1Char(' ') + G().BenutzerRecord.Name);
         QPalette pal = lvwResult->palette();
         pal.setColor(QPalette::Base, SearchBack);
         lvwResult->setPalette(pal);
@@ -363,12 +281,8 @@ void frmPersonal::mainToolBar_ToolClick(const QString &key)
             LoadPersonal();
         else if (key == QLatin1String("EditGoTo"))
             openSelectedHit();
-        else if (key == QLatin1String("HelpIndex"))
-            vtr::shell::open(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
-        else if (key == QLatin1String("HelpWeb"))
-            vtr::shell::open(G().DefaultUrl);
-        else if (key == QLatin1String("HelpInfo"))
-            ShowAboutBox(this);
+        else
+            runHelpCommand(key);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ShowErrorMessage(this, e, objectName());
@@ -560,13 +474,6 @@ void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 // ---------------------------------------------------------------------------
 // Keys and layout
 
-void frmPersonal::keyPressEvent(QKeyEvent *event)
-{
-    if (mainToolBar->offerKey(*event))
-        return;
-    QWidget::keyPressEvent(event);
-}
-
 bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
@@ -580,7 +487,7 @@ bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (mainToolBar->offerKey(*key))
+        if (offerKeyToBar(key))
             return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && watched == txtSearchText) {
@@ -634,18 +541,5 @@ void frmPersonal::layoutPanes()
 
 void RegisterPersonalWindow()
 {
-    setWindowOpener(Area::Personal, WindowOpener{[](QWidget *) {
-                                                     if (frmPersonal *open = frmPersonal::Instance()) {
-                                                         open->showMaximized();
-                                                         open->raise();
-                                                         open->activateWindow();
-                                                         return;
-                                                     }
-                                                     auto *w = new frmPersonal(nullptr);
-                                                     w->showMaximized();
-                                                 },
-                                                 [] {
-                                                     if (frmPersonal *open = frmPersonal::Instance())
-                                                         open->close();
-                                                 }});
+    setWindowOpener(Area::Personal, backOfficeOpener<frmPersonal>());
 }

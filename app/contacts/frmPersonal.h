@@ -1,6 +1,7 @@
 #pragma once
+#include "app/shell/BackOfficeWindow.h"
+
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class QFrame;
@@ -22,7 +23,7 @@ class ToolBar;
 // picture, and the commands that create, edit and delete staff members and
 // their pictures. One instance, modeless; the main window opens it only for
 // a user with the staff right.
-class frmPersonal : public QWidget {
+class frmPersonal : public BackOfficeWindow {
     Q_OBJECT
 public:
     explicit frmPersonal(QWidget *parent = nullptr);
@@ -30,11 +31,8 @@ public:
 
     static frmPersonal *Instance();
 
-    vtr::ui::ToolBar *mainToolBar;
     QMenuBar *mnuDefault;
     QToolBar *tbDefault;
-    QFrame *sspBG;
-    QSplitter *mainSplitter;
     QFrame *picBG_Search;
     QLabel *lblBeschreibung;
     QLineEdit *txtSearchText;
@@ -46,12 +44,8 @@ public:
     QFrame *picArtBildBG;
     QLabel *sspBildTitle;
     QLabel *sspBild;
-    VTRNStatusBar *mainStatusBar;
 
-    // The one dispatcher of every tool by its key.
-    void mainToolBar_ToolClick(const QString &key);
-    void setToolEnabled(const QString &key, bool enabled);
-    bool toolEnabled(const QString &key) const;
+    void mainToolBar_ToolClick(const QString &key) override;
 
     void LoadPersonal();
     void GoToPersonal(const QString &key);
@@ -73,11 +67,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void defineTools();
-    void buildToolBar();
     void Form_Load();
     void layoutPanes();
     // Text, sub-items and icon of a list row from G().PersonalRecord.

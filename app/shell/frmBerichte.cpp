@@ -1,7 +1,6 @@
 #include "app/shell/frmBerichte.h"
 
 #include "app/core/ErrorBox.h"
-#include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/KeyStore.h"
 #include "app/shell/AbfrageErgebnis.h"
@@ -56,16 +55,8 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString LokalKey = QStringLiteral("FilialeLokal");
 const QString NewKey = QStringLiteral("FilialeNew");
 
-// The wait pointer for the length of an operation, also when it fails.
-struct WaitPointer {
-    WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Hourglass); }
-    ~WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Normal); }
-};
-
-struct Command {
-    const char *key;
-    const char *caption;
-};
+using WaitPointer = BusyPointer;
+using Command = BackOfficeCommand;
 
 // Every command once, with its caption in the Datei, Bearbeiten and ? menus.
 const Command Commands[] = {
@@ -89,23 +80,18 @@ const Command Commands[] = {
     {"HelpInfo", "Produkt&informationen"},
 };
 
-// The tool bar: key, caption, tip.
-struct ToolButton {
-    const char *key;
-    const char *caption;
-    const char *tip;
-};
-const ToolButton ToolButtons[] = {
-    {"FileNewAbfrage", "Neu", "Neue Abfrage"},
-    {"FileSave", "Speichern", "Abfrage speichern"},
-    {"EditDeleteAbfrage", "Löschen", "Abfrage löschen"},
-    {"EditCopy", "Kopieren", "Kopieren"},
-    {"FileExport", "Exportieren", "Ergebnis exportieren"},
-    {"FilePrint", "&Drucken", "Drucken"},
-    {"FileRun", "Abfrage ausführen", "Abfrage ausführen"},
-    {"EditInsertSQL", "SQL Platzhalter", "SQL Platzhalter einfügen"},
-    {"EditRefresh", "&Aktualisieren", "Akualisieren"},
-    {"HelpIndex", "Hilfethemen", "Hilfethemen"},
+// The tool bar: key, caption, tip, icon.
+const BackOfficeButton ToolButtons[] = {
+    {"FileNewAbfrage", "Neu", "Neue Abfrage", QStyle::SP_FileIcon},
+    {"FileSave", "Speichern", "Abfrage speichern", QStyle::SP_DialogSaveButton},
+    {"EditDeleteAbfrage", "Löschen", "Abfrage löschen", QStyle::SP_TrashIcon},
+    {"EditCopy", "Kopieren", "Kopieren", QStyle::SP_FileDialogContentsView},
+    {"FileExport", "Exportieren", "Ergebnis exportieren", QStyle::SP_DriveFDIcon},
+    {"FilePrint", "&Drucken", "Drucken", QStyle::SP_ComputerIcon},
+    {"FileRun", "Abfrage ausführen", "Abfrage ausführen", QStyle::SP_MediaPlay},
+    {"EditInsertSQL", "SQL Platzhalter", "SQL Platzhalter einfügen", QStyle::SP_FileDialogDetailedView},
+    {"EditRefresh", "&Aktualisieren", "Akualisieren", QStyle::SP_BrowserReload},
+    {"HelpIndex", "Hilfethemen", "Hilfethemen", QStyle::SP_DialogHelpButton},
 };
 
 QString s(const char *text)
@@ -145,31 +131,21 @@ frmBerichte *frmBerichte::Instance()
     return g_instance;
 }
 
-frmBerichte::frmBerichte(QWidget *parent) : QWidget(parent, Qt::Window)
+frmBerichte::frmBerichte(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmBerichte"), parent)
 {
-    setObjectName(QStringLiteral("frmBerichte"));
-    setAttribute(Qt::WA_DeleteOnClose);
     g_instance = this;
 
-    mainToolBar = new vtr::ui::ToolBar(this);
-    mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
-    defineCommands();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mnuBar = mainToolBar->createMenuBar(QStringLiteral("mnuBar"), this);
-    layout->addWidget(mnuBar);
+    defineBands();
+    // The menu bar: one entry per menu band.
+    const BackOfficeMenu menus[] = {{"mnu_popFile", "&Datei", "popFile"},
+                                    {"mnu_popEdit", "&Bearbeiten", "popEdit"},
+                                    {"mnu_popFilialen", "&Filialen", "popFilialen"},
+                                    {"mnu_popHelp", "&?", "popHelp"}};
+    mnuBar = addMenuBar(QStringLiteral("mnuBar"), QString(), menus);
     buildToolBar();
-    layout->addWidget(tlbStandard);
 
-    sspBG = new QFrame(this);
-    sspBG->setObjectName(QStringLiteral("sspBG"));
+    addWorkArea(Qt::Horizontal);
     sspBG->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(sspBG, 1);
-
-    mainSplitter = new QSplitter(Qt::Horizontal, sspBG);
-    mainSplitter->setObjectName(QStringLiteral("mainSplitter"));
     tvwAbfragen = new QTreeWidget(mainSplitter);
     tvwAbfragen->setObjectName(QStringLiteral("tvwAbfragen"));
     tvwAbfragen->setHeaderHidden(true);
@@ -204,12 +180,8 @@ frmBerichte::frmBerichte(QWidget *parent) : QWidget(parent, Qt::Window)
     mainSplitter->setSizes({twips(3000), twips(12000)});
     right->setSizes({twips(3000), twips(5000)});
 
-    mainStatusBar = new VTRNStatusBar(this);
-    mainStatusBar->setObjectName(QStringLiteral("mainStatusBar"));
-    layout->addWidget(mainStatusBar);
+    addStatusBar(QStringLiteral("VTRNTLRA Kassensystem"));
 
-    connect(mainToolBar, &vtr::ui::ToolBar::toolClick, this,
-            [this](const vtr::ui::ToolClick &click) { onToolClick(click); });
     // A node is loaded when the user selects it, by mouse or keyboard, and
     // when the selected node is clicked again.
     connect(tvwAbfragen, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
@@ -247,20 +219,15 @@ frmBerichte::~frmBerichte()
         BerichtDatenbank->close();
 }
 
-void frmBerichte::defineCommands()
+void frmBerichte::defineBands()
 {
     vtr::ui::ToolBar &bar = *mainToolBar;
-    int id = 1;
-    for (const Command &c : Commands) {
-        vtr::ui::Tool tool(s(c.key), s(c.caption), id++);
-        if (tool.key == QLatin1String("EditInsertSQL"))
-            tool.subBand = QStringLiteral("popEinfuegen");
-        bar.defineTool(tool);
-    }
+    defineCommands(Commands);
+    vtr::ui::Tool insert = *bar.tool(QStringLiteral("EditInsertSQL"));
+    insert.subBand = QStringLiteral("popEinfuegen");
+    bar.defineTool(insert);
     auto band = [&](const char *name, const char *caption, std::initializer_list<const char *> keys) {
-        bar.addBand(s(name), s(caption));
-        for (const char *k : keys)
-            bar.addToolToBand(s(name), s(k));
+        addBand(name, caption, keys);
     };
     band("popFile", "Datei", {"FileNewAbfrage", "FileSave", "FileRun", "FileExport", "FilePrint", "FileExit"});
     band("popEdit", "Bearbeiten",
@@ -271,16 +238,6 @@ void frmBerichte::defineCommands()
     band("popAbfragen", "Abfragen", {"FileNewAbfrage", "EditRenameAbfrage", "EditDeleteAbfrage", "EditRefresh"});
     band("popSQLCode", "SQL Code", {"FileNewAbfrage", "FileSave", "FileRun"});
     band("popErgebnis", "Ergebnismenge", {});
-
-    // The menu bar: one entry per menu band.
-    bar.addBand(QStringLiteral("mnuBar"), QString(), vtr::ui::BandKind::Menu);
-    const Command menus[] = {{"popFile", "&Datei"}, {"popEdit", "&Bearbeiten"}, {"popFilialen", "&Filialen"},
-                             {"popHelp", "&?"}};
-    for (const Command &m : menus) {
-        vtr::ui::Tool tool(QStringLiteral("mnu_") + s(m.key), s(m.caption));
-        tool.subBand = s(m.key);
-        bar.addBandItem(QStringLiteral("mnuBar"), tool);
-    }
     refreshOwnBands();
 }
 
@@ -310,61 +267,34 @@ void frmBerichte::refreshOwnBands()
 
 void frmBerichte::buildToolBar()
 {
-    tlbStandard = new QToolBar(this);
-    tlbStandard->setObjectName(QStringLiteral("tlbStandard"));
-    tlbStandard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const struct {
-        const char *key;
-        QStyle::StandardPixmap icon;
-    } icons[] = {{"FileNewAbfrage", QStyle::SP_FileIcon},          {"FileSave", QStyle::SP_DialogSaveButton},
-                 {"EditDeleteAbfrage", QStyle::SP_TrashIcon},      {"EditCopy", QStyle::SP_FileDialogContentsView},
-                 {"FileExport", QStyle::SP_DriveFDIcon},           {"FilePrint", QStyle::SP_ComputerIcon},
-                 {"FileRun", QStyle::SP_MediaPlay},                {"EditInsertSQL", QStyle::SP_FileDialogDetailedView},
-                 {"EditRefresh", QStyle::SP_BrowserReload},        {"HelpIndex", QStyle::SP_DialogHelpButton}};
-    for (const ToolButton &b : ToolButtons) {
-        auto *action = new QAction(s(b.caption), tlbStandard);
-        action->setObjectName(s(b.key));
-        action->setToolTip(s(b.tip));
-        for (const auto &i : icons)
-            if (qstrcmp(i.key, b.key) == 0)
-                action->setIcon(style()->standardIcon(i.icon));
-        const QString key = s(b.key);
-        if (key == QLatin1String("EditInsertSQL")) {
-            // A button that opens the placeholder sub-menu.
-            auto *button = new QToolButton(tlbStandard);
-            button->setObjectName(QStringLiteral("cmdEditInsertSQL"));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            button->setDefaultAction(action);
-            button->setMenu(mainToolBar->buildMenu(QStringLiteral("popEinfuegen"), this));
-            button->setPopupMode(QToolButton::InstantPopup);
-            tlbStandard->addWidget(button);
-            continue;
-        }
-        connect(action, &QAction::triggered, this, [this, key] { mainToolBar_ToolClick(key); });
-        tlbStandard->addAction(action);
-    }
+    tlbStandard = addToolBar(QStringLiteral("tlbStandard"), ToolButtons);
+    // The placeholder button opens the placeholder sub-menu.
+    QAction *action = tlbStandard->findChild<QAction *>(QStringLiteral("EditInsertSQL"));
+    disconnect(action, &QAction::triggered, this, nullptr);
+    auto *button = new QToolButton(tlbStandard);
+    button->setObjectName(QStringLiteral("cmdEditInsertSQL"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setDefaultAction(action);
+    button->setMenu(mainToolBar->buildMenu(QStringLiteral("popEinfuegen"), this));
+    button->setPopupMode(QToolButton::InstantPopup);
+    tlbStandard->insertWidget(action, button);
+    tlbStandard->removeAction(action);
 }
 
 void frmBerichte::setCommandEnabled(const QString &key, bool enabled)
 {
-    mainToolBar->setToolEnabled(key, enabled);
-    if (auto *action = tlbStandard->findChild<QAction *>(key))
-        action->setEnabled(enabled);
-    refreshOwnBands();
+    setToolEnabled(key, enabled);
 }
 
 bool frmBerichte::commandEnabled(const QString &key) const
 {
-    return mainToolBar->toolEnabled(key);
+    return toolEnabled(key);
 }
 
 void frmBerichte::Form_Load()
 {
     try {
         setWindowTitle(QStringLiteral("Berichte"));
-        mainStatusBar->setPanelDatabase(QStringLiteral("Database: ") + vtr::db::Database::engineVersion());
-        mainStatusBar->setPanelMessage(QStringLiteral("VTRNTLRA Kassensystem"));
-        mainStatusBar->setPanelUser(G().BenutzerRecord.Vorname + QLatin1Char(' ') + G().BenutzerRecord.Name);
         for (const char *k : {"FileExport", "FileSave", "FilePrint", "FileRun", "EditCopy", "EditSelectAll"})
             setCommandEnabled(s(k), false);
         mainSpread->setMaxRows(0);
@@ -423,13 +353,8 @@ void frmBerichte::mainToolBar_ToolClick(const QString &key)
             InsertPlaceholder(QString::fromLatin1(PlaceholderBetween) + QLatin1Char(' '));
         else if (key == QLatin1String("InsertInputNummer"))
             InsertPlaceholder(QString::fromLatin1(PlaceholderWert) + QLatin1Char(' '));
-        else if (key == QLatin1String("HelpIndex"))
-            vtr::shell::open(G().AppPfad + QStringLiteral("VTRNTLRA40.chm"));
-        else if (key == QLatin1String("HelpWeb"))
-            vtr::shell::open(G().DefaultUrl);
-        else if (key == QLatin1String("HelpInfo"))
-            ShowAboutBox(this);
-        else if (key == NewKey) {
+        else if (runHelpCommand(key)) {
+        } else if (key == NewKey) {
             frmNewFiliale dialog(this);
             vtr::ui::runModal(dialog);
             LoadFilialen();
@@ -768,7 +693,7 @@ void frmBerichte::OpenFiliale(const QString &key)
 
 bool frmBerichte::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && mainToolBar->offerKey(*static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && offerKeyToBar(static_cast<QKeyEvent *>(event)))
         return true;
     if (event->type() == QEvent::Resize) {
         if (watched == sspBG)
@@ -806,19 +731,5 @@ void frmBerichte::sspBG_Detail_Resize()
 
 void RegisterBerichteWindow()
 {
-    setWindowOpener(Area::Berichte, WindowOpener{
-                                        [](QWidget *) {
-                                            if (frmBerichte *open = frmBerichte::Instance()) {
-                                                open->showMaximized();
-                                                open->raise();
-                                                open->activateWindow();
-                                                return;
-                                            }
-                                            auto *w = new frmBerichte(nullptr);
-                                            w->showMaximized();
-                                        },
-                                        [] {
-                                            if (frmBerichte *open = frmBerichte::Instance())
-                                                open->close();
-                                        }});
+    setWindowOpener(Area::Berichte, backOfficeOpener<frmBerichte>());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/BackOfficeWindow.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ struct ToolClick;
 // of a run in a grid that can be copied, printed and exported. Queries run on
 // the report database: the local main database or a branch's database from
 // the "Filialen" menu, opened read-only. One instance, modeless.
-class frmBerichte : public QWidget {
+class frmBerichte : public BackOfficeWindow {
     Q_OBJECT
 public:
     explicit frmBerichte(QWidget *parent = nullptr);
@@ -36,23 +37,18 @@ public:
     // The open window, or nullptr.
     static frmBerichte *Instance();
 
-    vtr::ui::ToolBar *mainToolBar;
     QMenuBar *mnuBar;
     QToolBar *tlbStandard;
-    QFrame *sspBG;
-    QSplitter *mainSplitter;
     QTreeWidget *tvwAbfragen;
     QFrame *sspBG_Detail;
     QLabel *sspTitle;
     QPlainTextEdit *txtSQL;
     ResultGrid *mainSpread;
-    VTRNStatusBar *mainStatusBar;
 
     // The database queries run on; null after a branch failed to open.
     std::shared_ptr<vtr::db::Database> BerichtDatenbank;
 
-    // The one dispatcher of every command by its key.
-    void mainToolBar_ToolClick(const QString &key);
+    void mainToolBar_ToolClick(const QString &key) override;
 
     // Query files.
     void LoadAbfragen();
@@ -87,13 +83,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void defineCommands();
+    void defineBands();
     void buildToolBar();
     void refreshOwnBands();
+    void toolStateChanged() override { refreshOwnBands(); }
     void Form_Load();
     void sspBG_Resize();
     void sspBG_Detail_Resize();
-    void onToolClick(const vtr::ui::ToolClick &click);
+    void onToolClick(const vtr::ui::ToolClick &click) override;
     // Makes a node current without loading it again.
     void selectNode(QTreeWidgetItem *node);
     bool selecting_ = false;

@@ -1,0 +1,132 @@
+#pragma once
+#include "app/shell/WindowOpeners.h"
+#include "platform/ui/Events.h"
+
+#include <QString>
+#include <QStyle>
+#include <QWidget>
+#include <initializer_list>
+#include <span>
+
+class QFrame;
+class QMenuBar;
+class QSplitter;
+class QToolBar;
+class QVBoxLayout;
+class VTRNStatusBar;
+namespace vtr::ui {
+class ToolBar;
+struct ToolClick;
+}
+
+// The wait pointer for the length of an operation, also when it fails.
+struct BusyPointer {
+    BusyPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Hourglass); }
+    ~BusyPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Normal); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+// A command of a back-office window: its key and its menu caption.
+struct BackOfficeCommand {
+    const char *key;
+    const char *caption;
+};
+
+// A button of a back-office window's tool bar.
+struct BackOfficeButton {
+    const char *key;
+    const char *caption;
+    const char *tip;
+    QStyle::StandardPixmap icon;
+};
+
+// A menu of the menu bar: the entry's key, its caption and the band it opens.
+struct BackOfficeMenu {
+    const char *key;
+    const char *caption;
+    const char *band;
+};
+
+// The frame every back-office window shares (staff, reports, articles,
+// customers): one modeless top-level window with the menu bar and tool bar
+// of one tool bar control whose commands arrive by key, a background panel
+// holding the splitter of the work area, and the status bar with the
+// database, program and user panels. Key strokes go to the bar first; the
+// help commands open the help file and the support address through the
+// desktop; the mouse pointer returns to normal when the window is activated.
+class BackOfficeWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~BackOfficeWindow() override;
+
+    vtr::ui::ToolBar *mainToolBar;
+    QFrame *sspBG = nullptr;
+    QSplitter *mainSplitter = nullptr;
+    VTRNStatusBar *mainStatusBar = nullptr;
+
+    // The one dispatcher of every command by its key.
+    virtual void mainToolBar_ToolClick(const QString &key) = 0;
+
+    // One state per key, in every band and on the tool bar.
+    void setToolEnabled(const QString &key, bool enabled);
+    bool toolEnabled(const QString &key) const;
+
+    // The help file in the program folder.
+    static QString HelpFile();
+
+protected:
+    BackOfficeWindow(const QString &name, QWidget *parent);
+
+    // Defines the commands (ids from 1 in table order) and one band.
+    void defineCommands(std::span<const BackOfficeCommand> commands);
+    void addBand(const char *name, const char *caption, std::initializer_list<const char *> keys);
+    // The menu bar band `band` with one entry per menu, added to the frame.
+    QMenuBar *addMenuBar(const QString &band, const QString &caption, std::span<const BackOfficeMenu> menus);
+    // The tool bar named `name`, its buttons sending their keys to the
+    // dispatcher, added to the frame.
+    QToolBar *addToolBar(const QString &name, std::span<const BackOfficeButton> buttons);
+    // The background panel and its splitter, added to the frame.
+    void addWorkArea(Qt::Orientation orientation);
+    // The status bar, added to the frame; "Message" gets `message`.
+    void addStatusBar(const QString &message);
+
+    // HelpIndex, HelpWeb and HelpInfo; false for any other key.
+    bool runHelpCommand(const QString &key);
+    // A tool click: menu-bar titles only open their menus.
+    virtual void onToolClick(const vtr::ui::ToolClick &click);
+    // Called after a state change by key (for bands with entries of their own).
+    virtual void toolStateChanged() {}
+
+    // Offers a key stroke to the bar: true when it clicked a tool.
+    bool offerKeyToBar(QKeyEvent *event);
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    QVBoxLayout *frameLayout_;
+    QString menuBand_;
+    QToolBar *toolBar_ = nullptr;
+};
+
+// The opener of a single-instance back-office window W (W::Instance()):
+// brings the open one to the front or creates it, maximised, with the
+// hourglass until its load and activation reset it; unloading closes it.
+template <class W>
+WindowOpener backOfficeOpener()
+{
+    return WindowOpener{[](QWidget *) {
+                            if (W *open = W::Instance()) {
+                                open->showMaximized();
+                                open->raise();
+                                open->activateWindow();
+                                return;
+                            }
+                            vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+                            auto *w = new W(nullptr);
+                            w->showMaximized();
+                        },
+                        [] {
+                            if (W *open = W::Instance())
+                                open->close();
+                        }};
+}
