@@ -4,6 +4,7 @@
 #include "app/core/Startup.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/closing/frmKassenAbschluesse.h"
+#include "app/contacts/frmKunden.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/frmFormularEdit.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     RegisterClosingWindows();
     RegisterBerichteWindow();
     RegisterPersonalWindow();
+    RegisterKundenWindow();
     RegisterKassenLade();
     RegisterPrintTargetDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };

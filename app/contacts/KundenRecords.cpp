@@ -7,6 +7,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/BackOfficeWindow.h"
 #include "app/till/frmKasseKundenSuche.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -40,11 +41,6 @@ bool ask(QWidget *owner, const QString &text, const QString &title = Title)
     return vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, title, 1, owner) ==
            vtr::ui::Answer::Yes;
 }
-
-struct WaitPointer {
-    WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Hourglass); }
-    ~WaitPointer() { vtr::ui::setPointer(vtr::ui::Pointer::Normal); }
-};
 
 void setRowIcon(QTreeWidgetItem *item, bool locked)
 {
@@ -129,7 +125,7 @@ void KundenOperations::LoadKunden()
 {
     QTreeWidget *list = host_.customerList();
     try {
-        WaitPointer wait;
+        BusyPointer wait;
         list->clear();
         host_.sortingOff(list);
         clearPicture(NoPicture);
@@ -306,7 +302,7 @@ void KundenOperations::DeleteKunden(bool DeleteAll)
         if (!ask(owner, question))
             return;
         {
-            WaitPointer wait;
+            BusyPointer wait;
             if (DeleteAll) {
                 G().Datenbank->execute(QStringLiteral("DELETE FROM Kunden;"), vtr::db::ExecuteMode::FailOnError);
             } else {
@@ -368,7 +364,7 @@ void KundenOperations::AddKundenBild()
             throw;
         }
         {
-            WaitPointer wait;
+            BusyPointer wait;
             QImage image;
             if (!image.load(chosen))
                 throw vtr::AppError(481, Source, QStringLiteral("Ungültiges Bild"));
