@@ -3,6 +3,7 @@
 // or all customers, jump to a customer, and show the selected customer's
 // picture and history.
 #include "app/contacts/KundenOperations.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -103,11 +104,7 @@ void KundenOperations::clearPicture(const QString &caption)
 
 void KundenOperations::showPicture(const QString &file)
 {
-    QPixmap picture;
-    if (!picture.load(file))
-        throw vtr::AppError(481, Source, QStringLiteral("Ungültiges Bild"));
-    QLabel *panel = host_.picturePanel();
-    panel->setPixmap(picture.scaled(panel->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    contacts::ShowPictureFile(host_.picturePanel(), file, Source);
 }
 
 void KundenOperations::fillRow(QTreeWidgetItem *item)
@@ -349,24 +346,13 @@ void KundenOperations::AddKundenBild()
     QWidget *owner = host_.hostWindow();
     try {
         const QString file = kunden::PictureFile(selectedKundenID());
-        vtr::ui::FileRequest request;
-        request.mode = vtr::ui::FileDialogMode::Open;
-        request.title = QStringLiteral("Grafik aus Datei einfügen");
-        request.filter = QStringLiteral("GIF, JPEG, BMP    (*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp");
-        request.initDir = G().DBPfad;
-        request.owner = owner;
-        QString chosen;
-        try {
-            chosen = vtr::ui::fileDialog(request);
-        } catch (const vtr::AppError &e) {
-            if (e.number() == vtr::err::DialogCancelled)
-                return;
-            throw;
-        }
+        const std::optional<QString> chosen = contacts::ChoosePictureFile(owner, G().DBPfad);
+        if (!chosen)
+            return;
         {
             BusyPointer wait;
             QImage image;
-            if (!image.load(chosen))
+            if (!image.load(*chosen))
                 throw vtr::AppError(481, Source, QStringLiteral("Ungültiges Bild"));
             writePicture(file, image);
         }

@@ -1,4 +1,5 @@
 #include "app/contacts/frmKunden.h"
+#include "app/contacts/ContactWindow.h"
 #include "app/contacts/KundenLabels.h"
 
 #include "app/core/ErrorBox.h"
@@ -36,7 +37,6 @@ namespace {
 
 QPointer<frmKunden> g_instance;
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QColor SearchBack(255, 255, 237);
 
 KundenImportFunction &importFunction()
@@ -103,39 +103,6 @@ const Tab Tabs[] = {
     {"Offene Rechnungen", "Reg_Offen"},
 };
 
-QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
-{
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(columns.size());
-    QStringList captions;
-    for (const auto &c : columns)
-        captions << QString::fromUtf8(c.first);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i, twips(columns.at(i).second));
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    // Context menus open when the right button is released (event filter).
-    list->setContextMenuPolicy(Qt::PreventContextMenu);
-    return list;
-}
-
-QLabel *titlePanel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *title = new QLabel(caption, parent);
-    title->setObjectName(QString::fromLatin1(name));
-    title->setFrameShape(QFrame::Panel);
-    title->setFrameShadow(QFrame::Raised);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    return title;
-}
-
 void paintSearchColour(QWidget *w, QPalette::ColorRole role)
 {
     QPalette pal = w->palette();
@@ -171,9 +138,9 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = titlePanel(sspBG_Detail, "sspTitle", QStringLiteral(" Kunden..."));
+    sspTitle = contacts::MakeTitlePanel(sspBG_Detail, "sspTitle", QStringLiteral(" Kunden..."));
     sspTitle->resize(twips(6000), twips(400));
-    lvwDetail = makeList(sspBG_Detail, "lvwDetail",
+    lvwDetail = contacts::MakeList(sspBG_Detail, "lvwDetail",
                          {{"Name", 2200}, {"Kd-Nummer", 1200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Telefax", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
 
@@ -199,7 +166,7 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
     cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
-    lvwResult = makeList(picBG_Search, "lvwResult", {{"Name", 2000}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100}});
+    lvwResult = contacts::MakeList(picBG_Search, "lvwResult", {{"Name", 2000}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100}});
     lvwStatus = new QTreeWidget(sspBG_Status);
     lvwStatus->setObjectName(QStringLiteral("lvwStatus"));
     lvwStatus->setRootIsDecorated(false);
@@ -208,14 +175,16 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
     lvwStatus->setColumnCount(0);
     lvwStatus->header()->setSectionsClickable(false);
     lvwStatus->header()->setStretchLastSection(false);
-    lvwStatus->setContextMenuPolicy(Qt::PreventContextMenu);
     lvwStatus->hide();
+    // Context menus open when the right button is released (event filter).
+    for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
+        list->setContextMenuPolicy(Qt::PreventContextMenu);
 
     picArtBildBG = new QFrame(mainSplitter);
     picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
     auto *bildLayout = new QVBoxLayout(picArtBildBG);
     bildLayout->setContentsMargins(0, 0, 0, 0);
-    sspBildTitle = titlePanel(picArtBildBG, "sspBildTitle", QStringLiteral("  Kundenbild..."));
+    sspBildTitle = contacts::MakeTitlePanel(picArtBildBG, "sspBildTitle", QStringLiteral("  Kundenbild..."));
     sspBildTitle->setFixedHeight(twips(400));
     bildLayout->addWidget(sspBildTitle);
     sspBild = new QLabel(picArtBildBG);
@@ -384,6 +353,9 @@ void frmKunden::mainTabStrip_Click()
         if (key == QLatin1String("Search")) {
             picBG_Search->show();
             lvwStatus->hide();
+    // Context menus open when the right button is released (event filter).
+    for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
+        list->setContextMenuPolicy(Qt::PreventContextMenu);
             return;
         }
         lvwStatus->show();
@@ -432,18 +404,7 @@ void frmKunden::popupStatusBand(const QPoint &globalPos)
 
 void frmKunden::cmdSearch_Click()
 {
-    const QString term = txtSearchText->text().trimmed().remove(QLatin1Char('\'')).trimmed();
-    txtSearchText->clear();
-    if (term.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Bitte geben Sie einen Suchbegriff ein."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, Title, 1, this);
-        return;
-    }
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    cmdSearch->setEnabled(false);
-    try {
-        lvwResult->clear();
-        lvwResult->viewport()->repaint();
+    const auto fill = [this](const QString &term) {
         // One term for all eleven conditions, in their order; typed "*" and
         // "?" keep their meaning inside the pattern.
         const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
@@ -468,24 +429,11 @@ void frmKunden::cmdSearch_Click()
             hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
             rs.moveNext();
         }
-        resort(lvwResult);
-        if (lvwResult->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(QStringLiteral("Es konnten keine Kunden mit dem Suchbegriff '") + term +
-                                QStringLiteral("' gefunden werden."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
-            txtSearchText->setFocus();
-        } else {
-            lvwResult->setCurrentItem(lvwResult->topLevelItem(0));
-            lvwResult->setFocus();
-        }
-    } catch (const std::exception &e) {
-        cmdSearch->setEnabled(true);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, e, objectName());
-        return;
-    }
-    cmdSearch->setEnabled(true);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    };
+    contacts::RunSearch({this, txtSearchText, cmdSearch, lvwResult, &resultSort_}, fill, [](const QString &term) {
+        return QStringLiteral("Es konnten keine Kunden mit dem Suchbegriff '") + term +
+               QStringLiteral("' gefunden werden.");
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -493,25 +441,17 @@ void frmKunden::cmdSearch_Click()
 
 void frmKunden::sortByColumn(QTreeWidget *list, int column)
 {
-    SortState &state = list == lvwDetail ? detailSort_ : resultSort_;
-    state.order = state.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    state.column = column;
-    list->sortItems(column, state.order);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(column, state.order);
+    (list == lvwDetail ? detailSort_ : resultSort_).click(list, column);
 }
 
 void frmKunden::sortingOff(QTreeWidget *list)
 {
-    (list == lvwDetail ? detailSort_ : resultSort_).column = -1;
-    list->header()->setSortIndicatorShown(false);
+    (list == lvwDetail ? detailSort_ : resultSort_).off(list);
 }
 
 void frmKunden::resort(QTreeWidget *list)
 {
-    const SortState &state = list == lvwDetail ? detailSort_ : resultSort_;
-    if (state.column >= 0)
-        list->sortItems(state.column, state.order);
+    (list == lvwDetail ? detailSort_ : resultSort_).apply(list);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/contacts/ContactWindow.h"
 #include "app/contacts/KundenOperations.h"
 #include "app/shell/BackOfficeWindow.h"
 
@@ -85,11 +86,7 @@ private:
     void openSelectedVehicle();
     void popupStatusBand(const QPoint &globalPos);
 
-    struct SortState {
-        int column = -1; // -1: in the order of the query
-        Qt::SortOrder order = Qt::DescendingOrder; // the first click sorts ascending
-    };
-    SortState detailSort_, resultSort_;
+    contacts::ListSort detailSort_, resultSort_;
 };
 
 // Plugs the customer window into the window openers of the main window.

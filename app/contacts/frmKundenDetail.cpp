@@ -1,4 +1,5 @@
 #include "app/contacts/frmKundenDetail.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -75,17 +76,12 @@ bool editingKey(const QKeyEvent *key)
 frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKundenDetail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Kundendaten..."));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Geben Sie hier die Stammdaten für den Kunden ein. Verwenden Sie für die Kundennummer gegebenenfalls die "
-        "Nummer der Kundenkarte. Optional können Sie ein Bild, sowie eine Notiz hinterlegen."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    QVBoxLayout *layout = contacts::AddDialogHeader(
+        this, QStringLiteral("Kundendaten..."),
+        QStringLiteral("Geben Sie hier die Stammdaten für den Kunden ein. Verwenden Sie für die Kundennummer "
+                       "gegebenenfalls die Nummer der Kundenkarte. Optional können Sie ein Bild, sowie eine Notiz "
+                       "hinterlegen."),
+        &wizPane);
 
     txtKundenNummer = field(this, "txtKundenNummer", 30);
     cboAnrede = combo(this, "cboAnrede", true);
@@ -380,20 +376,16 @@ void frmKundenDetail::reject()
 
 void frmKundenDetail::cmdBildOpen_Click()
 {
-    vtr::ui::FileRequest request;
-    request.mode = vtr::ui::FileDialogMode::Open;
-    request.title = QStringLiteral("Grafik aus Datei einfügen");
-    request.filter = QStringLiteral("GIF, JPEG, BMP    (*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp");
-    request.owner = this;
-    QString file;
+    std::optional<QString> chosen;
     try {
-        file = vtr::ui::fileDialog(request);
+        chosen = contacts::ChoosePictureFile(this);
     } catch (const vtr::AppError &e) {
-        if (e.number() == vtr::err::DialogCancelled)
-            return;
         ShowErrorMessage(this, e);
         return;
     }
+    if (!chosen)
+        return;
+    const QString file = *chosen;
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     // An empty file holds no image: the panel shows none. Any other file
     // that gives no picture is an error, and the panel keeps its picture.

@@ -1,4 +1,5 @@
 #include "app/contacts/frmKundenKFZInfo.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -36,17 +37,11 @@ frmKundenKFZInfo::frmKundenKFZInfo(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKundenKFZInfo"));
     setWindowTitle(QStringLiteral("KFZ Informationen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("KFZ Informationen zum Kunden..."));
-    wizPane->setHeaderDescription(
+    QVBoxLayout *layout = contacts::AddDialogHeader(
+        this, QStringLiteral("KFZ Informationen zum Kunden..."),
         QStringLiteral("Bitte geben Sie die Informationen für das Fahrzeug des Kunden ein und klicken Sie auf "
-                       "Speichern. Sie können diese Informationen jederzeit ändern."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+                       "Speichern. Sie können diese Informationen jederzeit ändern."),
+        &wizPane);
 
     txtKennzeichen = box(this, "txtKennzeichen", "Amtl. Kennzeichen", 15);
     txtKennzeichen->setUpperCase(true);

@@ -1,4 +1,5 @@
 #include "app/contacts/frmPersonal.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -83,26 +84,6 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
-{
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(s(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(columns.size());
-    QStringList captions;
-    for (const auto &c : columns)
-        captions << s(c.first);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i, twips(columns.at(i).second));
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
-}
-
 } // namespace
 
 void setPersonalExport(PersonalExportFunction open)
@@ -144,20 +125,14 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
-    lvwResult = makeList(picBG_Search, "lvwResult", {{"Name, Vorname", 2000}, {"Strasse", 2100}, {"PLZ", 800},
+    lvwResult = contacts::MakeList(picBG_Search, "lvwResult", {{"Name, Vorname", 2000}, {"Strasse", 2100}, {"PLZ", 800},
                                                       {"Ort", 2100}});
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = new QLabel(QStringLiteral(" Mitarbeiter..."), sspBG_Detail);
-    sspTitle->setObjectName(QStringLiteral("sspTitle"));
-    sspTitle->setFrameShape(QFrame::Panel);
-    sspTitle->setFrameShadow(QFrame::Raised);
-    QFont bold = sspTitle->font();
-    bold.setBold(true);
-    sspTitle->setFont(bold);
+    sspTitle = contacts::MakeTitlePanel(sspBG_Detail, "sspTitle", QStringLiteral(" Mitarbeiter..."));
     sspTitle->resize(twips(6000), twips(400));
-    lvwDetail = makeList(sspBG_Detail, "lvwDetail",
+    lvwDetail = contacts::MakeList(sspBG_Detail, "lvwDetail",
                          {{"Name, Vorname", 2200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
 
@@ -165,11 +140,7 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
     auto *bildLayout = new QVBoxLayout(picArtBildBG);
     bildLayout->setContentsMargins(0, 0, 0, 0);
-    sspBildTitle = new QLabel(QStringLiteral("  Mitarbeiterbild..."), picArtBildBG);
-    sspBildTitle->setObjectName(QStringLiteral("sspBildTitle"));
-    sspBildTitle->setFrameShape(QFrame::Panel);
-    sspBildTitle->setFrameShadow(QFrame::Raised);
-    sspBildTitle->setFont(bold);
+    sspBildTitle = contacts::MakeTitlePanel(picArtBildBG, "sspBildTitle", QStringLiteral("  Mitarbeiterbild..."));
     sspBildTitle->setFixedHeight(twips(400));
     bildLayout->addWidget(sspBildTitle);
     sspBild = new QLabel(picArtBildBG);
@@ -309,8 +280,7 @@ void frmPersonal::LoadPersonal()
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     try {
         lvwDetail->clear();
-        detailSortColumn_ = -1;
-        lvwDetail->header()->setSortIndicatorShown(false);
+        detailSort_.off(lvwDetail);
         clearPicture(NoPicture);
         vtr::ui::doEvents();
         vtr::db::Recordset rs = G().Datenbank->openRecordset(
@@ -352,10 +322,7 @@ void frmPersonal::clearPicture(const QString &caption)
 
 void frmPersonal::showPicture(const QString &file)
 {
-    QPixmap picture;
-    if (!picture.load(file))
-        throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
-    sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    contacts::ShowPictureFile(sspBild, file, objectName());
 }
 
 void frmPersonal::lvwDetail_ItemClick(QTreeWidgetItem *item)
@@ -408,18 +375,7 @@ void frmPersonal::openSelectedHit()
 
 void frmPersonal::cmdSearch_Click()
 {
-    const QString term = txtSearchText->text().trimmed().remove(QLatin1Char('\'')).trimmed();
-    txtSearchText->clear();
-    if (term.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Bitte geben Sie einen Suchbegriff ein."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, Title, 1, this);
-        return;
-    }
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    cmdSearch->setEnabled(false);
-    try {
-        lvwResult->clear();
-        vtr::ui::doEvents();
+    const auto fill = [this](const QString &term) {
         const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
         QVariantList params;
         for (int i = 0; i < 8; ++i)
@@ -440,35 +396,16 @@ void frmPersonal::cmdSearch_Click()
             hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
             rs.moveNext();
         }
-        if (resultSortColumn_ >= 0)
-            lvwResult->sortItems(resultSortColumn_, resultOrder_);
-        if (lvwResult->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
-                                QStringLiteral("' gefunden werden."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
-            txtSearchText->setFocus();
-        } else {
-            lvwResult->setCurrentItem(lvwResult->topLevelItem(0));
-            lvwResult->setFocus();
-        }
-    } catch (const std::exception &e) {
-        cmdSearch->setEnabled(true);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, e, objectName());
-        return;
-    }
-    cmdSearch->setEnabled(true);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    };
+    contacts::RunSearch({this, txtSearchText, cmdSearch, lvwResult, &resultSort_}, fill, [](const QString &term) {
+        return QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
+               QStringLiteral("' gefunden werden.");
+    });
 }
 
 void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 {
-    Qt::SortOrder &order = list == lvwDetail ? detailOrder_ : resultOrder_;
-    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    (list == lvwDetail ? detailSortColumn_ : resultSortColumn_) = column;
-    list->sortItems(column, order);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(column, order);
+    (list == lvwDetail ? detailSort_ : resultSort_).click(list, column);
 }
 
 // ---------------------------------------------------------------------------

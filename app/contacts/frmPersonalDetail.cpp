@@ -1,4 +1,5 @@
 #include "app/contacts/frmPersonalDetail.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -47,17 +48,11 @@ QCheckBox *box(QWidget *parent, const char *name, const char *caption)
 frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPersonalDetail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Mitarbeiterdaten..."));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Geben Sie hier die Stammdaten des Mitarbeiters ein und legen Sie die Rechte fest. Denken Sie daran, dass "
-        "mindestens ein Benutzer mit allen Rechten ausgestattet sein muß..."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    QVBoxLayout *layout = contacts::AddDialogHeader(
+        this, QStringLiteral("Mitarbeiterdaten..."),
+        QStringLiteral("Geben Sie hier die Stammdaten des Mitarbeiters ein und legen Sie die Rechte fest. Denken Sie "
+                       "daran, dass mindestens ein Benutzer mit allen Rechten ausgestattet sein muß..."),
+        &wizPane);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
@@ -300,20 +295,16 @@ void frmPersonalDetail::reject()
 
 void frmPersonalDetail::cmdBildOpen_Click()
 {
-    vtr::ui::FileRequest request;
-    request.mode = vtr::ui::FileDialogMode::Open;
-    request.title = QStringLiteral("Grafik aus Datei einfügen");
-    request.filter = QStringLiteral("GIF, JPEG, BMP    (*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp");
-    request.owner = this;
-    QString file;
+    std::optional<QString> chosen;
     try {
-        file = vtr::ui::fileDialog(request);
+        chosen = contacts::ChoosePictureFile(this);
     } catch (const vtr::AppError &e) {
-        if (e.number() == vtr::err::DialogCancelled)
-            return;
         ShowErrorMessage(this, e);
         return;
     }
+    if (!chosen)
+        return;
+    const QString file = *chosen;
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     QPixmap picture;
     if (!picture.load(file)) {
