@@ -7,7 +7,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +151,44 @@ QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QStrin
     layout->addWidget(wizPane);
     *pane = wizPane;
     return layout;
+}
+
+void AddDialogPicture(QDialog *dialog, QVBoxLayout *column, const QString &title, const QString &openTip,
+                      const QString &deleteTip, QLabel **panel, QPushButton **open, QPushButton **remove)
+{
+    auto *caption = new QLabel(title, dialog);
+    caption->setObjectName(QStringLiteral("lblBildTitle"));
+    column->addWidget(caption);
+    auto *picture = new QLabel(dialog);
+    picture->setObjectName(QStringLiteral("sspBild"));
+    picture->setFrameShape(QFrame::StyledPanel);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFixedSize(185, 160);
+    column->addWidget(picture);
+    auto *buttons = new QHBoxLayout;
+    auto *openButton = new QPushButton(QStringLiteral("..."), dialog);
+    openButton->setObjectName(QStringLiteral("cmdBildOpen"));
+    openButton->setToolTip(openTip);
+    auto *removeButton = new QPushButton(QStringLiteral("X"), dialog);
+    removeButton->setObjectName(QStringLiteral("cmdBildDelete"));
+    removeButton->setToolTip(deleteTip);
+    for (QPushButton *b : {openButton, removeButton})
+        b->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(openButton);
+    buttons->addWidget(removeButton);
+    column->addLayout(buttons);
+    *panel = picture;
+    *open = openButton;
+    *remove = removeButton;
+}
+
+void AddHit(QTreeWidget *hits, const QString &key, const QStringList &texts)
+{
+    auto *hit = new QTreeWidgetItem(hits, texts);
+    hit->setData(0, Qt::UserRole, key);
+    hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
+    hit->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_FileIcon));
 }
 
 } // namespace contacts

@@ -71,4 +71,13 @@ std::optional<QString> ChoosePictureFile(QWidget *owner, const QString &initDir 
 QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description,
                              WizardPane **pane);
 
+// The picture part of a detail dialog, added to `column`: the title above
+// the 185 x 160 panel "sspBild" and the buttons "cmdBildOpen" ("...") and
+// "cmdBildDelete" ("X") with their tooltips.
+void AddDialogPicture(QDialog *dialog, QVBoxLayout *column, const QString &title, const QString &openTip,
+                      const QString &deleteTip, QLabel **panel, QPushButton **open, QPushButton **remove);
+
+// One hit of a search page: key, texts of the columns and the icon "Kontakt".
+void AddHit(QTreeWidget *hits, const QString &key, const QStringList &texts);
+
 } // namespace contacts

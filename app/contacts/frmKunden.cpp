@@ -419,14 +419,9 @@ void frmKunden::cmdSearch_Click()
                            "FreiFeld LIKE ? ORDER BY Name_1 ASC;"),
             vtr::db::RecordsetType::Snapshot, params);
         while (!rs.eof()) {
-            auto *hit = new QTreeWidgetItem(lvwResult);
-            hit->setData(0, kunden::KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")));
-            hit->setText(0, rs.text(QStringLiteral("Name_1")));
-            hit->setText(1, rs.text(QStringLiteral("Strasse")));
-            hit->setText(2, rs.text(QStringLiteral("PLZ")));
-            hit->setText(3, rs.text(QStringLiteral("Ort")));
-            hit->setData(0, kunden::IconRole, QStringLiteral("Kontakt"));
-            hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")),
+                             {rs.text(QStringLiteral("Name_1")), rs.text(QStringLiteral("Strasse")),
+                              rs.text(QStringLiteral("PLZ")), rs.text(QStringLiteral("Ort"))});
             rs.moveNext();
         }
     };

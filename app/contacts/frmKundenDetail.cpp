@@ -145,26 +145,9 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(2, 1);
 
     auto *right = new QVBoxLayout;
-    auto *bildTitle = new QLabel(QStringLiteral(" Kundenbild (185 x 160 Pixel)"), this);
-    bildTitle->setObjectName(QStringLiteral("lblBildTitle"));
-    right->addWidget(bildTitle);
-    sspBild = new QLabel(this);
-    sspBild->setObjectName(QStringLiteral("sspBild"));
-    sspBild->setFrameShape(QFrame::StyledPanel);
-    sspBild->setAlignment(Qt::AlignCenter);
-    sspBild->setFixedSize(185, 160);
-    right->addWidget(sspBild);
-    auto *bildButtons = new QHBoxLayout;
-    cmdBildOpen = new QPushButton(QStringLiteral("..."), this);
-    cmdBildOpen->setObjectName(QStringLiteral("cmdBildOpen"));
-    cmdBildOpen->setToolTip(QStringLiteral("Kundenbild aus Datei laden"));
-    cmdBildDelete = new QPushButton(QStringLiteral("X"), this);
-    cmdBildDelete->setObjectName(QStringLiteral("cmdBildDelete"));
-    cmdBildDelete->setToolTip(QStringLiteral("Kundenbild entfernen"));
-    bildButtons->addStretch();
-    bildButtons->addWidget(cmdBildOpen);
-    bildButtons->addWidget(cmdBildDelete);
-    right->addLayout(bildButtons);
+    contacts::AddDialogPicture(this, right, QStringLiteral(" Kundenbild (185 x 160 Pixel)"),
+                               QStringLiteral("Kundenbild aus Datei laden"), QStringLiteral("Kundenbild entfernen"),
+                               &sspBild, &cmdBildOpen, &cmdBildDelete);
     right->addWidget(new QLabel(QStringLiteral("Langtext"), this));
     right->addWidget(txtLangText, 1);
 

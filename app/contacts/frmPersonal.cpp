@@ -386,14 +386,10 @@ void frmPersonal::cmdSearch_Click()
                            "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
             vtr::db::RecordsetType::Snapshot, params);
         while (!rs.eof()) {
-            auto *hit = new QTreeWidgetItem(lvwResult);
-            hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-            hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")));
-            hit->setText(1, rs.text(QStringLiteral("Strasse")));
-            hit->setText(2, rs.text(QStringLiteral("PLZ")));
-            hit->setText(3, rs.text(QStringLiteral("Ort")));
-            hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-            hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
+                             {rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")),
+                              rs.text(QStringLiteral("Strasse")), rs.text(QStringLiteral("PLZ")),
+                              rs.text(QStringLiteral("Ort"))});
             rs.moveNext();
         }
     };

@@ -118,28 +118,9 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    auto *bildTitle = new QLabel(QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"), this);
-    bildTitle->setObjectName(QStringLiteral("lblBildTitle"));
-    right->addWidget(bildTitle);
-    sspBild = new QLabel(this);
-    sspBild->setObjectName(QStringLiteral("sspBild"));
-    sspBild->setFrameShape(QFrame::StyledPanel);
-    sspBild->setAlignment(Qt::AlignCenter);
-    sspBild->setFixedSize(185, 160);
-    right->addWidget(sspBild);
-    auto *bildButtons = new QHBoxLayout;
-    cmdBildOpen = new QPushButton(QStringLiteral("..."), this);
-    cmdBildOpen->setObjectName(QStringLiteral("cmdBildOpen"));
-    cmdBildOpen->setToolTip(QStringLiteral("Mitarbeiterbild aus Datei laden"));
-    cmdBildDelete = new QPushButton(QStringLiteral("X"), this);
-    cmdBildDelete->setObjectName(QStringLiteral("cmdBildDelete"));
-    cmdBildDelete->setToolTip(QStringLiteral("Mitarbeiterbild entfernen"));
-    for (QPushButton *b : {cmdBildOpen, cmdBildDelete})
-        b->setAutoDefault(false);
-    bildButtons->addStretch();
-    bildButtons->addWidget(cmdBildOpen);
-    bildButtons->addWidget(cmdBildDelete);
-    right->addLayout(bildButtons);
+    contacts::AddDialogPicture(this, right, QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"),
+                               QStringLiteral("Mitarbeiterbild aus Datei laden"), QStringLiteral("Mitarbeiterbild entfernen"),
+                               &sspBild, &cmdBildOpen, &cmdBildDelete);
     right->addStretch();
     body->addLayout(right);
     layout->addLayout(body);
