@@ -211,32 +211,33 @@ QString receiptKey(const vtr::db::Recordset &rs)
 
 } // namespace
 
-void KundenOperations::LoadStatusArtikel()
+// The two article views: per article, or per day and article.
+void KundenOperations::runArticleView(bool perDay)
 {
     View v;
-    v.tab = QStringLiteral("Artikel");
-    v.sql = QStringLiteral("SELECT ") + ArticleSelect +
-            QStringLiteral("GROUP BY RechnungsDetail.ArtikelNummer, RechnungsDetail.ArtikelName, "
-                           "RechnungsDetail.Einheit, RechnungsDetail.Menge "
-                           "ORDER BY RechnungsDetail.ArtikelName ASC;");
-    v.cells = [](const vtr::db::Recordset &rs) { return articleCells(rs, false); };
+    v.tab = perDay ? QStringLiteral("ArtikelDatum") : QStringLiteral("Artikel");
+    v.sql = perDay ? QStringLiteral("SELECT RechnungsDetail.Datum, ") + ArticleSelect +
+                         QStringLiteral("GROUP BY RechnungsDetail.Datum, RechnungsDetail.ArtikelNummer, "
+                                        "RechnungsDetail.ArtikelName, RechnungsDetail.Einheit, RechnungsDetail.Menge "
+                                        "ORDER BY RechnungsDetail.Datum DESC;")
+                   : QStringLiteral("SELECT ") + ArticleSelect +
+                         QStringLiteral("GROUP BY RechnungsDetail.ArtikelNummer, RechnungsDetail.ArtikelName, "
+                                        "RechnungsDetail.Einheit, RechnungsDetail.Menge "
+                                        "ORDER BY RechnungsDetail.ArtikelName ASC;");
+    v.cells = [perDay](const vtr::db::Recordset &rs) { return articleCells(rs, perDay); };
     v.money = Money::NetGross;
     v.totalsTag = QStringLiteral("SUMM");
     runView(v);
 }
 
+void KundenOperations::LoadStatusArtikel()
+{
+    runArticleView(false);
+}
+
 void KundenOperations::LoadStatusArtikelDatum()
 {
-    View v;
-    v.tab = QStringLiteral("ArtikelDatum");
-    v.sql = QStringLiteral("SELECT RechnungsDetail.Datum, ") + ArticleSelect +
-            QStringLiteral("GROUP BY RechnungsDetail.Datum, RechnungsDetail.ArtikelNummer, "
-                           "RechnungsDetail.ArtikelName, RechnungsDetail.Einheit, RechnungsDetail.Menge "
-                           "ORDER BY RechnungsDetail.Datum DESC;");
-    v.cells = [](const vtr::db::Recordset &rs) { return articleCells(rs, true); };
-    v.money = Money::NetGross;
-    v.totalsTag = QStringLiteral("SUMM");
-    runView(v);
+    runArticleView(true);
 }
 
 void KundenOperations::LoadStatusKFZInfo()
@@ -278,16 +279,22 @@ void KundenOperations::LoadStatusMonatsUmsatz()
     runView(v);
 }
 
-void KundenOperations::LoadStatusRegGebucht()
+// The two receipt views: the booked receipts (every payment kind but the
+// open account invoice, shown in its own column) or the open invoices.
+void KundenOperations::runReceiptView(bool open)
 {
     View v;
-    v.tab = QStringLiteral("Reg_Gebucht");
-    v.sql = QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, ZahlArt, Betrag_Gesamt FROM Rechnung "
-                           "WHERE ZahlArt<>'RECHNUNG_OFFEN' AND KundenNummer = ? ORDER BY RechnungID ASC;");
-    v.cells = [](const vtr::db::Recordset &rs) {
-        return QStringList{rs.text(QStringLiteral("RechnungID")), receiptTimeText(rs), rs.text(QStringLiteral("Kunde")),
-                           rs.text(QStringLiteral("ZahlArt")),
-                           amountText(rs.currency(QStringLiteral("Betrag_Gesamt")))};
+    v.tab = open ? QStringLiteral("Reg_Offen") : QStringLiteral("Reg_Gebucht");
+    v.sql = open ? QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, Betrag_Gesamt FROM Rechnung "
+                                  "WHERE ZahlArt='RECHNUNG_OFFEN' AND KundenNummer = ? ORDER BY RechnungID ASC;")
+                 : QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, ZahlArt, Betrag_Gesamt FROM Rechnung "
+                                  "WHERE ZahlArt<>'RECHNUNG_OFFEN' AND KundenNummer = ? ORDER BY RechnungID ASC;");
+    v.cells = [open](const vtr::db::Recordset &rs) {
+        QStringList cells{rs.text(QStringLiteral("RechnungID")), receiptTimeText(rs), rs.text(QStringLiteral("Kunde"))};
+        if (!open)
+            cells << rs.text(QStringLiteral("ZahlArt"));
+        cells << amountText(rs.currency(QStringLiteral("Betrag_Gesamt")));
+        return cells;
     };
     v.key = receiptKey;
     v.money = Money::Amount;
@@ -296,21 +303,14 @@ void KundenOperations::LoadStatusRegGebucht()
     runView(v);
 }
 
+void KundenOperations::LoadStatusRegGebucht()
+{
+    runReceiptView(false);
+}
+
 void KundenOperations::LoadStatusRegOffen()
 {
-    View v;
-    v.tab = QStringLiteral("Reg_Offen");
-    v.sql = QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, Betrag_Gesamt FROM Rechnung "
-                           "WHERE ZahlArt='RECHNUNG_OFFEN' AND KundenNummer = ? ORDER BY RechnungID ASC;");
-    v.cells = [](const vtr::db::Recordset &rs) {
-        return QStringList{rs.text(QStringLiteral("RechnungID")), receiptTimeText(rs), rs.text(QStringLiteral("Kunde")),
-                           amountText(rs.currency(QStringLiteral("Betrag_Gesamt")))};
-    };
-    v.key = receiptKey;
-    v.money = Money::Amount;
-    v.totalsKey = QStringLiteral("ID_0");
-    v.totalsTag = QStringLiteral("SUMME");
-    runView(v);
+    runReceiptView(true);
 }
 
 void KundenOperations::LoadStatus(const QString &tabKey)

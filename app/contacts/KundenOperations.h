@@ -101,6 +101,8 @@ private:
     enum class Money { None, NetGross, Amount };
     struct View;
     void runView(const View &view);
+    void runArticleView(bool perDay);
+    void runReceiptView(bool open);
     void fillRow(QTreeWidgetItem *item);
     void showPicture(const QString &file);
     void clearPicture(const QString &caption);

@@ -3,6 +3,7 @@
 // that is program and data folder at once, scripted boxes and dialogs, a
 // recorder in place of the desktop's "open", and small writers for
 // customers, receipts and vehicles.
+#include "ContactsFixture.h"
 #include "app/contacts/KundenOperations.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
@@ -71,40 +72,21 @@ public:
 };
 
 
-class KundenFixture : public ::testing::Test {
+class KundenFixture : public ContactsFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
-        resetGlobalData();
-        resetWindowOpeners();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
-        G().Datenbank = std::make_shared<vtr::db::Database>(db);
-        G().SystemObjekt = std::make_shared<CSystem>();
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().DBPfad = G().AppPfad;
-        G().BenutzerRecord.Vorname = QStringLiteral("Anna");
-        G().BenutzerRecord.Name = QStringLiteral("Berg");
+        ContactsFixture::SetUp();
         G().VKPreisFormat = QStringLiteral("###0.00");
         G().WaehrungsSymbol = QStringLiteral("EUR");
         G().ShowKundenKFZInfo = true;
-        vtr::shell::setOpener([this](const QString &target) { opened << target; });
         db.execute(QStringLiteral("DELETE FROM Kunden;"), vtr::db::ExecuteMode::FailOnError);
     }
     void TearDown() override
     {
         SetKundenDetailOpener({});
         kunden::SetKundenKFZInfoOpener({});
-        vtr::shell::setOpener({});
-        resetWindowOpeners();
-        resetGlobalData();
-        db.close();
-        qunsetenv("VTRNTLRA_APPDIR");
+        ContactsFixture::TearDown();
     }
 
     int addKunde(const QString &name, const QString &nummer, const QString &email = QString(), bool gesperrt = false)
@@ -165,11 +147,6 @@ protected:
     static QString key(const QTreeWidget *list, int r) { return list->topLevelItem(r)->data(0, kunden::KeyRole).toString(); }
     static QString tag(const QTreeWidget *list, int r) { return list->topLevelItem(r)->data(0, kunden::TagRole).toString(); }
     QStringList messageTexts() { return ui.ui().texts(); }
-
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
-    QStringList opened;
 };
 
 } // namespace contactstest
