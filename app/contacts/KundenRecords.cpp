@@ -49,14 +49,11 @@ void setRowIcon(QTreeWidgetItem *item, bool locked)
     item->setIcon(0, QApplication::style()->standardIcon(locked ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileIcon));
 }
 
-// A Yes/No column: true exactly when it holds True (-1).
+// A Yes/No column as our engine reads it (any value but 0 is True); Null
+// is false.
 bool flag(const QVariant &v)
 {
-    if (v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    return v.toInt() == -1;
+    return !v.isNull() && v.toBool();
 }
 
 void removePicture(const QString &file)

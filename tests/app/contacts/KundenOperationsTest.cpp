@@ -179,13 +179,10 @@ TEST_F(KundenRecordsTest, AnEmptyTableDisablesTheRecordToolsAndABlockedCustomerS
     EXPECT_TRUE(h.tool("EditDeleteAll"));
     EXPECT_FALSE(h.tool("EditDeleteGrafik"));
 
-    // Unblocking through the dialog switches the icon back; a stored flag
-    // other than True (-1) reads as false.
-    db.execute(QStringLiteral("UPDATE Kunden SET EKPreis = 1 WHERE KundenID = ?;"), {z});
+    // Unblocking through the dialog switches the icon back.
     h.detail->setCurrentItem(h.detail->topLevelItem(1));
     dialogSaves([](KundenRecordType &r) {
         EXPECT_TRUE(r.Gesperrt);
-        EXPECT_FALSE(r.EKPreis);
         EXPECT_FALSE(r.New);
         r.Gesperrt = false;
         r.Name_1 = QStringLiteral("Zander GmbH");
