@@ -3,6 +3,7 @@
 #include "app/core/PrepareDataFolder.h"
 #include "app/core/Startup.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/articles/frmArtikel.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmKunden.h"
 #include "app/contacts/frmPersonal.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     RegisterBerichteWindow();
     RegisterPersonalWindow();
     RegisterKundenWindow();
+    RegisterArtikelWindow();
     RegisterKassenLade();
     RegisterPrintTargetDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };

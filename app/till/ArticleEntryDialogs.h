@@ -1,9 +1,7 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 
-class QLineEdit;
-class QPushButton;
+class QWidget;
 
 // The dialogs that the Enter key of the till opens on its way from an input
 // to a booked position. Each runs modally through the modal runner with the
@@ -20,24 +18,9 @@ class QPushButton;
 // - the price, volume and serial-number pads (frmKassePreisAngabe,
 //   frmKasseVolumenAngabe, frmKasseSNAngabe): ArtikelRecord, OK 1 when
 //   confirmed.
-//
-// The article detail dialog is a small interim dialog with the objectName
-// and exchange record of the window it stands for, until that window
-// exists; the function below is the one place that changes then.
 void RunFreierArtikelDialog(QWidget *owner);
 QString RunArtikelLieferantenDialog(QWidget *owner, const QString &bestellNummer);
 void RunArtikelDetailDialog(QWidget *owner);
 void RunPreisAngabePad(QWidget *owner);
 void RunVolumenAngabePad(QWidget *owner);
 void RunSNAngabePad(QWidget *owner);
-
-// Interim dialog "frmArtikelDetail": number, name, group, unit and price of
-// a new article.
-class ArtikelDetailStandIn : public QDialog {
-    Q_OBJECT
-public:
-    explicit ArtikelDetailStandIn(QWidget *parent = nullptr);
-    QLineEdit *txtNummer, *txtName, *txtWarenGruppe, *txtEinheit, *txtVKPreis;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
-};

@@ -1,5 +1,7 @@
 #include "app/till/ArticleLookup.h"
 
+#include "app/articles/ArtikelStore.h"
+
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/ArticleEntryDialogs.h"
@@ -298,58 +300,15 @@ ArticleEntry::Step ArticleEntry::notFound(const QString &trimmed)
     }
 
     ArtikelRecordType &a = m_g.ArtikelRecord;
-    a.New = true;
-    a.OK = 0;
+    ArtikelRecordDefaults(a, m_g.VollerSteuerSatz);
     a.Nummer = trimmed;
-    a.Name.clear();
-    a.WarenGruppe.clear();
-    a.LangText.clear();
-    a.FreiFeld.clear();
-    a.EKPreis = a.VKPreis = a.VKPreis2 = a.VKPreis3 = vtr::Currency();
-    a.SteuerSatz = vtr::Currency::fromDouble(m_g.VollerSteuerSatz);
-    a.Einheit = QStringLiteral("Stück");
-    a.Menge = 1;
-    a.Rabatt = false;
-    a.Aktiv = true;
-    a.PreisAngabe = a.VolumenAngabe = a.SNAngabe = false;
-    a.LagerAktiv = true;
-    a.SollBestand = a.IstBestand = 0;
     a.SNNummer.clear();
-    a.Zusatz1.clear();
-    a.Zusatz2.clear();
     RunArtikelDetailDialog(m_till.owner());
     if (a.OK != 1) {
         m_till.emptyBoth();
         return Step::End;
     }
-
-    vtr::db::Recordset row = m_db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                vtr::db::RecordsetType::Dynaset, {a.Nummer});
-    PendingRow pending(m_pending, row);
-    row.addNew();
-    row.setValue(QStringLiteral("Nummer"), a.Nummer);
-    row.setValue(QStringLiteral("WarenGruppe"), a.WarenGruppe);
-    row.setValue(QStringLiteral("Name"), a.Name);
-    row.setValue(QStringLiteral("LangText"), a.LangText);
-    row.setValue(QStringLiteral("EKPreis"), a.EKPreis);
-    row.setValue(QStringLiteral("VKPreis"), a.VKPreis);
-    row.setValue(QStringLiteral("VKPreis2"), a.VKPreis2);
-    row.setValue(QStringLiteral("VKPreis3"), a.VKPreis3);
-    row.setValue(QStringLiteral("SteuerSatz"), a.SteuerSatz.toDouble());
-    row.setValue(QStringLiteral("Menge"), a.Menge);
-    row.setValue(QStringLiteral("Einheit"), a.Einheit);
-    row.setValue(QStringLiteral("Rabatt"), a.Rabatt);
-    row.setValue(QStringLiteral("Aktiv"), a.Aktiv);
-    row.setValue(QStringLiteral("PreisAngabe"), a.PreisAngabe);
-    row.setValue(QStringLiteral("VolumenAngabe"), a.VolumenAngabe);
-    row.setValue(QStringLiteral("SNAngabe"), a.SNAngabe);
-    row.setValue(QStringLiteral("LagerAktiv"), a.LagerAktiv);
-    row.setValue(QStringLiteral("SollBestand"), a.SollBestand);
-    row.setValue(QStringLiteral("IstBestand"), a.IstBestand);
-    row.setValue(QStringLiteral("FreiFeld"), a.FreiFeld);
-    row.setValue(QStringLiteral("Zusatz1"), a.Zusatz1);
-    row.setValue(QStringLiteral("Zusatz2"), a.Zusatz2);
-    row.update();
+    WriteArtikelRow(m_db, a, std::nullopt);
     return Step::Lookup;
 }
 

@@ -1,5 +1,7 @@
 #include "app/till/frmKasse.h"
 
+#include "app/articles/ArtikelStore.h"
+
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -441,7 +443,7 @@ void frmKasse::showStockLine(const QString &nummer, double ownQuantity, const QS
 
 void frmKasse::showPicture(const QString &nummer)
 {
-    const QString path = G().DBPfad + QStringLiteral("artimg_") + nummer + QStringLiteral(".bmp");
+    const QString path = ArtikelBildPfad(nummer);
     if (QFile::exists(path)) {
         QPixmap picture;
         if (!picture.load(path))
@@ -483,7 +485,7 @@ void frmKasse::ShowArtikelInfo()
         a.LagerAktiv = rsArtikel.value(QStringLiteral("LagerAktiv")).toBool();
         a.SollBestand = rsArtikel.value(QStringLiteral("SollBestand")).toDouble();
         a.IstBestand = rsArtikel.value(QStringLiteral("IstBestand")).toDouble();
-        const QString path = G().DBPfad + QStringLiteral("artimg_") + a.Nummer + QStringLiteral(".bmp");
+        const QString path = ArtikelBildPfad(a.Nummer);
         a.Bild = QPixmap();
         if (QFile::exists(path) && !a.Bild.load(path))
             throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));

@@ -1,5 +1,7 @@
 #include "app/till/frmKasseArtikelSuche.h"
 
+#include "app/articles/ArtikelStore.h"
+
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -295,33 +297,7 @@ void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)
 // The current row of the article set into ArtikelRecord.
 void frmKasseArtikelSuche::CopyRow()
 {
-    ArtikelRecordType &a = G().ArtikelRecord;
-    const vtr::db::Recordset &rs = m_rs;
-    auto flag = [&rs](const char *f) { return rs.value(QString::fromLatin1(f)).toBool(); };
-    auto number = [&rs](const char *f) { return rs.value(QString::fromLatin1(f)).toDouble(); };
-    auto text = [&rs](const char *f) { return rs.text(QString::fromLatin1(f)); };
-    a.Nummer = text("Nummer");
-    a.WarenGruppe = text("WarenGruppe");
-    a.Name = text("Name");
-    a.FreiFeld = text("FreiFeld");
-    a.LangText = text("LangText");
-    a.EKPreis = rs.currency(QStringLiteral("EKPreis"));
-    a.VKPreis = rs.currency(QStringLiteral("VKPreis"));
-    a.VKPreis2 = rs.currency(QStringLiteral("VKPreis2"));
-    a.VKPreis3 = rs.currency(QStringLiteral("VKPreis3"));
-    a.SteuerSatz = rs.currency(QStringLiteral("SteuerSatz"));
-    a.Einheit = text("Einheit");
-    a.Menge = number("Menge");
-    a.Rabatt = flag("Rabatt");
-    a.Aktiv = flag("Aktiv");
-    a.PreisAngabe = flag("PreisAngabe");
-    a.VolumenAngabe = flag("VolumenAngabe");
-    a.SNAngabe = flag("SNAngabe");
-    a.LagerAktiv = flag("LagerAktiv");
-    a.SollBestand = number("SollBestand");
-    a.IstBestand = number("IstBestand");
-    a.Zusatz1 = text("Zusatz1");
-    a.Zusatz2 = text("Zusatz2");
+    ReadArtikelRecord(m_rs, G().ArtikelRecord);
 }
 
 void frmKasseArtikelSuche::lvwArtikel_ColumnClick(int Column)
@@ -334,35 +310,6 @@ void frmKasseArtikelSuche::lvwArtikel_ColumnClick(int Column)
     m_filling = false;
 }
 
-// The 22 columns that the detail dialog confirms, from ArtikelRecord into the
-// edit buffer of `rs`.
-void frmKasseArtikelSuche::WriteArtikel(vtr::db::Recordset &rs)
-{
-    const ArtikelRecordType &a = G().ArtikelRecord;
-    rs.setValue(QStringLiteral("Nummer"), a.Nummer);
-    rs.setValue(QStringLiteral("FreiFeld"), a.FreiFeld);
-    rs.setValue(QStringLiteral("WarenGruppe"), a.WarenGruppe);
-    rs.setValue(QStringLiteral("Name"), a.Name);
-    rs.setValue(QStringLiteral("LangText"), a.LangText);
-    rs.setValue(QStringLiteral("EKPreis"), a.EKPreis);
-    rs.setValue(QStringLiteral("VKPreis"), a.VKPreis);
-    rs.setValue(QStringLiteral("VKPreis2"), a.VKPreis2);
-    rs.setValue(QStringLiteral("VKPreis3"), a.VKPreis3);
-    rs.setValue(QStringLiteral("SteuerSatz"), a.SteuerSatz);
-    rs.setValue(QStringLiteral("Menge"), a.Menge);
-    rs.setValue(QStringLiteral("Einheit"), a.Einheit);
-    rs.setValue(QStringLiteral("Rabatt"), a.Rabatt);
-    rs.setValue(QStringLiteral("Aktiv"), a.Aktiv);
-    rs.setValue(QStringLiteral("PreisAngabe"), a.PreisAngabe);
-    rs.setValue(QStringLiteral("VolumenAngabe"), a.VolumenAngabe);
-    rs.setValue(QStringLiteral("SNAngabe"), a.SNAngabe);
-    rs.setValue(QStringLiteral("LagerAktiv"), a.LagerAktiv);
-    rs.setValue(QStringLiteral("SollBestand"), a.SollBestand);
-    rs.setValue(QStringLiteral("IstBestand"), a.IstBestand);
-    rs.setValue(QStringLiteral("Zusatz1"), a.Zusatz1);
-    rs.setValue(QStringLiteral("Zusatz2"), a.Zusatz2);
-}
-
 void frmKasseArtikelSuche::cmdNew_Click()
 {
     if (!G().SitzungRecord.R_Artikel) {
@@ -371,31 +318,12 @@ void frmKasseArtikelSuche::cmdNew_Click()
     }
     guarded(this, [this] {
         ArtikelRecordType &a = G().ArtikelRecord;
-        a.New = true;
-        a.Nummer.clear();
-        a.WarenGruppe.clear();
-        a.FreiFeld.clear();
-        a.Name.clear();
-        a.LangText.clear();
+        ArtikelRecordDefaults(a, G().VollerSteuerSatz);
         a.SNNummer.clear();
-        a.Zusatz1.clear();
-        a.Zusatz2.clear();
-        a.EKPreis = a.VKPreis = a.VKPreis2 = a.VKPreis3 = vtr::Currency();
-        a.SteuerSatz = vtr::Currency::fromDouble(G().VollerSteuerSatz);
-        a.Einheit = QStringLiteral("Stück");
-        a.Menge = 1;
-        a.Rabatt = a.PreisAngabe = a.VolumenAngabe = a.SNAngabe = false;
-        a.Aktiv = a.LagerAktiv = true;
-        a.SollBestand = a.IstBestand = 0;
-        a.OK = 0;
         RunArtikelDetailDialog(this);
         if (a.OK == 0)
             return;
-        // The article set of the list when there is one, else the table.
-        vtr::db::Recordset rs = m_rs.isOpen() ? m_rs : G().Datenbank->openRecordset(QStringLiteral("Artikel"));
-        rs.addNew();
-        WriteArtikel(rs);
-        rs.update();
+        WriteArtikelRow(*G().Datenbank, a, std::nullopt);
         txtSuchBegriff->setText(a.Nummer);
         cmdSuche_Click();
     });
@@ -413,22 +341,19 @@ void frmKasseArtikelSuche::cmdEdit_Click()
     guarded(this, [&] {
         ArtikelRecordType &a = G().ArtikelRecord;
         // The stored row of the article the record was read from.
-        const QString before = a.Nummer;
+        const ArtikelRead before = ArtikelReadFrom(a);
         a.New = false;
         a.OK = 0;
         RunArtikelDetailDialog(this);
         if (a.OK == 0)
             return;
-        if (!m_rs.findFirst(QStringLiteral("Nummer = ?"), {before})) {
+        if (!WriteArtikelRow(*G().Datenbank, a, before, &m_rs)) {
             vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                            "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, this);
             return;
         }
-        m_rs.edit();
-        WriteArtikel(m_rs);
-        m_rs.update(); // the set stays on the saved row
-        FillRow(item);
+        FillRow(item); // the set stays on the saved row
         CopyRow();
     });
 }

@@ -56,7 +56,6 @@ private:
     void ChooseRow(QTreeWidgetItem *item);
     void CopyRow();
     void FillRow(QTreeWidgetItem *item);
-    void WriteArtikel(vtr::db::Recordset &rs);
     void Take();
     void focusIfShown(QWidget *w);
 

@@ -1,8 +1,11 @@
 #include "EntryFixture.h"
 
 #include "app/till/ArticleEntryDialogs.h"
+#include "app/articles/frmArtikelDetail.h"
 #include "app/till/frmKasseFreierArtikel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTreeWidget>
 #include <functional>
 
@@ -254,17 +257,17 @@ TEST_F(ArticleLookup, CreatedArticleIsStoredAndGoesThroughTheChecks)
     G().DisabledAskForNewArtikel = false;
     ui.ui().answers = {Answer::Yes};
     dialogs.on(QStringLiteral("frmArtikelDetail"), [](QDialog &d) {
-        auto &f = static_cast<ArtikelDetailStandIn &>(d);
+        auto &f = static_cast<frmArtikelDetail &>(d);
         // Proposed: the number typed, trimmed, one piece at the full rate.
-        EXPECT_EQ(f.txtNummer->text(), "999");
-        EXPECT_EQ(f.txtEinheit->text(), "Stück");
-        EXPECT_TRUE(G().ArtikelRecord.New);
+        EXPECT_EQ(f.txtArtikelNummer->text(), "999");
+        EXPECT_EQ(f.cboEinheit->currentText(), "Stück");
+        EXPECT_EQ(f.windowTitle(), "Neuer Artikel...");
         EXPECT_EQ(G().ArtikelRecord.SteuerSatz, money(19));
-        typeInto(f.txtName, QStringLiteral("Neuer Artikel"));
-        typeInto(f.txtWarenGruppe, QStringLiteral("Neu"));
-        typeInto(f.txtVKPreis, QStringLiteral("1,75"));
+        typeInto(f.txtArtikelName, QStringLiteral("Neuer Artikel"));
+        f.cboWarenGruppe->setEditText(QStringLiteral("Neu"));
+        f.txtVKPreis->setText(QStringLiteral("1,75"));
+        f.chkPreisAngabe->setChecked(true);
         QTest::mouseClick(f.cmdOK, Qt::LeftButton);
-        G().ArtikelRecord.PreisAngabe = true; // as the detail dialog's price box would
     });
     dialogs.on(QStringLiteral("frmKassePreisAngabe"), [](QDialog &d) {
         auto *field = d.findChild<QLineEdit *>(QStringLiteral("txtInput"));

@@ -1,9 +1,12 @@
 // The till's article lookup: group tree, text search, choosing, taking, and
 // creating or changing an article through the detail dialog.
 #include "app/till/frmKasseArtikelSuche.h"
+#include "app/articles/frmArtikelDetail.h"
 #include "app/till/frmKasse.h"
 #include "tests/app/till/TillFixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTest>
 #include <QLineEdit>
@@ -189,26 +192,26 @@ TEST_F(frmKasseArtikelSucheTest, NewArticleIsWrittenThenEditedInPlace)
     db().execute(QStringLiteral("DELETE FROM Artikel"));
     vtr::ui::ModalScriptGuard modal;
     bool sawNew = false;
-    modal.on(QStringLiteral("frmArtikelDetail"), [&](QDialog &) {
-        ArtikelRecordType &a = G().ArtikelRecord;
-        if (a.New) {
+    modal.on(QStringLiteral("frmArtikelDetail"), [&](QDialog &dialog) {
+        auto &f = static_cast<frmArtikelDetail &>(dialog);
+        if (G().ArtikelRecord.New) {
             sawNew = true;
-            EXPECT_EQ(a.Einheit, QStringLiteral("Stück"));
-            EXPECT_EQ(a.SteuerSatz, vtr::Currency::fromUnits(19));
-            EXPECT_TRUE(a.Aktiv && a.LagerAktiv);
-            a.Nummer = QStringLiteral("200017");
-            a.Name = QStringLiteral("Kerze");
-            a.WarenGruppe = QStringLiteral("Deko");
-            a.VKPreis = vtr::Currency::fromDouble(3.98);
-            a.SNAngabe = true;
-            a.Zusatz2 = QStringLiteral("Wachs");
+            EXPECT_EQ(f.cboEinheit->currentText(), QStringLiteral("Stück"));
+            EXPECT_EQ(f.cboSteuerSatz->currentText(), QStringLiteral("19,0"));
+            EXPECT_TRUE(f.chkAktiv->isChecked() && f.chkLagerAktiv->isChecked());
+            f.txtArtikelNummer->setText(QStringLiteral("200017"));
+            f.txtArtikelName->setText(QStringLiteral("Kerze"));
+            f.cboWarenGruppe->setEditText(QStringLiteral("Deko"));
+            f.txtVKPreis->setText(QStringLiteral("3,98"));
+            f.chkSNAngabe->setChecked(true);
+            f.txtZusatz2->setText(QStringLiteral("Wachs"));
         } else {
-            EXPECT_EQ(a.Zusatz2, QStringLiteral("Wachs"));
-            EXPECT_TRUE(a.SNAngabe);
-            a.Nummer = QStringLiteral("200018");
-            a.Name = QStringLiteral("Stumpenkerze");
+            EXPECT_EQ(f.txtZusatz2->text(), QStringLiteral("Wachs"));
+            EXPECT_TRUE(f.chkSNAngabe->isChecked());
+            f.txtArtikelNummer->setText(QStringLiteral("200018"));
+            f.txtArtikelName->setText(QStringLiteral("Stumpenkerze"));
         }
-        a.OK = 1;
+        QTest::mouseClick(f.cmdOK, Qt::LeftButton);
     });
     open(QString());
     frmKasseArtikelSuche d;

@@ -1,0 +1,764 @@
+#include "app/articles/frmArtikelDetail.h"
+
+#include "app/articles/frmArtikelLieferant.h"
+#include "app/core/CIntelliCombo.h"
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using vtr::ui::twips;
+
+namespace {
+
+const QString Title = QStringLiteral("Systemmeldung...");
+constexpr int KeyRole = Qt::UserRole;
+
+const char *const Labels[20] = {
+    "Artikel-Nr / EAN", "Warengruppe",     "Artikelname",      "Menge / Einheit",  "Steuersatz",
+    "%",                "EK Preis Brutto", "VK Preis Brutto 1", "Soll Bestand",    "Ist Bestand",
+    "Langtext",         "Lieferanten",     "Freifeld",         "VK Preis Netto 1", "EK Preis Netto",
+    "Zusatz 1 / 2",     "VK Preis Netto 2", "VK Preis Brutto 2", "VK Preis Netto 3", "VK Preis Brutto 3"};
+
+std::optional<double> number(const QString &text)
+{
+    return vtr::text::parseGermanNumber(text);
+}
+
+std::optional<vtr::Currency> amount(const QString &text)
+{
+    const std::optional<double> v = number(text);
+    if (!v)
+        return std::nullopt;
+    return vtr::Currency::fromDouble(*v);
+}
+
+QString fmt(double value, const QString &format)
+{
+    return vtr::text::vbFormat(QVariant(value), format);
+}
+
+QLineEdit *field(QWidget *parent, const char *name, int maxLength = 32767, bool right = false)
+{
+    auto *f = new QLineEdit(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setMaxLength(maxLength);
+    if (right)
+        f->setAlignment(Qt::AlignRight);
+    return f;
+}
+
+QComboBox *combo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QCheckBox *box(QWidget *parent, const char *name, const char *caption)
+{
+    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const char *caption)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+bool NumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Backspace)
+        return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return false; // moving and editing keys
+    const QChar c = text.at(0);
+    if (c.isDigit() && c.unicode() < 128)
+        return false;
+    if (c == QLatin1Char(',') || (m_minus && c == QLatin1Char('-')))
+        return false;
+    if (c == QLatin1Char('.')) {
+        QLineEdit *line = qobject_cast<QLineEdit *>(watched);
+        if (!line)
+            if (auto *box = qobject_cast<QComboBox *>(watched))
+                line = box->lineEdit();
+        if (line)
+            line->insert(QStringLiteral(","));
+    }
+    return true;
+}
+
+frmArtikelDetail::frmArtikelDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmArtikelDetail"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, twips(120));
+    wizPane = new WizardPane(this);
+    wizPane->setObjectName(QStringLiteral("wizPane"));
+    wizPane->setShowHeader(true);
+    wizPane->setHeaderTitle(QStringLiteral("Artikeldaten..."));
+    wizPane->setHeaderDescription(QStringLiteral(
+        "Legen Sie hier die Standarddaten für den Artikel fest. Sie können mehrere Lieferanten incl. Bestellnummer "
+        "und EK Preis hinterlegen, sowie einen als Standardliefernat festlegen und verschiedene Optionen für das "
+        "Kassenverhalten auswählen."));
+    wizPane->setFixedHeight(twips(960));
+    layout->addWidget(wizPane);
+
+    for (int i = 0; i < 20; ++i) {
+        auto *l = new QLabel(QString::fromUtf8(Labels[i]), this);
+        l->setObjectName(QStringLiteral("lblBezeichnung_%1").arg(i));
+        lblBezeichnung << l;
+    }
+    txtArtikelNummer = field(this, "txtArtikelNummer", 30);
+    cboWarenGruppe = combo(this, "cboWarenGruppe");
+    txtArtikelName = field(this, "txtArtikelName", 100);
+    txtZusatz1 = field(this, "txtZusatz1", 20);
+    txtZusatz2 = field(this, "txtZusatz2", 20);
+    cmdLiefertermin = new QToolButton(this);
+    cmdLiefertermin->setObjectName(QStringLiteral("cmdLiefertermin"));
+    cmdLiefertermin->setToolTip(QStringLiteral("Datum einfügen"));
+    cmdLiefertermin->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    cmdLiefertermin->hide();
+    txtMenge = field(this, "txtMenge");
+    cboEinheit = combo(this, "cboEinheit");
+    txtFreiFeld = field(this, "txtFreiFeld", 50);
+    cmdDate = new QToolButton(this);
+    cmdDate->setObjectName(QStringLiteral("cmdDate"));
+    cmdDate->setToolTip(QStringLiteral("Datum einfügen"));
+    cmdDate->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    cboSteuerSatz = combo(this, "cboSteuerSatz");
+    txtEKPreis = field(this, "txtEKPreis", 32767, true);
+    txtEKPreisNetto = field(this, "txtEKPreisNetto", 32767, true);
+    txtVKPreis = field(this, "txtVKPreis", 32767, true);
+    txtVKPreisNetto = field(this, "txtVKPreisNetto", 32767, true);
+    txtVKPreis2 = field(this, "txtVKPreis2", 32767, true);
+    txtVKPreisNetto2 = field(this, "txtVKPreisNetto2", 32767, true);
+    txtVKPreis3 = field(this, "txtVKPreis3", 32767, true);
+    txtVKPreisNetto3 = field(this, "txtVKPreisNetto3", 32767, true);
+    txtSollBestand = field(this, "txtSollBestand");
+    txtIstBestand = field(this, "txtIstBestand");
+    txtLangText = new QPlainTextEdit(this);
+    txtLangText->setObjectName(QStringLiteral("txtLangText"));
+    txtLangText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtLangText->setTabChangesFocus(true);
+    chkAktiv = box(this, "chkAktiv", "Artikel auf der Kasse aktivieren");
+    chkLagerAktiv = box(this, "chkLagerAktiv", "Lagerhaltung aktivieren");
+    chkRabatt = box(this, "chkRabatt", "Artikel kann rabattiert werden");
+    chkPreisAngabe = box(this, "chkPreisAngabe", "Preisangabe auf der Kasse erforderlich");
+    chkVolumenAngabe = box(this, "chkVolumenAngabe", "Gewichts / Volumeneingabe erforderlich");
+    chkSNAngabe = box(this, "chkSNAngabe", "Serien- Vertragsnummer Angabe erforderlich");
+    lvwLieferant = new QTreeWidget(this);
+    lvwLieferant->setObjectName(QStringLiteral("lvwLieferant"));
+    lvwLieferant->setRootIsDecorated(false);
+    lvwLieferant->setAllColumnsShowFocus(true);
+    lvwLieferant->setHeaderLabels({QStringLiteral("Lieferant"), QStringLiteral("Bestell-Nr."), QStringLiteral("EK Preis")});
+    lvwLieferant->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    cmdNewLieferant = button(this, "cmdNewLieferant", "Hinzufügen");
+    cmdEditLieferant = button(this, "cmdEditLieferant", "Bearbeiten");
+    cmdDeleteLieferant = button(this, "cmdDeleteLieferant", "Löschen");
+    cmdDefaultLieferant = button(this, "cmdDefaultLieferant", "EK Preis übernehmen");
+    cmdOK = button(this, "cmdOK", "&Speichern");
+    cmdCancel = button(this, "cmdCancel", "A&bbrechen");
+
+    // Layout: master data left, prices and stock middle, flags and suppliers right.
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
+    body->setSpacing(twips(240));
+    auto *left = new QGridLayout;
+    int row = 0;
+    auto put = [&](QGridLayout *g, int label, QWidget *a, QWidget *b = nullptr, QWidget *c = nullptr) {
+        g->addWidget(lblBezeichnung[label], row, 0);
+        if (!b) {
+            g->addWidget(a, row, 1, 1, 3);
+        } else {
+            g->addWidget(a, row, 1);
+            g->addWidget(b, row, 2, 1, c ? 1 : 2);
+            if (c)
+                g->addWidget(c, row, 3);
+        }
+        ++row;
+    };
+    put(left, 0, txtArtikelNummer);
+    put(left, 1, cboWarenGruppe);
+    put(left, 2, txtArtikelName);
+    put(left, 15, txtZusatz1, txtZusatz2, cmdLiefertermin);
+    put(left, 3, txtMenge, cboEinheit);
+    put(left, 12, txtFreiFeld, cmdDate);
+    left->addWidget(lblBezeichnung[4], row, 0);
+    left->addWidget(cboSteuerSatz, row, 1);
+    left->addWidget(lblBezeichnung[5], row++, 2);
+    left->addWidget(lblBezeichnung[10], row++, 0);
+    left->addWidget(txtLangText, row++, 0, 1, 4);
+    left->setColumnStretch(1, 1);
+    left->setColumnStretch(2, 1);
+    body->addLayout(left, 3);
+
+    auto *mid = new QGridLayout;
+    row = 0;
+    const std::pair<int, QLineEdit *> prices[] = {{6, txtEKPreis},     {14, txtEKPreisNetto}, {7, txtVKPreis},
+                                                  {13, txtVKPreisNetto}, {17, txtVKPreis2},   {16, txtVKPreisNetto2},
+                                                  {19, txtVKPreis3},   {18, txtVKPreisNetto3}, {8, txtSollBestand},
+                                                  {9, txtIstBestand}};
+    for (const auto &[label, f] : prices) {
+        mid->addWidget(lblBezeichnung[label], row, 0);
+        mid->addWidget(f, row++, 1);
+    }
+    mid->setRowStretch(row, 1);
+    body->addLayout(mid, 2);
+
+    auto *right = new QVBoxLayout;
+    for (QCheckBox *c : {chkAktiv, chkLagerAktiv, chkRabatt, chkPreisAngabe, chkVolumenAngabe, chkSNAngabe})
+        right->addWidget(c);
+    right->addWidget(lblBezeichnung[11]);
+    right->addWidget(lvwLieferant, 1);
+    auto *liefButtons = new QHBoxLayout;
+    for (QPushButton *b : {cmdNewLieferant, cmdEditLieferant, cmdDeleteLieferant, cmdDefaultLieferant})
+        liefButtons->addWidget(b);
+    right->addLayout(liefButtons);
+    body->addLayout(right, 3);
+    layout->addLayout(body, 1);
+
+    auto *foot = new QHBoxLayout;
+    foot->setContentsMargins(twips(240), 0, twips(240), 0);
+    foot->addStretch();
+    foot->addWidget(cmdOK);
+    foot->addWidget(cmdCancel);
+    layout->addLayout(foot);
+    resize(twips(15000), twips(7800));
+
+    // Tab order as the controls are listed.
+    QWidget *order[] = {txtArtikelNummer, cboWarenGruppe,  txtArtikelName,    txtZusatz1,       txtZusatz2,
+                        txtMenge,         cboEinheit,      txtFreiFeld,       cboSteuerSatz,    txtEKPreis,
+                        txtEKPreisNetto,  txtVKPreis,      txtVKPreisNetto,   txtVKPreis2,      txtVKPreisNetto2,
+                        txtVKPreis3,      txtVKPreisNetto3, txtSollBestand,   txtIstBestand,    txtLangText,
+                        chkAktiv,         chkLagerAktiv,   chkRabatt,         chkPreisAngabe,   chkVolumenAngabe,
+                        chkSNAngabe,      lvwLieferant,    cmdNewLieferant,   cmdEditLieferant, cmdDeleteLieferant,
+                        cmdDefaultLieferant, cmdOK,        cmdCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    const GlobalData &g = G();
+    m_pairs = {{txtEKPreis, txtEKPreisNetto, g.EKPreisNettoAngabe, &g.EKPreisFormat},
+               {txtVKPreis, txtVKPreisNetto, g.VKPreisNettoAngabe, &g.VKPreisFormat},
+               {txtVKPreis2, txtVKPreisNetto2, g.VKPreisNettoAngabe, &g.VKPreisFormat},
+               {txtVKPreis3, txtVKPreisNetto3, g.VKPreisNettoAngabe, &g.VKPreisFormat}};
+    auto *priceKeys = new NumberKeyFilter(true, this);
+    auto *countKeys = new NumberKeyFilter(false, this);
+    for (const PricePair &p : m_pairs) {
+        p.gross->installEventFilter(priceKeys);
+        p.net->installEventFilter(priceKeys);
+        p.gross->installEventFilter(this);
+        p.net->installEventFilter(this);
+    }
+    // An editable combo hands its key and focus events to its line edit
+    // directly, so the combo itself is watched.
+    for (QWidget *w : {static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(txtMenge),
+                       static_cast<QWidget *>(txtSollBestand), static_cast<QWidget *>(txtIstBestand)})
+        w->installEventFilter(countKeys);
+    for (QWidget *w : {static_cast<QWidget *>(txtArtikelNummer), static_cast<QWidget *>(txtArtikelName),
+                       static_cast<QWidget *>(cboWarenGruppe), static_cast<QWidget *>(cboEinheit),
+                       static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(txtMenge),
+                       static_cast<QWidget *>(txtSollBestand), static_cast<QWidget *>(txtIstBestand),
+                       static_cast<QWidget *>(txtLangText)})
+        w->installEventFilter(this);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdNewLieferant, &QPushButton::clicked, this, [this] { cmdNewLieferant_Click(); });
+    connect(cmdEditLieferant, &QPushButton::clicked, this, [this] { cmdEditLieferant_Click(); });
+    connect(cmdDeleteLieferant, &QPushButton::clicked, this, [this] { cmdDeleteLieferant_Click(); });
+    connect(cmdDefaultLieferant, &QPushButton::clicked, this, [this] { cmdDefaultLieferant_Click(); });
+    connect(cmdDate, &QToolButton::clicked, this, [this] { cmdDate_Click(); });
+    connect(cmdLiefertermin, &QToolButton::clicked, this, [this] { cmdLiefertermin_Click(); });
+    connect(cboSteuerSatz, &QComboBox::activated, this, [this] { applySteuerSatz(); });
+
+    Form_Load();
+}
+
+frmArtikelDetail::~frmArtikelDetail() = default;
+
+void frmArtikelDetail::Form_Load()
+{
+    const GlobalData &g = G();
+    const ArtikelRecordType &a = g.ArtikelRecord;
+    if (g.PrintSpecialBon) {
+        lblBezeichnung[15]->setText(QStringLiteral("Gr. / Liefertermin"));
+        txtZusatz2->setMaximumWidth(twips(900));
+        cmdLiefertermin->show();
+    }
+    if (g.Torvik) {
+        lblBezeichnung[7]->setText(QStringLiteral("Gebotspr. Brutto"));
+        lblBezeichnung[13]->setText(QStringLiteral("Gebotspr. Netto"));
+        lvwLieferant->headerItem()->setText(0, QStringLiteral("Verkäufer"));
+        lvwLieferant->headerItem()->setText(1, QStringLiteral("Verkäufer Nr"));
+    }
+    for (const PricePair &p : m_pairs) {
+        p.gross->setEnabled(!p.netEntry);
+        p.net->setEnabled(p.netEntry);
+    }
+    // The three lists of values in use, each with its type-ahead.
+    const struct {
+        QComboBox *box;
+        const char *sql;
+        bool rate;
+    } lists[] = {
+        {cboSteuerSatz, "SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;", true},
+        {cboWarenGruppe, "SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;", false},
+        {cboEinheit, "SELECT Einheit FROM Artikel GROUP BY Einheit ORDER BY Einheit ASC;", false},
+    };
+    for (const auto &l : lists) {
+        auto *intelli = new CIntelliCombo(this);
+        intelli->setCombo(l.box);
+        intelli->setEnabled(true);
+        m_intelli << intelli;
+        try {
+            vtr::db::Recordset rs =
+                G().Datenbank->openRecordset(QString::fromLatin1(l.sql), vtr::db::RecordsetType::Snapshot);
+            for (; !rs.eof(); rs.moveNext()) {
+                const QVariant stored = rs.value(0);
+                const QString value = stored.isNull() ? QString() : stored.toString();
+                if (value.trimmed().isEmpty())
+                    continue;
+                l.box->addItem(l.rate ? fmt(rs.value(0).toDouble(), QStringLiteral("0.0")) : value);
+            }
+        } catch (const std::exception &) {
+            // A failed step of the load is skipped.
+        }
+    }
+    QString nummer = a.Nummer;
+    if (a.New) {
+        setWindowTitle(QStringLiteral("Neuer Artikel..."));
+        if (nummer.trimmed().isEmpty()) {
+            try {
+                vtr::db::Recordset rs = G().Datenbank->openRecordset(
+                    QStringLiteral("SELECT MAX(CLng(Artikel.Nummer)) + 1 AS NextNumber FROM Artikel WHERE "
+                                   "(((IsNumeric(Artikel.Nummer))=True) AND ((Len(Artikel.Nummer))<8));"),
+                    vtr::db::RecordsetType::Snapshot);
+                if (!rs.eof() && !rs.isNull(QStringLiteral("NextNumber")))
+                    nummer = QString::number(rs.value(QStringLiteral("NextNumber")).toLongLong());
+            } catch (const std::exception &) {
+            }
+            G().ArtikelRecord.Nummer = nummer;
+        }
+    } else {
+        setWindowTitle(a.Name);
+    }
+    m_nummerAtLoad = G().ArtikelRecord.Nummer;
+    txtArtikelNummer->setText(nummer);
+    txtArtikelName->setText(a.Name);
+    txtFreiFeld->setText(a.FreiFeld);
+    cboWarenGruppe->setEditText(a.WarenGruppe);
+    cboEinheit->setEditText(a.Einheit);
+    txtLangText->setPlainText(a.LangText);
+    txtZusatz1->setText(a.Zusatz1);
+    txtZusatz2->setText(a.Zusatz2);
+    cboSteuerSatz->setEditText(fmt(a.SteuerSatz.toDouble(), QStringLiteral("0.0")));
+    fillPrices();
+    txtMenge->setText(vtr::text::vbFormat(QVariant(a.Menge)));
+    txtSollBestand->setText(vtr::text::vbFormat(QVariant(a.SollBestand)));
+    txtIstBestand->setText(vtr::text::vbFormat(QVariant(a.IstBestand)));
+    chkAktiv->setChecked(a.Aktiv);
+    chkLagerAktiv->setChecked(a.LagerAktiv);
+    chkRabatt->setChecked(a.Rabatt);
+    chkPreisAngabe->setChecked(a.PreisAngabe);
+    chkVolumenAngabe->setChecked(a.VolumenAngabe);
+    chkSNAngabe->setChecked(a.SNAngabe);
+    LoadArtikelLieferanten();
+    txtArtikelNummer->setFocus();
+    txtArtikelNummer->selectAll();
+}
+
+void frmArtikelDetail::fillPrices()
+{
+    const ArtikelRecordType &a = G().ArtikelRecord;
+    const double f = a.SteuerSatz.toDouble() / 100.0 + 1.0;
+    const vtr::Currency values[] = {a.EKPreis, a.VKPreis, a.VKPreis2, a.VKPreis3};
+    for (int i = 0; i < 4; ++i) {
+        const PricePair &p = m_pairs[i];
+        p.gross->setText(vtr::text::vbFormat(values[i], *p.format));
+        p.net->setText(fmt(values[i].toDouble() / f, *p.format));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Suppliers
+
+void frmArtikelDetail::LoadArtikelLieferanten()
+{
+    lvwLieferant->clear();
+    try {
+        const GlobalData &g = G();
+        vtr::db::Recordset rs = g.Datenbank->openRecordset(
+            QStringLiteral("SELECT Lieferanten.LieferantID, Lieferanten.Name_1, ArtikelLieferanten.BestellNummer, "
+                           "ArtikelLieferanten.EKPreis FROM Lieferanten INNER JOIN ArtikelLieferanten ON "
+                           "Lieferanten.LieferantID = ArtikelLieferanten.LieferantID WHERE "
+                           "ArtikelLieferanten.ArtikelNummer = ?"),
+            vtr::db::RecordsetType::Snapshot, {g.ArtikelRecord.Nummer});
+        const double f = 1.0 + g.ArtikelRecord.SteuerSatz.toDouble() / 100.0;
+        for (; !rs.eof(); rs.moveNext()) {
+            auto *item = new QTreeWidgetItem(lvwLieferant);
+            item->setData(0, KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+            item->setText(0, rs.text(QStringLiteral("Name_1")));
+            item->setText(1, rs.text(QStringLiteral("BestellNummer")));
+            const double price = rs.value(QStringLiteral("EKPreis")).toDouble();
+            item->setText(2, g.EKPreisNettoAngabe ? fmt(price / f, g.EKPreisFormat)
+                                                  : vtr::text::vbFormat(vtr::Currency::fromDouble(price),
+                                                                        g.EKPreisFormat));
+            item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+    UpdateLieferantButtons();
+}
+
+void frmArtikelDetail::UpdateLieferantButtons()
+{
+    const bool any = lvwLieferant->topLevelItemCount() > 0;
+    cmdDefaultLieferant->setEnabled(any);
+    cmdEditLieferant->setEnabled(any);
+    cmdDeleteLieferant->setEnabled(any);
+    cmdNewLieferant->setEnabled(true);
+    if (any)
+        lvwLieferant->setCurrentItem(lvwLieferant->topLevelItem(0));
+}
+
+void frmArtikelDetail::cmdNewLieferant_Click()
+{
+    try {
+        ArtikelLieferantRecordType &r = G().ArtikelLieferantRecord;
+        r.New = true;
+        r.OK = 0;
+        r.EKPreis = vtr::Currency();
+        r.BestellNummer.clear();
+        r.LieferantID = 0;
+        r.Lieferant.clear();
+        ShowArtikelLieferant(this);
+        if (r.OK == 0)
+            return;
+        const QString key = QStringLiteral("ID") + QString::number(r.LieferantID);
+        for (int i = 0; i < lvwLieferant->topLevelItemCount(); ++i)
+            if (lvwLieferant->topLevelItem(i)->data(0, KeyRole).toString() == key) {
+                vtr::ui::msgBox(QStringLiteral("Dieser Lieferant wurde bereits zugeordnet."), vtr::ui::Buttons::OK,
+                                vtr::ui::Icon::Information, Title, 1, this);
+                return;
+            }
+        auto *item = new QTreeWidgetItem(lvwLieferant);
+        item->setData(0, KeyRole, key);
+        item->setText(0, r.Lieferant);
+        item->setText(1, r.BestellNummer);
+        item->setText(2, vtr::text::vbFormat(r.EKPreis, G().EKPreisFormat));
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        UpdateLieferantButtons();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelDetail::cmdEditLieferant_Click()
+{
+    QTreeWidgetItem *item = lvwLieferant->currentItem();
+    if (!item)
+        return;
+    try {
+        ArtikelLieferantRecordType &r = G().ArtikelLieferantRecord;
+        r.New = false;
+        r.OK = 0;
+        r.EKPreis = amount(item->text(2)).value_or(vtr::Currency());
+        r.BestellNummer = item->text(1);
+        r.LieferantID = GetKeyID(item->data(0, KeyRole).toString(), 2);
+        r.Lieferant = item->text(0);
+        ShowArtikelLieferant(this);
+        if (r.OK == 0)
+            return;
+        item->setText(1, r.BestellNummer);
+        item->setText(2, vtr::text::vbFormat(r.EKPreis, G().EKPreisFormat));
+        UpdateLieferantButtons();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelDetail::cmdDeleteLieferant_Click()
+{
+    if (QTreeWidgetItem *item = lvwLieferant->currentItem())
+        delete item;
+    UpdateLieferantButtons();
+}
+
+void frmArtikelDetail::cmdDefaultLieferant_Click()
+{
+    QTreeWidgetItem *item = lvwLieferant->currentItem();
+    if (!item)
+        return;
+    txtEKPreisNetto->setText(item->text(2));
+    leavePrice(txtEKPreisNetto);
+}
+
+void frmArtikelDetail::cmdDate_Click()
+{
+    txtFreiFeld->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void frmArtikelDetail::cmdLiefertermin_Click()
+{
+    const QDate today = QDate::currentDate();
+    txtZusatz2->setText(QString::number(today.month()) + today.toString(QStringLiteral("yy")));
+}
+
+// ---------------------------------------------------------------------------
+// Price fields
+
+const frmArtikelDetail::PricePair *frmArtikelDetail::pairOf(const QLineEdit *field) const
+{
+    for (const PricePair &p : m_pairs)
+        if (p.gross == field || p.net == field)
+            return &p;
+    return nullptr;
+}
+
+bool frmArtikelDetail::leavePrice(QLineEdit *field)
+{
+    const PricePair *p = pairOf(field);
+    if (!p)
+        return true;
+    const std::optional<vtr::Currency> a = amount(field->text());
+    const std::optional<double> r = number(cboSteuerSatz->currentText());
+    if (!a || !r) {
+        refuse(QStringLiteral("Sie müssen ein gültigen Preis eingeben."), field);
+        return false;
+    }
+    const double f = *r / 100.0 + 1.0;
+    QLineEdit *other = field == p->gross ? p->net : p->gross;
+    other->setText(fmt(field == p->gross ? a->toDouble() / f : a->toDouble() * f, *p->format));
+    field->setText(vtr::text::vbFormat(*a, *p->format));
+    return true;
+}
+
+bool frmArtikelDetail::applySteuerSatz()
+{
+    const std::optional<double> r = number(cboSteuerSatz->currentText());
+    if (!r) {
+        refuse(QStringLiteral("Sie müssen ein gültigen Steuersatz eingeben."), cboSteuerSatz);
+        return false;
+    }
+    cboSteuerSatz->setEditText(fmt(*r, QStringLiteral("0.0")));
+    // The rate as shown is the one used.
+    const double f = number(cboSteuerSatz->currentText()).value_or(*r) / 100.0 + 1.0;
+    for (const PricePair &p : m_pairs) {
+        QLineEdit *entry = p.netEntry ? p.net : p.gross;
+        QLineEdit *computed = p.netEntry ? p.gross : p.net;
+        const std::optional<vtr::Currency> a = amount(entry->text());
+        if (!a) {
+            refuse(QStringLiteral("Sie müssen ein gültigen Steuersatz eingeben."), cboSteuerSatz);
+            return false;
+        }
+        computed->setText(fmt(p.netEntry ? a->toDouble() * f : a->toDouble() / f, *p.format));
+    }
+    return true;
+}
+
+void frmArtikelDetail::refuse(const QString &text, QWidget *focus)
+{
+    m_leaving = true;
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+    focus->setFocus();
+    m_leaving = false;
+}
+
+bool frmArtikelDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtLangText) {
+            QString text = txtLangText->toPlainText();
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            QTextCursor cursor = txtLangText->textCursor();
+            cursor.setPosition(text.size());
+            txtLangText->setTextCursor(cursor);
+        } else if (auto *w = qobject_cast<QWidget *>(watched)) {
+            SelectAllText(w);
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                QMetaObject::invokeMethod(line, &QLineEdit::selectAll, Qt::QueuedConnection);
+        }
+    } else if (event->type() == QEvent::FocusOut && !m_leaving) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (auto *line = qobject_cast<QLineEdit *>(watched); line && pairOf(line))
+            leavePrice(line);
+        else if (watched == cboSteuerSatz)
+            applySteuerSatz();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Confirm and cancel
+
+void frmArtikelDetail::cmdOK_Click()
+{
+    ArtikelRecordType &a = G().ArtikelRecord;
+    try {
+        const QString nummer = txtArtikelNummer->text().trimmed();
+        if (nummer.isEmpty()) {
+            a.OK = 0;
+            refuse(QStringLiteral("Sie müssen eine gültige Artikelnummer eingeben."), txtArtikelNummer);
+            return;
+        }
+        const int taken =
+            a.New ? G().Datenbank->scalar(QStringLiteral("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ?"),
+                                          {nummer}).toInt()
+                  : G().Datenbank->scalar(QStringLiteral("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ? AND "
+                                                         "Nummer <> ?"),
+                                          {nummer, m_nummerAtLoad}).toInt();
+        const struct {
+            bool refused;
+            const char *text;
+            QWidget *focus;
+        } checks[] = {
+            {taken > 0, "Diese Artikelnummer wird bereits von einem anderen Artikel verwendet.", txtArtikelNummer},
+            {cboWarenGruppe->currentText().trimmed().isEmpty(),
+             "Sie müssen eine gültige Warengruppe für diesen Artikel eingeben.", cboWarenGruppe},
+            {txtArtikelName->text().trimmed().isEmpty(), "Sie müssen ein gültigen Name für diesen Artikel eingeben.",
+             txtArtikelName},
+            {cboEinheit->currentText().trimmed().isEmpty(), "Sie müssen ein gültige Einheit für diesen Artikel eingeben.",
+             cboEinheit},
+        };
+        for (const auto &c : checks)
+            if (c.refused) {
+                a.OK = 0;
+                refuse(QString::fromUtf8(c.text), c.focus);
+                return;
+            }
+        a.Nummer = nummer;
+        a.WarenGruppe = cboWarenGruppe->currentText().trimmed().left(50);
+        a.Name = txtArtikelName->text().trimmed();
+        a.Einheit = cboEinheit->currentText().trimmed().left(20);
+        a.LangText = txtLangText->toPlainText().trimmed();
+        a.FreiFeld = txtFreiFeld->text().trimmed();
+        a.Zusatz1 = txtZusatz1->text().trimmed();
+        a.Zusatz2 = txtZusatz2->text().trimmed();
+
+        const std::optional<double> rate = number(cboSteuerSatz->currentText());
+        if (!rate) {
+            a.OK = 0;
+            refuse(QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Artikel eingeben."), cboSteuerSatz);
+            return;
+        }
+        a.SteuerSatz = vtr::Currency::fromDouble(*rate);
+        const QString vk = QStringLiteral("Sie müssen ein gültigen VK Preis für diesen Artikel eingeben.");
+        const struct {
+            QLineEdit *field;
+            vtr::Currency *target;
+            QString text;
+        } prices[] = {{txtEKPreis, &a.EKPreis, QStringLiteral("Sie müssen ein gültigen EK Preis für diesen Artikel eingeben.")},
+                      {txtVKPreis, &a.VKPreis, vk},
+                      {txtVKPreis2, &a.VKPreis2, vk},
+                      {txtVKPreis3, &a.VKPreis3, vk}};
+        for (const auto &p : prices) {
+            const std::optional<vtr::Currency> v = amount(p.field->text());
+            if (!v) {
+                a.OK = 0;
+                refuse(p.text, p.field);
+                return;
+            }
+            *p.target = *v;
+        }
+        const struct {
+            QLineEdit *field;
+            double *target;
+            const char *text;
+        } numbers[] = {
+            {txtMenge, &a.Menge, "Sie müssen eine gültige Menge für diesen Artikel eingeben."},
+            {txtSollBestand, &a.SollBestand, "Sie müssen einen gültigen Soll Bestand für diesen Artikel eingeben."},
+            {txtIstBestand, &a.IstBestand, "Sie müssen einen gültigen Ist Bestand für diesen Artikel eingeben."},
+        };
+        for (const auto &n : numbers) {
+            const std::optional<double> v = number(n.field->text());
+            if (!v) {
+                a.OK = 0;
+                refuse(QString::fromUtf8(n.text), n.field);
+                return;
+            }
+            *n.target = *v;
+        }
+        a.Aktiv = chkAktiv->isChecked();
+        a.Rabatt = chkRabatt->isChecked();
+        a.PreisAngabe = chkPreisAngabe->isChecked();
+        a.VolumenAngabe = chkVolumenAngabe->isChecked();
+        a.SNAngabe = chkSNAngabe->isChecked();
+        a.LagerAktiv = chkLagerAktiv->isChecked();
+
+        // The supplier rows are replaced as a whole or not at all.
+        vtr::db::Database &db = *G().Datenbank;
+        vtr::db::Transaction tx(db);
+        db.execute(QStringLiteral("DELETE FROM ArtikelLieferanten WHERE ArtikelNummer = ?"), {a.Nummer}, vtr::db::ExecuteMode::FailOnError);
+        const double f = 1.0 + a.SteuerSatz.toDouble() / 100.0;
+        for (int i = 0; i < lvwLieferant->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = lvwLieferant->topLevelItem(i);
+            const vtr::Currency price = amount(item->text(2)).value_or(vtr::Currency());
+            db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
+                                      "EKPreis) VALUES (?, ?, ?, ?)"),
+                       {a.Nummer, GetKeyID(item->data(0, KeyRole).toString(), 2), item->text(1),
+                        (G().EKPreisNettoAngabe ? vtr::Currency::fromDouble(price.toDouble() * f) : price).toDouble()}, vtr::db::ExecuteMode::FailOnError);
+        }
+        tx.commit();
+        a.OK = 1;
+        accept();
+    } catch (const std::exception &e) {
+        a.OK = 0;
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelDetail::cmdCancel_Click()
+{
+    G().ArtikelRecord.OK = 0;
+    reject();
+}
+
+void ShowArtikelDetail(QWidget *owner)
+{
+    frmArtikelDetail dialog(owner);
+    vtr::ui::runModal(dialog);
+}

@@ -1,0 +1,206 @@
+#include "app/articles/frmArtikelLieferant.h"
+
+#include "app/articles/frmArtikelDetail.h"
+#include "app/contacts/frmLieferantDetail.h"
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using vtr::ui::twips;
+
+namespace {
+const QString Title = QStringLiteral("Systemmeldung...");
+constexpr int KeyRole = Qt::UserRole;
+} // namespace
+
+frmArtikelLieferant::frmArtikelLieferant(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmArtikelLieferant"));
+    setWindowTitle(QStringLiteral("Bestelldaten"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, twips(120));
+    wizPane = new WizardPane(this);
+    wizPane->setObjectName(QStringLiteral("wizPane"));
+    wizPane->setShowHeader(true);
+    wizPane->setHeaderTitle(QStringLiteral("Bestellinformationen..."));
+    wizPane->setHeaderDescription(QStringLiteral("Wählen Sie den Lieferanten aus, oder erstellen Sie ein neuen "
+                                                 "Lieferant und tragen Sie die Bestellnummer sowie den EK Preis ein."));
+    wizPane->setFixedHeight(twips(960));
+    layout->addWidget(wizPane);
+    const char *labels[7] = {"Bestell-Nr.", "EK Preis Netto", "", "", "", "", "Lieferant"};
+    for (int i = 0; i < 7; ++i) {
+        auto *l = new QLabel(QString::fromUtf8(labels[i]), this);
+        l->setObjectName(QStringLiteral("lblBezeichnung_%1").arg(i));
+        l->setVisible(labels[i][0] != '\0');
+        lblBezeichnung << l;
+    }
+    cboLieferant = new QComboBox(this);
+    cboLieferant->setObjectName(QStringLiteral("cboLieferant"));
+    txtBestellNr = new QLineEdit(this);
+    txtBestellNr->setObjectName(QStringLiteral("txtBestellNr"));
+    txtBestellNr->setMaxLength(50);
+    txtEKPreis = new QLineEdit(this);
+    txtEKPreis->setObjectName(QStringLiteral("txtEKPreis"));
+    txtEKPreis->setMaxLength(10);
+    txtEKPreis->setAlignment(Qt::AlignRight);
+    cmdNew = new QPushButton(QStringLiteral("Neuer Lieferant"), this);
+    cmdNew->setObjectName(QStringLiteral("cmdNew"));
+    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton *b : {cmdNew, cmdOK, cmdCancel})
+        b->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
+    grid->addWidget(lblBezeichnung[6], 0, 0);
+    grid->addWidget(cboLieferant, 0, 1);
+    grid->addWidget(cmdNew, 0, 2);
+    grid->addWidget(lblBezeichnung[0], 1, 0);
+    grid->addWidget(txtBestellNr, 1, 1, 1, 2);
+    grid->addWidget(lblBezeichnung[1], 2, 0);
+    grid->addWidget(txtEKPreis, 2, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    auto *foot = new QHBoxLayout;
+    foot->setContentsMargins(twips(240), 0, twips(240), 0);
+    foot->addStretch();
+    foot->addWidget(cmdOK);
+    foot->addWidget(cmdCancel);
+    layout->addLayout(foot);
+    resize(twips(6600), twips(3600));
+
+    txtEKPreis->installEventFilter(new NumberKeyFilter(false, this));
+    txtBestellNr->installEventFilter(this);
+    txtEKPreis->installEventFilter(this);
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    Form_Load();
+}
+
+void frmArtikelLieferant::Form_Load()
+{
+    try {
+        const ArtikelLieferantRecordType &r = G().ArtikelLieferantRecord;
+        if (G().Torvik) {
+            lblBezeichnung[6]->setText(QStringLiteral("Verkäufer"));
+            lblBezeichnung[0]->setText(QStringLiteral("Verkäufer Nr"));
+            cmdNew->setText(QStringLiteral("Neuer Verkäufer"));
+        }
+        LoadLieferanten();
+        txtBestellNr->setText(r.BestellNummer);
+        txtEKPreis->setText(vtr::text::vbFormat(r.EKPreis, G().EKPreisFormat));
+        if (!r.New) {
+            const int index = cboLieferant->findData(QStringLiteral("ID") + QString::number(r.LieferantID), KeyRole);
+            if (index < 0)
+                throw vtr::AppError(35601, objectName(), QStringLiteral("Element nicht gefunden"));
+            cboLieferant->setCurrentIndex(index);
+            cboLieferant->setEnabled(false);
+            cmdNew->setEnabled(false);
+        }
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+        cmdOK->setEnabled(false);
+        cmdNew->setEnabled(false);
+    }
+}
+
+void frmArtikelLieferant::LoadLieferanten()
+{
+    cboLieferant->clear();
+    vtr::db::Recordset rs = G().Datenbank->openRecordset(
+        QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
+        vtr::db::RecordsetType::Snapshot);
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon); // "Kontakt"
+    for (; !rs.eof(); rs.moveNext())
+        cboLieferant->addItem(icon, rs.text(QStringLiteral("Name_1")),
+                              QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+    cboLieferant->setCurrentIndex(cboLieferant->count() > 0 ? 0 : -1);
+}
+
+void frmArtikelLieferant::cmdNew_Click()
+{
+    try {
+        LieferantRecordType &l = G().LieferantRecord;
+        l = LieferantRecordType();
+        l.New = true;
+        l.Anrede = QStringLiteral("Firma");
+        l.Land = QStringLiteral("Deutschland");
+        if (!ShowLieferantDetail(this))
+            return;
+        vtr::ui::doEvents();
+        l.LieferantID = AddLieferantRow(*G().Datenbank, l);
+        LoadLieferanten();
+        cboLieferant->setCurrentIndex(cboLieferant->findData(QStringLiteral("ID") + QString::number(l.LieferantID)));
+        txtBestellNr->setFocus();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelLieferant::cmdOK_Click()
+{
+    ArtikelLieferantRecordType &r = G().ArtikelLieferantRecord;
+    try {
+        r.OK = 0;
+        if (cboLieferant->currentIndex() < 0)
+            throw vtr::AppError(91, objectName(), QStringLiteral("Objektvariable nicht festgelegt"));
+        r.LieferantID = GetKeyID(cboLieferant->currentData().toString(), 2);
+        r.Lieferant = cboLieferant->currentText();
+        r.BestellNummer = txtBestellNr->text().trimmed();
+        const std::optional<double> price = vtr::text::parseGermanNumber(txtEKPreis->text());
+        if (!price) {
+            vtr::ui::msgBox(QStringLiteral("Sie müssen ein gültigen EK Netto Preis eingeben."), vtr::ui::Buttons::OK,
+                            vtr::ui::Icon::Information, Title, 1, this);
+            txtEKPreis->setText(QStringLiteral("0,00"));
+            txtEKPreis->setFocus();
+            return;
+        }
+        r.EKPreis = vtr::Currency::fromDouble(*price);
+        r.OK = 1;
+        accept();
+    } catch (const std::exception &e) {
+        r.OK = 0;
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelLieferant::cmdCancel_Click()
+{
+    G().ArtikelLieferantRecord.OK = 0;
+    reject();
+}
+
+bool frmArtikelLieferant::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *w = qobject_cast<QWidget *>(watched))
+            SelectAllText(w);
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowArtikelLieferant(QWidget *owner)
+{
+    frmArtikelLieferant dialog(owner);
+    vtr::ui::runModal(dialog);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+
+class CIntelliCombo;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class WizardPane;
+struct LieferantRecordType;
+namespace vtr::db {
+class Database;
+}
+
+// The supplier detail dialog: one supplier's fifteen texts, exchanged with
+// the caller through G().LieferantRecord. It reads Lieferanten only for its
+// two choice lists (salutations and countries in use) and writes no table:
+// the caller stores the row when OK is 1.
+class frmLieferantDetail : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLieferantDetail(QWidget *parent = nullptr);
+    ~frmLieferantDetail() override;
+
+    WizardPane *wizPane;
+    QList<QLabel *> lblBezeichnung; // the customer-number label is element 6
+    QLineEdit *txtKundenNummer, *txtName_1, *txtName_2, *txtStrasse, *txtPLZ, *txtOrt, *txtTelefon, *txtTelefax,
+        *txtEMail, *txtInternet, *txtBank, *txtBLZ, *txtKonto;
+    QComboBox *cboAnrede, *cboLand;
+    QPushButton *cmdOK, *cmdCancel;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load();
+    QList<CIntelliCombo *> m_intelli;
+};
+
+// Shows the supplier detail dialog modally for G().LieferantRecord; true
+// when the user saved (LieferantRecord.OK is 1).
+bool ShowLieferantDetail(QWidget *owner);
+
+// Adds a Lieferanten row with the record's fifteen texts; returns its new id.
+qint32 AddLieferantRow(vtr::db::Database &db, const LieferantRecordType &record);

@@ -1,0 +1,142 @@
+// The one writer of the Artikel row and the article picture path.
+#include "ArtikelFixture.h"
+
+#include "app/articles/ArtikelStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace articlestest;
+
+class ArtikelStoreTest : public ArtikelFixture {
+protected:
+    ArtikelRecordType read(const QString &nummer)
+    {
+        vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                                 vtr::db::RecordsetType::Snapshot, {nummer});
+        EXPECT_FALSE(rs.eof());
+        ArtikelRecordType a;
+        ReadArtikelRecord(rs, a);
+        return a;
+    }
+    double stock(const QString &nummer)
+    {
+        return cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = ?"), {nummer}).toDouble();
+    }
+};
+
+TEST_F(ArtikelStoreTest, PicturePathEncodesOnlySlashAndPercent)
+{
+    const struct {
+        const char *nummer, *file;
+    } cases[] = {{"4711", "artimg_4711.bmp"},
+                 {"ABC 1", "artimg_ABC 1.bmp"},
+                 {"a/b", "artimg_a%2Fb.bmp"},
+                 {"50%", "artimg_50%25.bmp"},
+                 {"%2F", "artimg_%252F.bmp"},
+                 {"../../etc/x", "artimg_..%2F..%2Fetc%2Fx.bmp"}};
+    for (const auto &c : cases) {
+        const QString path = ArtikelBildPfad(QString::fromUtf8(c.nummer));
+        EXPECT_EQ(path, G().DBPfad + QString::fromUtf8(c.file)) << c.nummer;
+        EXPECT_EQ(QFileInfo(path).absoluteDir(), QDir(G().DBPfad)) << c.nummer;
+    }
+}
+
+TEST_F(ArtikelStoreTest, NullColumnsReadAsEmptyValuesNotAsThePreviousArticle)
+{
+    db.execute(QStringLiteral("INSERT INTO Artikel (Nummer) VALUES ('N1')"), vtr::db::ExecuteMode::FailOnError);
+    ArtikelRecordType a;
+    a.Name = QStringLiteral("vorher");
+    a.VKPreis = vtr::Currency::fromUnits(5);
+    a.Aktiv = true;
+    a.IstBestand = 9;
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = 'N1'"),
+                                             vtr::db::RecordsetType::Snapshot);
+    ReadArtikelRecord(rs, a);
+    EXPECT_EQ(a.Nummer, "N1");
+    EXPECT_EQ(a.Name, "");
+    EXPECT_EQ(a.VKPreis, vtr::Currency());
+    EXPECT_FALSE(a.Aktiv);
+    EXPECT_EQ(a.IstBestand, 0);
+}
+
+TEST_F(ArtikelStoreTest, StockIsWrittenRelativeToWhatWasRead)
+{
+    addArtikel(QStringLiteral("100"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 1.0, 10);
+    ArtikelRecordType a = read(QStringLiteral("100"));
+    const ArtikelRead before = ArtikelReadFrom(a);
+    // A till sells three while the dialog is open.
+    db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand - 3 WHERE Nummer = '100'"),
+               vtr::db::ExecuteMode::FailOnError);
+    a.Name = QStringLiteral("Apfel rot");
+    ASSERT_TRUE(WriteArtikelRow(db, a, before));
+    EXPECT_EQ(stock(QStringLiteral("100")), 7);
+    EXPECT_EQ(read(QStringLiteral("100")).Name, "Apfel rot");
+
+    // A figure typed in the dialog is a correction on top of the sales.
+    a = read(QStringLiteral("100"));
+    const ArtikelRead again = ArtikelReadFrom(a);
+    db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand - 1 WHERE Nummer = '100'"),
+               vtr::db::ExecuteMode::FailOnError);
+    a.IstBestand = 12; // counted five more than the 7 read
+    ASSERT_TRUE(WriteArtikelRow(db, a, again));
+    EXPECT_EQ(stock(QStringLiteral("100")), 11);
+}
+
+TEST_F(ArtikelStoreTest, NewRowAndVanishedRow)
+{
+    ArtikelRecordType a;
+    ArtikelRecordDefaults(a, 19, QStringLiteral("Obst"));
+    a.Nummer = QStringLiteral("200");
+    a.Name = QStringLiteral("Birne");
+    a.IstBestand = 4;
+    ASSERT_TRUE(WriteArtikelRow(db, a, std::nullopt));
+    const ArtikelRecordType stored = read(QStringLiteral("200"));
+    EXPECT_EQ(stored.Einheit, "Stück");
+    EXPECT_EQ(stored.SteuerSatz, vtr::Currency::fromUnits(19));
+    EXPECT_TRUE(stored.LagerAktiv);
+    EXPECT_EQ(stored.IstBestand, 4);
+
+    db.execute(QStringLiteral("DELETE FROM Artikel"), vtr::db::ExecuteMode::FailOnError);
+    EXPECT_FALSE(WriteArtikelRow(db, a, ArtikelReadFrom(a)));
+    EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM Artikel")).toInt(), 0);
+}
+
+TEST_F(ArtikelStoreTest, RenumberingMovesSideRowsAndPictureButNotSalesLines)
+{
+    addArtikel(QStringLiteral("100"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    addArtikel(QStringLiteral("300"), QStringLiteral("Obst"), QStringLiteral("Korb"));
+    const int lief = addLieferant(QStringLiteral("Großhandel"));
+    link(QStringLiteral("100"), lief, QStringLiteral("ALT"), 0.4);
+    link(QStringLiteral("200"), lief, QStringLiteral("NEU"), 0.4); // as the dialog wrote it
+    const auto exec = [this](const char *sql) {
+        db.execute(QString::fromUtf8(sql), vtr::db::ExecuteMode::FailOnError);
+    };
+    exec("INSERT INTO AktionsPreise (ArtikelNummer, ArtikelName) VALUES ('100', 'Apfel')");
+    exec("INSERT INTO VerbundArtikel (SourceArtikelNummer, DestArtikelNummer, ArtikelName) VALUES ('100', '300', 'x')");
+    exec("INSERT INTO VerbundArtikel (SourceArtikelNummer, DestArtikelNummer, ArtikelName) VALUES ('300', '100', 'y')");
+    exec("INSERT INTO ArtikelSerienNummern (ArtikelNummer, SNNummer) VALUES ('100', 'SN1')");
+    exec("INSERT INTO ShortCut (GroupNumber, Number, Name, ArtikelNummer) VALUES (1, 1, 'Apfel', '100')");
+    exec("INSERT INTO RechnungsDetail (ArtikelNummer) VALUES ('100')");
+    ASSERT_TRUE(vtr::test::writeFileBytes(ArtikelBildPfad(QStringLiteral("100")), QByteArray("BM")));
+
+    ArtikelRecordType a = read(QStringLiteral("100"));
+    const ArtikelRead before = ArtikelReadFrom(a);
+    a.Nummer = QStringLiteral("200");
+    ASSERT_TRUE(WriteArtikelRow(db, a, before));
+
+    const auto count = [this](const char *sql) { return cell(QString::fromUtf8(sql)).toInt(); };
+    EXPECT_EQ(count("SELECT Count(*) FROM Artikel WHERE Nummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM Artikel WHERE Nummer = '100'"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM AktionsPreise WHERE ArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM VerbundArtikel WHERE SourceArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM VerbundArtikel WHERE DestArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM ArtikelSerienNummern WHERE ArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM ShortCut WHERE ArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer = '100'"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM RechnungsDetail WHERE ArtikelNummer = '100'"), 1);
+    EXPECT_FALSE(QFile::exists(ArtikelBildPfad(QStringLiteral("100"))));
+    EXPECT_TRUE(QFile::exists(ArtikelBildPfad(QStringLiteral("200"))));
+}
