@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QHeaderView>
@@ -136,6 +137,30 @@ std::optional<QString> ChoosePictureFile(QWidget *owner, const QString &initDir)
             return std::nullopt;
         throw;
     }
+}
+
+std::optional<QPixmap> LoadDialogPicture(QDialog *dialog)
+{
+    std::optional<QString> file;
+    try {
+        file = ChoosePictureFile(dialog);
+    } catch (const vtr::AppError &e) {
+        ShowErrorMessage(dialog, e);
+        return std::nullopt;
+    }
+    if (!file)
+        return std::nullopt;
+    if (QFileInfo(*file).size() == 0)
+        return QPixmap();
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    QPixmap picture;
+    const bool loaded = picture.load(*file);
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    if (!loaded) {
+        ShowErrorMessage(dialog, 481, dialog->objectName(), QStringLiteral("Ungültiges Bild"));
+        return std::nullopt;
+    }
+    return picture;
 }
 
 QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description, WizardPane **pane)

@@ -4,6 +4,7 @@
 // panel, the search frame, the picture file choice and the dialog header.
 #include <QList>
 #include <QPair>
+#include <QPixmap>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -65,6 +66,13 @@ void RunSearch(const SearchFrame &frame, const std::function<void(const QString 
 // einfügen", the GIF/JPEG/BMP filter, the start folder given. None when the
 // user cancelled.
 std::optional<QString> ChoosePictureFile(QWidget *owner, const QString &initDir = QString());
+
+// The picture a detail dialog's open button loads: the file chosen as
+// above (no start folder), read under the wait pointer. None when the user
+// cancelled or the file gives no picture (error 481 in the common error box
+// of `dialog`, so the panel keeps its picture); a null picture for a file of
+// no bytes, which holds no image.
+std::optional<QPixmap> LoadDialogPicture(QDialog *dialog);
 
 // The header band of a detail dialog above its body, in the dialog's own
 // vertical layout (returned).

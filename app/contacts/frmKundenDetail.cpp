@@ -359,33 +359,12 @@ void frmKundenDetail::reject()
 
 void frmKundenDetail::cmdBildOpen_Click()
 {
-    std::optional<QString> chosen;
-    try {
-        chosen = contacts::ChoosePictureFile(this);
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(this, e);
+    const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this);
+    if (!picture)
         return;
-    }
-    if (!chosen)
-        return;
-    const QString file = *chosen;
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    // An empty file holds no image: the panel shows none. Any other file
-    // that gives no picture is an error, and the panel keeps its picture.
-    if (QFileInfo(file).size() == 0) {
-        showPicture(QPixmap());
+    showPicture(*picture);
+    if (picture->isNull())
         sspBild->setText(NoPicture);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        return;
-    }
-    QPixmap picture;
-    if (!picture.load(file)) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, 481, objectName(), QStringLiteral("Ungültiges Bild"));
-        return;
-    }
-    showPicture(picture);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 }
 
 void frmKundenDetail::cmdBildDelete_Click()

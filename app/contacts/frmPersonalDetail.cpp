@@ -276,25 +276,8 @@ void frmPersonalDetail::reject()
 
 void frmPersonalDetail::cmdBildOpen_Click()
 {
-    std::optional<QString> chosen;
-    try {
-        chosen = contacts::ChoosePictureFile(this);
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(this, e);
-        return;
-    }
-    if (!chosen)
-        return;
-    const QString file = *chosen;
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    QPixmap picture;
-    if (!picture.load(file)) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, 481, objectName(), QStringLiteral("Ungültiges Bild"));
-        return;
-    }
-    showPicture(picture, NoPicture);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    if (const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this))
+        showPicture(*picture, NoPicture);
 }
 
 void frmPersonalDetail::cmdBildDelete_Click()
