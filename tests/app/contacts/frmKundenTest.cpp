@@ -88,14 +88,20 @@ TEST_F(frmKundenTest, AnEmptyTableOpensOnTheSearchPageWithTheRecordToolsOff)
     EXPECT_EQ(w.lblBeschreibung->text(), QStringLiteral("Suchbegriff (F3)"));
     EXPECT_EQ(w.mainStatusBar->PanelUser(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(w.mainStatusBar->PanelDatabase(), QStringLiteral("Database: ") + vtr::db::Database::engineVersion());
-    bool opened = false;
-    SetKundenDetailOpener([&](QWidget *) { opened = true; });
+    bool dialogShown = false;
+    SetKundenDetailOpener([&](QWidget *) { dialogShown = true; });
     QTest::keyClick(w.lvwDetail, Qt::Key_Return);
-    EXPECT_FALSE(opened);
+    QTest::mouseDClick(w.lvwDetail->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(dialogShown);
     QStringList menus;
     for (QAction *a : w.mnuDefault->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&Datei", "&Bearbeiten", "&?"}));
+    EXPECT_EQ(w.mainToolBar->visibleCaptions(QStringLiteral("popHelp")),
+              (QStringList{"Kundenverwaltung &Hilfethemen", "Produktunterstützung  im &Web", "Produkt&informationen"}));
+    w.mainToolBar_ToolClick(QStringLiteral("HelpIndex"));
+    w.mainToolBar_ToolClick(QStringLiteral("HelpWeb"));
+    EXPECT_EQ(opened, (QStringList{G().AppPfad + QStringLiteral("VTRNTLRA40.chm"), G().DefaultUrl}));
 }
 
 TEST_F(frmKundenTest, WithoutTheVehicleSettingSixTabsAndNoVehicleCommandPopsUp)
@@ -380,6 +386,8 @@ TEST_F(frmKundenSearchTest, TermsAgainstAFixtureOfCustomers)
     EXPECT_EQ(search(QStringLiteral("Weg")).size(), 9);
     EXPECT_EQ(search(QStringLiteral("Weg")).first(), QStringLiteral("Apotheke 100% \"Sonne\""));
     EXPECT_EQ(w.lvwResult->currentItem(), w.lvwResult->topLevelItem(0));
+    w.resize(1600, 700);
+    EXPECT_TRUE(w.grab().save(vtr::test::reviewDir() + QStringLiteral("/frmKunden_Suchen.png")));
     (void)zahl;
     (void)apo;
 
