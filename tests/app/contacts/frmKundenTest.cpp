@@ -404,3 +404,24 @@ TEST_F(frmKundenSearchTest, TermsAgainstAFixtureOfCustomers)
     EXPECT_EQ(w.lvwDetail->currentItem()->text(0), QStringLiteral("Zahlmann"));
     EXPECT_EQ(QApplication::focusWidget(), w.lvwDetail);
 }
+
+TEST_F(frmKundenTest, EnterOpensTheCustomerTheVehicleOnlyOnItsTabAndNothingOnOtherHistoryRows)
+{
+    fill();
+    frmKunden w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    int customers = 0, vehicles = 0;
+    SetKundenDetailOpener([&](QWidget *) { ++customers; });
+    kunden::SetKundenKFZInfoOpener([&](QWidget *) { ++vehicles; });
+    QTest::keyClick(w.lvwDetail, Qt::Key_Return);
+    EXPECT_EQ(customers, 1);
+    w.selectTab(QStringLiteral("Reg_Gebucht"));
+    w.lvwStatus->setCurrentItem(w.lvwStatus->topLevelItem(0));
+    QTest::keyClick(w.lvwStatus, Qt::Key_Return);
+    EXPECT_EQ(vehicles, 0);
+    w.selectTab(QStringLiteral("KFZInfo"));
+    QTest::keyClick(w.lvwStatus, Qt::Key_Return);
+    EXPECT_EQ(vehicles, 1);
+    EXPECT_EQ(customers, 1);
+}
