@@ -299,6 +299,7 @@ void ToolBar::changed()
                 menu->setObjectName(sub->name);
                 menu->setEnabled(t->enabled);
                 fillMenu(menu, *sub, 1);
+                menu->setTitle(t->caption); // the menu bar entry's caption, not the band's
             }
         } else {
             auto *bar = static_cast<QToolBar *>(v.widget.data());

@@ -504,3 +504,39 @@ TEST_F(frmArtikelTest, OpenerKeepsOneInstanceAndFileExitClosesOnlyIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmArtikel::Instance(), nullptr);
 }
+
+TEST_F(frmArtikelTest, RendersTheFilledWindowAndTheDetailDialog)
+{
+    addArtikel(QStringLiteral("1001"), QStringLiteral("Obst"), QStringLiteral("Apfel Elstar"), 2.49, 40);
+    addArtikel(QStringLiteral("1002"), QStringLiteral("Obst"), QStringLiteral("Birne Williams"), 2.99, 25);
+    addArtikel(QStringLiteral("2001"), QStringLiteral("Gemüse"), QStringLiteral("Zucchini"), 1.79, 12);
+    addArtikel(QStringLiteral("3001"), QStringLiteral("Getränke"), QStringLiteral("Apfelsaft 1 l"), 1.29, 60);
+    link(QStringLiteral("1001"), addLieferant(QStringLiteral("Obsthof Meyer")), QStringLiteral("OM-17"), 1.10);
+    addLieferant(QStringLiteral("Großhandel Albers"));
+    frmArtikel w;
+    w.resize(1280, 760);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    clickItem(w.tvwGruppe, w.tvwGruppe->topLevelItem(0));
+    w.txtSearchText->setText(QStringLiteral("Apfel"));
+    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(vtr::test::reviewDir() + QStringLiteral("/frmArtikel.png")));
+    // The list shows the four articles, the search its two hits, on the search panel's colour.
+    EXPECT_EQ(w.lvwDetail->topLevelItemCount(), 4);
+    EXPECT_EQ(rows(w.lvwResult), (QStringList{"1001", "3001"}));
+    const QPoint panel = w.picBG_Search->mapTo(&w, QPoint(w.picBG_Search->width() - 4, 4));
+    EXPECT_EQ(shot.pixelColor(panel * shot.devicePixelRatio()), QColor(255, 255, 237));
+
+    dialogs.on(QStringLiteral("frmArtikelDetail"), [](QDialog &d) {
+        d.resize(1100, 560);
+        const QImage dialog = d.grab().toImage();
+        EXPECT_TRUE(dialog.save(vtr::test::reviewDir() + QStringLiteral("/frmArtikelDetail.png")));
+        auto &f = static_cast<frmArtikelDetail &>(d);
+        EXPECT_EQ(f.txtArtikelName->text(), "Apfel Elstar");
+        EXPECT_EQ(f.lvwLieferant->topLevelItem(0)->text(0), "Obsthof Meyer");
+        QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
+    });
+    w.lvwDetail->setCurrentItem(w.lvwDetail->topLevelItem(0));
+    w.mainToolBar->click(QStringLiteral("tbDefault"), QStringLiteral("FileOpenArtikel"));
+}
