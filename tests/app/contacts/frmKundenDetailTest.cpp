@@ -141,6 +141,11 @@ TEST_F(frmKundenDetailTest, DiscountIsAWholePercentAndTypedKeysAreFiltered)
         EXPECT_EQ(d.txtRabatt->text(), QStringLiteral("0")) << value;
         EXPECT_EQ(r.OK, 0);
     }
+    d.cmdOK_Click();
+    EXPECT_EQ(r.OK, 1) << "saving the field's 0 again";
+    EXPECT_EQ(r.Rabatt, 0);
+    r.OK = 0;
+    d.show();
     d.txtPLZ->clear();
     QTest::keyClicks(d.txtPLZ, QStringLiteral("1a,2"));
     EXPECT_EQ(d.txtPLZ->text(), QStringLiteral("12"));
@@ -187,6 +192,14 @@ TEST_F(frmKundenDetailTest, PicturesAreChosenRemovedOrKeptAndEscapeCancels)
     QTest::mouseClick(d.cmdBildDelete, Qt::LeftButton);
     EXPECT_EQ(d.sspBild->text(), QStringLiteral("Kein Kundenbild vorhanden"));
     EXPECT_TRUE(d.picture().isNull());
+    d.cboAnrede->setEditText(QStringLiteral("Herr"));
+    d.txtName_1->setText(QStringLiteral("Neu"));
+    d.txtStrasse->setText(QStringLiteral("Ring 2"));
+    d.txtPLZ->setText(QStringLiteral("52062"));
+    d.txtOrt->setText(QStringLiteral("Aachen"));
+    d.cmdOK_Click();
+    EXPECT_EQ(r.OK, 1);
+    EXPECT_TRUE(r.Bild.isNull()) << "a removed picture comes back empty";
 }
 
 TEST_F(frmKundenDetailTest, TheTillsNewCustomerOpensThisDialogAndThePictureShowsIt)
