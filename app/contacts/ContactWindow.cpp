@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QHeaderView>
 #include <QLabel>
@@ -161,6 +162,31 @@ std::optional<QPixmap> LoadDialogPicture(QDialog *dialog)
         return std::nullopt;
     }
     return picture;
+}
+
+bool RefusedByDigitField(const QKeyEvent *key, bool enterPasses)
+{
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !enterPasses;
+    default:
+        break;
+    }
+    if (key->modifiers() & Qt::ControlModifier)
+        return false;
+    const QString t = key->text();
+    return !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128);
 }
 
 QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description, WizardPane **pane)

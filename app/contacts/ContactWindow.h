@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,11 @@ std::optional<QString> ChoosePictureFile(QWidget *owner, const QString &initDir 
 // of `dialog`, so the panel keeps its picture); a null picture for a file of
 // no bytes, which holds no image.
 std::optional<QPixmap> LoadDialogPicture(QDialog *dialog);
+
+// A key typed into a field that takes digits only: true when the field must
+// not get it. Digits, Backspace, Delete, the keys that move in or leave the
+// field and Ctrl shortcuts pass; Enter passes only where `enterPasses`.
+bool RefusedByDigitField(const QKeyEvent *key, bool enterPasses);
 
 // The header band of a detail dialog above its body, in the dialog's own
 // vertical layout (returned).

@@ -53,24 +53,6 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable)
     return c;
 }
 
-bool editingKey(const QKeyEvent *key)
-{
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
@@ -271,11 +253,9 @@ bool frmKundenDetail::eventFilter(QObject *watched, QEvent *event)
             SelectAllText(static_cast<QWidget *>(watched));
         }
     } else if ((watched == txtPLZ || watched == txtRabatt) && event->type() == QEvent::KeyPress) {
-        // Digits and Backspace only; every other key typed is dropped.
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString t = key->text();
-        const bool digit = t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128;
-        if (!digit && !editingKey(key) && !(key->modifiers() & Qt::ControlModifier))
+        // Digits and Backspace only; every other key typed is dropped,
+        // Enter included.
+        if (contacts::RefusedByDigitField(static_cast<QKeyEvent *>(event), false))
             return true;
     }
     return QDialog::eventFilter(watched, event);

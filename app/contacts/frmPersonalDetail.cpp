@@ -206,14 +206,8 @@ bool frmPersonalDetail::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         SelectAllText(static_cast<QWidget *>(watched));
     } else if (watched == txtPLZ && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString t = key->text();
-        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                             key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return ||
-                             key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape ||
-                             key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                             key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
-        if (!editing && !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128))
+        // Digits only; Enter still reaches the default button.
+        if (contacts::RefusedByDigitField(static_cast<QKeyEvent *>(event), true))
             return true;
     }
     return QDialog::eventFilter(watched, event);
