@@ -8,6 +8,7 @@
 #include "app/articles/frmArtikel.h"
 #include "app/documents/frmRechnungsVorlage.h"
 #include "app/closing/frmKassenAbschluesse.h"
+#include "app/contacts/frmKunden.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/frmFormularEdit.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     RegisterClosingWindows();
     RegisterBerichteWindow();
     RegisterPersonalWindow();
+    RegisterKundenWindow();
     RegisterArtikelWindow();
     RegisterKassenLade();
     RegisterZvtComponent();

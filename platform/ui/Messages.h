@@ -75,6 +75,10 @@ QString inputBox(const QString &prompt, const QString &title = QString(),
 // it was cancelled.
 std::optional<QString> passwordBox(const QString &prompt, const QString &title, QWidget *owner = nullptr);
 
+// A filter of the classic form ("Desc|*.a;*.b|...") as the Qt file dialog
+// takes it ("Desc (*.a *.b);;..."); patterns match without regard to case.
+QString qtFileFilter(const QString &filter);
+
 // Shows a file dialog and returns the chosen path. Cancelling throws
 // AppError 32755, which callers take as "do nothing".
 QString fileDialog(const FileRequest &request);

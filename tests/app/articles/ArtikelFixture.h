@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidget>
