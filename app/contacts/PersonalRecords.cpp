@@ -162,7 +162,8 @@ void frmPersonal::EditPersonal(bool IsNew)
             item = new QTreeWidgetItem(lvwDetail);
             item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(r.ID));
             fillItem(item);
-            detailSort_.apply(lvwDetail);
+            if (detailSortColumn_ >= 0)
+                lvwDetail->sortItems(detailSortColumn_, detailOrder_);
             lvwDetail->setCurrentItem(item);
             lvwDetail->scrollToItem(item);
         } else {
