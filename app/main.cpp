@@ -13,6 +13,7 @@
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/frmFormularEdit.h"
 #include "app/shell/frmBerichte.h"
+#include "app/transfer/ImportOpeners.h"
 #include "app/shell/frmLogin.h"
 #include "app/shell/frmSetup.h"
 #include "app/till/KassenLade.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     RegisterPersonalWindow();
     RegisterKundenWindow();
     RegisterArtikelWindow();
+    RegisterImportWizards();
     RegisterKassenLade();
     RegisterZvtComponent();
     RegisterPrintTargetDialog();

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelDetail.h"
+#include "app/articles/ArticleNumbers.h"
 
 #include "app/articles/frmArtikelLieferant.h"
 #include "app/core/CIntelliCombo.h"
@@ -369,12 +370,8 @@ void frmArtikelDetail::Form_Load()
         setWindowTitle(QStringLiteral("Neuer Artikel..."));
         if (nummer.trimmed().isEmpty()) {
             try {
-                vtr::db::Recordset rs = G().Datenbank->openRecordset(
-                    QStringLiteral("SELECT MAX(CLng(Artikel.Nummer)) + 1 AS NextNumber FROM Artikel WHERE "
-                                   "(((IsNumeric(Artikel.Nummer))=True) AND ((Len(Artikel.Nummer))<8));"),
-                    vtr::db::RecordsetType::Snapshot);
-                if (!rs.eof() && !rs.isNull(QStringLiteral("NextNumber")))
-                    nummer = QString::number(rs.value(QStringLiteral("NextNumber")).toLongLong());
+                if (const std::optional<qint64> next = ProposeArticleNumber(*G().Datenbank))
+                    nummer = QString::number(*next);
             } catch (const std::exception &) {
             }
             G().ArtikelRecord.Nummer = nummer;

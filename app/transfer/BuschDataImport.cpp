@@ -1,5 +1,6 @@
 #include "app/transfer/BuschDataImport.h"
 
+#include "app/contacts/frmLieferantDetail.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -307,20 +308,7 @@ void frmArtikelImportBuschData::onNewSupplier()
     if (!supplierDialog()(this) || r.OK == 0)
         return;
     try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
-                                                             vtr::db::RecordsetType::Dynaset);
-        rs.addNew();
-        r.LieferantID = rs.value(QStringLiteral("LieferantID")).toInt();
-        const std::pair<const char *, QString> columns[] = {
-            {"Anrede", r.Anrede}, {"Name_1", r.Name_1}, {"Name_2", r.Name_2}, {"KundenNummer", r.KundenNummer},
-            {"Strasse", r.Strasse}, {"PLZ", r.PLZ}, {"Ort", r.Ort}, {"Telefon", r.Telefon},
-            {"Telefax", r.Telefax}, {"EMail", r.EMail}, {"Internet", r.Internet}, {"Land", r.Land},
-            {"Bank", r.Bank}, {"BLZ", r.BLZ}, {"Konto", r.Konto},
-        };
-        for (const auto &[column, value] : columns)
-            rs.setValue(QLatin1String(column), value);
-        rs.update();
-        rs.close();
+        r.LieferantID = AddLieferantRow(*G().Datenbank, r);
         FillSupplierCombo(r.LieferantID);
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(this, e);

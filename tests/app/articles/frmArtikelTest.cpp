@@ -2,6 +2,8 @@
 #include "ArtikelFixture.h"
 
 #include "app/articles/ArtikelStore.h"
+#include "app/transfer/ImportOpeners.h"
+#include "platform/ui/Modal.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/ui/ToolBar.h"
 
@@ -560,3 +562,28 @@ TEST_F(frmArtikelTest, RenameToolEditsTheSelectedGroupInPlace)
     EXPECT_EQ(obst->text(0), "Frisch");
     EXPECT_EQ(cell(QStringLiteral("SELECT WarenGruppe FROM Artikel WHERE Nummer = '1'")).toString(), "Frisch");
 }
+
+namespace {
+
+// The import tools open their wizards; each runs modally over the window.
+TEST_F(frmArtikelTest, ImportToolsOpenTheirWizards)
+{
+    RegisterImportWizards();
+    vtr::ui::ModalScriptGuard modal;
+    for (const char *name : {"frmArtikelImportCSV", "frmArtikelImportOwnCSV", "frmArtikelImportBNN",
+                             "frmArtikelImportBuschData", "frmLieferantenImportCSV", "frmLieferantPreisUpdate"})
+        modal.on(QString::fromLatin1(name), [](QDialog &d) { d.reject(); });
+    frmArtikel w;
+    for (const char *key : {"ImportCSV", "ImportOwnCSV", "ImportBNN", "ImportBuschData", "ImportLieferantenCSV"})
+        w.mainToolBar->click(QStringLiteral("popImport"), QString::fromLatin1(key));
+    w.mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditLieferantEKPreis"));
+    for (const char *name : {"frmArtikelImportCSV", "frmArtikelImportOwnCSV", "frmArtikelImportBNN",
+                             "frmArtikelImportBuschData", "frmLieferantenImportCSV", "frmLieferantPreisUpdate"})
+        EXPECT_EQ(vtr::ui::modalRunCount(QString::fromLatin1(name)), 1) << name;
+    EXPECT_TRUE(ui.ui().messages.empty());
+    for (const char *key : {"ImportCSV", "ImportOwnCSV", "ImportBNN", "ImportBuschData", "ImportLieferantenCSV",
+                            "EditLieferantEKPreis"})
+        setArtikelDialog(QString::fromLatin1(key), {});
+}
+
+} // namespace
