@@ -133,7 +133,13 @@ void InputLine::applyRules(const QString &text)
 
 void InputLine::changeCount(int d, Origin origin)
 {
-    vtr::db::Recordset &rs = m_till.currentPosition();
+    vtr::db::Recordset *position = m_till.currentPosition();
+    if (!position) {
+        if (origin != Origin::PlusKey)
+            m_input->clear();
+        return;
+    }
+    vtr::db::Recordset &rs = *position;
     // One voucher is never charged twice: its count stays, whichever way.
     if (rs.text(QStringLiteral("ArtikelNummer")) == Voucher) {
         if (origin != Origin::PlusKey)
@@ -152,6 +158,9 @@ void InputLine::changeCount(int d, Origin origin)
         return;
     }
     const double changed = count + d;
+    if (!(std::fabs(changed) <= 2147483647.0))
+        throw vtr::AppError(vtr::err::Overflow, QStringLiteral("frmKasse"), QStringLiteral("Überlauf"));
+    CheckLineTotalFits(rs.currency(QStringLiteral("VKPreis_Rabatt")), changed);
     rs.edit();
     try {
         rs.setValue(QStringLiteral("Buchungs_Menge"), changed);
@@ -160,6 +169,7 @@ void InputLine::changeCount(int d, Origin origin)
         rs.cancelUpdate();
         throw;
     }
+    // currentPosition() has just re-found the highlighted line's row.
     if (QTreeWidgetItem *item = m_list->currentItem()) {
         const GlobalData &g = G();
         item->setText(2, vtr::text::vbFormat(QVariant(changed)));

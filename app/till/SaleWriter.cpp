@@ -103,6 +103,31 @@ void setLineValues(Recordset &line, Database &db, const OpenOrderRow &row)
     line.setValue(QStringLiteral("BestellNummer"), supplierOrderNumber(db, row.ArtikelNummer));
 }
 
+// A sale that pays the open order carries the total of its stored lines,
+// as the till shows it or rounded to two decimals (the cash payment with
+// RoundDecimal, the terminal). Anything else means the order changed after
+// the amount was taken: the sale is not written.
+void checkPaidTotal(const DocumentWriterInput &input, const std::vector<OpenOrderRow> &rows)
+{
+    const QString &art = input.Zahlung.ZahlArt;
+    if (!input.CheckPaidTotal)
+        return;
+    if (art != QLatin1String("BAR") && art != QLatin1String("KARTE") && art != QLatin1String("RECHNUNG_OFFEN"))
+        return;
+    const Currency lines = OpenOrderTotal(rows, input.DecimalStellen, input.VKPreisFormat);
+    const Currency paid = input.Zahlung.Betrag_Gesamt;
+    const Currency awayFromZero =
+        Currency::fromDouble(vtr::text::parseGermanNumber(vtr::text::vbFormat(lines, QStringLiteral("###0.00")))
+                                 .value_or(lines.toDouble()));
+    if (paid == lines || paid == lines.rounded(2) || paid == awayFromZero)
+        return;
+    throw AppError(vtr::err::InvalidProcedureCall, Source,
+                   QStringLiteral("Die offene Bestellung wurde während der Zahlung verändert: ") + QStringLiteral("bezahlt ")
+                       + vtr::text::vbFormat(paid, input.VKPreisFormat) + QStringLiteral(", gebucht ")
+                       + vtr::text::vbFormat(lines, input.VKPreisFormat)
+                       + QStringLiteral(". Die Rechnung wurde nicht erstellt."));
+}
+
 // Runs one writer in one transaction. An error rolls everything back first
 // (so other tills are not held up while the box is open), then shows the
 // common error box; the result is then 0.
@@ -226,6 +251,11 @@ Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStelle
     return total;
 }
 
+Currency StoredOrderTotal(Database &db, const QString &maschine, int decimalStellen, const QString &vkPreisFormat)
+{
+    return OpenOrderTotal(ReadOpenOrder(db, maschine), decimalStellen, vkPreisFormat);
+}
+
 DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLieferung, qint32 fromLieferungID)
 {
     const GlobalData &g = G();
@@ -241,6 +271,7 @@ DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLie
     in.FromLieferungID = fromLieferungID;
     in.DecimalStellen = g.DecimalStellen;
     in.VKPreisFormat = g.VKPreisFormat;
+    in.CheckPaidTotal = true;
     in.Owner = owner;
     return in;
 }
@@ -250,6 +281,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
     return runInTransaction(input, [&](Database &db) {
         const QDateTime now = writingTime();
         const std::vector<OpenOrderRow> rows = ReadOpenOrder(db, input.Maschine);
+        checkPaidTotal(input, rows);
 
         Recordset head = openForAdding(db, QStringLiteral("Rechnung"), QStringLiteral("RechnungID"));
         head.addNew();

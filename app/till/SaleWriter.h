@@ -62,6 +62,12 @@ double NetUnitPrice(vtr::Currency vkPreisRabatt, double steuerSatz);
 vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStellen,
                              const QString &vkPreisFormat);
 
+// The total of the stored open order of `maschine`, as the till's list
+// shows it (OpenOrderTotal over ReadOpenOrder). Every settlement takes the
+// amount to pay from here, never from a label's text.
+vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int decimalStellen,
+                               const QString &vkPreisFormat);
+
 // Everything a writer needs besides the database's own rows.
 struct DocumentWriterInput {
     vtr::db::Database db;  // the open shop database
@@ -82,6 +88,10 @@ struct DocumentWriterInput {
     int DecimalStellen = 2;
     QString VKPreisFormat = QStringLiteral("###0.00");
 
+    // Sale only: refuse a payment whose Betrag_Gesamt is not the total of
+    // the stored lines (see WriteRechnung). On for the running till.
+    bool CheckPaidTotal = false;
+
     // Owner of the messages and the error box.
     QWidget *Owner = nullptr;
 
@@ -94,7 +104,11 @@ struct DocumentWriterInput {
 
 // Writes the open order as a sale. Returns the new `RechnungID` (the receipt
 // number), or 0 after an unexpected error, which the common error box has
-// then shown; nothing of the sale is then stored.
+// then shown; nothing of the sale is then stored. With `CheckPaidTotal`, a
+// sale that pays the open order (cash, card, on account) is refused when
+// its `Betrag_Gesamt` is not
+// the total of the stored lines (as the till shows it, or that rounded to
+// two decimals): the order changed after the amount was taken.
 qint32 WriteRechnung(const DocumentWriterInput &input);
 
 // Writes the open order as an offer (no stock change). Returns the new

@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/frmKasse.h"
+#include "app/till/SaleWriter.h"
 #include "app/till/frmKasseTotal.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -26,17 +27,22 @@ PrintTargetQuestion &printTargetQuestion()
     return question;
 }
 
-// Marks a settlement as running for as long as it lives.
-class RunningGuard {
-public:
-    explicit RunningGuard(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningGuard() { m_flag = false; }
-    RunningGuard(const RunningGuard &) = delete;
-    RunningGuard &operator=(const RunningGuard &) = delete;
+vtr::db::Database &db()
+{
+    if (!G().Datenbank)
+        throw vtr::AppError(91, QStringLiteral("frmKasse"),
+                            QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
+    return *G().Datenbank;
+}
 
-private:
-    bool &m_flag;
-};
+// The ids of this till's open positions.
+QList<qint32> openPositionIds()
+{
+    QList<qint32> ids;
+    for (const OpenOrderRow &row : ReadOpenOrder(db(), G().SitzungRecord.Maschine))
+        ids << row.ID;
+    return ids;
+}
 
 void reportUnexpected(QWidget *owner, const std::exception &e)
 {
@@ -59,6 +65,41 @@ void AskPrintTarget(QWidget *owner)
     // The dialog sets DruckModus to 0 when it opens; closed at once, that
     // is what it leaves.
     G().DruckModus = 0;
+}
+
+Settlement::Run::Run(Settlement &settlement) : m_settlement(settlement), m_owner(!settlement.m_running)
+{
+    if (m_owner)
+        m_settlement.m_running = true;
+}
+
+Settlement::Run::~Run()
+{
+    if (m_owner)
+        m_settlement.m_running = false;
+}
+
+Currency Settlement::OrderTotal()
+{
+    const GlobalData &g = G();
+    return StoredOrderTotal(db(), g.SitzungRecord.Maschine, g.DecimalStellen, g.VKPreisFormat);
+}
+
+const std::optional<Settlement::OpenCharge> &Settlement::openCharge() const
+{
+    dropForeignCharge();
+    return m_openCharge;
+}
+
+void Settlement::dropForeignCharge() const
+{
+    if (!m_openCharge || !G().Datenbank)
+        return;
+    const QList<qint32> open = openPositionIds();
+    for (qint32 id : m_openCharge->Positionen)
+        if (open.contains(id))
+            return;
+    m_openCharge.reset();
 }
 
 Currency Settlement::ShownTotalValue(const QString &text)
@@ -109,9 +150,9 @@ void Settlement::PayBar()
 {
     // The pad and the writer let window events run; a click or key that
     // arrives meanwhile must not start a second settlement of the same order.
-    if (m_running)
+    Run run(*this);
+    if (!run)
         return;
-    RunningGuard guard(m_running);
     try {
         payBar();
     } catch (const std::exception &e) {
@@ -126,8 +167,10 @@ void Settlement::payBar()
     GlobalData &g = G();
     m_till.moveMousePointerAway();
 
-    const QString shown = m_till.shownTotal();
-    const Currency total = ShownTotalValue(shown);
+    // What the sale writes is what the order holds: the stored rows, not
+    // the label.
+    const Currency total = OrderTotal();
+    const QString shown = vbFormat(total, g.VKPreisFormat);
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
     z.Betrag_Gesamt = g.RoundDecimal ? ShownTotalValue(vbFormat(total, QStringLiteral("###0.00"))) : total;
@@ -178,9 +221,9 @@ void Settlement::payBar()
 
 void Settlement::PayKarte(const QString &KartenTyp)
 {
-    if (m_running)
+    Run run(*this);
+    if (!run)
         return;
-    RunningGuard guard(m_running);
     try {
         payKarte(KartenTyp);
     } catch (const std::exception &e) {
@@ -193,8 +236,8 @@ void Settlement::payKarte(const QString &KartenTyp)
     if (m_till.positionCount() == 0)
         return;
     GlobalData &g = G();
-    const QString shown = m_till.shownTotal();
-    const Currency total = ShownTotalValue(shown);
+    const Currency total = OrderTotal();
+    const QString shown = vbFormat(total, g.VKPreisFormat);
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
     z.Betrag_Gesamt = total;
@@ -218,7 +261,7 @@ void Settlement::payKarte(const QString &KartenTyp)
         const Currency amount = TerminalAmount(total);
         m_till.moveMousePointerAway();
         QString kartenName;
-        if (!chargeTerminal(amount, kartenName)) {
+        if (!ChargeTerminal(amount, kartenName)) {
             m_till.LoadBestellungen();
             return;
         }
@@ -241,9 +284,10 @@ void Settlement::payKarte(const QString &KartenTyp)
     ClearBestellung(Entry::Karte);
 }
 
-bool Settlement::chargeTerminal(Currency amount, QString &kartenName)
+bool Settlement::ChargeTerminal(Currency amount, QString &kartenName)
 {
     GlobalData &g = G();
+    dropForeignCharge();
     if (m_openCharge) {
         // The card was charged before but the sale was never written. The
         // cashier decides whether that charge pays this order; the card is
@@ -279,7 +323,7 @@ bool Settlement::chargeTerminal(Currency amount, QString &kartenName)
         return false;
     // Remembered before anything else can fail: from here on the card is
     // charged.
-    m_openCharge = OpenCharge{amount, QString()};
+    m_openCharge = OpenCharge{amount, QString(), openPositionIds()};
     kartenName = g.ZVTObjekt->KartenName();
     m_openCharge->KartenName = kartenName;
     return true;
@@ -328,6 +372,8 @@ void Settlement::printByDruckModus(qint32 RechnungID, bool hourglass)
 void Settlement::ClearBestellung(Entry entry)
 {
     GlobalData &g = G();
+    // The order is settled (or was none): a charge kept for it is done.
+    m_openCharge.reset();
     if (g.Datenbank)
         g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = ?"), {g.SitzungRecord.Maschine});
     m_till.requeryOrder();

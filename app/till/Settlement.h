@@ -6,6 +6,7 @@
 #include "app/till/CustomerDisplay.h"
 #include "platform/base/Currency.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -85,13 +86,45 @@ public:
     // True while a settlement runs (a second one is refused meanwhile).
     bool running() const { return m_running; }
 
+    // One settlement at a time across every entry (cash, card, voucher
+    // redemption and payout, documents): a Run that finds another one
+    // running is false and the entry does nothing. The pads, the terminal
+    // and the writers let window events run, so a queued click or key must
+    // not start a second settlement of the same order.
+    class Run {
+    public:
+        explicit Run(Settlement &settlement);
+        ~Run();
+        Run(const Run &) = delete;
+        Run &operator=(const Run &) = delete;
+        explicit operator bool() const { return m_owner; }
+
+    private:
+        Settlement &m_settlement;
+        bool m_owner;
+    };
+
     // A card charged on the terminal whose sale could not be written: the
-    // next card settlement asks before it charges again.
+    // next card payment of the same order asks before it charges again.
+    // The charge belongs to the order it paid (its positions' ids): it is
+    // dropped when that order is settled any other way, voided or parked,
+    // and never offered to another order.
     struct OpenCharge {
         vtr::Currency Betrag;
         QString KartenName;
+        QList<qint32> Positionen;
     };
-    const std::optional<OpenCharge> &openCharge() const { return m_openCharge; }
+    const std::optional<OpenCharge> &openCharge() const;
+
+    // Charges `amount` on the payment terminal, or takes the kept charge of
+    // this order when the cashier says so; false when nothing is to be
+    // written (refused, or the cashier declined). From the moment the
+    // terminal confirms, the charge is kept until a sale is written.
+    bool ChargeTerminal(vtr::Currency amount, QString &kartenName);
+
+    // The amount to pay: the stored open order of this till, summed as the
+    // order list shows it (never the total label's text).
+    static vtr::Currency OrderTotal();
 
     // The order total read from the total field's text.
     static vtr::Currency ShownTotalValue(const QString &text);
@@ -108,12 +141,11 @@ private:
     // The receipt by DruckModus; from a card entry the hourglass shows.
     void printByDruckModus(qint32 RechnungID, bool hourglass);
     void printTo(qint32 RechnungID, qint32 mode);
-    // Terminal payment with the question about an earlier charge; false
-    // when no payment is to be written.
-    bool chargeTerminal(vtr::Currency amount, QString &kartenName);
+    // Drops a kept charge whose order is no longer open.
+    void dropForeignCharge() const;
 
     SettlementTill &m_till;
     bool m_running = false;
     vtr::Currency m_gesamtCopy; // Betrag_Gesamt as first set by PayBar
-    std::optional<OpenCharge> m_openCharge;
+    mutable std::optional<OpenCharge> m_openCharge;
 };

@@ -56,14 +56,22 @@ public:
     // Order list and total.
     void LoadBestellungen();
     void UpdateSumme();
-    // Books ArtikelRecord as a position of the open order.
-    void InsertBestellung();
+    // Books ArtikelRecord as a position of the open order and rebuilds the
+    // list from the stored rows; false after the error box when nothing was
+    // booked.
+    bool InsertBestellung();
     // Books the linked articles of a position, one level deep.
     void BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl);
     // Shows a position: current row of rsBestellung, stock line, picture,
     // customer display.
     void ShowPositionInfo(QTreeWidgetItem *Item);
     void ShowArtikelInfo();
+    // The position the cashier sees highlighted, however the highlight got
+    // there (keys, mouse, a finger sliding on the screen): moves
+    // rsBestellung to its stored row, re-found by its id. False when no line
+    // is highlighted, or when the row is gone (after the message and the
+    // rebuild of the list).
+    bool SelectedPosition();
 
     // Customer display.
     bool OpenComPort(qint16 Port);
@@ -137,8 +145,9 @@ public:
     // The close query for an open or parked order; true lets the window close.
     virtual bool QueryCloseBestellung();
 
-    // Window state.
-    vtr::db::Recordset rsArtikel;
+    // Window state. Articles are read by their number when needed (no
+    // recordset over the table kept open, which would miss articles added
+    // or changed at another PC).
     vtr::db::Recordset rsBestellung;
     bool VerbundAktiv = false;
     bool IsFromLieferung = false;
@@ -201,6 +210,9 @@ private:
     void loadKartenTypen();
     QTreeWidgetItem *addListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
                                 const QString &menge, const QString &ePreis, const QString &gPreis);
+    void fillList();
+    void selectLine(QTreeWidgetItem *item);
+    bool moveToPosition(QTreeWidgetItem *item);
     void showStockLine(const QString &nummer, double ownQuantity, const QString &einheit);
     void showPicture(const QString &nummer);
 
@@ -212,6 +224,7 @@ private:
     friend class KasseSettlement;
     std::unique_ptr<KasseSettlement> m_settlement;
     QSet<const QObject *> m_keyWatched; // controls whose keys pass the window
+    QSet<int> m_keysDown;               // keys pressed while the till had the keyboard
     bool m_loaded = false;
 };
 

@@ -428,6 +428,31 @@ TEST_F(SaleWriterTest, WalkInCustomerIsRefusedByOfferAndDeliveryNote)
     EXPECT_EQ(count("Bestellung"), 3);
 }
 
+TEST_F(SaleWriterTest, APaymentThatIsNotTheStoredOrdersTotalWritesNothing)
+{
+    bookThree(); // 4 + 1,07 + 12 = 17,07
+    const struct {
+        const char *zahlArt;
+        double paid;
+        bool written;
+    } cases[] = {
+        {"BAR", 17.07, true},   {"BAR", 17.1, false},           {"KARTE", 14.5, false},
+        {"RECHNUNG_OFFEN", 17.07, true}, {"EINLAGE", 3, true}, // a cash slip is no payment of the order
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zahlArt) + " " + std::to_string(c.paid));
+        const int before = rows(QStringLiteral("SELECT * FROM Rechnung")).recordCount();
+        DocumentWriterInput in = input();
+        in.CheckPaidTotal = true;
+        in.Zahlung.ZahlArt = QString::fromLatin1(c.zahlArt);
+        in.Zahlung.Betrag_Gesamt = money(c.paid);
+        EXPECT_EQ(WriteRechnung(in) > 0, c.written);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Rechnung")).recordCount(), before + (c.written ? 1 : 0));
+        if (!c.written)
+            EXPECT_TRUE(ui.ui().messages.back().text.contains(QStringLiteral("während der Zahlung verändert")));
+    }
+}
+
 TEST_F(SaleWriterTest, FaultAfterTheHeadLeavesNothing)
 {
     struct Case {
