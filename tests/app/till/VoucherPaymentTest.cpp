@@ -215,6 +215,28 @@ TEST_F(VoucherPaymentTest, VoucherSpentElsewhereBeforeTheRestIsPaidAsksNoPayment
     }
 }
 
+TEST_F(VoucherPaymentTest, NoOtherSettlementStartsWhileARedemptionRuns)
+{
+    order(30);
+    const qint32 id = addVoucher(10);
+    answerNumber(QString::number(id));
+    // Clicks queued while the redemption asks how to pay the rest.
+    ui.ui().onMessage = [&](const vtr::ui::ScriptedUi::Message &m) {
+        if (m.title == "Zahlart...") {
+            settlement.PayBar();
+            settlement.PayKarte(QStringLiteral("VISA"));
+            payment().PayGutschein();
+            payment().PayOutGutschein();
+        }
+    };
+    ui.ui().answers = {Answer::Yes};
+    payment().PayGutschein();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 2);
+    EXPECT_EQ(till.calls.count("SaveRechnung"), 1);
+    EXPECT_DOUBLE_EQ(balance(id), 0);
+}
+
 TEST_F(VoucherPaymentTest, FailedSaleGivesTheBalanceBackAndTakesTheRedemptionOut)
 {
     order(30);
