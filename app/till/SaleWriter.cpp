@@ -22,6 +22,12 @@ namespace {
 
 const QString Source = QStringLiteral("frmKasse");
 
+std::function<void(const char *)> &stepProbe()
+{
+    static std::function<void(const char *)> probe;
+    return probe;
+}
+
 QDate dateOf(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)
@@ -73,6 +79,17 @@ void markSerialNumber(Database &db, const OpenOrderRow &row, qint32 rechnungId, 
                               "WHERE ArtikelNummer = ? AND SNNummer = ?"),
                {today.toString(QStringLiteral("dd.MM.yyyy")), rechnungId, row.ArtikelNummer, row.SNNummer},
                ExecuteMode::FailOnError);
+}
+
+// Removes the open-order rows a writer consumed, by their ids, inside the
+// writer's transaction: the document and the removal of what it consumed
+// stand together or not at all, and a position booked meanwhile stays.
+void removeConsumed(Database &db, const std::vector<OpenOrderRow> &rows)
+{
+    for (const OpenOrderRow &row : rows) {
+        db.execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {row.ID}, ExecuteMode::FailOnError);
+        SaleWriterStep("remove order row");
+    }
 }
 
 // A new, empty dynaset on `table` to add rows through (no row matches).
@@ -140,7 +157,9 @@ qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
             throw AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
         vtr::db::Transaction transaction(db);
         const qint32 id = write(db);
+        SaleWriterStep("before commit");
         transaction.commit();
+        SaleWriterStep("after commit");
         return id;
     } catch (const AppError &e) {
         ShowErrorMessage(input.Owner, e);
@@ -190,14 +209,27 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
             line.setValue(idColumn, id);
             setLineValues(line, db, row);
             line.update();
+            SaleWriterStep("line");
             if (doc.lowersStock)
                 lowerStock(db, row);
         }
+        removeConsumed(db, rows);
         return id;
     });
 }
 
 } // namespace
+
+void setSaleWriterProbe(std::function<void(const char *step)> probe)
+{
+    stepProbe() = std::move(probe);
+}
+
+void SaleWriterStep(const char *step)
+{
+    if (stepProbe())
+        stepProbe()(step);
+}
 
 std::vector<OpenOrderRow> ReadOpenOrder(Database &db, const QString &maschine)
 {
@@ -299,6 +331,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         head.setValue(QStringLiteral("KartenTyp"), input.Zahlung.KartenTyp);
         head.setValue(QStringLiteral("Abschluss"), false);
         head.update();
+        SaleWriterStep("head");
 
         Recordset line = openForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"));
         for (const OpenOrderRow &row : rows) {
@@ -313,15 +346,19 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             line.setValue(QStringLiteral("VKPreisOrg"), row.VKPreis);
             setLineValues(line, db, row);
             line.update();
+            SaleWriterStep("line");
             if (!input.IsFromLieferung) {
                 lowerStock(db, row);
+                SaleWriterStep("stock");
                 markSerialNumber(db, row, id, now.date());
+                SaleWriterStep("serial number");
             }
         }
 
         if (input.IsFromLieferung)
             db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"),
                        {input.FromLieferungID}, ExecuteMode::FailOnError);
+        removeConsumed(db, rows);
         return id;
     });
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -20,9 +21,10 @@ class QWidget;
 // at all. Every value reaches the database as a bound parameter. Stock moves
 // are relative updates inside the database (IstBestand = IstBestand - n), so
 // sales of one article at several tills sharing the database all count. The
-// writers ask nothing, print nothing and leave the open order as it is;
-// printing, deleting the order and putting back the walk-in customer are the
-// caller's steps.
+// writers ask nothing and print nothing; the rows of the open order a writer
+// consumed are removed in its transaction, so a sale and the removal of its
+// order stand together. Printing and putting back the walk-in customer are
+// the caller's steps, after the commit.
 
 // One position of the till's open order, as the writers copy it.
 struct OpenOrderRow {
@@ -120,6 +122,12 @@ qint32 WriteAngebot(const DocumentWriterInput &input);
 // line. Returns the new `LieferungID`; -1 when no customer is chosen; 0
 // after an unexpected error (nothing written, no stock moved).
 qint32 WriteLieferung(const DocumentWriterInput &input);
+
+// The steps of a writer (each statement of its transaction, the commit):
+// a probe installed here sees each one, so a test can stop the program at
+// any of them. Without a probe nothing happens.
+void setSaleWriterProbe(std::function<void(const char *step)> probe);
+void SaleWriterStep(const char *step);
 
 // The supplier order number written with a line when the article has no
 // supplier link.

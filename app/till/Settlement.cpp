@@ -373,9 +373,9 @@ void Settlement::ClearBestellung(Entry entry)
 {
     GlobalData &g = G();
     // The order is settled (or was none): a charge kept for it is done.
+    // Its rows went with the sale's own transaction; a position booked
+    // since then stays.
     m_openCharge.reset();
-    if (g.Datenbank)
-        g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = ?"), {g.SitzungRecord.Maschine});
     m_till.requeryOrder();
     if (entry != Entry::Auszahlung) {
         frmKasse::ResetKunde();

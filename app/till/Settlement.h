@@ -79,8 +79,8 @@ public:
     // "Zu zahlender Betrag:" and the amount on the customer display; a
     // display that does not open is skipped.
     void SetLCDBetrag(CustomerDisplay::Payment payment, const QString &shownTotal, vtr::Currency total);
-    // The close of a settled sale: this till's order rows deleted, the
-    // walk-in customer back, the order list reloaded.
+    // The close of a settled sale (its order rows went with the sale's
+    // transaction): the walk-in customer back, the order list reloaded.
     void ClearBestellung(Entry entry);
 
     // True while a settlement runs (a second one is refused meanwhile).

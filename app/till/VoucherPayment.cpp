@@ -358,7 +358,8 @@ void VoucherPayment::payOutGutschein()
                                      voucher->Betrag, Currency());
     // Without its position nothing is paid out: the voucher keeps its
     // balance, no receipt is written and the drawer stays shut.
-    if (bookPosition() == 0)
+    const qint32 position = bookPosition();
+    if (position == 0)
         return;
 
     ZahlungRecordType &z = g.ZahlungRecord;
@@ -384,13 +385,14 @@ void VoucherPayment::payOutGutschein()
                 transaction.commit();
         }
     }
-    if (changed) {
-        hinweis(owner, changedElsewhereText());
-    } else if (RechnungID != 0) {
+    if (RechnungID != 0) {
+        // Printed after the commit: the withdrawal stands whatever the print.
         m_till.OpenKassenLade();
         print(RechnungID);
     } else {
-        hinweis(owner, QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
+        hinweis(owner, changed ? changedElsewhereText()
+                               : QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
+        m_removePosition(position);
     }
     m_settlement.ClearBestellung(Settlement::Entry::Auszahlung);
 }
