@@ -4,14 +4,18 @@
 #include "app/core/GlobalData.h"
 #include "app/till/frmKasse.h"
 #include "app/till/SaleWriter.h"
+#include "app/till/TillNameLock.h"
 #include "app/till/frmKasseTotal.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/terminal/PaymentTerminal.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+
+#include <QFile>
 
 using vtr::Currency;
 using vtr::text::vbFormat;
@@ -100,6 +104,104 @@ void Settlement::dropForeignCharge() const
         if (open.contains(id))
             return;
     m_openCharge.reset();
+    storeCharge();
+}
+
+QString Settlement::KeptChargeFile()
+{
+    const GlobalData &g = G();
+    return g.DBPfad + QStringLiteral("kartenzahlung-") + TillNameLock::FileNamePart(g.SitzungRecord.Maschine)
+           + QStringLiteral(".txt");
+}
+
+void Settlement::storeCharge() const
+{
+    const QString path = KeptChargeFile();
+    if (!m_openCharge) {
+        QFile::remove(path);
+        return;
+    }
+    QStringList ids;
+    for (qint32 id : m_openCharge->Positionen)
+        ids << QString::number(id);
+    const QString text = QStringLiteral("Maschine=") + G().SitzungRecord.Maschine + QLatin1Char('\n')
+                         + QStringLiteral("Betrag=") + QString::number(m_openCharge->Betrag.raw()) + QLatin1Char('\n')
+                         + QStringLiteral("KartenName=") + m_openCharge->KartenName + QLatin1Char('\n')
+                         + QStringLiteral("Positionen=") + ids.join(QLatin1Char(',')) + QLatin1Char('\n');
+    if (!vtr::text::replaceFile(path, text.toUtf8()))
+        throw vtr::AppError(75, QStringLiteral("frmKasse"),
+                            QStringLiteral("Die Kartenzahlung kann nicht vorgemerkt werden: ") + path);
+}
+
+void Settlement::OfferKeptCharge()
+{
+    try {
+        QFile file(KeptChargeFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        OpenCharge kept;
+        QString maschine;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                continue;
+            const QString key = line.left(eq), value = line.mid(eq + 1);
+            if (key == QLatin1String("Maschine"))
+                maschine = value;
+            else if (key == QLatin1String("Betrag"))
+                kept.Betrag = Currency::fromRaw(value.toLongLong());
+            else if (key == QLatin1String("KartenName"))
+                kept.KartenName = value;
+            else if (key == QLatin1String("Positionen"))
+                for (const QString &id : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    kept.Positionen << id.toInt();
+        }
+        file.close();
+        if (maschine != G().SitzungRecord.Maschine)
+            return;
+        m_openCharge = kept;
+        dropForeignCharge(); // its order was written or is gone: nothing to offer
+        if (!m_openCharge)
+            return;
+        const vtr::ui::Answer answer = vtr::ui::msgBox(
+            QStringLiteral("Bei der letzten Abrechnung an dieser Kasse wurde die Karte mit ")
+                + vbFormat(kept.Betrag, QStringLiteral("###0.00"))
+                + QStringLiteral(" € belastet, die Rechnung aber nicht erstellt.") + CrLf + CrLf
+                + QStringLiteral("Ja: Rechnung jetzt aus der offenen Bestellung mit dieser Kartenzahlung erstellen.")
+                + CrLf
+                + QStringLiteral("Nein: Die Zahlung bleibt vorgemerkt; bei der nächsten Kartenzahlung wird "
+                                 "nachgefragt."),
+            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1, m_till.owner());
+        if (answer == vtr::ui::Answer::Yes)
+            writeKeptCharge();
+    } catch (const std::exception &e) {
+        reportUnexpected(m_till.owner(), e);
+    }
+}
+
+void Settlement::writeKeptCharge()
+{
+    Run run(*this);
+    if (!run || !m_openCharge)
+        return;
+    const OpenCharge charge = *m_openCharge;
+    ZahlungRecordType &z = G().ZahlungRecord;
+    z.Bezahlt = 0;
+    z.Betrag_Gesamt = charge.Betrag;
+    z.Betrag_Gegeben = charge.Betrag;
+    z.Betrag_Zurueck = Currency();
+    z.ZahlArt = QStringLiteral("KARTE");
+    z.KartenTyp = charge.KartenName;
+    const qint32 RechnungID = m_till.SaveRechnung();
+    vtr::ui::doEvents();
+    if (RechnungID == 0) {
+        vtr::ui::msgBox(ChargedNotWrittenText(charge.Betrag), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
+                        SystemTitle, 1, m_till.owner());
+        m_till.LoadBestellungen();
+        return;
+    }
+    printByDruckModus(RechnungID, true);
+    ClearBestellung(Entry::Karte);
 }
 
 Currency Settlement::ShownTotalValue(const QString &text)
@@ -279,7 +381,6 @@ void Settlement::payKarte(const QString &KartenTyp)
         m_till.LoadBestellungen();
         return;
     }
-    m_openCharge.reset();
     printByDruckModus(RechnungID, true);
     ClearBestellung(Entry::Karte);
 }
@@ -315,6 +416,7 @@ bool Settlement::ChargeTerminal(Currency amount, QString &kartenName)
                 return false;
         }
         m_openCharge.reset();
+        storeCharge();
     }
     if (!g.ZVTObjekt)
         throw vtr::AppError(91, QStringLiteral("frmKasse"),
@@ -324,8 +426,10 @@ bool Settlement::ChargeTerminal(Currency amount, QString &kartenName)
     // Remembered before anything else can fail: from here on the card is
     // charged.
     m_openCharge = OpenCharge{amount, QString(), openPositionIds()};
+    storeCharge();
     kartenName = g.ZVTObjekt->KartenName();
     m_openCharge->KartenName = kartenName;
+    storeCharge();
     return true;
 }
 
@@ -375,7 +479,10 @@ void Settlement::ClearBestellung(Entry entry)
     // The order is settled (or was none): a charge kept for it is done.
     // Its rows went with the sale's own transaction; a position booked
     // since then stays.
-    m_openCharge.reset();
+    if (m_openCharge) {
+        m_openCharge.reset();
+        storeCharge();
+    }
     m_till.requeryOrder();
     if (entry != Entry::Auszahlung) {
         frmKasse::ResetKunde();

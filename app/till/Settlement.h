@@ -116,6 +116,16 @@ public:
     };
     const std::optional<OpenCharge> &openCharge() const;
 
+    // A kept charge survives the program: it is written to a small file in
+    // the data folder the moment the terminal confirms it and removed once
+    // its order is settled or gone. At the next start of the same till,
+    // while its order is still open, the cashier is told the charged amount
+    // and can have the sale written from the kept order at once (Yes) or
+    // keep the charge for the next card payment (No).
+    void OfferKeptCharge();
+    // The file of this till's kept charge.
+    static QString KeptChargeFile();
+
     // Charges `amount` on the payment terminal, or takes the kept charge of
     // this order when the cashier says so; false when nothing is to be
     // written (refused, or the cashier declined). From the moment the
@@ -143,6 +153,10 @@ private:
     void printTo(qint32 RechnungID, qint32 mode);
     // Drops a kept charge whose order is no longer open.
     void dropForeignCharge() const;
+    // Writes the kept charge to its file, or removes the file when there is
+    // none.
+    void storeCharge() const;
+    void writeKeptCharge();
 
     SettlementTill &m_till;
     bool m_running = false;

@@ -11,6 +11,7 @@
 #include "app/till/QuickKeys.h"
 #include "app/till/StockLine.h"
 #include "app/till/StornoPosition.h"
+#include "app/till/TillNameLock.h"
 #include "app/till/frmKasseArtikelInfo.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "components/bars/VTRNTitleBar.h"
@@ -130,6 +131,22 @@ bool frmKasse::Form_Load()
         InitKasseForm();
         ResetKunde();
         g.SitzungRecord.Maschine = systemObject().ComputerName();
+        // One open order per till: a second running till under the same
+        // name on this database would share it.
+        if (!m_nameLock.acquire(db().path(), g.SitzungRecord.Maschine)) {
+            if (!m_nameLock.error().isEmpty())
+                throw vtr::AppError(3050, objectName(),
+                                    QStringLiteral("Die Sperrdatei der Kasse kann nicht angelegt werden: ")
+                                        + m_nameLock.error());
+            vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+            vtr::ui::msgBox(TillNameLock::RefusedText(g.SitzungRecord.Maschine), vtr::ui::Buttons::OK,
+                            vtr::ui::Icon::Critical, SystemTitle, 1, this);
+            m_loaded = false;
+            if (g_instance == this)
+                g_instance = nullptr;
+            close();
+            return false;
+        }
 
         rsBestellung = db().openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID"),
                                           vtr::db::RecordsetType::Dynaset, {g.SitzungRecord.Maschine});
@@ -151,6 +168,9 @@ bool frmKasse::Form_Load()
         m_loaded = true;
         LoadBestellungen();
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        // A card charged before the program ended, whose sale was never
+        // written: told now, and the sale can be written from the order.
+        m_settlement->settlement().OfferKeptCharge();
         return true;
     } catch (const std::exception &e) {
         // A till that could not be built is not left open half built.

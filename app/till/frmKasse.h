@@ -1,5 +1,6 @@
 #pragma once
 #include "app/till/CustomerDisplay.h"
+#include "app/till/TillNameLock.h"
 #include "platform/db/Recordset.h"
 #include "platform/serial/CommControl.h"
 
@@ -225,6 +226,7 @@ private:
     std::unique_ptr<KasseSettlement> m_settlement;
     QSet<const QObject *> m_keyWatched; // controls whose keys pass the window
     QSet<int> m_keysDown;               // keys pressed while the till had the keyboard
+    TillNameLock m_nameLock;            // this till's name on its database, while open
     bool m_loaded = false;
 };
 

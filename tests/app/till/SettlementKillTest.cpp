@@ -8,6 +8,8 @@
 // given and, when told, kills itself at one step of the writer.
 #include "SettlementDocumentsFixture.h"
 
+#include "platform/terminal/FakeTerminal.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
@@ -19,6 +21,7 @@ namespace {
 
 const char *const ChildDb = "VTR_KILL_CHILD_DB";
 const char *const ChildStep = "VTR_KILL_CHILD_STEP";
+const char *const ChildCard = "VTR_KILL_CHILD_CARD"; // pay by card on the terminal fake
 const QString KillTill = QStringLiteral("KILL-TILL");
 constexpr int StepsOfASale = 15; // head; 3 x (line, stock, serial); 3 removals; before and after commit
 
@@ -59,11 +62,19 @@ TEST(SettlementKillChild, SettlesTheOpenOrder)
         if (++step == killAt)
             ::kill(::getpid(), SIGKILL);
     });
+    const bool card = qEnvironmentVariableIntValue(ChildCard) == 1;
+    if (card) {
+        g.ZVTEnabled = true;
+        g.ZVTObjekt = std::make_shared<vtr::terminal::FakeTerminal>();
+    }
     PrintingTill till;
     Settlement settlement(till);
     std::printf("READY\n");
     std::fflush(stdout);
-    settlement.PayBar();
+    if (card)
+        settlement.PayKarte(QString());
+    else
+        settlement.PayBar();
     setSaleWriterProbe({});
 }
 
@@ -87,12 +98,13 @@ protected:
 
     // Starts the child; with `killAfterMs` >= 0 it is killed that long after
     // it is ready to settle. Waits for its end.
-    void runChild(int killAtStep, int killAfterMs = -1)
+    void runChild(int killAtStep, int killAfterMs = -1, bool card = false)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(ChildDb), folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName));
         env.insert(QString::fromLatin1(ChildStep), QString::number(killAtStep));
+        env.insert(QString::fromLatin1(ChildCard), card ? QStringLiteral("1") : QStringLiteral("0"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SettlementKillChild.*")});
@@ -167,4 +179,38 @@ TEST_F(SettlementKillTest, AKilledSettlementLeavesAWholeReceiptOrTheWholeOrderAn
                      1000.0 - 5 * run);
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = 'K2'")).toDouble(),
                      1000.0 - run);
+}
+
+TEST_F(SettlementKillTest, ACardChargedBeforeTheTillDiedIsOfferedAtTheNextStartAndNotChargedAgain)
+{
+    bookOrder(0);
+    // The terminal has charged; the till dies as it writes the sale.
+    runChild(1, -1, true);
+    EXPECT_EQ(checkRun(0), 0);
+    G().SitzungRecord.Maschine = KillTill;
+    ASSERT_TRUE(QFile::exists(Settlement::KeptChargeFile()));
+
+    // The next start of that till: told, and Yes writes the sale without
+    // charging the card again.
+    auto calls = std::make_shared<QStringList>();
+    G().ZVTEnabled = true;
+    G().ZVTObjekt = std::make_shared<vtr::terminal::FakeTerminal>(
+        std::make_shared<vtr::terminal::FakeTerminal::Script>(), calls);
+    G().DruckModus = 0;
+    DocumentTestTill till;
+    Settlement settlement(till);
+    ui.ui().answers = {vtr::ui::Answer::Yes};
+    settlement.OfferKeptCharge();
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_TRUE(ui.ui().messages[0].text.contains(QStringLiteral("mit 13,70 € belastet"))) << ui.ui().messages[0].text.toStdString();
+    EXPECT_EQ(checkRun(0), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ZahlArt FROM Rechnung")).toString(), QStringLiteral("KARTE"));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung")).toDouble(), 13.7);
+    EXPECT_TRUE(calls->isEmpty());
+    EXPECT_FALSE(QFile::exists(Settlement::KeptChargeFile()));
+
+    // Nothing kept any more: the next start asks nothing.
+    ui.ui().messages.clear();
+    Settlement(till).OfferKeptCharge();
+    EXPECT_TRUE(ui.ui().messages.empty());
 }
