@@ -43,15 +43,9 @@ TEST(SettlementKillChild, SettlesTheOpenOrder)
     const QString path = qEnvironmentVariable(ChildDb);
     if (path.isEmpty())
         GTEST_SKIP() << "only as the child of SettlementKillTest";
-    resetGlobalData();
+    OpenShopForChild(path);
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
-    g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    g.DecimalStellen = 2;
-    g.VKPreisFormat = QStringLiteral("###0.00");
     g.SitzungRecord.Maschine = KillTill;
-    g.SitzungRecord.PersonalID = 1;
     g.ShowWechselgeldDialog = false;
     g.DruckModus = 1;
     vtr::ui::ScriptedUiGuard ui;

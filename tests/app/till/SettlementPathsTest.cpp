@@ -45,20 +45,6 @@ protected:
         TillFixture::TearDown();
     }
 
-    static void book(frmKasse &kasse, const QString &nummer, double vk, qint32 count, double steuer)
-    {
-        ArtikelRecordType &a = G().ArtikelRecord;
-        a = ArtikelRecordType();
-        a.Nummer = nummer;
-        a.Name = nummer;
-        a.Buchungs_Menge = count;
-        a.Menge = 1;
-        a.Einheit = QStringLiteral("Stk");
-        a.VKPreis = a.VKPreis2 = a.VKPreis3 = Currency::fromDouble(vk);
-        a.SteuerSatz = Currency::fromDouble(steuer);
-        kasse.InsertBestellung();
-    }
-
     qint32 addVoucher(double betrag)
     {
         db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag, SteuerSatz, WarenGruppe, Name) "
@@ -128,9 +114,9 @@ TEST_F(SettlementPathsTest, EveryHeadTotalIsTheSumOfItsLinesAsTheTillRoundsThem)
                 frmKasse kasse;
                 ASSERT_TRUE(kasse.Form_Load());
                 if (!p.emptyOrder) {
-                    book(kasse, QStringLiteral("K1"), 1.9990, 3, 19);
-                    book(kasse, QStringLiteral("K2"), 0.3333, 2, 7);
-                    book(kasse, QStringLiteral("K3"), 12.4567, 1, 19);
+                    bookAtTill(kasse, QStringLiteral("K1"), 1.9990, 3, 19);
+                    bookAtTill(kasse, QStringLiteral("K2"), 0.3333, 2, 7);
+                    bookAtTill(kasse, QStringLiteral("K3"), 12.4567, 1, 19);
                 }
                 const QString shownBefore = kasse.lblGesamt->text();
                 const QString what = QLatin1String(p.what);

@@ -22,14 +22,8 @@ TEST(TillNameChild, OpensTheTill)
     const QString path = qEnvironmentVariable(ChildDb);
     if (path.isEmpty())
         GTEST_SKIP() << "only as the child of TillNameLockTest";
-    resetGlobalData();
+    OpenShopForChild(path);
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
-    g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    g.DecimalStellen = 2;
-    g.VKPreisFormat = QStringLiteral("###0.00");
-    LoadColors();
     vtr::ui::ScriptedUiGuard ui;
     frmKasse kasse;
     if (kasse.Form_Load())

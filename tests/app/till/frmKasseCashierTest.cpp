@@ -52,17 +52,7 @@ protected:
 
     static void book(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1)
     {
-        ArtikelRecordType &a = G().ArtikelRecord;
-        a = ArtikelRecordType();
-        a.Nummer = nummer;
-        a.Name = QStringLiteral("Artikel ") + nummer;
-        a.Buchungs_Menge = count;
-        a.Menge = 1;
-        a.Einheit = QStringLiteral("Stk");
-        a.VKPreis = a.VKPreis2 = a.VKPreis3 = Currency::fromDouble(vk);
-        a.SteuerSatz = Currency::fromUnits(19);
-        a.Rabatt = true;
-        kasse.InsertBestellung();
+        bookAtTill(kasse, nummer, vk, count);
     }
 
     // A press on one line and the release on another, the finger sliding
