@@ -45,14 +45,6 @@ protected:
         TillFixture::TearDown();
     }
 
-    qint32 addVoucher(double betrag)
-    {
-        db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag, SteuerSatz, WarenGruppe, Name) "
-                                    "VALUES (?, 19, 'Gutscheine', 'Gutschein')"),
-                     {betrag});
-        return db().scalar(QStringLiteral("SELECT MAX(GutscheinID) FROM Gutscheine")).toInt();
-    }
-
     // The sum of the written lines, each as the till's list shows it.
     Currency linesTotal(const Path &p, qint32 id)
     {

@@ -106,6 +106,15 @@ protected:
         kasse.InsertBestellung();
     }
 
+    // A voucher with its balance; its number.
+    qint32 addVoucher(double betrag)
+    {
+        db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag, SteuerSatz, WarenGruppe, Name) "
+                                    "VALUES (?, 19, 'Gutscheine', 'Gutschein')"),
+                     {betrag});
+        return db().scalar(QStringLiteral("SELECT MAX(GutscheinID) FROM Gutscheine")).toInt();
+    }
+
     // A position of an open order, as booking leaves it.
     void addBestellung(const QString &till, const QString &nummer, const QString &name, double count,
                        double charged, double steuer = 19, double menge = 1)

@@ -33,13 +33,6 @@ protected:
         setPrintTargetQuestion({});
         TillFixture::TearDown();
     }
-    qint32 addVoucher(double betrag)
-    {
-        db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag, SteuerSatz, WarenGruppe, Name) "
-                                    "VALUES (?, 19, 'Gutscheine', 'Gutschein')"),
-                     {betrag});
-        return db().scalar(QStringLiteral("SELECT MAX(GutscheinID) FROM Gutscheine")).toInt();
-    }
     double balance(qint32 id)
     {
         return db().scalar(QStringLiteral("SELECT Betrag FROM Gutscheine WHERE GutscheinID = ?"), {id}).toDouble();
