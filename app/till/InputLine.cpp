@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
@@ -193,7 +194,11 @@ void InputLine::moveSelection(int step)
     if (to < 0 || to >= m_list->topLevelItemCount())
         return;
     QTreeWidgetItem *item = m_list->topLevelItem(to);
-    m_list->setCurrentItem(item);
+    {
+        // Shown once, below, not again by the list's own signal.
+        const QSignalBlocker quiet(m_list);
+        m_list->setCurrentItem(item);
+    }
     m_list->scrollToItem(item);
     m_till.ShowPositionInfo(item);
 }
