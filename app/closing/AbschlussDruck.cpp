@@ -25,6 +25,12 @@ AbschlussDruckSteuerung &MainDruck()
     return d;
 }
 
+QString KeineKassenBewegung()
+{
+    return QStringLiteral("(RechnungsDetail.ArtikelNummer IS NULL OR (RechnungsDetail.ArtikelNummer <> '401-Einlage' "
+                          "AND RechnungsDetail.ArtikelNummer <> '401-Entnahme'))");
+}
+
 QString AbschlussBetragText(vtr::Currency betrag)
 {
     return vtr::text::vbFormat(betrag, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol;

@@ -26,6 +26,12 @@ AbschlussDruckSteuerung &MainDruck();
 // `WaehrungsSymbol`.
 QString AbschlussBetragText(vtr::Currency betrag);
 
+// The condition on `RechnungsDetail` lines that are no cash movement (no
+// "401-Einlage", no "401-Entnahme"). A line without article number is no
+// cash movement, so it counts: the revenue query and the closing report
+// count the same sales.
+QString KeineKassenBewegung();
+
 // Opens the cash drawer as the main window does; errors inside are the
 // opener's own and never reach the caller. Nothing until one is set.
 void setKassenLadeOeffner(std::function<void()> oeffner);

@@ -16,6 +16,12 @@ namespace {
 
 const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
+QString bereitsAbgerechnet(qint32 nummer)
+{
+    return QStringLiteral("Diese Aktion ist nicht möglich, da bereits eine Abrechnung der Beleg-Nr.: ")
+           + QString::number(nummer) + QStringLiteral(" ausgeführt wurde.");
+}
+
 } // namespace
 
 void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
@@ -30,9 +36,7 @@ void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
             return;
         }
         if (rs.value(QStringLiteral("Abschluss")).toBool()) {
-            vtr::ui::msgBox(QStringLiteral("Diese Aktion ist nicht möglich, da bereits eine Abrechnung der Beleg-Nr.: ")
-                                + QString::number(nummer) + QStringLiteral(" ausgeführt wurde."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, owner);
+            vtr::ui::msgBox(bereitsAbgerechnet(nummer), vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, owner);
             return;
         }
         AbschlussDruckSteuerung &druck = MainDruck();
@@ -64,12 +68,17 @@ void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
         AbschlussBerichtDokument(druck.mainPrinter, druck.mainProperty, auftrag);
         PrintDokument(druck.mainPrinter);
 
-        // Settled only once the report has gone to the printer.
-        rs.edit();
-        rs.setValue(QStringLiteral("KassenBestand"), gezaehlt);
-        rs.setValue(QStringLiteral("Abschluss"), true);
-        rs.update();
+        // Settled only once the report has gone to the printer, and only
+        // while nobody else has settled it meanwhile (another window or PC
+        // may have counted the same closing while this count was open).
         rs.close();
+        const int settled = g.Datenbank->execute(
+            QStringLiteral("UPDATE KassenAbschluss SET KassenBestand = ?, Abschluss = True "
+                           "WHERE AbschlussID = ? AND (Abschluss = False OR Abschluss IS NULL)"),
+            {vtr::db::currencyValue(gezaehlt), nummer}, vtr::db::ExecuteMode::FailOnError);
+        if (settled == 0)
+            vtr::ui::msgBox(bereitsAbgerechnet(nummer), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
+                            Systemmeldung, 1, owner);
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(owner, e);
     }

@@ -2,6 +2,8 @@
 // card sales by card type and sales on account.
 #include "app/closing/ReportAbschnitte.h"
 
+#include "app/closing/AbschlussDruck.h"
+
 #include "platform/db/Recordset.h"
 
 using vtr::Currency;
@@ -15,11 +17,6 @@ const QString Spalten = QStringLiteral(
 const QString Verbindung =
     QStringLiteral("FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID ");
 
-// Every line except the cash movements. A line without article number is
-// no cash movement, so it counts.
-const QString KeineKassenBewegung =
-    QStringLiteral("(RechnungsDetail.ArtikelNummer IS NULL OR (RechnungsDetail.ArtikelNummer <> '401-Einlage' "
-                   "AND RechnungsDetail.ArtikelNummer <> '401-Entnahme'))");
 
 QString bedingung(const BerichtKontext &k, const QString &zahlArt, const QString &zeilen, QVariantList &werte)
 {
@@ -84,14 +81,14 @@ void DruckeBarBuchungen(BerichtKontext &k)
 {
     PrintSteuerTabelle(k, SummenArt::Bar, QStringLiteral("Gesamt BAR Buchungen"),
                        QStringLiteral("(Rechnung.ZahlArt = 'BAR' OR Rechnung.ZahlArt = 'RUECKGABE')"),
-                       KeineKassenBewegung);
+                       KeineKassenBewegung());
 }
 
 void DruckeAufRechnung(BerichtKontext &k)
 {
     PrintSteuerTabelle(k, SummenArt::Rechnung, QStringLiteral("Gesamt Auf Rechnung"),
                        QStringLiteral("(Rechnung.ZahlArt = 'RECHNUNG_OFFEN' OR Rechnung.ZahlArt = 'RECHNUNG')"),
-                       KeineKassenBewegung);
+                       KeineKassenBewegung());
 }
 
 void DruckeKarten(BerichtKontext &k)
@@ -101,7 +98,7 @@ void DruckeKarten(BerichtKontext &k)
 
     QVariantList werte;
     const QString sql = QStringLiteral("SELECT Rechnung.KartenTyp, RechnungsDetail.SteuerSatz, ") + Spalten
-        + Verbindung + bedingung(k, QStringLiteral("Rechnung.ZahlArt = 'KARTE'"), KeineKassenBewegung, werte)
+        + Verbindung + bedingung(k, QStringLiteral("Rechnung.ZahlArt = 'KARTE'"), KeineKassenBewegung(), werte)
         + QStringLiteral("GROUP BY Rechnung.KartenTyp, RechnungsDetail.SteuerSatz "
                          "ORDER BY Rechnung.KartenTyp, RechnungsDetail.SteuerSatz;");
     vtr::db::Recordset rs = k.db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, werte);

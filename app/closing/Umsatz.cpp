@@ -23,8 +23,6 @@ vtr::Currency summe(vtr::db::Database &db, const QString &maschine, const QStrin
     return vtr::Currency::fromDouble(rs.value(QStringLiteral("Brutto")).toDouble());
 }
 
-const QString OhneKassenBewegung = QStringLiteral(
-    " AND RechnungsDetail.ArtikelNummer <> '401-Entnahme' AND RechnungsDetail.ArtikelNummer <> '401-Einlage'");
 
 } // namespace
 
@@ -32,12 +30,13 @@ UmsatzSeitAbschluss LeseUmsatz(vtr::db::Database &db, const QString &maschine)
 {
     UmsatzSeitAbschluss u;
     u.Bar = summe(db, maschine,
-                  QStringLiteral("(Rechnung.ZahlArt = 'BAR' OR Rechnung.ZahlArt = 'RUECKGABE')") + OhneKassenBewegung);
+                  QStringLiteral("(Rechnung.ZahlArt = 'BAR' OR Rechnung.ZahlArt = 'RUECKGABE') AND ")
+                      + KeineKassenBewegung());
     u.Entnahme = summe(db, maschine,
                        QStringLiteral("Rechnung.ZahlArt = 'ENTNAHME' AND RechnungsDetail.ArtikelNummer = '401-Entnahme'"));
     u.Einlage = summe(db, maschine,
                       QStringLiteral("Rechnung.ZahlArt = 'EINLAGE' AND RechnungsDetail.ArtikelNummer = '401-Einlage'"));
-    u.Karte = summe(db, maschine, QStringLiteral("Rechnung.ZahlArt = 'KARTE'") + OhneKassenBewegung);
+    u.Karte = summe(db, maschine, QStringLiteral("Rechnung.ZahlArt = 'KARTE' AND ") + KeineKassenBewegung());
     return u;
 }
 

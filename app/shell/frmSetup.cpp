@@ -410,7 +410,7 @@ void frmSetup::showValues()
     chkEnabledAutoClose->setChecked(setup::ShownTrimmedOne(read(kService, "EnabledAutoClose")));
     chkEnabledOrderSearch->setChecked(setup::ShownTrimmedOne(read(kService, "EnabledOrderSearch")));
     txtHalfSteuersatz->setText(setup::ShownTaxRate(read(kGlobal, "HalberSteuerSatz"), QStringLiteral("7,0")));
-    txtFullSteuersatz->setText(setup::ShownTaxRate(read(kGlobal, "VollerSteuerSatz"), QStringLiteral("16,0")));
+    txtFullSteuersatz->setText(setup::ShownTaxRate(read(kGlobal, "VollerSteuerSatz"), QStringLiteral("19,0")));
     txtDecimalStellen->setText(setup::ShownWholeNumber(read(kGlobal, "DecimalStellen"), QStringLiteral("2")));
     txtDecimalStellenEK->setText(setup::ShownWholeNumber(read(kGlobal, "DecimalStellenEKPreis"), QStringLiteral("2")));
     txtSteuerText->setText(setup::ShownSteuerText(read(kGlobal, "SteuerText")));
@@ -714,7 +714,7 @@ void frmSetup::save()
         write(kService, "EnabledOrderSearch", sw(chkEnabledOrderSearch));               // 14
         write(kDrucker, "PrintBruttoToFormular", sw(chkPrintBruttoToFormular));         // 15
         write(kGlobal, "HalberSteuerSatz", setup::WrittenTaxRate(txtHalfSteuersatz->text(), QStringLiteral("7,0")));
-        write(kGlobal, "VollerSteuerSatz", setup::WrittenTaxRate(txtFullSteuersatz->text(), QStringLiteral("16,0")));
+        write(kGlobal, "VollerSteuerSatz", setup::WrittenTaxRate(txtFullSteuersatz->text(), QStringLiteral("19,0")));
         write(kGlobal, "DecimalStellen", decimals(txtDecimalStellen));                  // 18
         write(kGlobal, "DecimalStellenEKPreis", decimals(txtDecimalStellenEK));         // 19
         write(kGlobal, "EKPreisNettoAngabe", setup::WrittenListPosition(cboEKPreis->currentIndex()));

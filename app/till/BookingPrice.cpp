@@ -1,8 +1,10 @@
 #include "app/till/BookingPrice.h"
 
+#include "platform/base/AppError.h"
 #include "platform/text/VbFormat.h"
 
 #include <QVariant>
+#include <cmath>
 
 bool IsSpecialPosition(const QString &nummer)
 {
@@ -28,9 +30,18 @@ BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const Booki
     return {list, base - discount};
 }
 
+void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge)
+{
+    // The largest amount of the money type, about 922 337 203 685 477.
+    constexpr double Limit = 9.2233720368547e14;
+    if (!(std::fabs(charged.toDouble() * buchungsMenge) < Limit))
+        throw vtr::AppError(vtr::err::Overflow, QStringLiteral("frmKasse"), QStringLiteral("Überlauf"));
+}
+
 QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, vtr::Currency steuerSatz,
                              int decimalStellen, const QString &vkPreisFormat)
 {
+    CheckLineTotalFits(charged, buchungsMenge);
     if (decimalStellen < 3)
         return vtr::text::vbFormat(vtr::Currency::fromRaw(charged.raw() * buchungsMenge), vkPreisFormat);
     const double factor = steuerSatz.toDouble() / 100.0 + 1.0;

@@ -45,6 +45,10 @@ BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const Booki
 // The line total of a position: with fewer than 3 decimals shown, the price
 // charged times the count exactly; otherwise through the unrounded net price,
 // as double. Formatted with `vkPreisFormat`.
+// Throws the overflow error (6) when a line of `buchungsMenge` units at the
+// price `charged` has a total no money amount can hold.
+void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge);
+
 QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, vtr::Currency steuerSatz,
                              int decimalStellen, const QString &vkPreisFormat);
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
@@ -133,7 +134,13 @@ void InputLine::applyRules(const QString &text)
 
 void InputLine::changeCount(int d, Origin origin)
 {
-    vtr::db::Recordset &rs = m_till.currentPosition();
+    vtr::db::Recordset *position = m_till.currentPosition();
+    if (!position) {
+        if (origin != Origin::PlusKey)
+            m_input->clear();
+        return;
+    }
+    vtr::db::Recordset &rs = *position;
     // One voucher is never charged twice: its count stays, whichever way.
     if (rs.text(QStringLiteral("ArtikelNummer")) == Voucher) {
         if (origin != Origin::PlusKey)
@@ -152,6 +159,9 @@ void InputLine::changeCount(int d, Origin origin)
         return;
     }
     const double changed = count + d;
+    if (!(std::fabs(changed) <= 2147483647.0))
+        throw vtr::AppError(vtr::err::Overflow, QStringLiteral("frmKasse"), QStringLiteral("Überlauf"));
+    CheckLineTotalFits(rs.currency(QStringLiteral("VKPreis_Rabatt")), changed);
     rs.edit();
     try {
         rs.setValue(QStringLiteral("Buchungs_Menge"), changed);
@@ -160,6 +170,7 @@ void InputLine::changeCount(int d, Origin origin)
         rs.cancelUpdate();
         throw;
     }
+    // currentPosition() has just re-found the highlighted line's row.
     if (QTreeWidgetItem *item = m_list->currentItem()) {
         const GlobalData &g = G();
         item->setText(2, vtr::text::vbFormat(QVariant(changed)));
@@ -183,7 +194,11 @@ void InputLine::moveSelection(int step)
     if (to < 0 || to >= m_list->topLevelItemCount())
         return;
     QTreeWidgetItem *item = m_list->topLevelItem(to);
-    m_list->setCurrentItem(item);
+    {
+        // Shown once, below, not again by the list's own signal.
+        const QSignalBlocker quiet(m_list);
+        m_list->setCurrentItem(item);
+    }
     m_list->scrollToItem(item);
     m_till.ShowPositionInfo(item);
 }

@@ -15,8 +15,10 @@ public:
     virtual ~InputLineTill() = default;
     // The Enter key (the article entry).
     virtual void Enter() = 0;
-    // The open-order recordset, at the row of the selected list line.
-    virtual vtr::db::Recordset &currentPosition() = 0;
+    // The open-order recordset at the stored row of the highlighted list
+    // line, re-found by its id; nullptr when there is none (the till has
+    // then told the cashier and rebuilt its list).
+    virtual vtr::db::Recordset *currentPosition() = 0;
     // Stock line, picture and customer display of a line.
     virtual void ShowPositionInfo(QTreeWidgetItem *item) = 0;
     // The order total.

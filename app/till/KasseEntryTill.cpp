@@ -60,9 +60,9 @@ void KasseEntryTill::Enter()
     m_kasse.cmdEnter_Click();
 }
 
-vtr::db::Recordset &KasseEntryTill::currentPosition()
+vtr::db::Recordset *KasseEntryTill::currentPosition()
 {
-    return m_kasse.rsBestellung;
+    return m_kasse.SelectedPosition() ? &m_kasse.rsBestellung : nullptr;
 }
 
 void KasseEntryTill::ShowPositionInfo(QTreeWidgetItem *item)

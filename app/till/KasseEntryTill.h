@@ -21,7 +21,7 @@ public:
     void doEvents() override;
 
     void Enter() override;
-    vtr::db::Recordset &currentPosition() override;
+    vtr::db::Recordset *currentPosition() override;
     void ShowPositionInfo(QTreeWidgetItem *item) override;
     void UpdateSumme() override;
 

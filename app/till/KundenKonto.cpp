@@ -33,7 +33,9 @@ void bookKundenKonto(frmKasse &kasse)
                                                       vtr::db::RecordsetType::Dynaset);
         vtr::db::Recordset &order = kasse.rsBestellung;
         order.requery();
+        QList<qint32> moved;
         while (!order.eof()) {
+            moved << order.value(QStringLiteral("ID")).toInt();
             konto.addNew();
             konto.setValue(QStringLiteral("Datum"), order.value(QStringLiteral("Datum")));
             konto.setValue(QStringLiteral("Zeit"), order.value(QStringLiteral("Zeit")));
@@ -45,7 +47,11 @@ void bookKundenKonto(frmKasse &kasse)
             order.moveNext();
         }
         konto.close();
-        db().execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = ?"), {g.SitzungRecord.Maschine});
+        // Exactly the rows moved leave the open order, in the same
+        // transaction.
+        for (qint32 id : moved)
+            db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"),
+                         {id, g.SitzungRecord.Maschine}, vtr::db::ExecuteMode::FailOnError);
         trans.commit();
     }
     frmKasse::ResetKunde();

@@ -70,14 +70,19 @@ void parkBestellung(frmKasse &kasse)
     vtr::db::Recordset parked = db().openRecordset(QStringLiteral("TMPOrder"), vtr::db::RecordsetType::Dynaset);
     vtr::db::Recordset &order = kasse.rsBestellung;
     order.requery();
+    QList<qint32> moved;
     while (!order.eof()) {
         parked.addNew();
         copyColumns(order, parked, ParkedOrderColumns());
         parked.update();
+        moved << order.value(QStringLiteral("ID")).toInt();
         order.moveNext();
     }
     parked.close();
-    db().execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = ?"), {maschine});
+    // Exactly the rows parked leave the open order, in the same transaction.
+    for (qint32 id : moved)
+        db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"), {id, maschine},
+                     vtr::db::ExecuteMode::FailOnError);
     trans.commit();
 
     frmKasse::ResetKunde();

@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/till/BookingPrice.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseFreierPreis.h"
 #include "app/till/frmKasseGutschrift.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QTreeWidget>
+#include <cmath>
 
 using namespace vtr::ui;
 
@@ -33,10 +35,30 @@ void reportUnexpected(QWidget *owner, const std::exception &e)
     ShowErrorMessage(owner, e, QStringLiteral("frmKasse"));
 }
 
-// The selected position: the current row of the till's open-order recordset.
-bool hasSelectedRow(const frmKasse &kasse)
+// The selected position: the highlighted line's stored row, re-found by
+// its id and made the current row of the till's open-order recordset.
+bool hasSelectedRow(frmKasse &kasse)
 {
-    return !kasse.rsBestellung.eof() && !kasse.rsBestellung.bof();
+    return kasse.SelectedPosition();
+}
+
+// Back at the position `id` after a pad was open: its stored row again, or
+// false when it is gone meanwhile.
+bool backToPosition(frmKasse &kasse, int id)
+{
+    vtr::db::Recordset &rs = kasse.rsBestellung;
+    rs.requery();
+    return rs.findFirst(QStringLiteral("ID = ?"), {id});
+}
+
+// The list line of the position `id`.
+QTreeWidgetItem *lineOf(const frmKasse &kasse, int id)
+{
+    const QString key = QStringLiteral("ID") + QString::number(id);
+    for (int i = 0; i < kasse.lvwBestellung->topLevelItemCount(); ++i)
+        if (kasse.lvwBestellung->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
+            return kasse.lvwBestellung->topLevelItem(i);
+    return nullptr;
 }
 
 } // namespace
@@ -66,13 +88,17 @@ void FillGutschriftArtikel(ArtikelRecordType &a, vtr::Currency amount)
 
 void PositionEdit::showChargedPrice(vtr::Currency charged)
 {
-    QTreeWidgetItem *line = m_kasse.lvwBestellung->currentItem();
+    const vtr::db::Recordset &rs = m_kasse.rsBestellung;
+    QTreeWidgetItem *line = lineOf(m_kasse, rs.value(QStringLiteral("ID")).toInt());
     if (!line)
         return;
-    const QString &format = G().VKPreisFormat;
-    const double count = m_kasse.rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
-    line->setText(4, vtr::text::vbFormat(charged, format));
-    line->setText(5, vtr::text::vbFormat(charged * count, format));
+    const GlobalData &g = G();
+    const double count = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
+    line->setText(4, vtr::text::vbFormat(charged, g.VKPreisFormat));
+    // The line total as the list shows it after a reload.
+    line->setText(5, BookingLineTotalText(charged, qint32(std::lround(count)),
+                                          vtr::Currency::fromDouble(rs.value(QStringLiteral("SteuerSatz")).toDouble()),
+                                          g.DecimalStellen, g.VKPreisFormat));
 }
 
 void PositionEdit::SetRabatt()
@@ -94,9 +120,11 @@ void PositionEdit::SetRabatt()
                                  Icon::Question, QStringLiteral("Rabatt auf alles..."), 1, &m_kasse)
                           == Answer::Yes;
         vtr::db::Recordset &rs = m_kasse.rsBestellung;
+        int id = 0;
         if (!alle) {
             if (!hasSelectedRow(m_kasse))
                 return;
+            id = rs.value(QStringLiteral("ID")).toInt();
             if (!rs.value(QStringLiteral("IsRabatt")).toBool()) {
                 info(&m_kasse, NichtRabattierbar);
                 return;
@@ -119,6 +147,8 @@ void PositionEdit::SetRabatt()
             m_kasse.LoadBestellungen();
             return;
         }
+        if (!backToPosition(m_kasse, id))
+            return;
         const vtr::Currency charged = DiscountedPrice(rs.currency(QStringLiteral("VKPreis")), prozent);
         rs.edit();
         try {
@@ -152,6 +182,7 @@ void PositionEdit::SetFreierPreis()
             info(&m_kasse, NichtRabattierbar);
             return;
         }
+        const int id = rs.value(QStringLiteral("ID")).toInt();
         g.FreierPreisRecord.OK = 0;
         g.FreierPreisRecord.Preis = rs.currency(QStringLiteral("VKPreis"));
         {
@@ -163,6 +194,9 @@ void PositionEdit::SetFreierPreis()
             return;
         g.FreierPreisRecord.OK = 0;
         const vtr::Currency preis = g.FreierPreisRecord.Preis;
+        if (!backToPosition(m_kasse, id))
+            return;
+        CheckLineTotalFits(preis, rs.value(QStringLiteral("Buchungs_Menge")).toDouble());
         rs.edit();
         try {
             rs.setValue(QStringLiteral("VKPreis"), preis);
@@ -188,13 +222,14 @@ void PositionEdit::EditLangText()
         vtr::db::Recordset &rs = m_kasse.rsBestellung;
         if (!hasSelectedRow(m_kasse))
             return;
+        const int id = rs.value(QStringLiteral("ID")).toInt();
         g.LangTextRecord.OK = 0;
         g.LangTextRecord.Text = rs.text(QStringLiteral("LangText"));
         {
             frmKasseLangText dialog(&m_kasse);
             runModal(dialog);
         }
-        if (g.LangTextRecord.OK == 0)
+        if (g.LangTextRecord.OK == 0 || !backToPosition(m_kasse, id))
             return;
         rs.edit();
         try {

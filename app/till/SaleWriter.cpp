@@ -22,6 +22,12 @@ namespace {
 
 const QString Source = QStringLiteral("frmKasse");
 
+std::function<void(const char *)> &stepProbe()
+{
+    static std::function<void(const char *)> probe;
+    return probe;
+}
+
 QDate dateOf(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)
@@ -63,6 +69,17 @@ void markSerialNumber(Database &db, const OpenOrderRow &row, qint32 rechnungId, 
                ExecuteMode::FailOnError);
 }
 
+// Removes the open-order rows a writer consumed, by their ids, inside the
+// writer's transaction: the document and the removal of what it consumed
+// stand together or not at all, and a position booked meanwhile stays.
+void removeConsumed(Database &db, const std::vector<OpenOrderRow> &rows)
+{
+    for (const OpenOrderRow &row : rows) {
+        db.execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {row.ID}, ExecuteMode::FailOnError);
+        SaleWriterStep("remove order row");
+    }
+}
+
 // A new, empty dynaset on `table` to add rows through (no row matches).
 Recordset openForAdding(Database &db, const QString &table, const QString &idColumn)
 {
@@ -91,6 +108,31 @@ void setLineValues(Recordset &line, Database &db, const OpenOrderRow &row)
     line.setValue(QStringLiteral("BestellNummer"), supplierOrderNumber(db, row.ArtikelNummer));
 }
 
+// A sale that pays the open order carries the total of its stored lines,
+// as the till shows it or rounded to two decimals (the cash payment with
+// RoundDecimal, the terminal). Anything else means the order changed after
+// the amount was taken: the sale is not written.
+void checkPaidTotal(const DocumentWriterInput &input, const std::vector<OpenOrderRow> &rows)
+{
+    const QString &art = input.Zahlung.ZahlArt;
+    if (!input.CheckPaidTotal)
+        return;
+    if (art != QLatin1String("BAR") && art != QLatin1String("KARTE") && art != QLatin1String("RECHNUNG_OFFEN"))
+        return;
+    const Currency lines = OpenOrderTotal(rows, input.DecimalStellen, input.VKPreisFormat);
+    const Currency paid = input.Zahlung.Betrag_Gesamt;
+    const Currency awayFromZero =
+        Currency::fromDouble(vtr::text::parseGermanNumber(vtr::text::vbFormat(lines, QStringLiteral("###0.00")))
+                                 .value_or(lines.toDouble()));
+    if (paid == lines || paid == lines.rounded(2) || paid == awayFromZero)
+        return;
+    throw AppError(vtr::err::InvalidProcedureCall, Source,
+                   QStringLiteral("Die offene Bestellung wurde während der Zahlung verändert: ") + QStringLiteral("bezahlt ")
+                       + vtr::text::vbFormat(paid, input.VKPreisFormat) + QStringLiteral(", gebucht ")
+                       + vtr::text::vbFormat(lines, input.VKPreisFormat)
+                       + QStringLiteral(". Die Rechnung wurde nicht erstellt."));
+}
+
 // Runs one writer in one transaction. An error rolls everything back first
 // (so other tills are not held up while the box is open), then shows the
 // common error box; the result is then 0.
@@ -103,7 +145,9 @@ qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
             throw AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
         vtr::db::Transaction transaction(db);
         const qint32 id = write(db);
+        SaleWriterStep("before commit");
         transaction.commit();
+        SaleWriterStep("after commit");
         return id;
     } catch (const AppError &e) {
         ShowErrorMessage(input.Owner, e);
@@ -153,9 +197,11 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
             line.setValue(idColumn, id);
             setLineValues(line, db, row);
             line.update();
+            SaleWriterStep("line");
             if (doc.lowersStock)
                 lowerStock(db, row);
         }
+        removeConsumed(db, rows);
         return id;
     });
 }
@@ -174,6 +220,16 @@ QString supplierOrderNumber(Database &db, const QString &artikelNummer)
     return rs.text(QStringLiteral("BestellNummer"));
 }
 
+void setSaleWriterProbe(std::function<void(const char *step)> probe)
+{
+    stepProbe() = std::move(probe);
+}
+
+void SaleWriterStep(const char *step)
+{
+    if (stepProbe())
+        stepProbe()(step);
+}
 
 std::vector<OpenOrderRow> ReadOpenOrder(Database &db, const QString &maschine)
 {
@@ -227,6 +283,11 @@ Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStelle
     return total;
 }
 
+Currency StoredOrderTotal(Database &db, const QString &maschine, int decimalStellen, const QString &vkPreisFormat)
+{
+    return OpenOrderTotal(ReadOpenOrder(db, maschine), decimalStellen, vkPreisFormat);
+}
+
 DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLieferung, qint32 fromLieferungID)
 {
     const GlobalData &g = G();
@@ -242,6 +303,7 @@ DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLie
     in.FromLieferungID = fromLieferungID;
     in.DecimalStellen = g.DecimalStellen;
     in.VKPreisFormat = g.VKPreisFormat;
+    in.CheckPaidTotal = true;
     in.Owner = owner;
     return in;
 }
@@ -251,6 +313,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
     return runInTransaction(input, [&](Database &db) {
         const QDateTime now = writingTime();
         const std::vector<OpenOrderRow> rows = ReadOpenOrder(db, input.Maschine);
+        checkPaidTotal(input, rows);
 
         Recordset head = openForAdding(db, QStringLiteral("Rechnung"), QStringLiteral("RechnungID"));
         head.addNew();
@@ -268,6 +331,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         head.setValue(QStringLiteral("KartenTyp"), input.Zahlung.KartenTyp);
         head.setValue(QStringLiteral("Abschluss"), false);
         head.update();
+        SaleWriterStep("head");
 
         Recordset line = openForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"));
         for (const OpenOrderRow &row : rows) {
@@ -282,11 +346,14 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             line.setValue(QStringLiteral("VKPreisOrg"), row.VKPreis);
             setLineValues(line, db, row);
             line.update();
+            SaleWriterStep("line");
             const bool ausLieferschein = input.LieferungIDs.isEmpty() ? input.IsFromLieferung
                                                                       : input.LieferungPositionen.contains(row.ID);
             if (!ausLieferschein) {
                 lowerStock(db, row);
+                SaleWriterStep("stock");
                 markSerialNumber(db, row, id, now.date());
+                SaleWriterStep("serial number");
             }
         }
 
@@ -296,6 +363,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         for (qint32 lieferung : lieferscheine)
             db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"), {lieferung},
                        ExecuteMode::FailOnError);
+        removeConsumed(db, rows);
         return id;
     });
 }

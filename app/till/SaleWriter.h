@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -20,9 +21,10 @@ class QWidget;
 // at all. Every value reaches the database as a bound parameter. Stock moves
 // are relative updates inside the database (IstBestand = IstBestand - n), so
 // sales of one article at several tills sharing the database all count. The
-// writers ask nothing, print nothing and leave the open order as it is;
-// printing, deleting the order and putting back the walk-in customer are the
-// caller's steps.
+// writers ask nothing and print nothing; the rows of the open order a writer
+// consumed are removed in its transaction, so a sale and the removal of its
+// order stand together. Printing and putting back the walk-in customer are
+// the caller's steps, after the commit.
 
 // One position of the till's open order, as the writers copy it.
 struct OpenOrderRow {
@@ -62,6 +64,12 @@ double NetUnitPrice(vtr::Currency vkPreisRabatt, double steuerSatz);
 vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStellen,
                              const QString &vkPreisFormat);
 
+// The total of the stored open order of `maschine`, as the till's list
+// shows it (OpenOrderTotal over ReadOpenOrder). Every settlement takes the
+// amount to pay from here, never from a label's text.
+vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int decimalStellen,
+                               const QString &vkPreisFormat);
+
 // Everything a writer needs besides the database's own rows.
 struct DocumentWriterInput {
     vtr::db::Database db;  // the open shop database
@@ -88,6 +96,10 @@ struct DocumentWriterInput {
     int DecimalStellen = 2;
     QString VKPreisFormat = QStringLiteral("###0.00");
 
+    // Sale only: refuse a payment whose Betrag_Gesamt is not the total of
+    // the stored lines (see WriteRechnung). On for the running till.
+    bool CheckPaidTotal = false;
+
     // Owner of the messages and the error box.
     QWidget *Owner = nullptr;
 
@@ -100,7 +112,11 @@ struct DocumentWriterInput {
 
 // Writes the open order as a sale. Returns the new `RechnungID` (the receipt
 // number), or 0 after an unexpected error, which the common error box has
-// then shown; nothing of the sale is then stored.
+// then shown; nothing of the sale is then stored. With `CheckPaidTotal`, a
+// sale that pays the open order (cash, card, on account) is refused when
+// its `Betrag_Gesamt` is not
+// the total of the stored lines (as the till shows it, or that rounded to
+// two decimals): the order changed after the amount was taken.
 qint32 WriteRechnung(const DocumentWriterInput &input);
 
 // Writes the open order as an offer (no stock change). Returns the new
@@ -112,6 +128,12 @@ qint32 WriteAngebot(const DocumentWriterInput &input);
 // line. Returns the new `LieferungID`; -1 when no customer is chosen; 0
 // after an unexpected error (nothing written, no stock moved).
 qint32 WriteLieferung(const DocumentWriterInput &input);
+
+// The steps of a writer (each statement of its transaction, the commit):
+// a probe installed here sees each one, so a test can stop the program at
+// any of them. Without a probe nothing happens.
+void setSaleWriterProbe(std::function<void(const char *step)> probe);
+void SaleWriterStep(const char *step);
 
 // The supplier order number written with a line when the article has no
 // supplier link.

@@ -3,14 +3,19 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/frmKasse.h"
+#include "app/till/SaleWriter.h"
+#include "app/till/TillNameLock.h"
 #include "app/till/frmKasseTotal.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/terminal/PaymentTerminal.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+
+#include <QFile>
 
 using vtr::Currency;
 using vtr::text::vbFormat;
@@ -26,17 +31,22 @@ PrintTargetQuestion &printTargetQuestion()
     return question;
 }
 
-// Marks a settlement as running for as long as it lives.
-class RunningGuard {
-public:
-    explicit RunningGuard(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningGuard() { m_flag = false; }
-    RunningGuard(const RunningGuard &) = delete;
-    RunningGuard &operator=(const RunningGuard &) = delete;
+vtr::db::Database &db()
+{
+    if (!G().Datenbank)
+        throw vtr::AppError(91, QStringLiteral("frmKasse"),
+                            QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
+    return *G().Datenbank;
+}
 
-private:
-    bool &m_flag;
-};
+// The ids of this till's open positions.
+QList<qint32> openPositionIds()
+{
+    QList<qint32> ids;
+    for (const OpenOrderRow &row : ReadOpenOrder(db(), G().SitzungRecord.Maschine))
+        ids << row.ID;
+    return ids;
+}
 
 void reportUnexpected(QWidget *owner, const std::exception &e)
 {
@@ -59,6 +69,139 @@ void AskPrintTarget(QWidget *owner)
     // The dialog sets DruckModus to 0 when it opens; closed at once, that
     // is what it leaves.
     G().DruckModus = 0;
+}
+
+Settlement::Run::Run(Settlement &settlement) : m_settlement(settlement), m_owner(!settlement.m_running)
+{
+    if (m_owner)
+        m_settlement.m_running = true;
+}
+
+Settlement::Run::~Run()
+{
+    if (m_owner)
+        m_settlement.m_running = false;
+}
+
+Currency Settlement::OrderTotal()
+{
+    const GlobalData &g = G();
+    return StoredOrderTotal(db(), g.SitzungRecord.Maschine, g.DecimalStellen, g.VKPreisFormat);
+}
+
+const std::optional<Settlement::OpenCharge> &Settlement::openCharge() const
+{
+    dropForeignCharge();
+    return m_openCharge;
+}
+
+void Settlement::dropForeignCharge() const
+{
+    if (!m_openCharge || !G().Datenbank)
+        return;
+    const QList<qint32> open = openPositionIds();
+    for (qint32 id : m_openCharge->Positionen)
+        if (open.contains(id))
+            return;
+    m_openCharge.reset();
+    storeCharge();
+}
+
+QString Settlement::KeptChargeFile()
+{
+    const GlobalData &g = G();
+    return g.DBPfad + QStringLiteral("kartenzahlung-") + TillNameLock::FileNamePart(g.SitzungRecord.Maschine)
+           + QStringLiteral(".txt");
+}
+
+void Settlement::storeCharge() const
+{
+    const QString path = KeptChargeFile();
+    if (!m_openCharge) {
+        QFile::remove(path);
+        return;
+    }
+    QStringList ids;
+    for (qint32 id : m_openCharge->Positionen)
+        ids << QString::number(id);
+    const QString text = QStringLiteral("Maschine=") + G().SitzungRecord.Maschine + QLatin1Char('\n')
+                         + QStringLiteral("Betrag=") + QString::number(m_openCharge->Betrag.raw()) + QLatin1Char('\n')
+                         + QStringLiteral("KartenName=") + m_openCharge->KartenName + QLatin1Char('\n')
+                         + QStringLiteral("Positionen=") + ids.join(QLatin1Char(',')) + QLatin1Char('\n');
+    if (!vtr::text::replaceFile(path, text.toUtf8()))
+        throw vtr::AppError(75, QStringLiteral("frmKasse"),
+                            QStringLiteral("Die Kartenzahlung kann nicht vorgemerkt werden: ") + path);
+}
+
+void Settlement::OfferKeptCharge()
+{
+    try {
+        QFile file(KeptChargeFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        OpenCharge kept;
+        QString maschine;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                continue;
+            const QString key = line.left(eq), value = line.mid(eq + 1);
+            if (key == QLatin1String("Maschine"))
+                maschine = value;
+            else if (key == QLatin1String("Betrag"))
+                kept.Betrag = Currency::fromRaw(value.toLongLong());
+            else if (key == QLatin1String("KartenName"))
+                kept.KartenName = value;
+            else if (key == QLatin1String("Positionen"))
+                for (const QString &id : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    kept.Positionen << id.toInt();
+        }
+        file.close();
+        if (maschine != G().SitzungRecord.Maschine)
+            return;
+        m_openCharge = kept;
+        dropForeignCharge(); // its order was written or is gone: nothing to offer
+        if (!m_openCharge)
+            return;
+        const vtr::ui::Answer answer = vtr::ui::msgBox(
+            QStringLiteral("Bei der letzten Abrechnung an dieser Kasse wurde die Karte mit ")
+                + vbFormat(kept.Betrag, QStringLiteral("###0.00"))
+                + QStringLiteral(" € belastet, die Rechnung aber nicht erstellt.") + CrLf + CrLf
+                + QStringLiteral("Ja: Rechnung jetzt aus der offenen Bestellung mit dieser Kartenzahlung erstellen.")
+                + CrLf
+                + QStringLiteral("Nein: Die Zahlung bleibt vorgemerkt; bei der nächsten Kartenzahlung wird "
+                                 "nachgefragt."),
+            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1, m_till.owner());
+        if (answer == vtr::ui::Answer::Yes)
+            writeKeptCharge();
+    } catch (const std::exception &e) {
+        reportUnexpected(m_till.owner(), e);
+    }
+}
+
+void Settlement::writeKeptCharge()
+{
+    Run run(*this);
+    if (!run || !m_openCharge)
+        return;
+    const OpenCharge charge = *m_openCharge;
+    ZahlungRecordType &z = G().ZahlungRecord;
+    z.Bezahlt = 0;
+    z.Betrag_Gesamt = charge.Betrag;
+    z.Betrag_Gegeben = charge.Betrag;
+    z.Betrag_Zurueck = Currency();
+    z.ZahlArt = QStringLiteral("KARTE");
+    z.KartenTyp = charge.KartenName;
+    const qint32 RechnungID = m_till.SaveRechnung();
+    vtr::ui::doEvents();
+    if (RechnungID == 0) {
+        vtr::ui::msgBox(ChargedNotWrittenText(charge.Betrag), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
+                        SystemTitle, 1, m_till.owner());
+        m_till.LoadBestellungen();
+        return;
+    }
+    printByDruckModus(RechnungID, true);
+    ClearBestellung(Entry::Karte);
 }
 
 Currency Settlement::ShownTotalValue(const QString &text)
@@ -109,9 +252,9 @@ void Settlement::PayBar()
 {
     // The pad and the writer let window events run; a click or key that
     // arrives meanwhile must not start a second settlement of the same order.
-    if (m_running)
+    Run run(*this);
+    if (!run)
         return;
-    RunningGuard guard(m_running);
     try {
         payBar();
     } catch (const std::exception &e) {
@@ -126,8 +269,10 @@ void Settlement::payBar()
     GlobalData &g = G();
     m_till.moveMousePointerAway();
 
-    const QString shown = m_till.shownTotal();
-    const Currency total = ShownTotalValue(shown);
+    // What the sale writes is what the order holds: the stored rows, not
+    // the label.
+    const Currency total = OrderTotal();
+    const QString shown = vbFormat(total, g.VKPreisFormat);
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
     z.Betrag_Gesamt = g.RoundDecimal ? ShownTotalValue(vbFormat(total, QStringLiteral("###0.00"))) : total;
@@ -178,9 +323,9 @@ void Settlement::payBar()
 
 void Settlement::PayKarte(const QString &KartenTyp)
 {
-    if (m_running)
+    Run run(*this);
+    if (!run)
         return;
-    RunningGuard guard(m_running);
     try {
         payKarte(KartenTyp);
     } catch (const std::exception &e) {
@@ -193,8 +338,8 @@ void Settlement::payKarte(const QString &KartenTyp)
     if (m_till.positionCount() == 0)
         return;
     GlobalData &g = G();
-    const QString shown = m_till.shownTotal();
-    const Currency total = ShownTotalValue(shown);
+    const Currency total = OrderTotal();
+    const QString shown = vbFormat(total, g.VKPreisFormat);
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
     z.Betrag_Gesamt = total;
@@ -218,7 +363,7 @@ void Settlement::payKarte(const QString &KartenTyp)
         const Currency amount = TerminalAmount(total);
         m_till.moveMousePointerAway();
         QString kartenName;
-        if (!chargeTerminal(amount, kartenName)) {
+        if (!ChargeTerminal(amount, kartenName)) {
             m_till.LoadBestellungen();
             return;
         }
@@ -236,14 +381,14 @@ void Settlement::payKarte(const QString &KartenTyp)
         m_till.LoadBestellungen();
         return;
     }
-    m_openCharge.reset();
     printByDruckModus(RechnungID, true);
     ClearBestellung(Entry::Karte);
 }
 
-bool Settlement::chargeTerminal(Currency amount, QString &kartenName)
+bool Settlement::ChargeTerminal(Currency amount, QString &kartenName)
 {
     GlobalData &g = G();
+    dropForeignCharge();
     if (m_openCharge) {
         // The card was charged before but the sale was never written. The
         // cashier decides whether that charge pays this order; the card is
@@ -271,6 +416,7 @@ bool Settlement::chargeTerminal(Currency amount, QString &kartenName)
                 return false;
         }
         m_openCharge.reset();
+        storeCharge();
     }
     if (!g.ZVTObjekt)
         throw vtr::AppError(91, QStringLiteral("frmKasse"),
@@ -279,9 +425,11 @@ bool Settlement::chargeTerminal(Currency amount, QString &kartenName)
         return false;
     // Remembered before anything else can fail: from here on the card is
     // charged.
-    m_openCharge = OpenCharge{amount, QString()};
+    m_openCharge = OpenCharge{amount, QString(), openPositionIds()};
+    storeCharge();
     kartenName = g.ZVTObjekt->KartenName();
     m_openCharge->KartenName = kartenName;
+    storeCharge();
     return true;
 }
 
@@ -328,8 +476,13 @@ void Settlement::printByDruckModus(qint32 RechnungID, bool hourglass)
 void Settlement::ClearBestellung(Entry entry)
 {
     GlobalData &g = G();
-    if (g.Datenbank)
-        g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = ?"), {g.SitzungRecord.Maschine});
+    // The order is settled (or was none): a charge kept for it is done.
+    // Its rows went with the sale's own transaction; a position booked
+    // since then stays.
+    if (m_openCharge) {
+        m_openCharge.reset();
+        storeCharge();
+    }
     m_till.requeryOrder();
     if (entry != Entry::Auszahlung) {
         frmKasse::ResetKunde();

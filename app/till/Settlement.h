@@ -89,20 +89,62 @@ public:
     // "Zu zahlender Betrag:" and the amount on the customer display; a
     // display that does not open is skipped.
     void SetLCDBetrag(CustomerDisplay::Payment payment, const QString &shownTotal, vtr::Currency total);
-    // The close of a settled sale: this till's order rows deleted, the
-    // walk-in customer back, the order list reloaded.
+    // The close of a settled sale (its order rows went with the sale's
+    // transaction): the walk-in customer back, the order list reloaded.
     void ClearBestellung(Entry entry);
 
     // True while a settlement runs (a second one is refused meanwhile).
     bool running() const { return m_running; }
 
+    // One settlement at a time across every entry (cash, card, voucher
+    // redemption and payout, documents): a Run that finds another one
+    // running is false and the entry does nothing. The pads, the terminal
+    // and the writers let window events run, so a queued click or key must
+    // not start a second settlement of the same order.
+    class Run {
+    public:
+        explicit Run(Settlement &settlement);
+        ~Run();
+        Run(const Run &) = delete;
+        Run &operator=(const Run &) = delete;
+        explicit operator bool() const { return m_owner; }
+
+    private:
+        Settlement &m_settlement;
+        bool m_owner;
+    };
+
     // A card charged on the terminal whose sale could not be written: the
-    // next card settlement asks before it charges again.
+    // next card payment of the same order asks before it charges again.
+    // The charge belongs to the order it paid (its positions' ids): it is
+    // dropped when that order is settled any other way, voided or parked,
+    // and never offered to another order.
     struct OpenCharge {
         vtr::Currency Betrag;
         QString KartenName;
+        QList<qint32> Positionen;
     };
-    const std::optional<OpenCharge> &openCharge() const { return m_openCharge; }
+    const std::optional<OpenCharge> &openCharge() const;
+
+    // A kept charge survives the program: it is written to a small file in
+    // the data folder the moment the terminal confirms it and removed once
+    // its order is settled or gone. At the next start of the same till,
+    // while its order is still open, the cashier is told the charged amount
+    // and can have the sale written from the kept order at once (Yes) or
+    // keep the charge for the next card payment (No).
+    void OfferKeptCharge();
+    // The file of this till's kept charge.
+    static QString KeptChargeFile();
+
+    // Charges `amount` on the payment terminal, or takes the kept charge of
+    // this order when the cashier says so; false when nothing is to be
+    // written (refused, or the cashier declined). From the moment the
+    // terminal confirms, the charge is kept until a sale is written.
+    bool ChargeTerminal(vtr::Currency amount, QString &kartenName);
+
+    // The amount to pay: the stored open order of this till, summed as the
+    // order list shows it (never the total label's text).
+    static vtr::Currency OrderTotal();
 
     // The order total read from the total field's text.
     static vtr::Currency ShownTotalValue(const QString &text);
@@ -119,12 +161,15 @@ private:
     // The receipt by DruckModus; from a card entry the hourglass shows.
     void printByDruckModus(qint32 RechnungID, bool hourglass);
     void printTo(qint32 RechnungID, qint32 mode);
-    // Terminal payment with the question about an earlier charge; false
-    // when no payment is to be written.
-    bool chargeTerminal(vtr::Currency amount, QString &kartenName);
+    // Drops a kept charge whose order is no longer open.
+    void dropForeignCharge() const;
+    // Writes the kept charge to its file, or removes the file when there is
+    // none.
+    void storeCharge() const;
+    void writeKeptCharge();
 
     SettlementTill &m_till;
     bool m_running = false;
     vtr::Currency m_gesamtCopy; // Betrag_Gesamt as first set by PayBar
-    std::optional<OpenCharge> m_openCharge;
+    mutable std::optional<OpenCharge> m_openCharge;
 };

@@ -64,7 +64,7 @@ void createDocument(SettlementDocument kind, SettlementTill &till, Settlement &s
                             SystemTitle, 1, till.owner());
             return;
         }
-        const vtr::Currency total = Settlement::ShownTotalValue(till.shownTotal());
+        const vtr::Currency total = Settlement::OrderTotal();
         ZahlungRecordType &z = g.ZahlungRecord;
         z.Betrag_Gesamt = total;
         z.Betrag_Gegeben = total;
@@ -99,10 +99,9 @@ void CreateSettlementDocument(SettlementDocument kind, SettlementTill &till, Set
 {
     // The writer and the print let window events run; a second click must
     // not write the same order twice.
-    static bool running = false;
-    if (running || settlement.running())
+    Settlement::Run run(settlement);
+    if (!run)
         return;
-    running = true;
     try {
         createDocument(kind, till, settlement);
     } catch (const std::exception &e) {
@@ -110,5 +109,4 @@ void CreateSettlementDocument(SettlementDocument kind, SettlementTill &till, Set
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ShowErrorMessage(till.owner(), e, QStringLiteral("frmKasse"));
     }
-    running = false;
 }

@@ -78,9 +78,10 @@ void StornoSelectedPosition(frmKasse &kasse)
     if (kasse.lvwBestellung->topLevelItemCount() == 0)
         return;
     try {
-        vtr::db::Recordset &rs = kasse.rsBestellung;
-        if (rs.eof() || rs.bof())
+        // The highlighted line's stored row, re-found by its id.
+        if (!kasse.SelectedPosition())
             return;
+        vtr::db::Recordset &rs = kasse.rsBestellung;
         const int id = rs.value(QStringLiteral("ID")).toInt();
         const QString nummer = rs.text(QStringLiteral("ArtikelNummer"));
         const QString sn = rs.text(QStringLiteral("SNNummer"));

@@ -23,12 +23,6 @@ namespace {
 const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
-bool &runningFlag()
-{
-    static bool running = false;
-    return running;
-}
-
 vtr::db::Database &db()
 {
     if (!G().Datenbank)
@@ -56,6 +50,29 @@ struct Voucher {
     QString WarenGruppe;
 };
 
+// A voucher that an open, parked or account order still sells: its sale is
+// not written yet, so its balance is not paid for.
+bool soldInAnOpenOrder(qint32 gutscheinId)
+{
+    const QString nr = QString::number(gutscheinId);
+    for (const char *table : {"Bestellung", "TMPOrder", "KundenKontoOrder"}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ArtikelNummer = '401-Gutschein' "
+                                           "AND Trim(SNNummer) = ?")
+                                .arg(QLatin1String(table));
+        if (db().scalar(sql, {nr}).toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+// Gives a redeemed amount back to the voucher (a relative change, so that
+// whatever else happened to the balance meanwhile stays).
+void creditVoucher(qint32 gutscheinId, Currency amount)
+{
+    db().execute(QStringLiteral("UPDATE Gutscheine SET Betrag = Betrag + ? WHERE GutscheinID = ?"),
+                 {QVariant::fromValue(amount.toDouble()), gutscheinId}, vtr::db::ExecuteMode::FailOnError);
+}
+
 // The voucher number asked, the voucher found and its balance checked; no
 // value (after the message, if any) when there is nothing to redeem.
 std::optional<Voucher> askVoucher(QWidget *owner)
@@ -78,6 +95,12 @@ std::optional<Voucher> askVoucher(QWidget *owner)
     if (rs.eof()) {
         hinweis(owner, QStringLiteral("Der Gutschein mit der Nummer ") + answer
                            + QStringLiteral(" konnte nicht gefunden werden."));
+        return std::nullopt;
+    }
+    if (soldInAnOpenOrder(v.GutscheinID)) {
+        hinweis(owner, QStringLiteral("Der Gutschein mit der Nummer ") + answer
+                           + QStringLiteral(" ist noch nicht bezahlt. Er kann erst eingelöst werden, wenn der Verkauf "
+                                            "abgerechnet ist."));
         return std::nullopt;
     }
     v.storedBetrag = rs.value(QStringLiteral("Betrag"));
@@ -135,30 +158,24 @@ void fillPayment(Currency rest, bool cash)
     z.KartenTyp = cash ? QString() : QStringLiteral("sonstige Kreditkarten");
 }
 
-class RunningGuard {
-public:
-    RunningGuard() { runningFlag() = true; }
-    ~RunningGuard() { runningFlag() = false; }
-    RunningGuard(const RunningGuard &) = delete;
-    RunningGuard &operator=(const RunningGuard &) = delete;
-};
-
 } // namespace
 
-VoucherPayment::VoucherPayment(SettlementTill &till, Settlement &settlement, std::function<void()> insertBestellung,
-                               std::function<void()> removeCurrentPosition)
+VoucherPayment::VoucherPayment(SettlementTill &till, Settlement &settlement, std::function<bool()> insertBestellung,
+                               std::function<void(qint32)> removePosition)
     : m_till(till),
       m_settlement(settlement),
       m_insertBestellung(std::move(insertBestellung)),
-      m_removeCurrentPosition(std::move(removeCurrentPosition))
+      m_removePosition(std::move(removePosition))
 {
 }
 
 void VoucherPayment::PayGutschein()
 {
-    if (!G().GutscheinEinloesen || runningFlag() || m_settlement.running())
+    if (!G().GutscheinEinloesen)
         return;
-    RunningGuard guard;
+    Settlement::Run run(m_settlement);
+    if (!run)
+        return;
     try {
         payGutschein();
     } catch (const std::exception &e) {
@@ -168,9 +185,11 @@ void VoucherPayment::PayGutschein()
 
 void VoucherPayment::PayOutGutschein()
 {
-    if (!G().GutscheinAuszahlung || runningFlag() || m_settlement.running())
+    if (!G().GutscheinAuszahlung)
         return;
-    RunningGuard guard;
+    Settlement::Run run(m_settlement);
+    if (!run)
+        return;
     try {
         payOutGutschein();
     } catch (const std::exception &e) {
@@ -178,7 +197,17 @@ void VoucherPayment::PayOutGutschein()
     }
 }
 
-void VoucherPayment::undoRedemption() { m_removeCurrentPosition(); }
+qint32 VoucherPayment::bookPosition()
+{
+    const QString maschine = G().SitzungRecord.Maschine;
+    const QString last = QStringLiteral("SELECT MAX(ID) FROM Bestellung WHERE Maschine = ?");
+    const qint32 before = db().scalar(last, {maschine}).toInt();
+    if (!m_insertBestellung())
+        return 0;
+    // The booking reports its own failures; only a stored row counts.
+    const qint32 id = db().scalar(last, {maschine}).toInt();
+    return id > before ? id : 0;
+}
 
 void VoucherPayment::print(qint32 RechnungID)
 {
@@ -208,7 +237,7 @@ void VoucherPayment::payGutschein()
     if (!voucher)
         return;
 
-    const Currency total = Settlement::ShownTotalValue(m_till.shownTotal());
+    const Currency total = Settlement::OrderTotal();
     const Currency used = total >= voucher->Betrag ? voucher->Betrag : total;
     const Currency newBalance = voucher->Betrag - used;
     const QString nr = QString::number(voucher->GutscheinID);
@@ -217,80 +246,98 @@ void VoucherPayment::payGutschein()
         QStringLiteral("Erlös aus Gutschein Nr. ") + nr + CrLf + QStringLiteral("Aktuelles Guthaben: ")
             + vtr::text::vbFormat(newBalance, g.VKPreisFormat) + QLatin1Char(' ') + g.WaehrungsSymbol,
         QStringLiteral("Stück"), -used, voucher->SteuerSatz);
-    m_insertBestellung();
+    // Without its position there is nothing to redeem: nothing debited,
+    // nothing charged, nothing written.
+    const qint32 position = bookPosition();
+    if (position == 0)
+        return;
 
-    const QString shownRest = m_till.shownTotal();
-    const Currency rest = Settlement::ShownTotalValue(shownRest);
-    m_settlement.SetLCDBetrag(CustomerDisplay::Payment::Voucher, shownRest, rest);
-
-    const bool cash =
-        vtr::ui::msgBox(QStringLiteral("Möchten Sie die eventuell anfallende Differenz als Barzahlung verbuchen?")
-                            + CrLf + CrLf
-                            + QStringLiteral("Wählen Sie Nein, wenn diese per Kreditkarte verrechnet werden soll."),
-                        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Zahlart..."), 1, owner)
-        == vtr::ui::Answer::Yes;
-    fillPayment(rest, cash);
-    ZahlungRecordType &z = g.ZahlungRecord;
-
-    if (cash) {
-        m_till.OpenKassenLade();
-        if (!g.ShowWechselgeldDialog) {
-            vtr::ui::doEvents();
-            fillPayment(rest, true);
-        } else {
-            {
-                frmKasseTotal pad(owner);
-                vtr::ui::runModal(pad);
-            }
-            if (z.Bezahlt == 0) {
-                if (m_till.positionCount() > 0)
-                    undoRedemption();
-                else
-                    m_till.display().SetLCDDefault();
-                return;
-            }
-        }
-    } else if (!g.ZVTEnabled) {
-        if (vtr::ui::msgBox(Settlement::ManualCardText(rest, g.VKPreisFormat), vtr::ui::Buttons::OKCancel,
-                            vtr::ui::Icon::Information, QStringLiteral("Kreditkartenbuchung..."), 1, owner)
-            != vtr::ui::Answer::OK) {
-            undoRedemption();
-            return;
-        }
-    } else {
-        m_till.moveMousePointerAway();
-        if (!g.ZVTObjekt)
-            throw vtr::AppError(91, QStringLiteral("frmKasse"),
-                                QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-        if (!g.ZVTObjekt->Bezahlen(z.Betrag_Gesamt)) {
-            undoRedemption();
-            return;
-        }
-        z.KartenTyp = g.ZVTObjekt->KartenName();
-    }
-
-    // The voucher is debited together with the sale: both or neither.
-    qint32 RechnungID = 0;
-    {
-        vtr::db::Transaction transaction(db());
-        if (!debitVoucher(*voucher, newBalance)) {
-            transaction.rollback();
-            hinweis(owner, changedElsewhereText());
-            undoRedemption();
-            return;
-        }
-        RechnungID = m_till.SaveRechnung();
-        vtr::ui::doEvents();
-        if (RechnungID != 0)
-            transaction.commit();
-    }
-    if (RechnungID == 0) {
-        hinweis(owner, Settlement::ErrorText());
-        m_till.LoadBestellungen();
+    // The voucher is checked and debited before any payment for the rest
+    // is asked; every way out below that writes no sale gives it back.
+    if (!debitVoucher(*voucher, newBalance)) {
+        hinweis(owner, changedElsewhereText());
+        m_removePosition(position);
         return;
     }
-    print(RechnungID);
-    m_settlement.ClearBestellung(Settlement::Entry::Gutschein);
+    bool debited = true;
+    const auto undo = [&] {
+        if (debited)
+            creditVoucher(voucher->GutscheinID, used);
+        debited = false;
+        m_removePosition(position);
+    };
+    try {
+        const Currency rest = Settlement::OrderTotal();
+        const QString shownRest = vtr::text::vbFormat(rest, g.VKPreisFormat);
+        m_settlement.SetLCDBetrag(CustomerDisplay::Payment::Voucher, shownRest, rest);
+
+        const bool cash =
+            vtr::ui::msgBox(QStringLiteral("Möchten Sie die eventuell anfallende Differenz als Barzahlung verbuchen?")
+                                + CrLf + CrLf
+                                + QStringLiteral("Wählen Sie Nein, wenn diese per Kreditkarte verrechnet werden soll."),
+                            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Zahlart..."), 1, owner)
+            == vtr::ui::Answer::Yes;
+        fillPayment(rest, cash);
+        ZahlungRecordType &z = g.ZahlungRecord;
+
+        bool charged = false;
+        if (cash) {
+            m_till.OpenKassenLade();
+            if (!g.ShowWechselgeldDialog) {
+                vtr::ui::doEvents();
+                fillPayment(rest, true);
+            } else {
+                {
+                    frmKasseTotal pad(owner);
+                    vtr::ui::runModal(pad);
+                }
+                if (z.Bezahlt == 0) {
+                    undo();
+                    return;
+                }
+            }
+        } else if (!g.ZVTEnabled) {
+            if (vtr::ui::msgBox(Settlement::ManualCardText(rest, g.VKPreisFormat), vtr::ui::Buttons::OKCancel,
+                                vtr::ui::Icon::Information, QStringLiteral("Kreditkartenbuchung..."), 1, owner)
+                != vtr::ui::Answer::OK) {
+                undo();
+                return;
+            }
+        } else {
+            m_till.moveMousePointerAway();
+            QString kartenName;
+            if (!m_settlement.ChargeTerminal(z.Betrag_Gesamt, kartenName)) {
+                undo();
+                return;
+            }
+            charged = true;
+            z.KartenTyp = kartenName;
+        }
+
+        const qint32 RechnungID = m_till.SaveRechnung();
+        vtr::ui::doEvents();
+        if (RechnungID == 0) {
+            if (charged) {
+                // The card is charged: the order stays as it was paid, the
+                // redemption with it, and the charge is kept for it.
+                hinweis(owner, Settlement::ChargedNotWrittenText(z.Betrag_Gesamt));
+                m_till.LoadBestellungen();
+            } else {
+                hinweis(owner, Settlement::ErrorText());
+                undo();
+            }
+            return;
+        }
+        print(RechnungID);
+        m_settlement.ClearBestellung(Settlement::Entry::Gutschein);
+    } catch (...) {
+        try {
+            undo();
+        } catch (const std::exception &) {
+            // The first error is the one the cashier is told about.
+        }
+        throw;
+    }
 }
 
 void VoucherPayment::payOutGutschein()
@@ -309,11 +356,16 @@ void VoucherPayment::payOutGutschein()
     g.ArtikelRecord = voucherArtikel(QStringLiteral("401-Entnahme"), QStringLiteral("Gutscheinauszahlung"),
                                      QStringLiteral("Gutscheinauszahlung"), QString(), QStringLiteral("x"),
                                      voucher->Betrag, Currency());
-    m_insertBestellung();
+    // Without its position nothing is paid out: the voucher keeps its
+    // balance, no receipt is written and the drawer stays shut.
+    const qint32 position = bookPosition();
+    if (position == 0)
+        return;
 
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
-    z.Betrag_Gesamt = voucher->Betrag;
+    // The withdrawal's total is its line as the till shows it.
+    z.Betrag_Gesamt = Settlement::OrderTotal();
     z.Betrag_Gegeben = Currency();
     z.Betrag_Zurueck = Currency();
     z.ZahlArt = QStringLiteral("ENTNAHME");
@@ -333,13 +385,14 @@ void VoucherPayment::payOutGutschein()
                 transaction.commit();
         }
     }
-    if (changed) {
-        hinweis(owner, changedElsewhereText());
-    } else if (RechnungID != 0) {
+    if (RechnungID != 0) {
+        // Printed after the commit: the withdrawal stands whatever the print.
         m_till.OpenKassenLade();
         print(RechnungID);
     } else {
-        hinweis(owner, QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
+        hinweis(owner, changed ? changedElsewhereText()
+                               : QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
+        m_removePosition(position);
     }
     m_settlement.ClearBestellung(Settlement::Entry::Auszahlung);
 }

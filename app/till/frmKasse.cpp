@@ -13,6 +13,7 @@
 #include "app/till/QuickKeys.h"
 #include "app/till/StockLine.h"
 #include "app/till/StornoPosition.h"
+#include "app/till/TillNameLock.h"
 #include "app/till/frmKasseArtikelInfo.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "components/bars/VTRNTitleBar.h"
@@ -132,8 +133,23 @@ bool frmKasse::Form_Load()
         InitKasseForm();
         ResetKunde();
         g.SitzungRecord.Maschine = systemObject().ComputerName();
+        // One open order per till: a second running till under the same
+        // name on this database would share it.
+        if (!m_nameLock.acquire(db().path(), g.SitzungRecord.Maschine)) {
+            if (!m_nameLock.error().isEmpty())
+                throw vtr::AppError(3050, objectName(),
+                                    QStringLiteral("Die Sperrdatei der Kasse kann nicht angelegt werden: ")
+                                        + m_nameLock.error());
+            vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+            vtr::ui::msgBox(TillNameLock::RefusedText(g.SitzungRecord.Maschine), vtr::ui::Buttons::OK,
+                            vtr::ui::Icon::Critical, SystemTitle, 1, this);
+            m_loaded = false;
+            if (g_instance == this)
+                g_instance = nullptr;
+            close();
+            return false;
+        }
 
-        rsArtikel = db().openRecordset(QStringLiteral("Artikel"), vtr::db::RecordsetType::Dynaset);
         rsBestellung = db().openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID"),
                                           vtr::db::RecordsetType::Dynaset, {g.SitzungRecord.Maschine});
 
@@ -154,6 +170,9 @@ bool frmKasse::Form_Load()
         m_loaded = true;
         LoadBestellungen();
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        // A card charged before the program ended, whose sale was never
+        // written: told now, and the sale can be written from the order.
+        m_settlement->settlement().OfferKeptCharge();
         return true;
     } catch (const std::exception &e) {
         // A till that could not be built is not left open half built.
@@ -219,36 +238,17 @@ void frmKasse::LoadBestellungen()
     try {
         lvwBestellung->clear();
         vtr::ui::doEvents();
-        if (rsBestellung.recordCount() > 0)
-            rsBestellung.moveFirst();
-        rsBestellung.requery();
-
-        const GlobalData &g = G();
-        while (!rsBestellung.eof()) {
-            const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
-            const double factor = rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble() / 100.0 + 1.0;
-            const vtr::Currency net = vtr::Currency::fromDouble(charged.toDouble() / factor);
-            const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
-            const QString total = g.DecimalStellen < 3
-                                      ? vtr::text::vbFormat(charged * count, g.VKPreisFormat)
-                                      : vtr::text::vbFormat(QVariant(factor * net.toDouble() * count), g.VKPreisFormat);
-            addListRow(rsBestellung.value(QStringLiteral("ID")).toInt(),
-                       rsBestellung.text(QStringLiteral("ArtikelNummer")),
-                       rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
-                       vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
-                           + rsBestellung.text(QStringLiteral("Einheit")),
-                       vtr::text::vbFormat(charged, g.VKPreisFormat), total);
-            rsBestellung.moveNext();
-        }
+        fillList();
         UpdateSumme();
 
         const int rows = lvwBestellung->topLevelItemCount();
         if (rows > 0) {
-            QTreeWidgetItem *last = lvwBestellung->topLevelItem(rows - 1);
-            lvwBestellung->setCurrentItem(last);
-            lvwBestellung->scrollToItem(last);
+            selectLine(lvwBestellung->topLevelItem(rows - 1));
             vtr::ui::doEvents();
-            ShowPositionInfo(last);
+            // Events run meanwhile may have rebuilt the list again: show
+            // what is selected now.
+            if (QTreeWidgetItem *selected = lvwBestellung->currentItem())
+                ShowPositionInfo(selected);
         } else {
             IsFromLieferung = false;
             FromLieferungID = 0;
@@ -260,6 +260,39 @@ void frmKasse::LoadBestellungen()
     } catch (const std::exception &e) {
         reportUnexpected(this, e);
     }
+}
+
+void frmKasse::fillList()
+{
+    // The list shows exactly the stored rows: whatever changed them (this
+    // window, a dialog it opened, another statement) is read again here.
+    const QSignalBlocker quiet(lvwBestellung);
+    lvwBestellung->clear();
+    if (rsBestellung.recordCount() > 0)
+        rsBestellung.moveFirst();
+    rsBestellung.requery();
+
+    const GlobalData &g = G();
+    while (!rsBestellung.eof()) {
+        const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
+        const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
+        const vtr::Currency steuer = vtr::Currency::fromDouble(rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble());
+        addListRow(rsBestellung.value(QStringLiteral("ID")).toInt(), rsBestellung.text(QStringLiteral("ArtikelNummer")),
+                   rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
+                   vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
+                       + rsBestellung.text(QStringLiteral("Einheit")),
+                   vtr::text::vbFormat(charged, g.VKPreisFormat),
+                   BookingLineTotalText(charged, qint32(std::lround(count)), steuer, g.DecimalStellen,
+                                        g.VKPreisFormat));
+        rsBestellung.moveNext();
+    }
+}
+
+void frmKasse::selectLine(QTreeWidgetItem *item)
+{
+    const QSignalBlocker quiet(lvwBestellung);
+    lvwBestellung->setCurrentItem(item);
+    lvwBestellung->scrollToItem(item);
 }
 
 void frmKasse::UpdateSumme()
@@ -275,6 +308,8 @@ void frmKasse::UpdateSumme()
             total += vtr::Currency::fromDouble(*value);
         }
         lblGesamt->setText(vtr::text::vbFormat(total, G().VKPreisFormat));
+        // A long total takes a smaller font rather than losing digits.
+        vtr::controls::fitLabelFont(lblGesamt, vtr::controls::dialogFont(20, true));
         lblBestand->setVisible(rows > 0);
     } catch (const std::exception &e) {
         reportUnexpected(this, e);
@@ -284,7 +319,7 @@ void frmKasse::UpdateSumme()
 // ---------------------------------------------------------------------------
 // Booking
 
-void frmKasse::InsertBestellung()
+bool frmKasse::InsertBestellung()
 {
     try {
         txtInput->clear();
@@ -296,10 +331,8 @@ void frmKasse::InsertBestellung()
                                                                 g.DBPfad + QStringLiteral("artikel.ini"));
 
         rsBestellung.addNew();
-        int id = 0;
         BookingPrice price;
         try {
-            id = rsBestellung.value(QStringLiteral("ID")).toInt();
             rsBestellung.setValue(QStringLiteral("Maschine"), s.Maschine);
             rsBestellung.setValue(QStringLiteral("KundenNummer"), s.KundenID);
             rsBestellung.setValue(QStringLiteral("PersonalNummer"), s.PersonalID);
@@ -316,6 +349,7 @@ void frmKasse::InsertBestellung()
             }
             price = ChooseBookingPrice({a.Nummer, a.EKPreis, a.VKPreis, a.VKPreis2, a.VKPreis3, a.Rabatt},
                                        {s.PreisGruppe, s.EKPreis, s.Rabatt});
+            CheckLineTotalFits(price.charged, a.Buchungs_Menge);
             rsBestellung.setValue(QStringLiteral("VKPreis"), price.listPrice);
             rsBestellung.setValue(QStringLiteral("VKPreis_Rabatt"), price.charged);
             rsBestellung.setValue(QStringLiteral("SteuerSatz"), a.SteuerSatz.toDouble());
@@ -335,19 +369,21 @@ void frmKasse::InsertBestellung()
             throw;
         }
 
-        QTreeWidgetItem *item = addListRow(
-            id, a.Nummer, a.Name, QString::number(a.Buchungs_Menge),
-            vtr::text::vbFormat(QVariant(a.Menge)) + QLatin1Char(' ') + a.Einheit,
-            vtr::text::vbFormat(price.charged, g.VKPreisFormat),
-            BookingLineTotalText(price.charged, a.Buchungs_Menge, a.SteuerSatz, g.DecimalStellen, g.VKPreisFormat));
-        lvwBestellung->setCurrentItem(item);
-        lvwBestellung->scrollToItem(item);
+        // The list is rebuilt from the stored rows, so it never shows a
+        // position twice or one that was not stored; the new position is
+        // the last one and becomes the selected one.
+        fillList();
         UpdateSumme();
-        if (lvwBestellung->topLevelItemCount() > 0)
+        if (const int rows = lvwBestellung->topLevelItemCount(); rows > 0) {
+            QTreeWidgetItem *item = lvwBestellung->topLevelItem(rows - 1);
+            selectLine(item);
             ShowPositionInfo(item);
+        }
+        return true;
     } catch (const std::exception &e) {
         reportUnexpected(this, e);
     }
+    return false;
 }
 
 void frmKasse::BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl)
@@ -385,27 +421,39 @@ void frmKasse::cmdEnter_Click()
 // ---------------------------------------------------------------------------
 // Position information
 
+bool frmKasse::moveToPosition(QTreeWidgetItem *Item)
+{
+    const int id = GetKeyID(Item->data(0, Qt::UserRole).toString(), 2);
+    // Read again, so that the row is the stored one: the recordset still
+    // holds rows that another statement or till has changed or deleted
+    // since it was last read.
+    rsBestellung.requery();
+    if (id > 0 && rsBestellung.findFirst(QStringLiteral("ID = ?"), {id}))
+        return true;
+    vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
+                                   "wurden diese durch einen anderen Benutzer gelöscht, oder es liegt ein "
+                                   "Datenbankproblem vor."),
+                    vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemTitle, 1, this);
+    rsBestellung.requery();
+    LoadBestellungen();
+    return false;
+}
+
+bool frmKasse::SelectedPosition()
+{
+    QTreeWidgetItem *selected = lvwBestellung->currentItem();
+    if (!selected)
+        return false;
+    return moveToPosition(selected);
+}
+
 void frmKasse::ShowPositionInfo(QTreeWidgetItem *Item)
 {
     if (!Item)
         return;
     try {
-        const int id = GetKeyID(Item->data(0, Qt::UserRole).toString(), 2);
-        rsBestellung.findFirst(QStringLiteral("ID = ?"), {id});
-        // The recordset still holds rows that another statement or till has
-        // deleted since it was last read; the table tells.
-        const bool gone = rsBestellung.noMatch()
-                          || db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE ID = ?"), {id}).toInt()
-                                 == 0;
-        if (gone) {
-            vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
-                                           "wurden diese durch einen anderen Benutzer gelöscht, oder es liegt ein "
-                                           "Datenbankproblem vor."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemTitle, 1, this);
-            rsBestellung.requery();
-            LoadBestellungen();
+        if (!moveToPosition(Item))
             return;
-        }
         const QString nummer = rsBestellung.text(QStringLiteral("ArtikelNummer"));
         if (!G().ShowLagerBestand) {
             lblBestand->hide();
@@ -466,27 +514,32 @@ void frmKasse::ShowArtikelInfo()
         QTreeWidgetItem *selected = lvwBestellung->currentItem();
         if (!selected)
             return;
-        if (!rsArtikel.findFirst(QStringLiteral("Nummer = ?"), {selected->text(0)}))
+        // The article row as stored now, so that an article added or
+        // changed at another PC after the till opened shows as it is.
+        vtr::db::Recordset art = db().openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                                    vtr::db::RecordsetType::Snapshot, {selected->text(0)});
+        if (art.eof())
             return;
         ArtikelRecordType &a = G().ArtikelRecord;
-        a.Nummer = rsArtikel.text(QStringLiteral("Nummer"));
-        a.WarenGruppe = rsArtikel.text(QStringLiteral("WarenGruppe"));
-        a.Name = rsArtikel.text(QStringLiteral("Name"));
-        a.LangText = rsArtikel.text(QStringLiteral("LangText"));
-        a.EKPreis = rsArtikel.currency(QStringLiteral("EKPreis"));
-        a.VKPreis = rsArtikel.currency(QStringLiteral("VKPreis"));
-        a.VKPreis2 = rsArtikel.currency(QStringLiteral("VKPreis2"));
-        a.VKPreis3 = rsArtikel.currency(QStringLiteral("VKPreis3"));
-        a.SteuerSatz = vtr::Currency::fromDouble(rsArtikel.value(QStringLiteral("SteuerSatz")).toDouble());
-        a.Einheit = rsArtikel.text(QStringLiteral("Einheit"));
-        a.Menge = rsArtikel.value(QStringLiteral("Menge")).toDouble();
-        a.Rabatt = rsArtikel.value(QStringLiteral("Rabatt")).toBool();
-        a.Aktiv = rsArtikel.value(QStringLiteral("Aktiv")).toBool();
-        a.PreisAngabe = rsArtikel.value(QStringLiteral("PreisAngabe")).toBool();
-        a.VolumenAngabe = rsArtikel.value(QStringLiteral("VolumenAngabe")).toBool();
-        a.LagerAktiv = rsArtikel.value(QStringLiteral("LagerAktiv")).toBool();
-        a.SollBestand = rsArtikel.value(QStringLiteral("SollBestand")).toDouble();
-        a.IstBestand = rsArtikel.value(QStringLiteral("IstBestand")).toDouble();
+        a.Nummer = art.text(QStringLiteral("Nummer"));
+        a.WarenGruppe = art.text(QStringLiteral("WarenGruppe"));
+        a.Name = art.text(QStringLiteral("Name"));
+        a.LangText = art.text(QStringLiteral("LangText"));
+        a.EKPreis = art.currency(QStringLiteral("EKPreis"));
+        a.VKPreis = art.currency(QStringLiteral("VKPreis"));
+        a.VKPreis2 = art.currency(QStringLiteral("VKPreis2"));
+        a.VKPreis3 = art.currency(QStringLiteral("VKPreis3"));
+        a.SteuerSatz = vtr::Currency::fromDouble(art.value(QStringLiteral("SteuerSatz")).toDouble());
+        a.Einheit = art.text(QStringLiteral("Einheit"));
+        a.Menge = art.value(QStringLiteral("Menge")).toDouble();
+        a.Rabatt = art.value(QStringLiteral("Rabatt")).toBool();
+        a.Aktiv = art.value(QStringLiteral("Aktiv")).toBool();
+        a.PreisAngabe = art.value(QStringLiteral("PreisAngabe")).toBool();
+        a.VolumenAngabe = art.value(QStringLiteral("VolumenAngabe")).toBool();
+        a.LagerAktiv = art.value(QStringLiteral("LagerAktiv")).toBool();
+        a.SollBestand = art.value(QStringLiteral("SollBestand")).toDouble();
+        a.IstBestand = art.value(QStringLiteral("IstBestand")).toDouble();
+        art.close();
         const QString path = ArtikelBildPfad(a.Nummer);
         a.Bild = QPixmap();
         if (QFile::exists(path) && !a.Bild.load(path))
@@ -535,11 +588,23 @@ bool frmKasse::eventFilter(QObject *watched, QEvent *event)
         if (!first)
             break;
         auto *key = static_cast<QKeyEvent *>(event);
+        const int code = key->key();
+        if (code == Qt::Key_Shift || code == Qt::Key_Control || code == Qt::Key_Alt || code == Qt::Key_Meta
+            || code == Qt::Key_AltGr)
+            break; // a modifier alone is no key of the till
         if (event->type() == QEvent::KeyPress) {
+            if (!key->isAutoRepeat())
+                m_keysDown.insert(key->key());
             if (mainToolBar->offerKey(*key))
                 return true;
             break;
         }
+        // A key acts once, when it is let go, and only when the till had it
+        // when it went down: a key held down repeats nothing, and a key
+        // pressed in a dialog the till opened does nothing here when it is
+        // let go after that dialog closed.
+        if (key->isAutoRepeat() || !m_keysDown.remove(key->key()))
+            break;
         int shift = 0;
         if (key->modifiers() & Qt::ShiftModifier)
             shift |= 1;
@@ -580,8 +645,22 @@ void frmKasse::showEvent(QShowEvent *event)
 void frmKasse::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FocusInput();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_keysDown.clear(); // what goes down elsewhere is not the till's
+        return;
+    }
+    // While a pad or dialog of the till is open, it keeps the keyboard: a
+    // scan typed after the till window was clicked goes into the pad, never
+    // past it.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->activateWindow();
+        if (QWidget *focus = modal->focusWidget())
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    FocusInput();
 }
 
 void frmKasse::closeEvent(QCloseEvent *event)

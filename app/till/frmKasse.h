@@ -1,5 +1,6 @@
 #pragma once
 #include "app/till/CustomerDisplay.h"
+#include "app/till/TillNameLock.h"
 #include "platform/db/Recordset.h"
 #include "platform/serial/CommControl.h"
 
@@ -56,14 +57,22 @@ public:
     // Order list and total.
     void LoadBestellungen();
     void UpdateSumme();
-    // Books ArtikelRecord as a position of the open order.
-    void InsertBestellung();
+    // Books ArtikelRecord as a position of the open order and rebuilds the
+    // list from the stored rows; false after the error box when nothing was
+    // booked.
+    bool InsertBestellung();
     // Books the linked articles of a position, one level deep.
     void BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl);
     // Shows a position: current row of rsBestellung, stock line, picture,
     // customer display.
     void ShowPositionInfo(QTreeWidgetItem *Item);
     void ShowArtikelInfo();
+    // The position the cashier sees highlighted, however the highlight got
+    // there (keys, mouse, a finger sliding on the screen): moves
+    // rsBestellung to its stored row, re-found by its id. False when no line
+    // is highlighted, or when the row is gone (after the message and the
+    // rebuild of the list).
+    bool SelectedPosition();
 
     // Customer display.
     bool OpenComPort(qint16 Port);
@@ -137,8 +146,9 @@ public:
     // The close query for an open or parked order; true lets the window close.
     virtual bool QueryCloseBestellung();
 
-    // Window state.
-    vtr::db::Recordset rsArtikel;
+    // Window state. Articles are read by their number when needed (no
+    // recordset over the table kept open, which would miss articles added
+    // or changed at another PC).
     vtr::db::Recordset rsBestellung;
     bool VerbundAktiv = false;
     bool IsFromLieferung = false;
@@ -205,6 +215,9 @@ private:
     void loadKartenTypen();
     QTreeWidgetItem *addListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
                                 const QString &menge, const QString &ePreis, const QString &gPreis);
+    void fillList();
+    void selectLine(QTreeWidgetItem *item);
+    bool moveToPosition(QTreeWidgetItem *item);
     void showStockLine(const QString &nummer, double ownQuantity, const QString &einheit);
     void showPicture(const QString &nummer);
 
@@ -216,6 +229,8 @@ private:
     friend class KasseSettlement;
     std::unique_ptr<KasseSettlement> m_settlement;
     QSet<const QObject *> m_keyWatched; // controls whose keys pass the window
+    QSet<int> m_keysDown;               // keys pressed while the till had the keyboard
+    TillNameLock m_nameLock;            // this till's name on its database, while open
     bool m_loaded = false;
 };
 

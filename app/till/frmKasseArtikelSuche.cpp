@@ -386,7 +386,17 @@ bool frmKasseArtikelSuche::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched == txtSuchBegriff) {
         SelectAllText(txtSuchBegriff);
     } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
+        // Typing while the result list has the focus goes into the search
+        // field (the list would jump to the first line starting with the
+        // digit), so a scan into the search never takes another article.
+        if (watched == lvwArtikel && !keyEvent->text().isEmpty() && keyEvent->text().at(0).isPrint()
+            && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            txtSuchBegriff->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(txtSuchBegriff, keyEvent);
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == txtSuchBegriff)
                 cmdSuche_Click();

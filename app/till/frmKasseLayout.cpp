@@ -157,8 +157,11 @@ void frmKasse::buildControls()
     lvwBestellung->setColumnWidth(3, twips(ColMenge));
     lvwBestellung->setColumnWidth(4, twips(ColEPreis));
     lvwBestellung->setColumnWidth(5, twips(ColGPreis));
-    connect(lvwBestellung, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { ShowPositionInfo(item); });
+    // The highlighted line is the position the till acts on, however the
+    // highlight moved: a click, or a press on one line and a release on
+    // another (a finger sliding on a touch screen).
+    connect(lvwBestellung, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *now, QTreeWidgetItem *) { ShowPositionInfo(now); });
 
     lblGesamt = new QLabel(QStringLiteral("0,00"), sspBestellung_BG);
     lblGesamt->setObjectName(QStringLiteral("lblGesamt"));

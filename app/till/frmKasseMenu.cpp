@@ -25,6 +25,7 @@
 #include "app/till/StornoPosition.h"
 #include "app/till/frmKassePfand.h"
 #include "platform/base/AppError.h"
+#include "platform/db/Database.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
 
@@ -265,18 +266,19 @@ void frmKasse::Form_KeyUp(int KeyCode, int Shift) { KasseKeyUp(*this, KeyCode, S
 // Filled in by the settlement, pads, dialogs and documents of the till.
 void frmKasse::PayBar() { m_settlement->settlement().PayBar(); }
 void frmKasse::PayKarte(const QString &KartenTyp) { m_settlement->settlement().PayKarte(KartenTyp); }
-void frmKasse::PayGutschein()
+namespace {
+VoucherPayment voucherPayment(frmKasse &kasse, KasseSettlement &settlement)
 {
-    VoucherPayment(*m_settlement, m_settlement->settlement(), [this] { InsertBestellung(); },
-                   [this] { rsBestellung.deleteRecord(); LoadBestellungen(); })
-        .PayGutschein();
+    return VoucherPayment(settlement, settlement.settlement(), [&kasse] { return kasse.InsertBestellung(); },
+                          [&kasse](qint32 id) {
+                              G().Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {id});
+                              kasse.LoadBestellungen();
+                          });
 }
-void frmKasse::PayOutGutschein()
-{
-    VoucherPayment(*m_settlement, m_settlement->settlement(), [this] { InsertBestellung(); },
-                   [this] { rsBestellung.deleteRecord(); LoadBestellungen(); })
-        .PayOutGutschein();
-}
+} // namespace
+
+void frmKasse::PayGutschein() { voucherPayment(*this, *m_settlement).PayGutschein(); }
+void frmKasse::PayOutGutschein() { voucherPayment(*this, *m_settlement).PayOutGutschein(); }
 void frmKasse::CreateGutschein()
 {
     ::CreateGutschein({this, &m_settlement->mainPrinter, &m_settlement->mainProperty, [this] { InsertBestellung(); }});

@@ -107,6 +107,17 @@ void frmKasseTotal::ShowChange()
 
 std::optional<frmKasseTotal::Payment> frmKasseTotal::CheckPayment()
 {
+    // No cashier hands over a million: a number that long is a scanned
+    // article number that landed in the pad, never money given.
+    const std::optional<Currency> typed = PadAmount(txtGegeben->text());
+    if (typed && (*typed >= Currency::fromUnits(1000000) || *typed <= Currency::fromUnits(-1000000))) {
+        msgBox(QStringLiteral("FEHLER: Der gegebene Betrag darf höchstens 6 Stellen vor dem Komma haben "
+                              "(höchstens 999999,99)."),
+               Buttons::OK, Icon::Critical, QStringLiteral("Systemmeldung..."), 1, this);
+        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, G().VKPreisFormat));
+        selectEntry();
+        return std::nullopt;
+    }
     if (PadAmountOf(txtBack->text()) < Currency()) {
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag kann nicht kleiner sein als die Rechnungssumme."),
                Buttons::OK, Icon::Critical, QStringLiteral("Systemmeldung..."), 1, this);

@@ -139,11 +139,12 @@ int main(int argc, char **argv)
 
     // For comparison: re-reading the whole table and searching it.
     std::vector<double> ms;
+    vtr::db::Recordset whole = G().Datenbank->openRecordset(QStringLiteral("Artikel"), vtr::db::RecordsetType::Dynaset);
     for (int n = 0; n < 50; ++n) {
         QElapsedTimer t;
         t.start();
-        kasse.rsArtikel.requery();
-        kasse.rsArtikel.findFirst(QStringLiteral("Nummer = ?"), {ean(int(rng() % unsigned(articles)) | 1)});
+        whole.requery();
+        whole.findFirst(QStringLiteral("Nummer = ?"), {ean(int(rng() % unsigned(articles)) | 1)});
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const Stats s = stats(ms);

@@ -84,6 +84,11 @@ void CSystem::SleepApp(qint32 nMillisecond) const
 
 QString CSystem::ComputerName() const
 {
+    // Where the host name cannot be changed (cloned machines, a default
+    // name), the installation sets the till's name here.
+    const QString configured = qEnvironmentVariable("VTRNTLRA_COMPUTERNAME").trimmed();
+    if (!configured.isEmpty())
+        return configured.toUpper().left(15);
     QString name = QSysInfo::machineHostName();
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)

@@ -36,7 +36,9 @@ public:
     // Suspends the calling thread.
     void SleepApp(qint32 nMillisecond) const;
     // "Gibt dem Name des Computers zurück." The short host name in upper
-    // case, at most 15 characters, as a Windows computer name.
+    // case, at most 15 characters, as a Windows computer name; the
+    // environment variable VTRNTLRA_COMPUTERNAME, when set, stands for the
+    // host name.
     QString ComputerName() const;
     // Kept for the interface; there is no screen-saver switch to reset here.
     void CtrlAltDel(bool bEnabled) const;

@@ -1,9 +1,12 @@
 #include "components/wizard/ControlDesign.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 
 namespace vtr::controls {
 
@@ -63,6 +66,14 @@ QFont dialogFont(double pointSize, bool bold)
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
+}
+
+void fitLabelFont(QLabel *label, QFont font, double minPointSize)
+{
+    const int room = label->contentsRect().width() - 2 * label->margin() - 2;
+    while (font.pointSizeF() > minPointSize && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+        font.setPointSizeF(std::max(minPointSize, font.pointSizeF() - 0.5));
+    label->setFont(font);
 }
 
 void setControlIndex(QWidget *w, int index)

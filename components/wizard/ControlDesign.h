@@ -14,6 +14,8 @@
 
 class QWidget;
 
+class QLabel;
+
 namespace vtr::controls {
 
 using vtr::ui::toTwips;
@@ -45,6 +47,10 @@ void setTextColor(QWidget *w, OleColor value);
 // The dialog font of the controls ("MS Sans Serif" in their design); where
 // that family is missing the system's sans-serif face stands in.
 QFont dialogFont(double pointSize, bool bold = false);
+
+// Gives a label `font`, made smaller step by step (down to `minPointSize`)
+// until its text fits the label's width, so that no digit is ever cut.
+void fitLabelFont(QLabel *label, QFont font, double minPointSize = 6.0);
 
 // Control arrays: members share one objectName and carry their index.
 void setControlIndex(QWidget *w, int index);

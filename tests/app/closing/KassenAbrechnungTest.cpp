@@ -96,6 +96,32 @@ TEST_F(KassenAbrechnungTest, ACancelledCountOrAFailingPrinterLeavesTheClosingUns
     EXPECT_EQ(drawer, 2); // the next attempt opens and counts again
 }
 
+TEST_F(KassenAbrechnungTest, ASecondWindowSettlingTheSameClosingIsToldAndOverwritesNothing)
+{
+    const qint32 nr = addAbschluss(maschine);
+    // Both windows read the closing unsettled; while the first one's count
+    // is open, the second counts 20 Euro and settles it.
+    int runs = 0;
+    script.on("frmKasseBestand", [&runs, nr](QDialog &d) {
+        auto &dlg = static_cast<frmKasseBestand &>(d);
+        if (++runs == 1) {
+            PrintKassenAbrechnung(nr, nullptr); // the second window, settled at once
+            dlg.txtZaehlung[11]->setText("1");  // the first window's count: 50 Euro
+        } else {
+            dlg.txtZaehlung[10]->setText("1");  // 20 Euro
+        }
+        dlg.cmdOK->click();
+    });
+    PrintKassenAbrechnung(nr, nullptr);
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(lastMessage().text, QStringLiteral("Diese Aktion ist nicht möglich, da bereits eine Abrechnung der "
+                                                 "Beleg-Nr.: %1 ausgeführt wurde.")
+                                      .arg(nr));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT KassenBestand FROM KassenAbschluss WHERE AbschlussID = ?", {nr}).toDouble(),
+                     20.0);
+}
+
 class KassenBestandDialog : public ClosingFixture {};
 
 TEST_F(KassenBestandDialog, AddsTheCountsByDenomination)

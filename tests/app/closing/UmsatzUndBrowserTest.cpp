@@ -56,6 +56,16 @@ TEST_F(UmsatzTest, SumsThisTillsOpenReceiptsByKind)
                                   "401-Einlage:\t20,00 €");
 }
 
+TEST_F(UmsatzTest, LinesWithoutArticleNumberCountAsTheClosingReportCountsThem)
+{
+    for (const qint32 id : {addRechnung(maschine, "BAR", "X", 4), addRechnung(maschine, "KARTE", "X", 6)})
+        db().execute("UPDATE RechnungsDetail SET ArtikelNummer = NULL WHERE RechnungID = ?", {id});
+    addRechnung(maschine, "BAR", "401-Einlage", 99);
+    const UmsatzSeitAbschluss u = LeseUmsatz(db(), maschine);
+    EXPECT_EQ(u.Bar, vtr::Currency::fromUnits(4));
+    EXPECT_EQ(u.Karte, vtr::Currency::fromUnits(6));
+}
+
 TEST_F(UmsatzTest, AnApostropheInTheTillNameAndAFreshTillGiveZeros)
 {
     G().SitzungRecord.Maschine = "O'BRIEN";

@@ -254,7 +254,10 @@ TEST_F(SetupDialog, SavingWritesEveryKeyInItsForm)
     EXPECT_EQ(dlg.txtDecimalStellen->text(), "2");
     EXPECT_EQ(ReadKonfig("GLOBAL", "DecimalStellenEKPreis"), "2");
     EXPECT_EQ(ReadKonfig("GLOBAL", "HalberSteuerSatz"), "7,0");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "VollerSteuerSatz"), "16,0");
+    // The fresh file had no full rate: the dialog shows and keeps the 19 %
+    // that start-up uses, never an old 16 %.
+    EXPECT_EQ(ReadKonfig("GLOBAL", "VollerSteuerSatz"), "19,0");
+    EXPECT_EQ(dlg.txtFullSteuersatz->text(), "19,0");
     EXPECT_EQ(ReadKonfig("GLOBAL", "SteuerText"), "Ust");
     EXPECT_EQ(ReadKonfig("GLOBAL", "EKPreisNettoAngabe"), "0");
     EXPECT_EQ(ReadKonfig("FIRMA", "USt"), "DE999");

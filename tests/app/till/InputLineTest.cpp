@@ -25,11 +25,11 @@ public:
     int sums = 0;
 
     void Enter() override { ++enters; }
-    vtr::db::Recordset &currentPosition() override
+    vtr::db::Recordset *currentPosition() override
     {
         rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = ?"),
                                 vtr::db::RecordsetType::Dynaset, {m_list->currentItem()->data(0, Qt::UserRole)});
-        return rs;
+        return &rs;
     }
     void ShowPositionInfo(QTreeWidgetItem *) override { ++positionInfos; }
     void UpdateSumme() override { ++sums; }

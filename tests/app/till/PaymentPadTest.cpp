@@ -109,6 +109,35 @@ TEST_F(PaymentPad, ShortAmountIsRefusedAndTheTotalEnteredAgain)
     EXPECT_EQ(ui.ui().messages[0].buttons, Buttons::OK);
 }
 
+TEST_F(PaymentPad, AScannedNumberInGegebenIsRefusedNamingTheLimit)
+{
+    const struct {
+        const char *typed;
+        bool paid;
+    } cases[] = {{"4006381333931", false}, {"1000000", false}, {"999999,99", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        pay(12.5);
+        ui.ui().messages.clear();
+        openPad<frmKasseTotal>([&](frmKasseTotal &p) {
+            type(p.txtGegeben, QString::fromUtf8(c.typed));
+            enter(p.txtGegeben); // a scanner ends with Enter
+            if (!c.paid) {
+                EXPECT_EQ(p.txtGegeben->text(), "12,50");
+                EXPECT_TRUE(wholeTextSelected(p.txtGegeben));
+            }
+        });
+        EXPECT_EQ(G().ZahlungRecord.Bezahlt, c.paid ? 1 : 0);
+        if (c.paid) {
+            EXPECT_TRUE(messages().isEmpty());
+        } else {
+            ASSERT_EQ(messages(), QStringList{QStringLiteral("FEHLER: Der gegebene Betrag darf höchstens 6 Stellen "
+                                                             "vor dem Komma haben (höchstens 999999,99).")});
+            EXPECT_EQ(G().ZahlungRecord.Betrag_Gegeben, Currency());
+        }
+    }
+}
+
 TEST_F(PaymentPad, KeysTypeIntoTheFieldAndClearShowsTheTotal)
 {
     pay(-3.2);

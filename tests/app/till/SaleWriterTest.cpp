@@ -99,9 +99,9 @@ protected:
                                   "EKDatum) VALUES (?, ?, 0, '', '01.02.2026')"),
                    {nummer, sn});
     }
-    void book(const Pos &p, const QString &maschine = Till)
+    void book(const Pos &p, const QString &maschine = Till, Database *on = nullptr)
     {
-        db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, KundenNummer, PersonalNummer, ArtikelNummer, "
+        (on ? *on : db).execute(QStringLiteral("INSERT INTO Bestellung (Maschine, KundenNummer, PersonalNummer, ArtikelNummer, "
                                   "ArtikelName, Buchungs_Menge, Menge, Einheit, EKPreis, VKPreis, VKPreis_Rabatt, "
                                   "SteuerSatz, IsRabatt, SNNummer, WarenGruppe, LangText, Zusatz1, Zusatz2, PreisInfo) "
                                   "VALUES (?, 0, ?, ?, ?, ?, ?, 'Stück', ?, ?, ?, ?, True, ?, 'Waren', '', ?, ?, '')"),
@@ -152,6 +152,10 @@ protected:
         addArticle("A", 10);
         addArticle("B", 10);
         addArticle("C", 10);
+        bookThreePositions();
+    }
+    void bookThreePositions()
+    {
         book({.nummer = "A", .anzahl = 2, .vkPreis = 2.5, .vkPreisRabatt = 2, .steuer = 19, .personal = 7});
         book({.nummer = "B", .anzahl = 1, .vkPreis = 1.07, .vkPreisRabatt = 1.07, .steuer = 7, .personal = 8});
         book({.nummer = "C", .anzahl = 3, .menge = 0.5, .vkPreis = 4, .vkPreisRabatt = 4, .steuer = 0});
@@ -224,8 +228,9 @@ TEST_F(SaleWriterTest, SaleWritesHeadAndLinesInBookingOrder)
             EXPECT_EQ(line.value("Menge").toDouble(), 0.5);
         }
     }
-    // The open order is the caller's to delete.
-    EXPECT_EQ(count("Bestellung"), 4);
+    // The sale took its open order with it; the other till's stays.
+    EXPECT_EQ(count("Bestellung"), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?", {OtherTill}).toInt(), 1);
 }
 
 TEST_F(SaleWriterTest, EmptyOrderStillGivesAReceipt)
@@ -325,10 +330,13 @@ TEST_F(SaleWriterTest, DeliveryNoteWritesLinesAndLowersStockOnce)
     addArticle("A", 10);
     addArticle("B", 10, false);
     addSerial("A", "S1");
-    book({.nummer = "A", .anzahl = 3, .menge = 1, .vkPreis = 0.99, .vkPreisRabatt = 0.99, .sn = "S1",
-          .zusatz1 = "rot", .zusatz2 = "XL"});
-    book({.nummer = "B", .anzahl = 1, .vkPreis = 2, .vkPreisRabatt = 2});
-    book({.nummer = "400-Diverses", .anzahl = 2, .vkPreis = 0.0125, .vkPreisRabatt = 0.0125});
+    const auto bookOrder = [this] {
+        book({.nummer = "A", .anzahl = 3, .menge = 1, .vkPreis = 0.99, .vkPreisRabatt = 0.99, .sn = "S1",
+              .zusatz1 = "rot", .zusatz2 = "XL"});
+        book({.nummer = "B", .anzahl = 1, .vkPreis = 2, .vkPreisRabatt = 2});
+        book({.nummer = "400-Diverses", .anzahl = 2, .vkPreis = 0.0125, .vkPreisRabatt = 0.0125});
+    };
+    bookOrder();
 
     const qint32 note = WriteLieferung(input(12));
     ASSERT_GT(note, 0);
@@ -359,11 +367,16 @@ TEST_F(SaleWriterTest, DeliveryNoteWritesLinesAndLowersStockOnce)
     EXPECT_DOUBLE_EQ(stock("B"), 10.0);
     EXPECT_EQ(rows("SELECT RechnungID FROM ArtikelSerienNummern").value("RechnungID").toInt(), 0);
 
+    // The note took its open order with it.
+    EXPECT_EQ(count("Bestellung"), 0);
+
     // The note loaded back into the till and invoiced: no second stock move,
     // no serial mark, and only this note is marked invoiced.
+    bookOrder();
     const qint32 otherNote = WriteLieferung(input(12));
     ASSERT_GT(otherNote, 0);
     EXPECT_DOUBLE_EQ(stock("A"), 4.0);
+    bookOrder();
     DocumentWriterInput in = input(12);
     in.IsFromLieferung = true;
     in.FromLieferungID = note;
@@ -427,6 +440,33 @@ TEST_F(SaleWriterTest, WalkInCustomerIsRefusedByOfferAndDeliveryNote)
     }
     EXPECT_DOUBLE_EQ(stock("A"), 10.0);
     EXPECT_EQ(count("Bestellung"), 3);
+}
+
+TEST_F(SaleWriterTest, APaymentThatIsNotTheStoredOrdersTotalWritesNothing)
+{
+    bookThree(); // 4 + 1,07 + 12 = 17,07
+    const struct {
+        const char *zahlArt;
+        double paid;
+        bool written;
+    } cases[] = {
+        {"BAR", 17.07, true},   {"BAR", 17.1, false},           {"KARTE", 14.5, false},
+        {"RECHNUNG_OFFEN", 17.07, true}, {"EINLAGE", 3, true}, // a cash slip is no payment of the order
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zahlArt) + " " + std::to_string(c.paid));
+        if (count("Bestellung") == 0)
+            bookThreePositions(); // a written sale took the order with it
+        const int before = rows(QStringLiteral("SELECT * FROM Rechnung")).recordCount();
+        DocumentWriterInput in = input();
+        in.CheckPaidTotal = true;
+        in.Zahlung.ZahlArt = QString::fromLatin1(c.zahlArt);
+        in.Zahlung.Betrag_Gesamt = money(c.paid);
+        EXPECT_EQ(WriteRechnung(in) > 0, c.written);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Rechnung")).recordCount(), before + (c.written ? 1 : 0));
+        if (!c.written)
+            EXPECT_TRUE(ui.ui().messages.back().text.contains(QStringLiteral("während der Zahlung verändert")));
+    }
 }
 
 TEST_F(SaleWriterTest, FaultAfterTheHeadLeavesNothing)
@@ -494,9 +534,6 @@ TEST_F(SaleWriterTest, LinesTakeTheBookingTimeWhereTheOrderKeepsIt)
 TEST_F(SaleWriterTest, TwoTillsWritingAtOnceBothCount)
 {
     addArticle("A", 1000);
-    book({.nummer = "A", .anzahl = 1}, Till);
-    book({.nummer = "A", .anzahl = 2}, OtherTill);
-    book({.nummer = "400-Diverses", .anzahl = 1}, OtherTill);
     db.close();
 
     constexpr int salesPerTill = 20;
@@ -508,9 +545,17 @@ TEST_F(SaleWriterTest, TwoTillsWritingAtOnceBothCount)
         in.db = own;
         in.Maschine = maschine;
         start.arrive_and_wait();
-        for (int i = 0; i < salesPerTill; ++i)
+        for (int i = 0; i < salesPerTill; ++i) {
+            // Each sale takes its order with it; the next one is booked anew.
+            if (maschine == Till) {
+                book({.nummer = "A", .anzahl = 1}, Till, &own);
+            } else {
+                book({.nummer = "A", .anzahl = 2}, OtherTill, &own);
+                book({.nummer = "400-Diverses", .anzahl = 1}, OtherTill, &own);
+            }
             if (WriteRechnung(in) <= 0)
                 ++failures;
+        }
     };
     std::thread first(till, Till);
     std::thread second(till, OtherTill);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // A till of the tests' own for the document and voucher settlements: the
 // open order lives in the fixture database, the total field shows its sum,
 // and every call of the settlement is logged.
@@ -53,8 +54,14 @@ public:
 
     // The till's booking of ArtikelRecord, as far as the settlement relies
     // on it: one more row, which becomes the current one.
-    void insertBestellung()
+    bool insertBestellung()
     {
+        if (beforeBooking)
+            beforeBooking();
+        if (failBooking) {
+            log("InsertBestellung failed");
+            return false;
+        }
         const ArtikelRecordType &a = G().ArtikelRecord;
         G().Datenbank->execute(
             QStringLiteral("INSERT INTO Bestellung (Maschine, KundenNummer, PersonalNummer, ArtikelNummer, "
@@ -64,12 +71,16 @@ public:
             {G().SitzungRecord.Maschine, a.Nummer, a.Name, a.LangText, a.WarenGruppe, a.Buchungs_Menge, a.Menge,
              a.Einheit, a.VKPreis.toDouble(), a.VKPreis.toDouble(), a.SteuerSatz.toDouble()});
         log("InsertBestellung:" + a.Nummer);
+        return true;
     }
-    void removeCurrentPosition()
+    void removePosition(qint32 id)
     {
-        G().Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = (SELECT MAX(ID) FROM Bestellung)"));
+        G().Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {id});
         log("removeCurrentPosition");
     }
+
+    bool failBooking = false; // the booking reports a failure and stores nothing
+    std::function<void()> beforeBooking; // runs as the booking starts
 
     void log(const QString &call) { calls << call; }
     bool called(const QString &prefix) const

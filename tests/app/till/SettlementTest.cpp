@@ -468,6 +468,37 @@ TEST_F(SettlementTest, ChargedButNotWrittenIsToldAndNotChargedAgainUnasked)
     EXPECT_EQ(offen(), 3);
 }
 
+TEST_F(SettlementTest, AKeptChargeBelongsToItsOrderOnly)
+{
+    useTerminal();
+    // Charged, not written; then the order is settled in cash: the charge
+    // is done with, the next order's card payment charges without asking.
+    bookOrder();
+    breakWriter();
+    settlement.PayKarte(QString());
+    mendWriter();
+    ASSERT_TRUE(settlement.openCharge());
+    G().ShowWechselgeldDialog = false;
+    settlement.PayBar();
+    EXPECT_FALSE(settlement.openCharge());
+
+    // Charged, not written; then the order is voided (or parked) and
+    // another one of the same amount is booked: never offered to it.
+    bookOrder();
+    breakWriter();
+    settlement.PayKarte(QString());
+    mendWriter();
+    ASSERT_TRUE(settlement.openCharge());
+    db().execute(QStringLiteral("DELETE FROM Bestellung"));
+    EXPECT_FALSE(settlement.openCharge());
+    bookOrder();
+    ui.ui().messages.clear();
+    settlement.PayKarte(QString());
+    EXPECT_TRUE(ui.ui().messages.empty()); // no question about an earlier charge
+    EXPECT_EQ(terminalCalls->count("Bezahlen 125000"), 3);
+    EXPECT_EQ(rechnungen(), 2);
+}
+
 TEST_F(SettlementTest, ASecondSettlementCannotStartWhileOneRuns)
 {
     bookOrder();

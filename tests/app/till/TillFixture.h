@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
+#include "app/till/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/text/Codec.h"
@@ -13,9 +14,27 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+// For a test program run again as a child process (a second till): the
+// global data block on the shop database the parent made, as start-up
+// leaves it.
+inline void OpenShopForChild(const QString &path)
+{
+    resetGlobalData();
+    GlobalData &g = G();
+    g.Datenbank = std::make_shared<vtr::db::Database>(
+        vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
+    g.SystemObjekt = std::make_shared<CSystem>();
+    g.AppPfad = g.DBPfad = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    g.DecimalStellen = 2;
+    g.VKPreisFormat = QStringLiteral("###0.00");
+    g.SitzungRecord.PersonalID = 1;
+    LoadColors();
+}
 
 class TillFixture : public ::testing::Test {
 protected:
@@ -69,6 +88,32 @@ protected:
                                     "VALUES (?, 'Allgemein', ?, ?, ?, ?, ?, 19, 1, 'Stk', ?, True, False, False, "
                                     "False, ?, ?, ?)"),
                      {nummer, name, ek, vk, vk2, vk3, rabatt, lagerAktiv, sollBestand, istBestand});
+    }
+
+    // A position booked through the till's own booking, as the Enter path
+    // leaves it.
+    static void bookAtTill(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1, double steuer = 19)
+    {
+        ArtikelRecordType &a = G().ArtikelRecord;
+        a = ArtikelRecordType();
+        a.Nummer = nummer;
+        a.Name = QStringLiteral("Artikel ") + nummer;
+        a.Buchungs_Menge = count;
+        a.Menge = 1;
+        a.Einheit = QStringLiteral("Stk");
+        a.VKPreis = a.VKPreis2 = a.VKPreis3 = vtr::Currency::fromDouble(vk);
+        a.SteuerSatz = vtr::Currency::fromDouble(steuer);
+        a.Rabatt = true;
+        kasse.InsertBestellung();
+    }
+
+    // A voucher with its balance; its number.
+    qint32 addVoucher(double betrag)
+    {
+        db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag, SteuerSatz, WarenGruppe, Name) "
+                                    "VALUES (?, 19, 'Gutscheine', 'Gutschein')"),
+                     {betrag});
+        return db().scalar(QStringLiteral("SELECT MAX(GutscheinID) FROM Gutscheine")).toInt();
     }
 
     // A position of an open order, as booking leaves it.

@@ -6,6 +6,7 @@
 
 #include "app/till/VoucherPayment.h"
 #include "app/till/frmKasse.h"
+#include "platform/terminal/FakeTerminal.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -33,13 +34,6 @@ protected:
         setPrintTargetQuestion({});
         TillFixture::TearDown();
     }
-    qint32 addVoucher(double betrag)
-    {
-        db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag, SteuerSatz, WarenGruppe, Name) "
-                                    "VALUES (?, 19, 'Gutscheine', 'Gutschein')"),
-                     {betrag});
-        return db().scalar(QStringLiteral("SELECT MAX(GutscheinID) FROM Gutscheine")).toInt();
-    }
     double balance(qint32 id)
     {
         return db().scalar(QStringLiteral("SELECT Betrag FROM Gutscheine WHERE GutscheinID = ?"), {id}).toDouble();
@@ -62,8 +56,8 @@ protected:
     }
     VoucherPayment payment()
     {
-        return VoucherPayment(till, settlement, [this] { till.insertBestellung(); },
-                              [this] { till.removeCurrentPosition(); });
+        return VoucherPayment(till, settlement, [this] { return till.insertBestellung(); },
+                              [this](qint32 id) { till.removePosition(id); });
     }
 
     DocumentTestTill till;
@@ -179,27 +173,65 @@ TEST_F(VoucherPaymentTest, CancelledCardUndoesTheRedemption)
     EXPECT_DOUBLE_EQ(balance(id), 50);
 }
 
-TEST_F(VoucherPaymentTest, VoucherSpentElsewhereMeanwhileIsNotSpentAgain)
+TEST_F(VoucherPaymentTest, VoucherSpentElsewhereBeforeTheRestIsPaidAsksNoPaymentAndWritesNothing)
 {
-    order(30);
-    const qint32 id = addVoucher(50);
-    answerNumber(QString::number(id));
-    // Another till redeems the voucher while this one asks how to pay.
-    ui.ui().onMessage = [&](const vtr::ui::ScriptedUi::Message &m) {
-        if (m.title == "Zahlart...")
+    // Another till redeems the voucher after this one read it, before the
+    // rest is paid: by hand (card, asked with OK/Cancel) and on the
+    // terminal fake. No payment is asked, nothing is written or charged.
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "by hand");
+        db().execute(QStringLiteral("DELETE FROM Bestellung"));
+        order(30);
+        const qint32 id = addVoucher(50);
+        answerNumber(QString::number(id));
+        auto calls = std::make_shared<QStringList>();
+        G().ZVTEnabled = terminal;
+        G().ZVTObjekt = terminal ? std::make_shared<vtr::terminal::FakeTerminal>(
+                                       std::make_shared<vtr::terminal::FakeTerminal::Script>(), calls)
+                                 : nullptr;
+        till.beforeBooking = [&] {
             db().execute(QStringLiteral("UPDATE Gutscheine SET Betrag = 5 WHERE GutscheinID = ?"), {id});
-    };
+        };
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::No, Answer::OK};
 
-    payment().PayGutschein();
+        payment().PayGutschein();
+        till.beforeBooking = nullptr;
 
-    EXPECT_EQ(rechnungen(), 0);
-    EXPECT_DOUBLE_EQ(balance(id), 5);
-    EXPECT_TRUE(sawMessage("Das Guthaben des Gutscheins wurde inzwischen an einer anderen Stelle verändert. "
-                           "Bitte geben Sie die Gutscheinnummer erneut ein."));
-    EXPECT_EQ(till.positionCount(), 1);
+        EXPECT_EQ(rechnungen(), 0);
+        EXPECT_DOUBLE_EQ(balance(id), 5);
+        EXPECT_TRUE(sawMessage("Das Guthaben des Gutscheins wurde inzwischen an einer anderen Stelle verändert. "
+                               "Bitte geben Sie die Gutscheinnummer erneut ein."));
+        for (const auto &m : ui.ui().messages) // how to pay the rest is never asked
+            EXPECT_NE(m.title, QStringLiteral("Zahlart..."));
+        EXPECT_TRUE(calls->isEmpty()); // the terminal was never asked to charge
+        EXPECT_EQ(till.positionCount(), 1);
+    }
 }
 
-TEST_F(VoucherPaymentTest, FailedSaleKeepsTheBalanceAndThePosition)
+TEST_F(VoucherPaymentTest, NoOtherSettlementStartsWhileARedemptionRuns)
+{
+    order(30);
+    const qint32 id = addVoucher(10);
+    answerNumber(QString::number(id));
+    // Clicks queued while the redemption asks how to pay the rest.
+    ui.ui().onMessage = [&](const vtr::ui::ScriptedUi::Message &m) {
+        if (m.title == "Zahlart...") {
+            settlement.PayBar();
+            settlement.PayKarte(QStringLiteral("VISA"));
+            payment().PayGutschein();
+            payment().PayOutGutschein();
+        }
+    };
+    ui.ui().answers = {Answer::Yes};
+    payment().PayGutschein();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 2);
+    EXPECT_EQ(till.calls.count("SaveRechnung"), 1);
+    EXPECT_DOUBLE_EQ(balance(id), 0);
+}
+
+TEST_F(VoucherPaymentTest, FailedSaleGivesTheBalanceBackAndTakesTheRedemptionOut)
 {
     order(30);
     const qint32 id = addVoucher(50);
@@ -212,8 +244,58 @@ TEST_F(VoucherPaymentTest, FailedSaleKeepsTheBalanceAndThePosition)
     EXPECT_EQ(ui.ui().messages.back().text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");
     EXPECT_EQ(rechnungen(), 0);
     EXPECT_DOUBLE_EQ(balance(id), 50);
-    EXPECT_EQ(till.positionCount(), 2);
-    EXPECT_TRUE(till.called("LoadBestellungen"));
+    EXPECT_EQ(till.positionCount(), 1);
+}
+
+TEST_F(VoucherPaymentTest, ARedemptionOrPayoutWhosePositionIsNotBookedChangesNothing)
+{
+    for (const bool payout : {false, true}) {
+        SCOPED_TRACE(payout ? "payout" : "redemption");
+        db().execute(QStringLiteral("DELETE FROM Bestellung"));
+        if (!payout)
+            order(30);
+        const qint32 id = addVoucher(20);
+        answerNumber(QString::number(id));
+        till.failBooking = true;
+        till.calls.clear();
+        if (payout)
+            payment().PayOutGutschein();
+        else
+            payment().PayGutschein();
+        till.failBooking = false;
+        EXPECT_DOUBLE_EQ(balance(id), 20);
+        EXPECT_EQ(rechnungen(), 0);
+        EXPECT_FALSE(till.called("OpenKassenLade"));
+        EXPECT_FALSE(till.called("SaveRechnung"));
+        EXPECT_EQ(till.positionCount(), payout ? 0 : 1);
+    }
+}
+
+TEST_F(VoucherPaymentTest, AVoucherSoldInAnOpenOrderCannotBeRedeemedBeforeItsSaleIsWritten)
+{
+    // Sold at another till, not yet paid there.
+    const qint32 id = addVoucher(25);
+    db().execute(QStringLiteral("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, "
+                                "VKPreis, VKPreis_Rabatt, SteuerSatz, SNNummer) "
+                                "VALUES ('ANDERE', '401-Gutschein', 'Gutschein', 1, 1, 25, 25, 0, ?)"),
+                 {QString::number(id)});
+    order(30);
+    answerNumber(QString::number(id));
+    payment().PayGutschein();
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_DOUBLE_EQ(balance(id), 25);
+    EXPECT_EQ(till.positionCount(), 1);
+    EXPECT_TRUE(sawMessage(QStringLiteral("Der Gutschein mit der Nummer %1 ist noch nicht bezahlt. Er kann erst "
+                                          "eingelöst werden, wenn der Verkauf abgerechnet ist.")
+                               .arg(id)));
+
+    // Once that sale is written, it is redeemed.
+    db().execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'ANDERE'"));
+    answerNumber(QString::number(id));
+    ui.ui().answers = {Answer::Yes};
+    payment().PayGutschein();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_DOUBLE_EQ(balance(id), 0);
 }
 
 TEST_F(VoucherPaymentTest, PrintTargetIsAskedWhateverTheModeAndTheModeComesBack)

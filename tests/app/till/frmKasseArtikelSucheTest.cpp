@@ -5,6 +5,7 @@
 #include "app/till/frmKasse.h"
 #include "tests/app/till/TillFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -110,6 +111,24 @@ TEST_F(frmKasseArtikelSucheTest, SearchMatchesNumberStartAndTextsAsBoundPatterns
         }
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Count(*) FROM Artikel")).toInt(), 5);
+}
+
+TEST_F(frmKasseArtikelSucheTest, AScanWhileTheListHasTheFocusGoesIntoTheSearchField)
+{
+    open(QStringLiteral("Getränke"));
+    frmKasseArtikelSuche d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.cmdSuche_Click();
+    d.lvwArtikel->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), d.lvwArtikel);
+    // A scan types its digits and Enter; the list would jump to "1201" at
+    // the first digit and take it.
+    QTest::keyClicks(d.lvwArtikel, QStringLiteral("3000"));
+    EXPECT_EQ(d.txtSuchBegriff->text(), QStringLiteral("3000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(numbers(d), QStringList{QStringLiteral("3000")});
+    EXPECT_EQ(G().ArtikelRecord.Nummer, QStringLiteral("3000"));
 }
 
 TEST_F(frmKasseArtikelSucheTest, OpenedWithTermKeepsTheRootAndTakesOrCancels)

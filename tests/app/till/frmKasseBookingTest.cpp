@@ -398,7 +398,6 @@ TEST_F(frmKasseBookingTest, ArticleInformationCard)
     kasse.ShowArtikelInfo();
     G().ArtikelInfo = true;
     db().execute(QStringLiteral("DELETE FROM Artikel WHERE Nummer = 'I1'"));
-    kasse.rsArtikel.requery();
     kasse.ShowArtikelInfo();
     EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseArtikelInfo")), 1);
     EXPECT_TRUE(ui.ui().messages.empty());

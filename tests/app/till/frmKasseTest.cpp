@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -151,8 +152,9 @@ TEST_F(frmKasseTest, LineTotalsAndTotalAreTheRoundedShownAmounts)
     const Case cases[] = {
         {"three at 9.6903", 2, {{3, 9.6903}}, {"9,69"}, {"29,07"}, "29,07"},
         {"two lines of 0.333", 2, {{1, 0.333}, {1, 0.333}}, {"0,33", "0,33"}, {"0,33", "0,33"}, "0,66"},
-        // Four places: the net price rounded to four places, grossed up again.
-        {"four places", 4, {{100, 9.6903}}, {"9,6903"}, {"969,0289"}, "969,0289"},
+        // Four places: the unrounded net price grossed up again, as at
+        // booking, so the total never changes on a reload.
+        {"four places", 4, {{100, 9.6903}}, {"9,6903"}, {"969,0300"}, "969,0300"},
     };
     for (const Case &c : cases) {
         db().execute(QStringLiteral("DELETE FROM Bestellung"));
@@ -274,12 +276,23 @@ TEST_F(frmKasseTest, KeysReachTheWindowOnceWhicheverControlHasTheFocus)
     kasse.txtInput->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), kasse.txtInput);
     // F5 passes the input line on to its parents; Ctrl+F4 too.
-    QKeyEvent f5(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
-    QCoreApplication::sendEvent(kasse.txtInput, &f5);
-    QKeyEvent ctrlF4(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier);
-    QCoreApplication::sendEvent(kasse.txtInput, &ctrlF4);
+    QTest::keyClick(kasse.txtInput, Qt::Key_F5);
+    QTest::keyClick(kasse.txtInput, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_EQ(kasse.calls, (QStringList{QStringLiteral("KeyUp:%1:0").arg(Qt::Key_F5),
                                         QStringLiteral("KeyUp:%1:2").arg(Qt::Key_F4)}));
+
+    // A key acts when it is let go, once, and only when it went down here:
+    // a held key repeats nothing, and a release without its press (the key
+    // went down in a dialog that has closed meanwhile) does nothing.
+    kasse.calls.clear();
+    QTest::keyPress(kasse.txtInput, Qt::Key_F5);
+    for (int i = 0; i < 5; ++i) {
+        QTest::simulateEvent(kasse.txtInput, false, Qt::Key_F5, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(kasse.txtInput, true, Qt::Key_F5, Qt::NoModifier, QString(), true);
+    }
+    QTest::keyRelease(kasse.txtInput, Qt::Key_F5);
+    QTest::keyRelease(kasse.txtInput, Qt::Key_F3);
+    EXPECT_EQ(kasse.calls, QStringList{QStringLiteral("KeyUp:%1:0").arg(Qt::Key_F5)});
 }
 
 TEST_F(frmKasseTest, MissingCardFileIsReportedAndTheTillOpens)
