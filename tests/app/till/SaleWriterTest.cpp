@@ -464,8 +464,9 @@ TEST_F(SaleWriterTest, APaymentThatIsNotTheStoredOrdersTotalWritesNothing)
         in.Zahlung.Betrag_Gesamt = money(c.paid);
         EXPECT_EQ(WriteRechnung(in) > 0, c.written);
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Rechnung")).recordCount(), before + (c.written ? 1 : 0));
-        if (!c.written)
+        if (!c.written) {
             EXPECT_TRUE(ui.ui().messages.back().text.contains(QStringLiteral("während der Zahlung verändert")));
+        }
     }
 }
 

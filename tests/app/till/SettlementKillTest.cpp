@@ -112,10 +112,11 @@ protected:
         }
         ASSERT_TRUE(child.waitForFinished(30000));
         // A child told to die at a step of the sale did die there.
-        if (killAtStep > 0)
+        if (killAtStep > 0) {
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "step " << killAtStep;
-        else if (killAfterMs < 0)
+        } else if (killAfterMs < 0) {
             EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        }
     }
 
     int count(const QString &sql, const QVariantList &params = {})

@@ -149,13 +149,15 @@ TEST_F(SettlementPathsTest, EveryHeadTotalIsTheSumOfItsLinesAsTheTillRoundsThem)
                         .toDouble());
                 const Currency lines = linesTotal(p, id);
                 const bool rounds = p.rounding == R::Always || (p.rounding == R::WithRoundDecimal && roundDecimal);
-                if (rounds)
+                if (rounds) {
                     EXPECT_EQ(head, lines.rounded(2)) << head.toDouble() << " vs " << lines.toDouble();
-                else
+                } else {
                     EXPECT_EQ(head, lines) << head.toDouble() << " vs " << lines.toDouble();
+                }
                 // The till showed the total its lines add up to.
-                if (!p.emptyOrder && what != QLatin1String("voucher, rest in cash"))
+                if (!p.emptyOrder && what != QLatin1String("voucher, rest in cash")) {
                     EXPECT_EQ(shownBefore, vtr::text::vbFormat(lines, g.VKPreisFormat));
+                }
                 EXPECT_EQ(kasse.lvwBestellung->topLevelItemCount(), 0);
                 vtr::ui::clearModalHandlers();
                 ui.ui().messages.clear();
