@@ -43,3 +43,7 @@ QString GetKeyText(const QString &Key, int PrefixLength);
 // Selects the whole content of a text field or editable combo box, so that
 // the next key typed replaces it. Other widgets are left alone.
 void SelectAllText(QWidget *Control);
+
+// `text` without leading and trailing blanks, as VB's Trim: spaces only;
+// tabs and line ends stay.
+QString TrimBlanks(const QString &text);

@@ -49,17 +49,6 @@ void WriteAbfrageFile(const QString &path, const QString &text)
         fail(75, QStringLiteral("Fehler beim Zugriff auf Pfad/Datei: ") + path);
 }
 
-QString TrimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 bool CreateNeueAbfrage(const QString &folder)
 {
     const QString path = folder + QString::fromUtf8(NeueAbfrageName);

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/Helpers.h"
 #include "app/core/GlobalData.h"
 
 #include <QString>
@@ -29,9 +30,6 @@ QString ReadAbfrageFile(const QString &path);
 // Replaces the file's content with `text` and CR LF (Windows-1252). The new
 // content replaces the old in one step, so a failed write leaves the old file.
 void WriteAbfrageFile(const QString &path, const QString &text);
-
-// `text` without leading and trailing blanks (spaces only; line ends stay).
-QString TrimBlanks(const QString &text);
 
 // Creates "Neue Abfrage.sql" in `folder` with its starting text. False (and
 // nothing written) when the file exists already.

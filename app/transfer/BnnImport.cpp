@@ -188,19 +188,7 @@ frmArtikelImportBNN::frmArtikelImportBNN(QWidget *parent) : TransferWizard(paren
     setObjectName(QStringLiteral("frmArtikelImportBNN"));
     setWindowTitle(QStringLiteral("BNN Schnittstelle..."));
     setFixedSize(twips(10800), twips(8400));
-    mainWizard = new WizardCtl(this);
-    mainWizard->setObjectName(QStringLiteral("mainWizard"));
-    mainWizard->setPaneName(QStringLiteral("wizPane"));
-    mainWizard->setPanes(3);
-    mainWizard->setGeometry(rect());
-    setFrame(mainWizard);
-    for (int i = 0; i < 3; ++i) {
-        auto *pane = new WizardPane(this);
-        pane->setObjectName(QStringLiteral("wizPane"));
-        vtr::controls::setControlIndex(pane, i);
-        pane->setShowHeader(true);
-        wizPane << pane;
-    }
+    mainWizard = createFrame("mainWizard", 3, wizPane);
     wizPane[0]->setHeaderTitle(QStringLiteral("Grundeinstellung für  BNN Import..."));
     wizPane[0]->setHeaderDescription(
         QStringLiteral("Wählen Sie die zu importierende BNN Datei aus und bestimmen Sie, welchem Lieferant diese "

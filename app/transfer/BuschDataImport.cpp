@@ -39,17 +39,6 @@ namespace {
 const QString Source = QStringLiteral("BuschDataImport");
 const QString CrLf = QStringLiteral("\r\n");
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // A field by its first position (1-based) and length; shorter or empty
 // where the line ends before it.
 QString field(const QString &line, int first, int length)
@@ -118,7 +107,7 @@ std::vector<QStringList> ReadBuschDataFile(const QString &fileName, int markupPe
         throw AppError(75, Source, QStringLiteral("Pfad-/Dateizugriffsfehler"));
     const QString priceFormat = G().VKPreisFormat.isEmpty() ? QStringLiteral("###0.00") : G().VKPreisFormat;
     const auto cents = [&](const QString &text) {
-        const std::optional<double> value = vtr::text::parseGermanNumber(trimBlanks(text));
+        const std::optional<double> value = vtr::text::parseGermanNumber(TrimBlanks(text));
         return value ? vtr::text::vbFormat(*value / 100.0, priceFormat) : QString();
     };
     std::vector<QStringList> rows;
@@ -126,14 +115,14 @@ std::vector<QStringList> ReadBuschDataFile(const QString &fileName, int markupPe
     while (std::optional<QString> read = reader.readLine()) {
         const QString &line = *read;
         QStringList c;
-        c << trimBlanks(field(line, 8, 11));
-        const QString ean = trimBlanks(field(line, 48, 13));
+        c << TrimBlanks(field(line, 8, 11));
+        const QString ean = TrimBlanks(field(line, 48, 13));
         const std::optional<double> eanNumber = vtr::text::parseGermanNumber(ean);
         c << (ean.isEmpty() || (eanNumber && *eanNumber == 0.0) ? c[0] : ean);
         // The name is in the DOS code page; every other field is plain ASCII.
-        c << vtr::text::decode(vtr::text::encode(trimBlanks(field(line, 19, 29))), vtr::text::Codepage::Oem850);
-        c << BuschGroupName(trimBlanks(field(line, 62, 2)));
-        const std::optional<double> menge = vtr::text::parseGermanNumber(trimBlanks(field(line, 64, 4)));
+        c << vtr::text::decode(vtr::text::encode(TrimBlanks(field(line, 19, 29))), vtr::text::Codepage::Oem850);
+        c << BuschGroupName(TrimBlanks(field(line, 62, 2)));
+        const std::optional<double> menge = vtr::text::parseGermanNumber(TrimBlanks(field(line, 64, 4)));
         c << (menge ? vtr::text::vbFormat(*menge) : QString());
         c << QStringLiteral("Stück");
         const QString tax = field(line, 69, 1);
@@ -162,19 +151,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
     setObjectName(QStringLiteral("frmArtikelImportBuschData"));
     setWindowTitle(QStringLiteral("Artikelimport Busch Data Format"));
     setFixedSize(twips(10800), twips(8400));
-    mainWiz = new WizardCtl(this);
-    mainWiz->setObjectName(QStringLiteral("mainWiz"));
-    mainWiz->setPaneName(QStringLiteral("wizPane"));
-    mainWiz->setPanes(3);
-    mainWiz->setGeometry(rect());
-    setFrame(mainWiz);
-    for (int i = 0; i < 3; ++i) {
-        auto *pane = new WizardPane(this);
-        pane->setObjectName(QStringLiteral("wizPane"));
-        vtr::controls::setControlIndex(pane, i);
-        pane->setShowHeader(true);
-        wizPane << pane;
-    }
+    mainWiz = createFrame("mainWiz", 3, wizPane);
     const auto label = [](QWidget *pane, const QString &text, int left, int top, int width) {
         auto *l = new QLabel(text, pane);
         vtr::controls::moveTwips(l, left, top, width, 255);
@@ -234,15 +211,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
                          false, 3360);
     chkEKNetto = check("chkEKNetto", QStringLiteral("EK Preise sind Netto Werte..."), false, 3840);
     chkVKNetto = check("chkVKNetto", QStringLiteral("VK Preise sind Netto Werte..."), false, 4200);
-    lblStatus = new QLabel(p2);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    vtr::controls::moveTwips(lblStatus, 240, 5280, 10320, 255);
-    lblStatus->hide();
-    mainProgressBar = new QProgressBar(p2);
-    mainProgressBar->setObjectName(QStringLiteral("mainProgressBar"));
-    mainProgressBar->setTextVisible(false);
-    vtr::controls::moveTwips(mainProgressBar, 240, 5640, 10320, 300);
-    mainProgressBar->hide();
+    createRunStatus(p2, lblStatus, mainProgressBar);
 
     connect(mainWiz, &WizardCtl::NextClick, this, &frmArtikelImportBuschData::onNext);
     connect(mainWiz, &WizardCtl::PreviousClick, this, [this](short page) {
@@ -276,19 +245,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
 
 void frmArtikelImportBuschData::FillSupplierCombo(int SelectId)
 {
-    cboLieferant->clear();
-    const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
-    cboLieferant->addItem(contact, QStringLiteral("keine Lieferantenzurodnung"), QStringLiteral("ID0"));
-    cboLieferant->setCurrentIndex(0);
-    try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
-                                                             vtr::db::RecordsetType::Dynaset);
-        for (; !rs.eof(); rs.moveNext())
-            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
-    } catch (const vtr::AppError &) {
-        // The entries added so far stay.
-    }
+    FillLieferantenChoice(cboLieferant);
     const int at = cboLieferant->findData(QStringLiteral("ID") + QString::number(SelectId));
     if (at >= 0)
         cboLieferant->setCurrentIndex(at);
@@ -335,7 +292,7 @@ void frmArtikelImportBuschData::onNext(short page)
                         this);
         focus->setFocus();
     };
-    const QString name = trimBlanks(txtFileName->text());
+    const QString name = TrimBlanks(txtFileName->text());
     if (name.isEmpty())
         return refuse(QStringLiteral("Sie müssen eine gültige Busch Data Datei auswählen."), txtFileName);
     const std::optional<double> markup = vtr::text::parseGermanNumber(txtAufschlag->text());
@@ -403,12 +360,7 @@ void frmArtikelImportBuschData::runFinish()
     s.vk2Update = chkVK2Update->isChecked();
     s.vk3Update = chkVK3Update->isChecked();
     ImportRunHooks hooks;
-    hooks.progress = [this](int row, int count) {
-        lblStatus->setText(QStringLiteral("Schreibe Datensatz ") + QString::number(row) + QStringLiteral(" von ")
-                           + QString::number(count));
-        mainProgressBar->setValue(row);
-        vtr::ui::doEvents();
-    };
+    hooks.progress = runProgress(lblStatus, mainProgressBar);
     hooks.failed = [&](int index, const vtr::AppError &) {
         ++FailedRowCount;
         errors.writeRow(cellsOf(lvwDetail->topLevelItem(index)));

@@ -3,14 +3,18 @@
 #include "app/core/ErrorBox.h"
 #include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
 #include "app/transfer/ExportFile.h"
 #include "platform/base/AppError.h"
+#include "platform/db/Recordset.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -22,17 +26,6 @@
 namespace {
 
 const QString Source = QStringLiteral("CsvPreview");
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 } // namespace
 
@@ -48,6 +41,23 @@ void FillTextBegrenzung(QComboBox *cboTextBegrenzung, int selected)
     cboTextBegrenzung->clear();
     cboTextBegrenzung->addItems({QStringLiteral("keine"), QStringLiteral("\""), QStringLiteral("'")});
     cboTextBegrenzung->setCurrentIndex(selected);
+}
+
+void FillLieferantenChoice(QComboBox *cboLieferant)
+{
+    cboLieferant->clear();
+    const QIcon contact = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    cboLieferant->addItem(contact, QStringLiteral("keine Lieferantenzurodnung"), QStringLiteral("ID0"));
+    cboLieferant->setCurrentIndex(0);
+    try {
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
+                                                             vtr::db::RecordsetType::Dynaset);
+        for (; !rs.eof(); rs.moveNext())
+            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
+                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
+    } catch (const vtr::AppError &) {
+        // The entries added so far stay.
+    }
 }
 
 void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,
@@ -105,7 +115,7 @@ void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegr
             while (!endOfRecord(i) && text.at(i) != delimiter)
                 value += text.at(i++);
         }
-        fields << trimBlanks(value);
+        fields << TrimBlanks(value);
         if (i < n && text.at(i) == delimiter) {
             ++i;
             if (i >= n)
@@ -178,7 +188,7 @@ QString CsvOpenFileName(QWidget *owner, const QString &filter)
 bool LeaveCsvFilePage(QWidget *owner, QLineEdit *txtFileName, QTreeWidget *lvwDetail,
                       const QComboBox *cboTrennZeichen, const QComboBox *cboTextBegrenzung)
 {
-    const QString name = trimBlanks(txtFileName->text());
+    const QString name = TrimBlanks(txtFileName->text());
     if (name.isEmpty()) {
         vtr::ui::msgBox(QStringLiteral("Sie müssen eine gültige CSV Datei auswählen."), vtr::ui::Buttons::OK,
                         vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1, owner);

@@ -18,6 +18,12 @@ void FillTrennZeichen(QComboBox *cboTrennZeichen);
 // selects `selected` (the supplier import starts with "keine").
 void FillTextBegrenzung(QComboBox *cboTextBegrenzung, int selected = 1);
 
+// Fills an import's supplier choice: "keine Lieferantenzurodnung" (key
+// "ID0", selected), then every supplier by `Name_1` with the key "ID" +
+// `LieferantID` on Qt::UserRole and the contact icon. A failure of the
+// reading keeps the entries added so far.
+void FillLieferantenChoice(QComboBox *cboLieferant);
+
 // The records of a delimited Windows-1252 file, each as its fields. A line
 // ends at CR LF, LF or CR (mixed as well). The delimiter is the tab for
 // index 0, ";" otherwise. With a qualifier (index 1: the double quote, 2:

@@ -70,19 +70,7 @@ ExportWizard::ExportWizard(QWidget *parent, Kind kind) : TransferWizard(parent),
     setWindowTitle(QStringLiteral("Exportassistent"));
     setFixedSize(twips(8370), twips(5910));
 
-    mainWizard = new WizardCtl(this);
-    mainWizard->setObjectName(QStringLiteral("mainWizard"));
-    mainWizard->setPaneName(QStringLiteral("wizPane"));
-    mainWizard->setPanes(short(lastPage() + 1));
-    mainWizard->setGeometry(rect());
-    setFrame(mainWizard);
-    for (int i = 0; i <= lastPage(); ++i) {
-        auto *pane = new WizardPane(this);
-        pane->setObjectName(QStringLiteral("wizPane"));
-        vtr::controls::setControlIndex(pane, i);
-        pane->setShowHeader(true);
-        wizPane << pane;
-    }
+    mainWizard = createFrame("mainWizard", lastPage() + 1, wizPane);
     if (kind == Kind::Artikel) {
         wizPane[1]->setHeaderTitle(QStringLiteral("Artikelgruppen..."));
         wizPane[1]->setHeaderDescription(

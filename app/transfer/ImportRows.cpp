@@ -1,5 +1,6 @@
 #include "app/transfer/ImportRows.h"
 
+#include "app/core/Helpers.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -16,22 +17,11 @@ namespace {
 const QString Source = QStringLiteral("ImportRows");
 inline constexpr int KeyWidth = 30;
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // An imported key: an empty one would add or overwrite the row with the
 // empty number, a longer one would be stored cut and never found again.
 void requireKey(const QString &key)
 {
-    if (trimBlanks(key).isEmpty())
+    if (TrimBlanks(key).isEmpty())
         throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
     if (key.size() > KeyWidth)
         throw AppError(vtr::err::ValueTooLong, Source,

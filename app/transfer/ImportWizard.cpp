@@ -109,31 +109,17 @@ const std::vector<ImportFieldSpec> &customerFields()
 
 const std::vector<ImportFieldSpec> &supplierFields()
 {
-    static const std::vector<ImportFieldSpec> f = {
-        {"Kundennummer", "cboNummer", "Kunden-Nr", "Sie müssen ein gültiges Feld für die Kundennummer auswählen.", 0},
-        {"Anrede", "cboAnrede", "Anrede", "Sie müssen ein gültiges Feld für die Anrede auswählen.", 1},
-        {"Name 1", "cboName_1", "Name 1", "Sie müssen ein gültiges Feld für den Namen 1 auswählen.", 2},
-        {"Name 2", "cboName_2", "Name 2", "Sie müssen ein gültiges Feld für den Namen 2 auswählen.", 3},
-        {"Strasse", "cboStrasse", "Strasse", "Sie müssen ein gültiges Feld für die Strasse auswählen.", 4},
-        {"PLZ", "cboPLZ", "PLZ", "Sie müssen ein gültiges Feld für die PLZ auswählen.", 5},
-        {"Ort", "cboOrt", "Ort", "Sie müssen ein gültiges Feld für den Ort auswählen.", 6},
-        {"Telefon", "cboTelefon", "Telefon", "Sie müssen ein gültiges Feld für die Telefonnummer auswählen.", 7},
-        {"Telefax", "cboTelefax", "Telefax", "Sie müssen ein gültiges Feld für die Telefaxnummer auswählen.", 8},
-        {"E-Mail", "cboEMail", "E-Mail", "Sie müssen ein gültiges Feld für die E-Mail auswählen.", 9},
-        {"Internet", "cboInternet", "Internet", "Sie müssen ein gültiges Feld für die Internet Adresse auswählen.", 10},
-    };
+    // The customer's first nine fields, then e-mail and internet address.
+    static const std::vector<ImportFieldSpec> f = [] {
+        std::vector<ImportFieldSpec> fields(customerFields().begin(), customerFields().begin() + 9);
+        ImportFieldSpec email = customerFields()[10];
+        email.row = 9;
+        fields.push_back(email);
+        fields.push_back({"Internet", "cboInternet", "Internet",
+                          "Sie müssen ein gültiges Feld für die Internet Adresse auswählen.", 10});
+        return fields;
+    }();
     return f;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 QTreeWidget *makeList(QWidget *pane, const char *name)
@@ -219,19 +205,7 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent),
                                           : QStringLiteral("Lieferantenimport"));
     setFixedSize(twips(10800), twips(8400));
 
-    mainWiz = new WizardCtl(this);
-    mainWiz->setObjectName(QStringLiteral("mainWiz"));
-    mainWiz->setPaneName(QStringLiteral("wizPane"));
-    mainWiz->setPanes(short(lastPage() + 1));
-    mainWiz->setGeometry(rect());
-    setFrame(mainWiz);
-    for (int i = 0; i <= lastPage(); ++i) {
-        auto *pane = new WizardPane(this);
-        pane->setObjectName(QStringLiteral("wizPane"));
-        vtr::controls::setControlIndex(pane, i);
-        pane->setShowHeader(true);
-        wizPane << pane;
-    }
+    mainWiz = createFrame("mainWiz", lastPage() + 1, wizPane);
     buildFilePage(wizPane[0]);
     wizPane[1]->setHeaderTitle(QStringLiteral("Inhalt der Importdatei..."));
     wizPane[1]->setHeaderDescription(
@@ -399,15 +373,7 @@ void ImportWizard::buildFinishPage(WizardPane *pane)
         chkVKNetto = check(pane, "chkVKNetto", QStringLiteral("VK Preise sind Netto Werte..."), false, 5040, 3000);
         chkEKNetto = check(pane, "chkEKNetto", QStringLiteral("EK Preise sind Netto Werte..."), false, 5040, 3360);
     }
-    lblStatus = new QLabel(pane);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    vtr::controls::moveTwips(lblStatus, 240, 5280, 10320, 255);
-    lblStatus->hide();
-    mainProgressBar = new QProgressBar(pane);
-    mainProgressBar->setObjectName(QStringLiteral("mainProgressBar"));
-    mainProgressBar->setTextVisible(false);
-    vtr::controls::moveTwips(mainProgressBar, 240, 5640, 10320, 300);
-    mainProgressBar->hide();
+    createRunStatus(pane, lblStatus, mainProgressBar);
 }
 
 void ImportWizard::load()
@@ -443,19 +409,7 @@ void ImportWizard::load()
 
 void ImportWizard::FillSupplierCombo()
 {
-    cboLieferant->clear();
-    const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
-    cboLieferant->addItem(contact, QStringLiteral("keine Lieferantenzurodnung"), QStringLiteral("ID0"));
-    cboLieferant->setCurrentIndex(0);
-    try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
-                                                             vtr::db::RecordsetType::Dynaset);
-        for (; !rs.eof(); rs.moveNext())
-            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
-    } catch (const vtr::AppError &) {
-        // The entries added so far stay.
-    }
+    FillLieferantenChoice(cboLieferant);
 }
 
 void ImportWizard::FillMappingCombos()
@@ -511,7 +465,7 @@ void ImportWizard::BuildImportResult()
     QStringList defaults;
     for (size_t i = 0; i < m_combos.size(); ++i) {
         choice[i] = m_combos[i]->currentIndex();
-        defaults << (m_defaults[i] ? trimBlanks(m_defaults[i]->text()) : QString());
+        defaults << (m_defaults[i] ? TrimBlanks(m_defaults[i]->text()) : QString());
     }
     QList<QTreeWidgetItem *> rows;
     for (int r = 0; r < lvwDetail->topLevelItemCount(); ++r) {
@@ -691,12 +645,7 @@ void ImportWizard::runFinish()
 
     vtr::db::Database &db = *G().Datenbank;
     ImportRunHooks hooks;
-    hooks.progress = [this](int row, int count) {
-        lblStatus->setText(QStringLiteral("Schreibe Datensatz ") + QString::number(row) + QStringLiteral(" von ")
-                           + QString::number(count));
-        mainProgressBar->setValue(row);
-        vtr::ui::doEvents();
-    };
+    hooks.progress = runProgress(lblStatus, mainProgressBar);
     hooks.failed = [&](int index, const vtr::AppError &why) {
         ++FailedRowCount;
         if (!errors)

@@ -3,8 +3,13 @@
 // the window, and while a Finish run writes, Escape and the close box do
 // nothing, so the run cannot be left half done.
 #include <QDialog>
+#include <QList>
+#include <functional>
 
 class WizardCtl;
+class WizardPane;
+class QLabel;
+class QProgressBar;
 
 class TransferWizard : public QDialog {
     Q_OBJECT
@@ -13,8 +18,14 @@ public:
 
 protected:
     explicit TransferWizard(QWidget *parent) : QDialog(parent) {}
-    // The frame that fills the window (set by the subclass once created).
-    void setFrame(WizardCtl *frame) { m_frame = frame; }
+    // Creates the wizard frame `name` that fills the window and its `panes`
+    // pages, the control array "wizPane" (headers shown), into `wizPane`.
+    WizardCtl *createFrame(const char *name, int panes, QList<WizardPane *> &wizPane);
+    // The status line `lblStatus` and the progress bar `mainProgressBar` of
+    // a Finish run at the foot of `pane`, hidden until the run.
+    static void createRunStatus(QWidget *pane, QLabel *&lblStatus, QProgressBar *&mainProgressBar);
+    // How a run shows its row: "Schreibe Datensatz n von total" and the bar.
+    static std::function<void(int row, int total)> runProgress(QLabel *lblStatus, QProgressBar *mainProgressBar);
     void setWriting(bool on) { m_writing = on; }
 
     void keyPressEvent(QKeyEvent *event) override;

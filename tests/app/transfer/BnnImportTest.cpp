@@ -1,5 +1,7 @@
 // The BNN import: reading the wholesale trade's files, writing their rows,
 // and the wizard as a user drives it.
+#include "TransferFixture.h"
+
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/BnnImport.h"
@@ -42,35 +44,12 @@ QByteArray bnnLine(std::map<int, QByteArray> fields, int count = 70)
     return f.join(';');
 }
 
-class BnnImportTest : public ::testing::Test {
+class BnnImportTest : public TransferFixture {
 protected:
-    void SetUp() override
-    {
-        resetGlobalData();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
-        G().Datenbank = std::make_shared<vtr::db::Database>(
-            vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
-        G().VollerSteuerSatz = 19.0;
-        G().HalberSteuerSatz = 7.0;
-    }
-    void TearDown() override { resetGlobalData(); }
-
-    QString file(const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(QStringLiteral("artikel.bnn"));
-        vtr::test::writeFileBytes(path, bytes);
-        return path;
-    }
     std::vector<QStringList> read(const QByteArray &bytes)
     {
-        return ReadBnnFile(file(bytes), {"7,0", "19,0", "5,5"});
+        return ReadBnnFile(file(bytes, QStringLiteral("artikel.bnn")), {"7,0", "19,0", "5,5"});
     }
-    vtr::db::Database &db() { return *G().Datenbank; }
-
-    QTemporaryDir dir;
-    vtr::ui::ScriptedUiGuard ui;
 };
 
 TEST_F(BnnImportTest, ReadingTheLines)
@@ -168,7 +147,7 @@ TEST_F(BnnImportTest, WizardChecksReadsOnceAndWrites)
 
     next();
     EXPECT_EQ(ui.ui().texts().last(), QStringLiteral("Sie müssen eine gültige BNN Datei auswählen."));
-    QTest::keyClicks(w.txtFileName, file(bnnLine({}) + "\n" + bnnLine({{4, "4002"}}) + "\n"));
+    QTest::keyClicks(w.txtFileName, file(bnnLine({}) + "\n" + bnnLine({{4, "4002"}}) + "\n", "artikel.bnn"));
     for (QLineEdit *box : {w.txtSteuerSatz_1, w.txtSteuerSatz_2, w.txtSteuerSatz_3}) {
         const QString before = box->text();
         box->setText("abc");

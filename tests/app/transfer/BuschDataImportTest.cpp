@@ -1,5 +1,7 @@
 // The fixed-column import: fields at their positions, the preview cells,
 // the row writer and the wizard as a user drives it.
+#include "TransferFixture.h"
+
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/BuschDataImport.h"
@@ -41,41 +43,18 @@ QByteArray buschLine(std::map<int, QByteArray> fields, int length = 83)
     return line.left(length);
 }
 
-class BuschDataImportTest : public ::testing::Test {
+class BuschDataImportTest : public TransferFixture {
 protected:
-    void SetUp() override
-    {
-        resetGlobalData();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
-        G().Datenbank = std::make_shared<vtr::db::Database>(
-            vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().VollerSteuerSatz = 19.0;
-        G().HalberSteuerSatz = 7.0;
-        G().VKPreisFormat = QStringLiteral("###0.00");
-    }
     void TearDown() override
     {
         setBuschSupplierDialog({});
-        resetGlobalData();
-    }
-    QString file(const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(QStringLiteral("busch.txt"));
-        vtr::test::writeFileBytes(path, bytes);
-        return path;
+        TransferFixture::TearDown();
     }
     QStringList cells(const QByteArray &line, int markup = 25)
     {
         const std::vector<QStringList> rows = ReadBuschDataFile(file(line + "\r\n"), markup);
         return rows.size() == 1 ? rows[0] : QStringList{"<" + QString::number(rows.size()) + " rows>"};
     }
-    vtr::db::Database &db() { return *G().Datenbank; }
-
-    QTemporaryDir dir;
-    vtr::ui::ScriptedUiGuard ui;
 };
 
 TEST_F(BuschDataImportTest, TheCellsOfALine)

@@ -1,5 +1,7 @@
 // The row writers of the delimited imports and their Finish run, on a real
 // shop database.
+#include "TransferFixture.h"
+
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/CsvPreview.h"
@@ -17,17 +19,8 @@ using namespace vtr::transfer;
 
 namespace {
 
-class ImportRowsTest : public ::testing::Test {
+class ImportRowsTest : public TransferFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
-        db = vtr::db::Database::open(path, false, false, QStringLiteral("geheim"));
-    }
-    void TearDown() override { importFaults() = {}; }
-
     // A result row of the mapped article import.
     static QStringList article(const QString &nummer, const QString &ek = "10,00", const QString &vk = "1,00",
                                const QString &rate = "19,0")
@@ -37,21 +30,19 @@ protected:
     }
     ImportRunResult run(const std::vector<QStringList> &rows, const ArticleImportSwitches &s)
     {
-        return RunImport(db, int(rows.size()), [&](int i) {
-            ImportArticleRow(db, articleCellsOf(rows[size_t(i)]), s);
+        return RunImport(db(), int(rows.size()), [&](int i) {
+            ImportArticleRow(db(), articleCellsOf(rows[size_t(i)]), s);
             return RowOutcome::Written;
         });
     }
-    QVariant value(const QString &sql, const QVariantList &params = {}) { return db.scalar(sql, params); }
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
     int count(const QString &table) { return value("SELECT Count(*) FROM " + table).toInt(); }
 
-    QTemporaryDir dir;
-    vtr::db::Database db;
 };
 
 TEST_F(ImportRowsTest, ArticlePricesStockAndTextsAsTheSwitchesSay)
 {
-    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
+    db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
     const int supplier = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
 
     ArticleImportSwitches s;
@@ -67,11 +58,11 @@ TEST_F(ImportRowsTest, ArticlePricesStockAndTextsAsTheSwitchesSay)
 
     // An existing article with every update switch off keeps its prices and
     // stock, takes the file's other fields, keeps its flags and free field.
-    db.execute("INSERT INTO Artikel (Nummer, Name, VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, "
+    db().execute("INSERT INTO Artikel (Nummer, Name, VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, "
                "FreiFeld) VALUES ('ALT', 'alt', 4, 5, 6, 8, 9, False, 'frei')");
-    db.execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+    db().execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                "VALUES ('ALT', ?, 'X', 1)", {supplier});
-    db.execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+    db().execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                "VALUES ('ALT', ?, 'ANDERS', 1)", {supplier + 1});
     ArticleImportSwitches off;
     off.supplierId = supplier;
@@ -80,7 +71,7 @@ TEST_F(ImportRowsTest, ArticlePricesStockAndTextsAsTheSwitchesSay)
     row[1] = QString(120, QChar('n'));
     row[2] = QString(500, QChar('l'));
     ASSERT_EQ(run({row}, off).failed, 0);
-    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Artikel WHERE Nummer='ALT'", vtr::db::RecordsetType::Snapshot);
+    vtr::db::Recordset rs = db().openRecordset("SELECT * FROM Artikel WHERE Nummer='ALT'", vtr::db::RecordsetType::Snapshot);
     EXPECT_DOUBLE_EQ(rs.value("VKPreis").toDouble(), 4);
     EXPECT_DOUBLE_EQ(rs.value("VKPreis2").toDouble(), 5);
     EXPECT_DOUBLE_EQ(rs.value("VKPreis3").toDouble(), 6);
@@ -116,8 +107,8 @@ TEST_F(ImportRowsTest, ArticleRowsWithoutSupplierAndTheRowsThatFail)
         article(QString(30, 'y')),
     };
     std::vector<int> failed;
-    const ImportRunResult r = RunImport(db, int(rows.size()), [&](int i) {
-        ImportArticleRow(db, articleCellsOf(rows[size_t(i)]), s);
+    const ImportRunResult r = RunImport(db(), int(rows.size()), [&](int i) {
+        ImportArticleRow(db(), articleCellsOf(rows[size_t(i)]), s);
         return RowOutcome::Written;
     }, {{}, [&](int i, const vtr::AppError &) { failed.push_back(i); }});
     EXPECT_EQ(r.rows, 8);
@@ -133,7 +124,7 @@ TEST_F(ImportRowsTest, ArticleRowsWithoutSupplierAndTheRowsThatFail)
 
 TEST_F(ImportRowsTest, AFailedRowAndAFailedRunLeaveNothingHalfWritten)
 {
-    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
+    db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
     ArticleImportSwitches s;
     s.supplierId = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
 
@@ -157,12 +148,12 @@ TEST_F(ImportRowsTest, AFailedRowAndAFailedRunLeaveNothingHalfWritten)
     EXPECT_THROW(run({article("B1"), article("B2"), article("A1", "9,00")}, s), vtr::AppError);
     EXPECT_EQ(count("Artikel"), 2);
     EXPECT_DOUBLE_EQ(value("SELECT EKPreis FROM Artikel WHERE Nummer='A1'").toDouble(), 10.0);
-    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
 }
 
 TEST_F(ImportRowsTest, CustomerRows)
 {
-    db.execute("INSERT INTO Kunden (KundenNummer, Name_1, Gesperrt, EKPreis) VALUES ('k-1', 'Alt', True, True)");
+    db().execute("INSERT INTO Kunden (KundenNummer, Name_1, Gesperrt, EKPreis) VALUES ('k-1', 'Alt', True, True)");
     const auto customer = [](const QString &nummer, const QString &rabatt, const QString &gruppe = "1") {
         return QStringList{nummer, "Herr", "Name", "", "Weg 1", "12345", "Ort", "", "", "", "", rabatt, "lang",
                            "frei", "Deutschland", gruppe};
@@ -193,8 +184,8 @@ TEST_F(ImportRowsTest, CustomerRows)
     for (const Case &c : cases) {
         bool failed = false;
         try {
-            vtr::db::Transaction row(db);
-            ImportCustomerRow(db, c.row);
+            vtr::db::Transaction row(db());
+            ImportCustomerRow(db(), c.row);
             row.commit();
         } catch (const vtr::AppError &) {
             failed = true;
@@ -207,7 +198,7 @@ TEST_F(ImportRowsTest, CustomerRows)
     }
     EXPECT_EQ(value("SELECT PLZ FROM Kunden WHERE KundenNummer='P1'").toString(), "12345");
     EXPECT_EQ(value("SELECT Count(*) FROM Kunden WHERE KundenNummer='k-1'").toInt(), 1);
-    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Kunden WHERE KundenNummer='K-1'", vtr::db::RecordsetType::Snapshot);
+    vtr::db::Recordset rs = db().openRecordset("SELECT * FROM Kunden WHERE KundenNummer='K-1'", vtr::db::RecordsetType::Snapshot);
     EXPECT_EQ(rs.text("KundenNummer"), "K-1"); // the file's spelling
     EXPECT_EQ(rs.text("Name_1"), "Name");
     EXPECT_TRUE(rs.value("Gesperrt").toBool());
@@ -216,17 +207,17 @@ TEST_F(ImportRowsTest, CustomerRows)
 
 TEST_F(ImportRowsTest, SupplierRowsSkipWhatExists)
 {
-    db.execute("INSERT INTO Lieferanten (KundenNummer, Name_1, Bank, BLZ, Konto) "
+    db().execute("INSERT INTO Lieferanten (KundenNummer, Name_1, Bank, BLZ, Konto) "
                "VALUES ('L-1', 'Alt', 'Bank', '100', '42')");
     const auto supplier = [](const QString &nummer) {
         return QStringList{nummer, "Firma", "Neu", "", "Weg", "1234567", "Ort", "", "", QString(40, 'e'), ""};
     };
     std::vector<QStringList> rows = {supplier("N1"), supplier("N1"), supplier("l-1"), supplier(""), supplier("N2")};
-    const ImportRunResult r = RunImport(db, int(rows.size()), [&](int i) { return ImportSupplierRow(db, rows[size_t(i)]); });
+    const ImportRunResult r = RunImport(db(), int(rows.size()), [&](int i) { return ImportSupplierRow(db(), rows[size_t(i)]); });
     EXPECT_EQ(r.rows, 5);
     EXPECT_EQ(r.failed, 1); // the empty number
     EXPECT_EQ(count("Lieferanten"), 3);
-    vtr::db::Recordset rs = db.openRecordset("SELECT * FROM Lieferanten WHERE KundenNummer='L-1'",
+    vtr::db::Recordset rs = db().openRecordset("SELECT * FROM Lieferanten WHERE KundenNummer='L-1'",
                                              vtr::db::RecordsetType::Snapshot);
     EXPECT_EQ(rs.text("Name_1"), "Alt");
     EXPECT_EQ(rs.text("Konto"), "42");
@@ -238,12 +229,12 @@ TEST_F(ImportRowsTest, SupplierRowsSkipWhatExists)
 TEST_F(ImportRowsTest, ExportedTextsReadBackExactly)
 {
     const QString awkward = QStringLiteral("Monitor 24\" Zoll; matt\r\nzweite Zeile");
-    db.execute("INSERT INTO Artikel (Nummer, Name, LangText) VALUES ('A\"1', ?, ?)", {awkward, awkward});
-    db.execute("INSERT INTO Kunden (KundenNummer, Name_1, LangText) VALUES ('K;1', 'O\"Brien', ?)", {awkward});
+    db().execute("INSERT INTO Artikel (Nummer, Name, LangText) VALUES ('A\"1', ?, ?)", {awkward, awkward});
+    db().execute("INSERT INTO Kunden (KundenNummer, Name_1, LangText) VALUES ('K;1', 'O\"Brien', ?)", {awkward});
     const QString articles = dir.filePath("a.csv");
     const QString customers = dir.filePath("k.csv");
-    ExportArtikel(db, articles, ArtikelGruppen(db), true);
-    ExportKunden(db, customers, true);
+    ExportArtikel(db(), articles, ArtikelGruppen(db()), true);
+    ExportKunden(db(), customers, true);
 
     std::vector<QStringList> read;
     ReadCsvRecords(articles, 1, 1, [&](const QStringList &f) { read.push_back(f); });

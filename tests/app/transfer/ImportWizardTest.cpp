@@ -1,5 +1,7 @@
 // The mapped import wizards driven as a user drives them: mouse clicks on
 // the frame's buttons, typing into the boxes, choosing entries by keyboard.
+#include "TransferFixture.h"
+
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/CsvPreview.h"
@@ -28,32 +30,8 @@
 
 namespace {
 
-class ImportWizardTest : public ::testing::Test {
+class ImportWizardTest : public TransferFixture {
 protected:
-    void SetUp() override
-    {
-        resetGlobalData();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
-        G().Datenbank = std::make_shared<vtr::db::Database>(
-            vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().DBPfad = G().AppPfad;
-        G().VollerSteuerSatz = 19.0;
-    }
-    void TearDown() override
-    {
-        vtr::transfer::importFaults() = {};
-        resetGlobalData();
-    }
-
-    QString file(const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(QStringLiteral("import.csv"));
-        vtr::test::writeFileBytes(path, bytes);
-        return path;
-    }
     static void click(QWidget &w, const char *name)
     {
         auto *b = w.findChild<QPushButton *>(QString::fromLatin1(name));
@@ -110,8 +88,6 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
-    vtr::ui::ScriptedUiGuard ui;
 };
 
 TEST_F(ImportWizardTest, ArticleWizardFromFileToFinish)
