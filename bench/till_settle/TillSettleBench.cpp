@@ -9,6 +9,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/till/SaleWriter.h"
+#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -35,12 +36,17 @@ int till(const QString &path, const QString &name, int seconds)
     total.start();
     int n = 0;
     while (total.elapsed() < seconds * 1000) {
-        for (int p = 0; p < 3; ++p)
+        try {
+            for (int p = 0; p < 3; ++p)
             db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, KundenNummer, PersonalNummer, ArtikelNummer, "
                                       "ArtikelName, Buchungs_Menge, Menge, Einheit, EKPreis, VKPreis, VKPreis_Rabatt, "
                                       "SteuerSatz, IsRabatt) VALUES (?, 0, 1, ?, 'Artikel', 1, 1, 'Stk', 0, 1.5, 1.5, "
                                       "19, False)"),
                        {name, QString::number(1000 + (n * 3 + p) % 500)}, vtr::db::ExecuteMode::FailOnError);
+        } catch (const vtr::AppError &e) {
+            std::fprintf(stderr, "booking: %s\n", qPrintable(e.description()));
+            return 1;
+        }
         DocumentWriterInput input;
         input.db = db;
         input.Maschine = name;
@@ -51,7 +57,14 @@ int till(const QString &path, const QString &name, int seconds)
         input.Zahlung.Betrag_Gegeben = input.Zahlung.Betrag_Gesamt;
         QElapsedTimer one;
         one.start();
-        if (WriteRechnung(input) <= 0) {
+        qint32 written = 0;
+        try {
+            written = WriteRechnung(input);
+        } catch (const vtr::AppError &e) {
+            std::fprintf(stderr, "sale: %d %s %s\n", e.number(), qPrintable(e.source()), qPrintable(e.description()));
+            return 1;
+        }
+        if (written <= 0) {
             std::fprintf(stderr, "%s: a sale failed\n", qPrintable(name));
             return 1;
         }

@@ -450,6 +450,9 @@ void Connection::openHandle()
                 raise(err::DbCannotLock, QStringLiteral("Cannot open the database file %1").arg(path));
             raise(dberr::DiskError, QStringLiteral("Cannot open the database file %1 (engine code %2)").arg(path).arg(rc));
         }
+        // The key check is the first read: it waits, as every later
+        // statement does, while another till commits.
+        sqlite3_busy_timeout(h, busyMs);
         probe = keyAndProbe(h, password);
         return h;
     };

@@ -3,7 +3,9 @@
 #include "platform/db/Transaction.h"
 
 #include <QFile>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace vtr::db;
 using vtr::db::test::errorOf;
@@ -267,3 +269,27 @@ TEST_F(EngineErrors, MidnightIsTheSameDayAsAPlainDate)
               QVariant(4));
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bons WHERE Datum > #03/05/2024#"), QVariant(1)); // 00:00:01 is later
 }
+
+namespace {
+
+// A till that opens the database while another one commits waits for the
+// commit instead of failing at its first read.
+TEST_F(EngineErrors, OpeningWaitsWhileAnotherConnectionCommits)
+{
+    ASSERT_EQ(sqlite3_exec(native(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(native(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    int opened = -1;
+    try {
+        Database other = Database::open(path);
+        opened = other.scalar("SELECT Count(*) FROM Bon").toInt();
+    } catch (const vtr::AppError &e) {
+        ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+    }
+    release.join();
+    EXPECT_EQ(opened, 0);
+}
+
+} // namespace
