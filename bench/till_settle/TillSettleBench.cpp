@@ -2,8 +2,9 @@
 // till is a process of its own that books three positions into its open
 // order and writes the sale (receipt head, lines, stock, removal of the
 // order, one transaction), again and again for the given time. Prints the
-// sales per second of all tills together and the median and p99 of one
-// settlement (the sale writer's call, booking not included).
+// sales per second of all tills together, the median and p99 of one
+// settlement (the sale writer's call, booking not included), and how many
+// bookings gave up after waiting the busy timeout.
 //
 //   bench_till_settle [tills] [seconds]
 #include "app/core/GlobalData.h"
@@ -35,6 +36,7 @@ int till(const QString &path, const QString &name, int seconds)
     QElapsedTimer total;
     total.start();
     int n = 0;
+    int refused = 0;
     while (total.elapsed() < seconds * 1000) {
         try {
             for (int p = 0; p < 3; ++p)
@@ -43,9 +45,11 @@ int till(const QString &path, const QString &name, int seconds)
                                       "SteuerSatz, IsRabatt) VALUES (?, 0, 1, ?, 'Artikel', 1, 1, 'Stk', 0, 1.5, 1.5, "
                                       "19, False)"),
                        {name, QString::number(1000 + (n * 3 + p) % 500)}, vtr::db::ExecuteMode::FailOnError);
-        } catch (const vtr::AppError &e) {
-            std::fprintf(stderr, "booking: %s\n", qPrintable(e.description()));
-            return 1;
+        } catch (const vtr::AppError &) {
+            // The booking waited longer than the busy timeout: counted, and
+            // the cashier books again.
+            ++refused;
+            continue;
         }
         DocumentWriterInput input;
         input.db = db;
@@ -73,6 +77,7 @@ int till(const QString &path, const QString &name, int seconds)
     }
     for (qint64 us : micros)
         std::printf("%lld\n", static_cast<long long>(us));
+    std::printf("#%d\n", refused);
     return 0;
 }
 
@@ -106,10 +111,13 @@ int main(int argc, char **argv)
         children.push_back(std::move(p));
     }
     std::vector<qint64> all;
+    int refused = 0;
     for (auto &p : children) {
         p->waitForFinished(-1);
         for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
+            if (line.startsWith('#'))
+                refused += line.mid(1).toInt();
+            else if (!line.isEmpty())
                 all.push_back(line.toLongLong());
         const QByteArray err = p->readAllStandardError();
         if (!err.isEmpty())
@@ -120,5 +128,6 @@ int main(int argc, char **argv)
     std::printf("%d tills settling for %d s on one database\n", tills, seconds);
     std::printf("  sales together   %zu (%.1f per second)\n", all.size(), double(all.size()) / seconds);
     std::printf("  one settlement   median %.1f ms, p99 %.1f ms (goal p99 under 250 ms)\n", at(0.5), at(0.99));
+    std::printf("  bookings refused after the busy timeout: %d\n", refused);
     return 0;
 }
