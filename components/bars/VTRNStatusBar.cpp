@@ -44,7 +44,8 @@ QPixmap stripTile()
 // The database and clock panels keep their design widths; a text too wide
 // for its panel (the engine's name and version, "Donnerstag, 24.September
 // 2026 23:59:59") takes a condensed face and, when still too wide, a
-// smaller size, so that it shows whole.
+// smaller size down to 6 points; a text that does not fit even then widens
+// its panel, so that it always shows whole.
 void fitText(QLabel *panel)
 {
     QFont f = dialogFont(8.25);
@@ -53,6 +54,9 @@ void fitText(QLabel *panel)
     while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(panel->text()) > room)
         f.setPointSizeF(f.pointSizeF() - 0.25);
     panel->setFont(f);
+    const int needed = QFontMetrics(f).horizontalAdvance(panel->text()) + 2;
+    if (needed > room)
+        panel->resize(panel->width() + needed - room, panel->height());
 }
 
 } // namespace
@@ -143,6 +147,7 @@ void VTRNStatusBar::setPanelDatabase(const QString &text)
 {
     m_sspPanelVersion->setText(text);
     fitText(m_sspPanelVersion);
+    layoutStrip();
     emit propertyChanged(QStringLiteral("PanelDatabase"));
 }
 
@@ -182,4 +187,5 @@ void VTRNStatusBar::readProperties(const PropertyBag &bag)
     m_sspPanelUser->setText(bag.read(QStringLiteral("PanelUser"), QString()).toString());
     m_sspPanelVersion->setText(bag.read(QStringLiteral("PanelDatabase"), vtr::db::Database::engineVersion()).toString());
     fitText(m_sspPanelVersion);
+    layoutStrip();
 }

@@ -112,6 +112,12 @@ TEST(VTRNStatusBar, ClockAndDatabasePanelsShowTheirTextWhole)
         EXPECT_TRUE(fits(database)) << text.toStdString();
     }
     EXPECT_EQ(vtr::controls::toTwips(database->width()), 1215);
+    // A text too long even at the smallest size widens its panel, which
+    // still stands left of the clock.
+    bar.setPanelDatabase(QStringLiteral("Database: SQLCipher 3.4.1"));
+    EXPECT_TRUE(fits(database));
+    EXPECT_GT(vtr::controls::toTwips(database->width()), 1215);
+    EXPECT_LE(database->geometry().right(), clock->geometry().left());
     // A short text keeps the design font.
     bar.setClock([] { return at(2026, 5, 1, 9, 0, 0); });
     EXPECT_TRUE(fits(clock));
