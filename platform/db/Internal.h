@@ -123,6 +123,14 @@ struct Connection {
     int schemaGeneration = 0; // bumped by every schema change made here
     bool catalogueReady = false;
     QHash<QString, Prepared *> cache;
+    // A table's stored name and fields as read at `generation`.
+    struct TableInfo {
+        int generation = -1;
+        QString table;
+        QList<Field> fields;
+    };
+    QHash<QString, TableInfo> tableInfo; // by lower-case name
+
 
     ~Connection();
     void openHandle(); // (re)opens `db` on `path` with `options`; raises

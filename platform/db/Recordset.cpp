@@ -40,8 +40,42 @@ struct RecordsetImpl {
     QList<bool> dirty;
     qsizetype savedPos = 0;
     qint64 reserved = 0;
+    // AddNew outside a transaction opened one of its own: the reserved
+    // number and the row are written by one commit (or the number alone,
+    // when the row is cancelled).
+    bool ownTx = false;
     bool noMatch = false;
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
+
+    ~RecordsetImpl() { endOwnTransaction(); }
+
+    // Commits the transaction AddNew opened, when it is still the
+    // innermost; what failed inside it was undone by its statement.
+    void endOwnTransaction() noexcept
+    {
+        try {
+            commitOwnTransaction();
+        } catch (...) {
+        }
+    }
+    // The same; a commit that fails is rolled back and raised.
+    void commitOwnTransaction()
+    {
+        if (!ownTx)
+            return;
+        if (!conn || !conn->db || conn->txDepth != 1)
+            return; // a scope opened since still runs; the reservation commits with the outer one
+        ownTx = false;
+        try {
+            conn->commit();
+        } catch (...) {
+            try {
+                conn->rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
 
     Connection &c() const
     {
@@ -161,9 +195,16 @@ void RecordsetImpl::load()
                                 : QString());
         }
         if (m->rowidCol >= 0 && !single.isEmpty()) {
-            m->table = cn.storedTableName(single);
+            // The catalogue is read again only when the layout changed.
+            Connection::TableInfo &known = cn.tableInfo[single.toLower()];
+            if (known.generation != generation) {
+                known.table = cn.storedTableName(single);
+                known.fields = known.table.isEmpty() ? QList<Field>() : cn.readFields(known.table);
+                known.generation = generation;
+            }
+            m->table = known.table;
             if (!m->table.isEmpty()) {
-                m->fields = cn.readFields(m->table);
+                m->fields = known.fields;
                 for (const Field &f : m->fields)
                     if (f.isAutoIncrement())
                         m->autoName = f.name();
@@ -337,6 +378,7 @@ bool Recordset::isOpen() const
 void Recordset::close()
 {
     if (m_d) {
+        m_d->endOwnTransaction();
         m_d->isOpen = false;
         m_d->rows.clear();
         m_d->conn.reset();
@@ -489,8 +531,18 @@ void Recordset::addNew()
     r.reserved = 0;
     if (!r.meta->autoName.isEmpty()) {
         // Known at once and never given out again, also when the row is
-        // cancelled.
-        r.reserved = cn.reserveAutoNumber(r.meta->table);
+        // cancelled. Outside a transaction the number and the row share
+        // one: a single durable commit per new row.
+        if (cn.txDepth == 0 && !r.ownTx) {
+            cn.begin();
+            r.ownTx = true;
+        }
+        try {
+            r.reserved = cn.reserveAutoNumber(r.meta->table);
+        } catch (...) {
+            r.endOwnTransaction();
+            throw;
+        }
         for (int k = 0; k < r.meta->names.size(); ++k)
             if (r.meta->baseCols.at(k).compare(r.meta->autoName, Qt::CaseInsensitive) == 0)
                 b.v[k] = int(r.reserved);
@@ -578,9 +630,15 @@ void Recordset::update()
         }
     }
     if (r.mode == EditMode::Add) {
-        Statement st = cn.prepareNative(sql);
-        st.bindAll(vals);
-        st.step();
+        try {
+            Statement st = cn.prepareNative(sql);
+            st.bindAll(vals);
+            st.step();
+        } catch (...) {
+            r.endOwnTransaction(); // the number stays given out; the row was not written
+            throw;
+        }
+        r.commitOwnTransaction();
         r.buffer.rowid = sqlite3_last_insert_rowid(cn.db);
         const bool atEnd = r.savedPos >= r.rows.size();
         r.rows.append(r.buffer);
@@ -608,6 +666,7 @@ void Recordset::cancelUpdate()
         raise(dberr::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     r.mode = EditMode::None;
     r.reserved = 0;
+    r.endOwnTransaction(); // the number stays given out
 }
 
 EditMode Recordset::editMode() const
