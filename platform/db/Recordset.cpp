@@ -16,9 +16,11 @@ struct RecordsetImpl {
         QList<QVariant> v;
         bool deleted = false;
         bool loaded = true; // dynaset rows past the first few are read when visited
+        bool gone = false;  // not found when read with others: deleted once visited
     };
     // Rows of a dynaset read at once; the others are kept by key only.
     static constexpr int kPrefetch = 64;
+    static constexpr int kFetchBatch = 200; // rows read by key in one statement
 
     std::shared_ptr<Connection> conn;
     QString source;
@@ -113,35 +115,68 @@ struct RecordsetImpl {
         return rows.at(pos);
     }
 
-    // Reads a row kept by key only; one that is gone counts as deleted.
+    // Reads a row kept by key only, with the next ones (or those before it)
+    // that are not read yet, in one statement; one that is gone counts as
+    // deleted.
     void ensureLoaded(qsizetype i) const
     {
-        Row &row = rows[i];
-        if (row.loaded || row.deleted)
+        if (rows.at(i).loaded || rows.at(i).deleted)
             return;
+        if (rows.at(i).gone) {
+            rows[i].deleted = true;
+            --live;
+            return;
+        }
+        const auto unread = [&](qsizetype j) { return !rows.at(j).loaded && !rows.at(j).deleted && !rows.at(j).gone; };
+        QList<qsizetype> batch;
+        for (qsizetype j = i; j < rows.size() && batch.size() < kFetchBatch; ++j)
+            if (unread(j))
+                batch << j;
+        for (qsizetype j = i - 1; j >= 0 && batch.size() < kFetchBatch; --j)
+            if (unread(j))
+                batch << j;
         Connection &cn = c();
         // By rowid alone where the columns allow it: a row that no longer
         // meets the query's condition still shows, with what it holds now.
         const bool direct = !meta->fetchSql.isEmpty();
-        Statement st = cn.prepareNative(direct ? meta->fetchSql
-                                               : QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?")
-                                                     .arg(meta->sql, QLatin1String(kRowidAlias)));
+        QString marks = QStringLiteral("?");
+        for (int k = 1; k < kFetchBatch; ++k)
+            marks += QStringLiteral(",?");
+        const QString byKeys = direct ? QString(meta->fetchSql).replace(meta->fetchSql.size() - 3, 3, QStringLiteral(" IN (%1)").arg(marks))
+                                      : QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
+                                            .arg(meta->sql, QLatin1String(kRowidAlias), marks);
+        Statement st = cn.prepareNative(byKeys);
         QVariantList all = direct ? QVariantList() : params;
-        all << row.rowid;
+        QHash<qint64, qsizetype> at;
+        for (const qsizetype j : std::as_const(batch)) {
+            all << rows.at(j).rowid;
+            at.insert(rows.at(j).rowid, j);
+        }
+        while (all.size() < (direct ? 0 : params.size()) + kFetchBatch)
+            all << rows.at(batch.back()).rowid; // the same key again fills the list
         st.bindAll(all);
         sqlite3_stmt *s = st.get();
-        if (!st.step()) {
-            row.deleted = true;
-            --live;
-            return;
-        }
-        row.v.clear();
-        for (int c = 0, k = 0; c < sqlite3_column_count(s); ++c) {
-            if (c == meta->rowidCol)
+        while (st.step()) {
+            const auto hit = at.constFind(sqlite3_column_int64(s, meta->rowidCol));
+            if (hit == at.cend())
                 continue;
-            row.v.append(columnValue(s, c, meta->jetTypes.at(k++)));
+            Row &row = rows[*hit];
+            at.erase(hit);
+            row.v.clear();
+            row.v.reserve(meta->jetTypes.size());
+            for (int c = 0, k = 0; c < sqlite3_column_count(s); ++c) {
+                if (c == meta->rowidCol)
+                    continue;
+                row.v.append(columnValue(s, c, meta->jetTypes.at(k++)));
+            }
+            row.loaded = true;
         }
-        row.loaded = true;
+        for (const qsizetype j : std::as_const(at))
+            rows[j].gone = true;
+        if (rows.at(i).gone) {
+            rows[i].deleted = true;
+            --live;
+        }
     }
 
     void requireUpdatable() const
@@ -254,28 +289,11 @@ void RecordsetImpl::load()
         Row r;
         r.rowid = rowidCol >= 0 ? sqlite3_column_int64(s, rowidCol) : 0;
         if (lazy && rows.size() >= kPrefetch) {
-            // A large set: the keys of all rows come from a query of the
-            // keys alone, which reads far less; rows read so far keep
-            // their values (matched by key, whatever order ties take).
-            QHash<qint64, qsizetype> read;
-            for (qsizetype i = 0; i < rows.size(); ++i)
-                read.insert(rows.at(i).rowid, i);
-            QList<Row> first = std::move(rows);
-            rows = QList<Row>();
-            sqlite3_reset(s);
-            Statement keys = cn.prepareNative(QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(kRowidAlias), meta->sql));
-            keys.bindAll(params);
-            while (keys.step()) {
-                Row k;
-                k.rowid = sqlite3_column_int64(keys.get(), 0);
-                const qsizetype at = read.value(k.rowid, -1);
-                if (at >= 0)
-                    k = first.at(at);
-                else
-                    k.loaded = false;
-                rows.append(std::move(k));
-            }
-            break;
+            // A large set: the rows past the first few are kept by key and
+            // read in batches when visited.
+            r.loaded = false;
+            rows.append(std::move(r));
+            continue;
         }
         readRow(r);
         rows.append(std::move(r));
