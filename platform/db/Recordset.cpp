@@ -285,12 +285,42 @@ void RecordsetImpl::load()
             r.v.append(columnValue(s, i, jetTypes.at(k++)));
         }
     };
+    const bool filtersOrSorts = meta->sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)
+                                || meta->sql.contains(QLatin1String(" ORDER "), Qt::CaseInsensitive);
     while (st.step()) {
         Row r;
         r.rowid = rowidCol >= 0 ? sqlite3_column_int64(s, rowidCol) : 0;
         if (lazy && rows.size() >= kPrefetch) {
             // A large set: the rows past the first few are kept by key and
-            // read in batches when visited.
+            // read in batches when visited. A query that filters or sorts
+            // goes on (it runs once); a whole table is cheaper to list again
+            // by its keys alone than to step with all its columns.
+            if (!filtersOrSorts) {
+                rows.append(std::move(r));
+                rows.last().loaded = false;
+                sqlite3_reset(s);
+                Statement keys = cn.prepareNative(
+                    QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(kRowidAlias), meta->sql));
+                keys.bindAll(params);
+                QList<Row> all;
+                all.reserve(rows.size());
+                qsizetype k = 0;
+                while (keys.step()) {
+                    const qint64 id = sqlite3_column_int64(keys.get(), 0);
+                    // The same order without ORDER BY: the rows read keep their values.
+                    if (k < rows.size() && rows.at(k).rowid == id) {
+                        all.append(std::move(rows[k++]));
+                    } else {
+                        Row key;
+                        key.rowid = id;
+                        key.loaded = false;
+                        all.append(std::move(key));
+                        k = rows.size();
+                    }
+                }
+                rows = std::move(all);
+                break;
+            }
             r.loaded = false;
             rows.append(std::move(r));
             continue;

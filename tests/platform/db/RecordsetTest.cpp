@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDate>
 #include <QProcess>
 #include <QSet>
@@ -379,6 +380,38 @@ TEST_F(Rs, ExecuteReportsRowsAndRefusesSelects)
     EXPECT_EQ(errorOf([&] { db.execute("SELECT * FROM Bestellung"); }), 3065);
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Bestellung; DELETE FROM Bestellung"); }), 3142);
     EXPECT_EQ(errorOf([&] { db.execute("UPDATE Bestellung SET Menge = ?"); }), vtr::err::SqlSyntax);
+}
+
+// Large dynasets read past their first rows in batches: a whole table and a
+// sorted, filtered query show every row as a snapshot of the same query does,
+// forwards and backwards.
+TEST_F(Rs, LargeDynasetsShowTheRowsOfASnapshot)
+{
+    db.beginTrans();
+    for (int i = 0; i < 700; ++i)
+        db.execute("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, VKPreis) VALUES (?, ?, ?, ?)",
+                   {i % 3 ? "K9" : "K8", QString::number(5000 + (i * 37) % 700), QStringLiteral("Nr %1").arg(i), i * 0.5});
+    db.commitTrans();
+    for (const char *sql : {"Bestellung", "SELECT * FROM Bestellung WHERE Maschine = 'K9' ORDER BY ArtikelNummer DESC"}) {
+        const auto all = [&](Recordset rs, bool backwards) {
+            QStringList out;
+            if (backwards)
+                rs.moveLast();
+            while (!rs.eof() && !rs.bof()) {
+                out << rs.value("ID").toString() + u'|' + rs.value("ArtikelNummer").toString() + u'|'
+                           + rs.value("VKPreis").toString();
+                backwards ? rs.movePrevious() : rs.moveNext();
+            }
+            return out;
+        };
+        const QString q = QString::fromLatin1(sql);
+        const QStringList expected = all(db.openRecordset(q, RecordsetType::Snapshot), false);
+        ASSERT_GT(expected.size(), 400) << sql;
+        EXPECT_EQ(all(db.openRecordset(q, RecordsetType::Dynaset), false), expected) << sql;
+        QStringList back = all(db.openRecordset(q, RecordsetType::Dynaset), true);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, expected) << sql;
+    }
 }
 
 TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
