@@ -478,6 +478,10 @@ void Connection::openHandle()
     sqlite3_extended_result_codes(db, 1);
     registerJetFunctions(db);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // Pages of an encrypted file are decrypted again whenever they leave the
+    // cache: 16 MiB keep an article file of about 100,000 rows and its
+    // indexes (the engine's default is 2 MiB).
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     catalogueReady = false;
 }
 
