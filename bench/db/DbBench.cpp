@@ -347,5 +347,20 @@ int main(int argc, char **argv)
         report("  read as a dynaset", median(dyn), median(bare));
         report("  read as a snapshot", median(snap), median(bare));
     }
+    // Start-up opens the shop's file several times with its key: the first
+    // opening of the process derives the key, the others use it.
+    {
+        db.close();
+        std::vector<double> opens;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            Database again = Database::open(path, false, true, password);
+            again.close();
+            opens.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(opens.begin() + 1, opens.end());
+        printf("%-45s first %6.1f ms   further ones %6.1f ms (median)\n", "opening with the key", opens[0], opens[3]);
+    }
     return 0;
 }

@@ -160,6 +160,26 @@ TEST_F(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE ArtikelName = 'E'"), QVariant(0));
 }
 
+namespace {
+// Adds 60 rows named `name`, cancelling every third; the numbers given out.
+QList<int> addSixtyRows(Recordset &rs, const char *name)
+{
+    QList<int> given;
+    for (int i = 0; i < 60; ++i) {
+        rs.addNew();
+        given << rs.value("ID").toInt();
+        if (i % 3 == 2) {
+            rs.cancelUpdate();
+            continue;
+        }
+        rs.setValue("Maschine", "KASSE");
+        rs.setValue("ArtikelName", name);
+        rs.update();
+    }
+    return given;
+}
+} // namespace
+
 // Run again with only this test, told the file through the environment:
 // adds rows, cancelling every third, and prints every number it was given.
 TEST(DbAutoNumberWriter, Write)
@@ -178,17 +198,8 @@ TEST(DbAutoNumberWriter, Write)
         }
     }
     Recordset rs = db.openRecordset("SELECT * FROM Bestellung WHERE ID = 0");
-    for (int i = 0; i < 60; ++i) {
-        rs.addNew();
-        printf("ID:%d\n", rs.value("ID").toInt());
-        if (i % 3 == 2) {
-            rs.cancelUpdate();
-            continue;
-        }
-        rs.setValue("Maschine", "ANDERE");
-        rs.setValue("ArtikelName", "P");
-        rs.update();
-    }
+    for (const int id : addSixtyRows(rs, "P"))
+        printf("ID:%d\n", id);
     fflush(stdout);
 }
 
@@ -203,19 +214,8 @@ TEST_F(Rs, AutoNumbersOfTwoProcessesNeverMeet)
         p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbAutoNumberWriter.Write"});
         procs << p;
     }
-    QList<int> given;
     Recordset rs = order();
-    for (int i = 0; i < 60; ++i) {
-        rs.addNew();
-        given << rs.value("ID").toInt();
-        if (i % 3 == 2) {
-            rs.cancelUpdate();
-            continue;
-        }
-        rs.setValue("Maschine", "KASSE1");
-        rs.setValue("ArtikelName", "H");
-        rs.update();
-    }
+    QList<int> given = addSixtyRows(rs, "H");
     for (QProcess *p : procs) {
         ASSERT_TRUE(p->waitForFinished(60000));
         const QByteArray out = p->readAllStandardOutput();
