@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -239,9 +240,9 @@ double readLayer(Database &db, const QString &sql, RecordsetType type, double &c
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double readBare(sqlite3 *h, const QString &jetSql, double &checksum)
+double readBare(sqlite3 *h, const QString &jetSql, double &checksum, bool translate = true)
 {
-    const QByteArray sql = translateJetSql(jetSql).toUtf8();
+    const QByteArray sql = (translate ? translateJetSql(jetSql) : jetSql).toUtf8();
     QElapsedTimer t;
     t.start();
     sqlite3_stmt *s = nullptr;
@@ -346,6 +347,27 @@ int main(int argc, char **argv)
         printf("%s:\n", r.what);
         report("  read as a dynaset", median(dyn), median(bare));
         report("  read as a snapshot", median(snap), median(bare));
+    }
+    // The dialect's LIKE against the engine's own, on a plain connection to
+    // the same file (same rows: no umlauts in the pattern, case ignored).
+    {
+        sqlite3 *plain = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(plain, key.constData(), int(key.size()));
+        sqlite3_exec(plain, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        std::vector<double> ours, engine;
+        for (int run = 0; run < 5; ++run) {
+            double a = 0, b = 0;
+            ours.push_back(readBare(h, QStringLiteral("SELECT * FROM Artikel WHERE Name LIKE '*mer 1*'"), a));
+            engine.push_back(
+                readBare(plain, QStringLiteral("SELECT * FROM Artikel WHERE Name LIKE '%mer 1%'"), b, false));
+            if (a != b)
+                printf("LIKE rows differ: %f %f\n", a, b);
+        }
+        sqlite3_close_v2(plain);
+        printf("%-45s ours  %9.1f ms   engine %7.1f ms   ratio %.2f\n", "LIKE '*mer 1*', the dialect's vs the engine's",
+               median(ours), median(engine), median(ours) / median(engine));
     }
     // Start-up opens the shop's file several times with its key: the first
     // opening of the process derives the key, the others use it.

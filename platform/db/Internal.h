@@ -28,6 +28,8 @@ struct TranslateInfo {
 QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
 
 // compareGerman on the engine's UTF-8 texts.
+// jetLike on texts that are ASCII only, byte by byte.
+bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize);
 int compareGermanUtf8(const void *a, int na, const void *b, int nb);
 
 // Registers the collation, LIKE and the Jet functions on a connection.

@@ -202,9 +202,23 @@ inline char16_t foldChar(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
+// Characters of a text: UTF-16, or bytes known to be ASCII.
+struct Utf16Chars {
+    QStringView s;
+    qsizetype size() const { return s.size(); }
+    char16_t at(qsizetype i) const { return s.at(i).unicode(); }
+};
+struct AsciiChars {
+    const char *p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t at(qsizetype i) const { return char16_t(static_cast<unsigned char>(p[i])); }
+};
+
 // Matches a [...] class at p[pi] ('[' already at pi); returns the index after
 // ']' or -1 when the class is not closed.
-qsizetype matchClass(QStringView p, qsizetype pi, char16_t c, bool &matched)
+template <typename Chars>
+qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
 {
     qsizetype j = pi + 1;
     bool negate = false;
@@ -217,10 +231,10 @@ qsizetype matchClass(QStringView p, qsizetype pi, char16_t c, bool &matched)
     const char16_t fc = foldChar(c);
     while (j < p.size() && (p.at(j) != u']' || first)) {
         first = false;
-        char16_t lo = foldChar(p.at(j).unicode());
+        char16_t lo = foldChar(p.at(j));
         char16_t hi = lo;
         if (j + 2 < p.size() && p.at(j + 1) == u'-' && p.at(j + 2) != u']') {
-            hi = foldChar(p.at(j + 2).unicode());
+            hi = foldChar(p.at(j + 2));
             j += 3;
         } else {
             ++j;
@@ -234,10 +248,11 @@ qsizetype matchClass(QStringView p, qsizetype pi, char16_t c, bool &matched)
     return j + 1;
 }
 
-bool likeAt(QStringView v, qsizetype vi, QStringView p, qsizetype pi)
+template <typename Chars>
+bool likeAt(const Chars &v, qsizetype vi, const Chars &p, qsizetype pi)
 {
     while (pi < p.size()) {
-        const char16_t pc = p.at(pi).unicode();
+        const char16_t pc = p.at(pi);
         if (pc == u'*') {
             while (pi < p.size() && p.at(pi) == u'*')
                 ++pi;
@@ -250,7 +265,7 @@ bool likeAt(QStringView v, qsizetype vi, QStringView p, qsizetype pi)
         }
         if (vi >= v.size())
             return false;
-        const char16_t vc = v.at(vi).unicode();
+        const char16_t vc = v.at(vi);
         if (pc == u'?') {
             ++pi;
         } else if (pc == u'#') {
@@ -283,8 +298,15 @@ bool likeAt(QStringView v, qsizetype vi, QStringView p, qsizetype pi)
 
 bool jetLike(QStringView value, QStringView pattern)
 {
-    return likeAt(value, 0, pattern, 0);
+    return likeAt(Utf16Chars{value}, 0, Utf16Chars{pattern}, 0);
 }
+
+namespace detail {
+bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize)
+{
+    return likeAt(AsciiChars{value, valueSize}, 0, AsciiChars{pattern, patternSize}, 0);
+}
+} // namespace detail
 
 // ---------------------------------------------------------------- numbers
 
