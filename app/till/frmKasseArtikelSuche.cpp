@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,16 +242,27 @@ void frmKasseArtikelSuche::ListArtikel(const QString &sql, const QVariantList &p
     vtr::ui::doEvents();
     m_rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Dynaset, params);
     QSet<QString> keys;
-    for (; !m_rs.eof(); m_rs.moveNext()) {
-        const QString nummer = m_rs.text(QStringLiteral("Nummer"));
-        if (keys.contains(nummer))
-            throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
-        keys.insert(nummer);
-        auto *item = new QTreeWidgetItem(lvwArtikel);
-        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-        FillRow(item);
-        item->setText(4, vtr::text::vbFormat(m_rs.value(QStringLiteral("IstBestand"))));
+    // The rows are made first and handed to the list at once; the icon is
+    // the same for every row.
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem *> items;
+    try {
+        for (; !m_rs.eof(); m_rs.moveNext()) {
+            const QString nummer = m_rs.text(QStringLiteral("Nummer"));
+            if (keys.contains(nummer))
+                throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
+            keys.insert(nummer);
+            auto *item = new QTreeWidgetItem;
+            items.append(item);
+            item->setIcon(0, icon);
+            FillRow(item);
+            item->setText(4, vtr::text::vbFormat(m_rs.value(QStringLiteral("IstBestand"))));
+        }
+    } catch (...) {
+        lvwArtikel->addTopLevelItems(items); // the rows before the error stay listed
+        throw;
     }
+    lvwArtikel->addTopLevelItems(items);
     const bool any = lvwArtikel->topLevelItemCount() > 0;
     cmdOK->setEnabled(any);
     cmdEdit->setEnabled(any);

@@ -1,7 +1,8 @@
 // The database layer against the bare SQLCipher C API on the same file:
 // lookups of articles by number and an insert run of 100,000 rows in one
 // transaction. Prints the times and each pair's ratio (layer / bare); the
-// goal is a ratio within 1.5.
+// goal is a ratio within 1.5. Whole result sets are read as a dynaset and as
+// a snapshot (every row, every column) against the bare statement.
 //
 //   bench_db [rows] [lookups]
 #include "platform/db/Database.h"
@@ -10,8 +11,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <random>
 #include <sqlite3.h>
 
@@ -220,6 +224,42 @@ double tillScanLayer(Database &db, const QStringList &keys, double &checksum)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Reads every row and column of a query through the layer (a dynaset or a
+// snapshot, each row visited), or bare on the same handle.
+double readLayer(Database &db, const QString &sql, RecordsetType type, double &checksum)
+{
+    QElapsedTimer t;
+    t.start();
+    Recordset rs = db.openRecordset(sql, type);
+    const int cols = rs.fieldCount();
+    while (!rs.eof()) {
+        for (int c = 0; c < cols; ++c)
+            checksum += rs.value(c).toString().size();
+        rs.moveNext();
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double readBare(sqlite3 *h, const QString &jetSql, double &checksum, bool translate = true)
+{
+    const QByteArray sql = (translate ? translateJetSql(jetSql) : jetSql).toUtf8();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr);
+    const int cols = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < cols; ++c) {
+            const QVariant v = sqlite3_column_type(s, c) == SQLITE_TEXT
+                                   ? QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                                                sqlite3_column_bytes(s, c)))
+                                   : QVariant(sqlite3_column_double(s, c));
+            checksum += v.toString().size();
+        }
+    sqlite3_finalize(s);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 void report(const char *what, double layer, double bare)
 {
     printf("%-45s layer %9.1f ms   bare %9.1f ms   ratio %.2f\n", what, layer, bare, layer / bare);
@@ -281,5 +321,68 @@ int main(int argc, char **argv)
     report("lookups by article number (no index)", layerScan, bareScan);
     const double till = tillScanLayer(db, keys.mid(0, scans), c5);
     report("till: table dynaset, Requery + FindFirst", till, bareScan);
+
+    // Reading whole result sets: the median of five runs each.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const struct {
+        const char *what, *sql;
+    } reads[] = {
+        {"10,000 rows, German ORDER BY", "SELECT TOP 10000 * FROM Artikel ORDER BY Name"},
+        {"LIKE '*abc*' (Name LIKE '*mer 1*')", "SELECT * FROM Artikel WHERE Name LIKE '*mer 1*'"},
+        {"LIKE with a literal start, indexed (Name LIKE 'Artikel Nummer 123*')",
+         "SELECT * FROM Artikel WHERE Name LIKE 'Artikel Nummer 123*'"},
+    };
+    db.execute("CREATE INDEX ix_artikel_name ON Artikel (Name)");
+    for (const auto &r : reads) {
+        std::vector<double> dyn, snap, bare;
+        for (int run = 0; run < 5; ++run) {
+            double a = 0, b = 0, c = 0;
+            bare.push_back(readBare(h, QString::fromLatin1(r.sql), a));
+            dyn.push_back(readLayer(db, QString::fromLatin1(r.sql), RecordsetType::Dynaset, b));
+            snap.push_back(readLayer(db, QString::fromLatin1(r.sql), RecordsetType::Snapshot, c));
+        }
+        printf("%s:\n", r.what);
+        report("  read as a dynaset", median(dyn), median(bare));
+        report("  read as a snapshot", median(snap), median(bare));
+    }
+    // The dialect's LIKE against the engine's own, on a plain connection to
+    // the same file (same rows: no umlauts in the pattern, case ignored).
+    {
+        sqlite3 *plain = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(plain, key.constData(), int(key.size()));
+        sqlite3_exec(plain, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        std::vector<double> ours, engine;
+        for (int run = 0; run < 5; ++run) {
+            double a = 0, b = 0;
+            ours.push_back(readBare(h, QStringLiteral("SELECT * FROM Artikel WHERE Name LIKE '*mer 1*'"), a));
+            engine.push_back(
+                readBare(plain, QStringLiteral("SELECT * FROM Artikel WHERE Name LIKE '%mer 1%'"), b, false));
+            if (a != b)
+                printf("LIKE rows differ: %f %f\n", a, b);
+        }
+        sqlite3_close_v2(plain);
+        printf("%-45s ours  %9.1f ms   engine %7.1f ms   ratio %.2f\n", "LIKE '*mer 1*', the dialect's vs the engine's",
+               median(ours), median(engine), median(ours) / median(engine));
+    }
+    // Start-up opens the shop's file several times with its key: the first
+    // opening of the process derives the key, the others use it.
+    {
+        db.close();
+        std::vector<double> opens;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            Database again = Database::open(path, false, true, password);
+            again.close();
+            opens.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(opens.begin() + 1, opens.end());
+        printf("%-45s first %6.1f ms   further ones %6.1f ms (median)\n", "opening with the key", opens[0], opens[3]);
+    }
     return 0;
 }

@@ -6,6 +6,10 @@
 // reads the price-code templates, a scan of the article table), a supplier
 // order number, and re-reading the whole article
 // table with a search in it, as a till holding all articles would do.
+// The till runs with the program's default settings (stock shown). Beside
+// each figure: the floor, two bare statements on the same connection (the
+// article read by its number, every column, and the position inserted on
+// its own, one durable commit), and the ratio to it.
 //
 //   bench_till_lookup [articles] [presses]
 #include "app/core/GlobalData.h"
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <sqlite3.h>
 #include <vector>
 
 using vtr::db::Database;
@@ -53,6 +58,42 @@ void fill(Database &db, int articles)
     db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis, SteuerSatz, Menge, Einheit, Aktiv) "
                               "VALUES ('@@21', 'Theke', 0, 7, 1, 'kg', True)"));
     tx.commit();
+}
+
+// The floor of one press: the article read by number and a position
+// inserted in autocommit, both bare.
+double floorPress(sqlite3 *h, const QString &nummer)
+{
+    static sqlite3_stmt *sel = nullptr, *ins = nullptr;
+    if (!sel) {
+        sqlite3_prepare_v2(h, "SELECT * FROM Artikel WHERE Nummer = ?", -1, &sel, nullptr);
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, "
+                           "Einheit, VKPreis, VKPreis_Rabatt, SteuerSatz) VALUES ('FLOOR', ?, ?, 1, 1, 'Stk', ?, ?, 19)",
+                           -1, &ins, nullptr);
+    }
+    const QByteArray key = nummer.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_bind_text(sel, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    QString name;
+    double price = 0;
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(sel); ++c)
+            (void)sqlite3_column_text(sel, c);
+        name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(sel, 2)));
+        price = sqlite3_column_double(sel, 4);
+    }
+    sqlite3_reset(sel);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(ins, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 2, n.constData(), int(n.size()), SQLITE_STATIC);
+    sqlite3_bind_double(ins, 3, price);
+    sqlite3_bind_double(ins, 4, price);
+    if (sqlite3_step(ins) != SQLITE_DONE)
+        std::printf("  floor insert failed: %s\n", sqlite3_errmsg(h));
+    sqlite3_reset(ins);
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 struct Stats {
@@ -103,16 +144,18 @@ int main(int argc, char **argv)
     g.HalberSteuerSatz = 7;
     g.EnabledOrderSearch = true;
     g.DisabledAskForNewArtikel = true;
+    g.ShowLagerBestand = true; // the program's default
     LoadColors();
 
     frmKasse kasse;
     if (!kasse.Form_Load())
         return 1;
     const QString maschine = g.SitzungRecord.Maschine;
+    auto *h = static_cast<sqlite3 *>(g.Datenbank->nativeHandle());
 
     std::mt19937 rng(11);
     const auto run = [&](const char *what, const std::function<QString(int)> &input) {
-        std::vector<double> ms;
+        std::vector<double> ms, floor;
         ms.reserve(size_t(presses));
         for (int n = 0; n < presses; ++n) {
             if (n % 100 == 0) { // a receipt of 100 positions, then the next order
@@ -120,6 +163,7 @@ int main(int argc, char **argv)
                 kasse.LoadBestellungen();
             }
             const QString text = input(int(rng() % unsigned(articles)));
+            floor.push_back(floorPress(h, text));
             kasse.txtInput->setText(text);
             QElapsedTimer t;
             t.start();
@@ -128,8 +172,10 @@ int main(int argc, char **argv)
             if (!kasse.txtInput->text().isEmpty())
                 std::printf("  not booked: %s\n", qPrintable(text));
         }
-        const Stats s = stats(ms);
-        std::printf("%-34s median %7.3f ms   p99 %7.3f ms   (%d presses)\n", what, s.median, s.p99, presses);
+        const Stats s = stats(ms), f = stats(floor);
+        std::printf("%-30s median %7.3f ms  p99 %7.3f ms   floor %6.3f / %6.3f ms   ratio %5.2f / %5.2f  (%d presses)\n",
+                    what, s.median, s.p99, f.median, f.p99, s.median / f.median, s.p99 / f.p99, presses);
+        g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
     };
     run("article number (in-house)", [](int i) { return inHouse(i - i % 2); });
     run("article number (EAN-13)", [](int i) { return ean(i | 1); });

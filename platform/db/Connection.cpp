@@ -1,12 +1,16 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Internal.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <mutex>
+#include <openssl/evp.h>
 
 namespace vtr::db::detail {
 
@@ -425,13 +429,78 @@ void Connection::requireOpen() const
 namespace {
 
 // Keys the handle and checks with a read that the key is the file's.
-int keyAndProbe(sqlite3 *db, const QString &password)
+int keyAndProbe(sqlite3 *db, const QByteArray &key)
 {
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
+    if (!key.isEmpty())
         sqlite3_key(db, key.constData(), int(key.size()));
-    }
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// The engine turns a password into the file's key with 64,000 rounds of
+// PBKDF2-HMAC-SHA1 over the salt at the file's start, at every opening. The
+// process works the key out once per password and salt and hands it over
+// raw ("x'...'") from then on. Whether the raw key matches the engine's own
+// derivation is learnt at the first opening; if it did not, every opening
+// goes back to the password.
+struct RawKeys {
+    std::mutex mutex;
+    QHash<QByteArray, QByteArray> bySaltAndPassword; // hash of salt + password -> raw key
+    enum { Unknown, Works, Broken } state = Unknown;
+};
+RawKeys &rawKeys()
+{
+    static RawKeys keys;
+    return keys;
+}
+
+QByteArray rawKeyIndex(const QByteArray &salt, const QByteArray &password)
+{
+    return QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
+}
+
+// The raw key for `password` on the file at `path`; empty when the file has
+// no salt (missing, empty, not encrypted) or raw keys do not work here.
+QByteArray rawKeyFor(const QByteArray &nativePath, const QByteArray &password)
+{
+    QFile f(QFile::decodeName(nativePath));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = f.read(16);
+    if (salt.size() != 16 || salt == QByteArrayLiteral("SQLite format 3\0"))
+        return {};
+    RawKeys &keys = rawKeys();
+    std::lock_guard lock(keys.mutex);
+    if (keys.state == RawKeys::Broken)
+        return {};
+    const QByteArray index = rawKeyIndex(salt, password);
+    QByteArray &raw = keys.bySaltAndPassword[index];
+    if (raw.isEmpty()) {
+        unsigned char out[32];
+        if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                                   reinterpret_cast<const unsigned char *>(salt.constData()), 16, 64000, 32, out)
+            != 1) {
+            keys.bySaltAndPassword.remove(index);
+            return {};
+        }
+        raw = "x'" + QByteArray(reinterpret_cast<const char *>(out), 32).toHex() + "'";
+        OPENSSL_cleanse(out, sizeof out);
+    }
+    return raw;
+}
+
+void noteRawKey(bool works)
+{
+    RawKeys &keys = rawKeys();
+    std::lock_guard lock(keys.mutex);
+    if (keys.state == RawKeys::Unknown)
+        keys.state = works ? RawKeys::Works : RawKeys::Broken;
+}
+
+bool rawKeysKnownToWork()
+{
+    RawKeys &keys = rawKeys();
+    std::lock_guard lock(keys.mutex);
+    return keys.state == RawKeys::Works;
 }
 
 } // namespace
@@ -453,7 +522,27 @@ void Connection::openHandle()
         // The key check is the first read: it waits, as every later
         // statement does, while another till commits.
         sqlite3_busy_timeout(h, busyMs);
-        probe = keyAndProbe(h, password);
+        const QByteArray pw = password.toUtf8();
+        const QByteArray raw = pw.isEmpty() ? QByteArray() : rawKeyFor(native, pw);
+        if (!raw.isEmpty()) {
+            probe = keyAndProbe(h, raw);
+            if (probe != SQLITE_NOTADB || rawKeysKnownToWork()) {
+                if (probe == SQLITE_OK)
+                    noteRawKey(true);
+                return h;
+            }
+            // Not the file's key, or the raw key is not the engine's: the
+            // password itself tells.
+            sqlite3_close_v2(h);
+            h = nullptr;
+            sqlite3_open_v2(native.constData(), &h, flags, nullptr);
+            sqlite3_busy_timeout(h, busyMs);
+            probe = keyAndProbe(h, pw);
+            if (probe == SQLITE_OK)
+                noteRawKey(false);
+            return h;
+        }
+        probe = keyAndProbe(h, pw);
         return h;
     };
     int probe = SQLITE_OK;
@@ -481,6 +570,10 @@ void Connection::openHandle()
     sqlite3_extended_result_codes(db, 1);
     registerJetFunctions(db);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // Pages of an encrypted file are decrypted again whenever they leave the
+    // cache: 16 MiB keep an article file of about 100,000 rows and its
+    // indexes (the engine's default is 2 MiB).
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     catalogueReady = false;
 }
 

@@ -28,6 +28,8 @@ struct TranslateInfo {
 QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
 
 // compareGerman on the engine's UTF-8 texts.
+// jetLike on texts that are ASCII only, byte by byte.
+bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize);
 int compareGermanUtf8(const void *a, int na, const void *b, int nb);
 
 // Registers the collation, LIKE and the Jet functions on a connection.
@@ -123,6 +125,14 @@ struct Connection {
     int schemaGeneration = 0; // bumped by every schema change made here
     bool catalogueReady = false;
     QHash<QString, Prepared *> cache;
+    // A table's stored name and fields as read at `generation`.
+    struct TableInfo {
+        int generation = -1;
+        QString table;
+        QList<Field> fields;
+    };
+    QHash<QString, TableInfo> tableInfo; // by lower-case name
+
 
     ~Connection();
     void openHandle(); // (re)opens `db` on `path` with `options`; raises

@@ -711,13 +711,50 @@ JET_FN(fnConcat)
     resultText(ctx, out);
 }
 
-// LIKE: like(pattern, value[, escape])
+bool asciiOnly(const unsigned char *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// A LIKE pattern as the statement gives it, kept with the statement.
+struct LikePattern {
+    QString text;
+    QByteArray bytes;
+    bool ascii = false;
+};
+
+// LIKE: like(pattern, value[, escape]). Text values and patterns of ASCII
+// only match byte by byte, without a conversion.
 JET_FN(fnLike)
 {
     UNUSED_ARGS;
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(ctx);
-    sqlite3_result_int(ctx, jetLike(textOf(argv[1]), textOf(argv[0])) ? 1 : 0);
+    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
+    const bool kept = pattern != nullptr;
+    if (!kept) {
+        pattern = new LikePattern;
+        pattern->text = textOf(argv[0]);
+        pattern->bytes = pattern->text.toUtf8();
+        pattern->ascii = asciiOnly(reinterpret_cast<const unsigned char *>(pattern->bytes.constData()),
+                                   int(pattern->bytes.size()));
+    }
+    bool match = false;
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && pattern->ascii) {
+        const auto *v = sqlite3_value_text(argv[1]);
+        const int n = sqlite3_value_bytes(argv[1]);
+        match = asciiOnly(v, n) ? jetLikeAscii(reinterpret_cast<const char *>(v), n, pattern->bytes.constData(),
+                                               pattern->bytes.size())
+                                : jetLike(argText(argv[1]), pattern->text);
+    } else {
+        match = jetLike(textOf(argv[1]), pattern->text);
+    }
+    sqlite3_result_int(ctx, match ? 1 : 0);
+    if (!kept)
+        sqlite3_set_auxdata(ctx, 0, pattern, [](void *p) { delete static_cast<LikePattern *>(p); });
 }
 
 // vtr_convert(value, fieldType): a value for a column's new type.
@@ -768,14 +805,6 @@ JET_FN(fnRound4)
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
         return sqlite3_result_double(ctx, round4(sqlite3_value_double(argv[0])));
     sqlite3_result_value(ctx, argv[0]);
-}
-
-bool asciiOnly(const unsigned char *p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] >= 0x80)
-            return false;
-    return true;
 }
 
 int collateGerman(void *, int n1, const void *s1, int n2, const void *s2)

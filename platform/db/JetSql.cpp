@@ -202,9 +202,23 @@ inline char16_t foldChar(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
+// Characters of a text: UTF-16, or bytes known to be ASCII.
+struct Utf16Chars {
+    QStringView s;
+    qsizetype size() const { return s.size(); }
+    char16_t at(qsizetype i) const { return s.at(i).unicode(); }
+};
+struct AsciiChars {
+    const char *p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t at(qsizetype i) const { return char16_t(static_cast<unsigned char>(p[i])); }
+};
+
 // Matches a [...] class at p[pi] ('[' already at pi); returns the index after
 // ']' or -1 when the class is not closed.
-qsizetype matchClass(QStringView p, qsizetype pi, char16_t c, bool &matched)
+template <typename Chars>
+qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
 {
     qsizetype j = pi + 1;
     bool negate = false;
@@ -217,10 +231,10 @@ qsizetype matchClass(QStringView p, qsizetype pi, char16_t c, bool &matched)
     const char16_t fc = foldChar(c);
     while (j < p.size() && (p.at(j) != u']' || first)) {
         first = false;
-        char16_t lo = foldChar(p.at(j).unicode());
+        char16_t lo = foldChar(p.at(j));
         char16_t hi = lo;
         if (j + 2 < p.size() && p.at(j + 1) == u'-' && p.at(j + 2) != u']') {
-            hi = foldChar(p.at(j + 2).unicode());
+            hi = foldChar(p.at(j + 2));
             j += 3;
         } else {
             ++j;
@@ -234,10 +248,11 @@ qsizetype matchClass(QStringView p, qsizetype pi, char16_t c, bool &matched)
     return j + 1;
 }
 
-bool likeAt(QStringView v, qsizetype vi, QStringView p, qsizetype pi)
+template <typename Chars>
+bool likeAt(const Chars &v, qsizetype vi, const Chars &p, qsizetype pi)
 {
     while (pi < p.size()) {
-        const char16_t pc = p.at(pi).unicode();
+        const char16_t pc = p.at(pi);
         if (pc == u'*') {
             while (pi < p.size() && p.at(pi) == u'*')
                 ++pi;
@@ -250,7 +265,7 @@ bool likeAt(QStringView v, qsizetype vi, QStringView p, qsizetype pi)
         }
         if (vi >= v.size())
             return false;
-        const char16_t vc = v.at(vi).unicode();
+        const char16_t vc = v.at(vi);
         if (pc == u'?') {
             ++pi;
         } else if (pc == u'#') {
@@ -283,8 +298,15 @@ bool likeAt(QStringView v, qsizetype vi, QStringView p, qsizetype pi)
 
 bool jetLike(QStringView value, QStringView pattern)
 {
-    return likeAt(value, 0, pattern, 0);
+    return likeAt(Utf16Chars{value}, 0, Utf16Chars{pattern}, 0);
 }
+
+namespace detail {
+bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize)
+{
+    return likeAt(AsciiChars{value, valueSize}, 0, AsciiChars{pattern, patternSize}, 0);
+}
+} // namespace detail
 
 // ---------------------------------------------------------------- numbers
 
@@ -753,6 +775,115 @@ void rewriteWholeNumberOps(QList<Node> &nodes, const char *op, const char *fn)
     }
 }
 
+// The text of a string literal token without its quotes.
+QString literalText(const QString &tok)
+{
+    const QChar q = tok.at(0);
+    QString out;
+    for (qsizetype i = 1; i + 1 < tok.size(); ++i) {
+        out += tok.at(i);
+        if (tok.at(i) == q && i + 2 < tok.size() && tok.at(i + 1) == q)
+            ++i;
+    }
+    return out;
+}
+
+// The bounds in the text order of every value a LIKE pattern can match
+// through its literal start: [lo, hi). Empty when the pattern has no usable
+// start: no literal characters before the first wildcard, a start outside
+// the plain characters, or one that a number's text could begin with (a
+// number column would compare it as a number).
+bool likeRange(const QString &pattern, QString &lo, QString &hi)
+{
+    lo.clear();
+    for (const QChar c : pattern) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            break;
+        char16_t units[2];
+        bool accent = false;
+        const int n = expandChar(c.unicode(), units, accent);
+        for (int k = 0; k < n; ++k) {
+            if (units[k] < 0x20 || units[k] > 0x7E)
+                return false;
+            lo += QChar(units[k]);
+        }
+    }
+    if (lo.isEmpty())
+        return false;
+    const char16_t first = lo.at(0).unicode();
+    if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' || first == ' '
+        || first == 'i' || first == 'n')
+        return false;
+    hi = lo;
+    hi[hi.size() - 1] = QChar(char16_t(hi.back().unicode() + 1));
+    return true;
+}
+
+// A comma, ';' or a keyword that binds looser than a comparison (AND, OR,
+// NOT, WHERE, ORDER, ...), so that a comparison next to it stands alone.
+bool looserThanComparison(const Node &n)
+{
+    if (isOp(n, ",") || isOp(n, ";"))
+        return true;
+    if (n.group || n.tok.kind != Tok::Word)
+        return false;
+    const QString w = n.tok.text.toLower();
+    return concatBoundaries().contains(w) && w != u"like" && w != u"is" && w != u"in" && w != u"between"
+           && w != u"as";
+}
+
+// "column LIKE 'abc*'" also says "column >= 'abc' AND column < 'abd'" in
+// the text order, which an index on the column answers; the LIKE stays and
+// decides, so the rows are the same.
+void rewritePrefixLikes(QList<Node> &nodes)
+{
+    const auto significant = [&](qsizetype k, int step) {
+        while (k >= 0 && k < nodes.size() && isSpace(nodes[k]))
+            k += step;
+        return k;
+    };
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "like"))
+            continue;
+        const qsizetype pat = significant(i + 1, 1);
+        if (pat >= nodes.size() || nodes[pat].group || nodes[pat].tok.kind != Tok::Str)
+            continue;
+        const qsizetype after = significant(pat + 1, 1);
+        if (after < nodes.size() && !looserThanComparison(nodes[after]))
+            continue;
+        // A plain column: name or table.name.
+        qsizetype col = significant(i - 1, -1);
+        const auto isName = [&](qsizetype k) {
+            return k >= 0 && !nodes[k].group
+                   && (nodes[k].tok.kind == Tok::Bracket
+                       || (nodes[k].tok.kind == Tok::Word && isPrimary(nodes[k])));
+        };
+        if (!isName(col))
+            continue;
+        if (col >= 2 && isOp(nodes[col - 1], ".") && isName(col - 2))
+            col -= 2;
+        const qsizetype before = significant(col - 1, -1);
+        if (before >= 0 && !looserThanComparison(nodes[before]))
+            continue;
+        QString lo, hi;
+        if (!likeRange(literalText(nodes[pat].tok.text), lo, hi))
+            continue;
+        QString column;
+        emitNodes(nodes.mid(col, i - col), column);
+        column = column.trimmed();
+        Node range;
+        range.group = true;
+        range.kids = nodes.mid(col, pat + 1 - col);
+        range.kids.append(Node{{Tok::Word, QStringLiteral(" AND %1 >= %2 COLLATE %4 AND %1 < %3 COLLATE %4")
+                                               .arg(column, sqlQuote(lo), sqlQuote(hi), QLatin1String(kCollation))},
+                               false,
+                               {}});
+        nodes.remove(col, pat + 1 - col);
+        nodes.insert(col, std::move(range));
+        i = col;
+    }
+}
+
 // Rewrites one level (and, first, every group below it).
 void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
 {
@@ -896,6 +1027,8 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     }
     flush(nodes.size());
     nodes = std::move(out);
+
+    rewritePrefixLikes(nodes);
 
     if (!top || !info)
         return;

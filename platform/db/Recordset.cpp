@@ -16,9 +16,11 @@ struct RecordsetImpl {
         QList<QVariant> v;
         bool deleted = false;
         bool loaded = true; // dynaset rows past the first few are read when visited
+        bool gone = false;  // not found when read with others: deleted once visited
     };
     // Rows of a dynaset read at once; the others are kept by key only.
     static constexpr int kPrefetch = 64;
+    static constexpr int kFetchBatch = 200; // rows read by key in one statement
 
     std::shared_ptr<Connection> conn;
     QString source;
@@ -40,8 +42,42 @@ struct RecordsetImpl {
     QList<bool> dirty;
     qsizetype savedPos = 0;
     qint64 reserved = 0;
+    // AddNew outside a transaction opened one of its own: the reserved
+    // number and the row are written by one commit (or the number alone,
+    // when the row is cancelled).
+    bool ownTx = false;
     bool noMatch = false;
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
+
+    ~RecordsetImpl() { endOwnTransaction(); }
+
+    // Commits the transaction AddNew opened, when it is still the
+    // innermost; what failed inside it was undone by its statement.
+    void endOwnTransaction() noexcept
+    {
+        try {
+            commitOwnTransaction();
+        } catch (...) {
+        }
+    }
+    // The same; a commit that fails is rolled back and raised.
+    void commitOwnTransaction()
+    {
+        if (!ownTx)
+            return;
+        if (!conn || !conn->db || conn->txDepth != 1)
+            return; // a scope opened since still runs; the reservation commits with the outer one
+        ownTx = false;
+        try {
+            conn->commit();
+        } catch (...) {
+            try {
+                conn->rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
 
     Connection &c() const
     {
@@ -79,35 +115,68 @@ struct RecordsetImpl {
         return rows.at(pos);
     }
 
-    // Reads a row kept by key only; one that is gone counts as deleted.
+    // Reads a row kept by key only, with the next ones (or those before it)
+    // that are not read yet, in one statement; one that is gone counts as
+    // deleted.
     void ensureLoaded(qsizetype i) const
     {
-        Row &row = rows[i];
-        if (row.loaded || row.deleted)
+        if (rows.at(i).loaded || rows.at(i).deleted)
             return;
+        if (rows.at(i).gone) {
+            rows[i].deleted = true;
+            --live;
+            return;
+        }
+        const auto unread = [&](qsizetype j) { return !rows.at(j).loaded && !rows.at(j).deleted && !rows.at(j).gone; };
+        QList<qsizetype> batch;
+        for (qsizetype j = i; j < rows.size() && batch.size() < kFetchBatch; ++j)
+            if (unread(j))
+                batch << j;
+        for (qsizetype j = i - 1; j >= 0 && batch.size() < kFetchBatch; --j)
+            if (unread(j))
+                batch << j;
         Connection &cn = c();
         // By rowid alone where the columns allow it: a row that no longer
         // meets the query's condition still shows, with what it holds now.
         const bool direct = !meta->fetchSql.isEmpty();
-        Statement st = cn.prepareNative(direct ? meta->fetchSql
-                                               : QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?")
-                                                     .arg(meta->sql, QLatin1String(kRowidAlias)));
+        QString marks = QStringLiteral("?");
+        for (int k = 1; k < kFetchBatch; ++k)
+            marks += QStringLiteral(",?");
+        const QString byKeys = direct ? QString(meta->fetchSql).replace(meta->fetchSql.size() - 3, 3, QStringLiteral(" IN (%1)").arg(marks))
+                                      : QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
+                                            .arg(meta->sql, QLatin1String(kRowidAlias), marks);
+        Statement st = cn.prepareNative(byKeys);
         QVariantList all = direct ? QVariantList() : params;
-        all << row.rowid;
+        QHash<qint64, qsizetype> at;
+        for (const qsizetype j : std::as_const(batch)) {
+            all << rows.at(j).rowid;
+            at.insert(rows.at(j).rowid, j);
+        }
+        while (all.size() < (direct ? 0 : params.size()) + kFetchBatch)
+            all << rows.at(batch.back()).rowid; // the same key again fills the list
         st.bindAll(all);
         sqlite3_stmt *s = st.get();
-        if (!st.step()) {
-            row.deleted = true;
-            --live;
-            return;
-        }
-        row.v.clear();
-        for (int c = 0, k = 0; c < sqlite3_column_count(s); ++c) {
-            if (c == meta->rowidCol)
+        while (st.step()) {
+            const auto hit = at.constFind(sqlite3_column_int64(s, meta->rowidCol));
+            if (hit == at.cend())
                 continue;
-            row.v.append(columnValue(s, c, meta->jetTypes.at(k++)));
+            Row &row = rows[*hit];
+            at.erase(hit);
+            row.v.clear();
+            row.v.reserve(meta->jetTypes.size());
+            for (int c = 0, k = 0; c < sqlite3_column_count(s); ++c) {
+                if (c == meta->rowidCol)
+                    continue;
+                row.v.append(columnValue(s, c, meta->jetTypes.at(k++)));
+            }
+            row.loaded = true;
         }
-        row.loaded = true;
+        for (const qsizetype j : std::as_const(at))
+            rows[j].gone = true;
+        if (rows.at(i).gone) {
+            rows[i].deleted = true;
+            --live;
+        }
     }
 
     void requireUpdatable() const
@@ -161,9 +230,16 @@ void RecordsetImpl::load()
                                 : QString());
         }
         if (m->rowidCol >= 0 && !single.isEmpty()) {
-            m->table = cn.storedTableName(single);
+            // The catalogue is read again only when the layout changed.
+            Connection::TableInfo &known = cn.tableInfo[single.toLower()];
+            if (known.generation != generation) {
+                known.table = cn.storedTableName(single);
+                known.fields = known.table.isEmpty() ? QList<Field>() : cn.readFields(known.table);
+                known.generation = generation;
+            }
+            m->table = known.table;
             if (!m->table.isEmpty()) {
-                m->fields = cn.readFields(m->table);
+                m->fields = known.fields;
                 for (const Field &f : m->fields)
                     if (f.isAutoIncrement())
                         m->autoName = f.name();
@@ -209,32 +285,45 @@ void RecordsetImpl::load()
             r.v.append(columnValue(s, i, jetTypes.at(k++)));
         }
     };
+    const bool filtersOrSorts = meta->sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)
+                                || meta->sql.contains(QLatin1String(" ORDER "), Qt::CaseInsensitive);
     while (st.step()) {
         Row r;
         r.rowid = rowidCol >= 0 ? sqlite3_column_int64(s, rowidCol) : 0;
         if (lazy && rows.size() >= kPrefetch) {
-            // A large set: the keys of all rows come from a query of the
-            // keys alone, which reads far less; rows read so far keep
-            // their values (matched by key, whatever order ties take).
-            QHash<qint64, qsizetype> read;
-            for (qsizetype i = 0; i < rows.size(); ++i)
-                read.insert(rows.at(i).rowid, i);
-            QList<Row> first = std::move(rows);
-            rows = QList<Row>();
-            sqlite3_reset(s);
-            Statement keys = cn.prepareNative(QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(kRowidAlias), meta->sql));
-            keys.bindAll(params);
-            while (keys.step()) {
-                Row k;
-                k.rowid = sqlite3_column_int64(keys.get(), 0);
-                const qsizetype at = read.value(k.rowid, -1);
-                if (at >= 0)
-                    k = first.at(at);
-                else
-                    k.loaded = false;
-                rows.append(std::move(k));
+            // A large set: the rows past the first few are kept by key and
+            // read in batches when visited. A query that filters or sorts
+            // goes on (it runs once); a whole table is cheaper to list again
+            // by its keys alone than to step with all its columns.
+            if (!filtersOrSorts) {
+                rows.append(std::move(r));
+                rows.last().loaded = false;
+                sqlite3_reset(s);
+                Statement keys = cn.prepareNative(
+                    QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(kRowidAlias), meta->sql));
+                keys.bindAll(params);
+                QList<Row> all;
+                all.reserve(rows.size());
+                qsizetype k = 0;
+                while (keys.step()) {
+                    const qint64 id = sqlite3_column_int64(keys.get(), 0);
+                    // The same order without ORDER BY: the rows read keep their values.
+                    if (k < rows.size() && rows.at(k).rowid == id) {
+                        all.append(std::move(rows[k++]));
+                    } else {
+                        Row key;
+                        key.rowid = id;
+                        key.loaded = false;
+                        all.append(std::move(key));
+                        k = rows.size();
+                    }
+                }
+                rows = std::move(all);
+                break;
             }
-            break;
+            r.loaded = false;
+            rows.append(std::move(r));
+            continue;
         }
         readRow(r);
         rows.append(std::move(r));
@@ -337,6 +426,7 @@ bool Recordset::isOpen() const
 void Recordset::close()
 {
     if (m_d) {
+        m_d->endOwnTransaction();
         m_d->isOpen = false;
         m_d->rows.clear();
         m_d->conn.reset();
@@ -489,8 +579,18 @@ void Recordset::addNew()
     r.reserved = 0;
     if (!r.meta->autoName.isEmpty()) {
         // Known at once and never given out again, also when the row is
-        // cancelled.
-        r.reserved = cn.reserveAutoNumber(r.meta->table);
+        // cancelled. Outside a transaction the number and the row share
+        // one: a single durable commit per new row.
+        if (cn.txDepth == 0 && !r.ownTx) {
+            cn.begin();
+            r.ownTx = true;
+        }
+        try {
+            r.reserved = cn.reserveAutoNumber(r.meta->table);
+        } catch (...) {
+            r.endOwnTransaction();
+            throw;
+        }
         for (int k = 0; k < r.meta->names.size(); ++k)
             if (r.meta->baseCols.at(k).compare(r.meta->autoName, Qt::CaseInsensitive) == 0)
                 b.v[k] = int(r.reserved);
@@ -578,9 +678,15 @@ void Recordset::update()
         }
     }
     if (r.mode == EditMode::Add) {
-        Statement st = cn.prepareNative(sql);
-        st.bindAll(vals);
-        st.step();
+        try {
+            Statement st = cn.prepareNative(sql);
+            st.bindAll(vals);
+            st.step();
+        } catch (...) {
+            r.endOwnTransaction(); // the number stays given out; the row was not written
+            throw;
+        }
+        r.commitOwnTransaction();
         r.buffer.rowid = sqlite3_last_insert_rowid(cn.db);
         const bool atEnd = r.savedPos >= r.rows.size();
         r.rows.append(r.buffer);
@@ -608,6 +714,7 @@ void Recordset::cancelUpdate()
         raise(dberr::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     r.mode = EditMode::None;
     r.reserved = 0;
+    r.endOwnTransaction(); // the number stays given out
 }
 
 EditMode Recordset::editMode() const

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <sqlite3.h>
 
 using namespace vtr::db;
 using vtr::db::test::errorOf;
@@ -135,6 +136,76 @@ TEST_F(DialectDb, EngineSortsAsCompareGerman)
     ASSERT_EQ(got.size(), expected.size());
     for (int i = 0; i < got.size(); ++i)
         EXPECT_EQ(compareGerman(got[i], expected[i]), 0) << got[i].toStdString() << " / " << expected[i].toStdString();
+}
+
+// A LIKE with a literal start also reads as a range of the text order, which
+// the index answers; the rows are those the LIKE alone picks.
+TEST_F(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
+{
+    makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
+    db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
+    QStringList values;
+    for (const char *v : {"@@21", "@@", "@@ Theke", "@A", "@", "?@@", "Müller", "MÜLLER", "muller", "Mueller", "Mülle",
+                          "Muß", "MUSS", "Musst", "Mus", "Straße", "STRASSEN", "Strasse", "Kelvin", "\u212Aelvin",
+                          "Ærø", "Äpfel", "apfel", "Apfelmus", "Ωmega", "zz", "z{", "~x", "O'Brien", "4711", "", "m"})
+        values << QString::fromUtf8(v);
+    int n = 0;
+    for (const QString &v : values)
+        db.execute("INSERT INTO A (Nummer, Menge) VALUES (?, ?)", {v, n++ * 7});
+    db.execute("INSERT INTO A (Nummer) VALUES (NULL)");
+
+    const struct {
+        const char *pattern;
+        bool range; // also read as a range of the index
+    } cases[] = {
+        {"@@*", true},  {"m?ller", true},    {"MÜ*", true},   {"mu*", true},  {"Muß*", true},  {"muss", true},
+        {"STRASSE*", true}, {"straß*", true}, {"k*", true},    {"ä*", true},   {"Apfel#", true}, {"z*", true},
+        {"~*", true},   {"O''B*", true},     {"*ller", false}, {"?@*", false}, {"47*", false}, {"Ω*", false},
+        {"[a]*", false},
+    };
+    for (const auto &c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const QString where = QStringLiteral("Nummer LIKE '%1'").arg(pattern);
+        const QString translated = translateJetSql(where);
+        EXPECT_EQ(translated.contains(u">="), c.range) << translated.toStdString();
+
+        QStringList expected;
+        for (const QString &v : values)
+            if (jetLike(v, QString(pattern).replace(QStringLiteral("''"), QStringLiteral("'"))))
+                expected << v;
+        QStringList got = column("SELECT Nummer FROM A WHERE " + where + " ORDER BY Menge");
+        EXPECT_EQ(got, expected) << c.pattern;
+        // inside other conditions and negated
+        EXPECT_EQ(column("SELECT Nummer FROM A WHERE Menge >= 0 AND (" + where + " OR Menge < 0) ORDER BY Menge"),
+                  expected)
+            << c.pattern;
+        EXPECT_EQ(column("SELECT Nummer FROM A WHERE NOT " + where + " ORDER BY Menge").size(),
+                  values.size() - expected.size())
+            << c.pattern;
+
+        if (!c.range)
+            continue;
+        sqlite3_stmt *plan = nullptr;
+        const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT Nummer FROM A WHERE " + translated).toUtf8();
+        ASSERT_EQ(sqlite3_prepare_v2(static_cast<sqlite3 *>(db.nativeHandle()), sql.constData(), -1, &plan, nullptr),
+                  SQLITE_OK);
+        QString detail;
+        while (sqlite3_step(plan) == SQLITE_ROW)
+            detail += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+        EXPECT_TRUE(detail.contains(u"ix_a_nummer")) << detail.toStdString();
+    }
+
+    // A number column keeps its rows: a start of digits is no range.
+    EXPECT_EQ(column("SELECT Nummer FROM A WHERE Menge LIKE '7*' ORDER BY Menge"),
+              (QStringList{"@@", QString::fromUtf8("Mülle"), QString::fromUtf8("Muß")})); // 7, 70, 77
+    // Next to comparisons of the same rank, qualified names, brackets.
+    EXPECT_EQ(translateJetSql("WHERE A.Nummer LIKE 'ab*' AND [Nummer] LIKE 'c?'"),
+              QStringLiteral("WHERE (A.Nummer LIKE 'ab*' AND A.Nummer >= 'ab' COLLATE VTR_DE AND A.Nummer < 'ac' "
+                             "COLLATE VTR_DE) AND ([Nummer] LIKE 'c?' AND [Nummer] >= 'c' COLLATE VTR_DE AND [Nummer] "
+                             "< 'd' COLLATE VTR_DE)"));
+    EXPECT_EQ(translateJetSql("WHERE X = Nummer LIKE 'ab*'"), QStringLiteral("WHERE X = Nummer LIKE 'ab*'"));
+    EXPECT_EQ(translateJetSql("WHERE Nummer NOT LIKE 'ab*'"), QStringLiteral("WHERE Nummer NOT LIKE 'ab*'"));
 }
 
 TEST_F(DialectDb, NextFreeArticleNumber)

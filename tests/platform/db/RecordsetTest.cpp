@@ -2,7 +2,13 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Transaction.h"
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <QDate>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <cstdio>
 
 using namespace vtr::db;
 using vtr::db::test::errorOf;
@@ -108,6 +114,121 @@ TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
     EXPECT_EQ(db.scalar("SELECT Menge FROM Bestellung WHERE ID = 7"), QVariant(1.0));
     rs.requery();
     EXPECT_EQ(rs.recordCount(), 4);
+}
+
+// A new row outside a transaction: number and row come with one commit;
+// a row cancelled, failed or left behind gives its number up for good and
+// leaves no transaction open.
+TEST_F(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
+{
+    Database other = Database::open(path);
+    {
+        Recordset rs = order();
+        rs.addNew();
+        EXPECT_EQ(rs.value("ID"), QVariant(5));
+        rs.setValue("ArtikelName", QString()); // refused: no empty name
+        EXPECT_NE(errorOf([&] { rs.update(); }), 0);
+        other.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE2', 'B')"); // not locked out
+        EXPECT_EQ(other.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(6));
+        rs.setValue("ArtikelName", "A");
+        rs.update(); // again, with its number
+        EXPECT_EQ(other.scalar("SELECT ArtikelName FROM Bestellung WHERE ID = 5"), QVariant("A"));
+
+        rs.addNew(); // left without Update
+        EXPECT_EQ(rs.value("ID"), QVariant(7));
+    }
+    other.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE2', 'C')");
+    EXPECT_EQ(other.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(8));
+    {
+        Transaction tx(db); // the connection is free for a transaction of its own
+        db.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE1', 'D')");
+        tx.rollback();
+    }
+    Recordset rs = order();
+    rs.addNew();
+    EXPECT_EQ(rs.value("ID"), QVariant(9)); // the rolled-back row held no number
+    rs.close();
+    EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(7));
+
+    // Inside the caller's transaction the row goes with it.
+    Transaction tx(db);
+    Recordset in = order();
+    in.addNew();
+    in.setValue("ArtikelName", "E");
+    in.update();
+    tx.rollback();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE ArtikelName = 'E'"), QVariant(0));
+}
+
+namespace {
+// Adds 60 rows named `name`, cancelling every third; the numbers given out.
+QList<int> addSixtyRows(Recordset &rs, const char *name)
+{
+    QList<int> given;
+    for (int i = 0; i < 60; ++i) {
+        rs.addNew();
+        given << rs.value("ID").toInt();
+        if (i % 3 == 2) {
+            rs.cancelUpdate();
+            continue;
+        }
+        rs.setValue("Maschine", "KASSE");
+        rs.setValue("ArtikelName", name);
+        rs.update();
+    }
+    return given;
+}
+} // namespace
+
+// Run again with only this test, told the file through the environment:
+// adds rows, cancelling every third, and prints every number it was given.
+TEST(DbAutoNumberWriter, Write)
+{
+    const QByteArray path = qgetenv("VTR_DB_NUMBERS");
+    if (path.isEmpty())
+        GTEST_SKIP() << "helper for the two-process AutoNumber test";
+    Database db;
+    for (int tries = 0; !db.isOpen(); ++tries) { // the opening's first read does not wait for a commit
+        try {
+            db = Database::open(QString::fromLocal8Bit(path));
+        } catch (const vtr::AppError &) {
+            if (tries > 100)
+                throw;
+            QThread::msleep(20);
+        }
+    }
+    Recordset rs = db.openRecordset("SELECT * FROM Bestellung WHERE ID = 0");
+    for (const int id : addSixtyRows(rs, "P"))
+        printf("ID:%d\n", id);
+    fflush(stdout);
+}
+
+TEST_F(Rs, AutoNumbersOfTwoProcessesNeverMeet)
+{
+    QList<QProcess *> procs;
+    for (int k = 0; k < 2; ++k) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VTR_DB_NUMBERS", path);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbAutoNumberWriter.Write"});
+        procs << p;
+    }
+    Recordset rs = order();
+    QList<int> given = addSixtyRows(rs, "H");
+    for (QProcess *p : procs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("ID:"))
+                given << line.mid(3).toInt();
+        delete p;
+    }
+    ASSERT_EQ(given.size(), 180);
+    EXPECT_EQ(QSet<int>(given.begin(), given.end()).size(), 180); // no number given twice
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE ArtikelName IN ('H', 'P')"), QVariant(120));
+    EXPECT_EQ(db.scalar("SELECT Count(DISTINCT ID) FROM Bestellung"), QVariant(124));
 }
 
 TEST_F(Rs, AutoNumberOfAnEmptyTable)
@@ -259,6 +380,38 @@ TEST_F(Rs, ExecuteReportsRowsAndRefusesSelects)
     EXPECT_EQ(errorOf([&] { db.execute("SELECT * FROM Bestellung"); }), 3065);
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Bestellung; DELETE FROM Bestellung"); }), 3142);
     EXPECT_EQ(errorOf([&] { db.execute("UPDATE Bestellung SET Menge = ?"); }), vtr::err::SqlSyntax);
+}
+
+// Large dynasets read past their first rows in batches: a whole table and a
+// sorted, filtered query show every row as a snapshot of the same query does,
+// forwards and backwards.
+TEST_F(Rs, LargeDynasetsShowTheRowsOfASnapshot)
+{
+    db.beginTrans();
+    for (int i = 0; i < 700; ++i)
+        db.execute("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, VKPreis) VALUES (?, ?, ?, ?)",
+                   {i % 3 ? "K9" : "K8", QString::number(5000 + (i * 37) % 700), QStringLiteral("Nr %1").arg(i), i * 0.5});
+    db.commitTrans();
+    for (const char *sql : {"Bestellung", "SELECT * FROM Bestellung WHERE Maschine = 'K9' ORDER BY ArtikelNummer DESC"}) {
+        const auto all = [&](Recordset rs, bool backwards) {
+            QStringList out;
+            if (backwards)
+                rs.moveLast();
+            while (!rs.eof() && !rs.bof()) {
+                out << rs.value("ID").toString() + u'|' + rs.value("ArtikelNummer").toString() + u'|'
+                           + rs.value("VKPreis").toString();
+                backwards ? rs.movePrevious() : rs.moveNext();
+            }
+            return out;
+        };
+        const QString q = QString::fromLatin1(sql);
+        const QStringList expected = all(db.openRecordset(q, RecordsetType::Snapshot), false);
+        ASSERT_GT(expected.size(), 400) << sql;
+        EXPECT_EQ(all(db.openRecordset(q, RecordsetType::Dynaset), false), expected) << sql;
+        QStringList back = all(db.openRecordset(q, RecordsetType::Dynaset), true);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, expected) << sql;
+    }
 }
 
 TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
