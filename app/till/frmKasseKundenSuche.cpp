@@ -1,4 +1,7 @@
 #include "app/till/frmKasseKundenSuche.h"
+
+#include "app/contacts/KundenOperations.h"
+#include "platform/text/AtomicFile.h"
 #include "app/contacts/frmKundenDetail.h"
 
 #include "app/core/ErrorBox.h"
@@ -445,11 +448,12 @@ void frmKasseKundenSuche::cmdNew_Click()
             throw;
         }
         stored = true;
-        const QString picture =
-            G().DBPfad + QStringLiteral("kundimg_") + QString::number(k.KundenID) + QStringLiteral(".bmp");
-        if (QFile::exists(picture) && !QFile::remove(picture))
-            throw vtr::AppError(75, objectName(), QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
-        if (!k.Bild.isNull() && !k.Bild.save(picture, "BMP"))
+        // A new picture replaces the old one whole; a failed write keeps it.
+        const QString picture = kunden::PictureFile(k.KundenID);
+        const bool written = k.Bild.isNull()
+            ? !QFile::exists(picture) || QFile::remove(picture)
+            : vtr::text::replaceFile(picture, [&k](QIODevice &out) { return k.Bild.save(&out, "BMP"); });
+        if (!written)
             throw vtr::AppError(75, objectName(), QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
     });
     if (!ok || !stored)
