@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QEvent>
+#include <algorithm>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -65,10 +67,43 @@ void ColourTillDialog(WizardPane *wizPane, const QList<QWidget *> &fields, const
     }
 }
 
+namespace {
+
+// Centres a dialog over the window it belongs to (the till), or the screen,
+// when it is shown: only then has it its final size.
+class CentreOnShow : public QObject {
+public:
+    explicit CentreOnShow(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            centre(static_cast<QWidget *>(watched));
+        return false;
+    }
+    static void centre(QWidget *dialog)
+    {
+        const QWidget *over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        QRect area = over && over->isVisible() ? over->frameGeometry() : QRect();
+        if (const QScreen *s = dialog->screen()) {
+            const QRect screen = s->availableGeometry();
+            if (area.isEmpty())
+                area = screen;
+            QRect r(QPoint(), dialog->frameGeometry().size());
+            r.moveCenter(area.center());
+            // Never beyond the screen's edges.
+            r.moveLeft(std::clamp(r.left(), screen.left(), std::max(screen.left(), screen.right() - r.width())));
+            r.moveTop(std::clamp(r.top(), screen.top(), std::max(screen.top(), screen.bottom() - r.height())));
+            dialog->move(r.topLeft());
+        }
+    }
+};
+
+} // namespace
+
 void CentreTillDialog(QWidget *dialog)
 {
-    if (const QScreen *s = dialog->screen())
-        dialog->move(s->availableGeometry().center() - dialog->rect().center());
+    CentreOnShow::centre(dialog);
+    new CentreOnShow(dialog);
 }
 
 WizardPane *MakeTillDialogPane(QDialog *dialog, const QString &title, const QString &description)

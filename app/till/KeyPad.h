@@ -127,7 +127,9 @@ private:
 // dialog's controls below it on the pane. The window keeps the size its
 // controls need.
 WizardPane *MakeTillDialogPane(QDialog *dialog, const QString &title, const QString &description);
-// Puts a till dialog in the middle of its screen.
+// Puts a till dialog in the middle of the till window it belongs to (of its
+// screen when it has none) each time it is shown, with the size it has then,
+// and never beyond the screen's edges.
 void CentreTillDialog(QWidget *dialog);
 // Controls of the till's data dialogs, placed in pixels: an editable list
 // that inserts nothing by itself, and a caption.
