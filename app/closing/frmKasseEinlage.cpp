@@ -28,10 +28,6 @@ using vtr::ui::twipsRect;
 
 const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
-void hinweis(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, owner);
-}
 
 } // namespace
 
@@ -160,12 +156,12 @@ void frmKasseEinlage::cmdOK_Click()
     EinlageRecordType &r = G().EinlageRecord;
     try {
         if (cboWarenGruppe->currentText().trimmed().isEmpty()) {
-            hinweis(this, QStringLiteral("Sie müssen eine Warengruppe für diesen Vorgang eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen eine Warengruppe für diesen Vorgang eingeben."));
             cboWarenGruppe->setFocus();
             return;
         }
         if (txtName->text().trimmed().isEmpty()) {
-            hinweis(this, QStringLiteral("Sie müssen eine Bezeichnung für diesen Vorgang eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen eine Bezeichnung für diesen Vorgang eingeben."));
             txtName->setFocus();
             return;
         }
@@ -174,20 +170,20 @@ void frmKasseEinlage::cmdOK_Click()
         const std::optional<vtr::Currency> betrag = PadAmount(txtBetrag->text());
         if (!betrag) {
             r.OK = 0;
-            hinweis(this, QStringLiteral("Sie müssen ein gültigen Betrag für diesen Vorgang eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Betrag für diesen Vorgang eingeben."));
             txtBetrag->setFocus();
             return;
         }
         r.Betrag = *betrag;
         if (r.Betrag <= vtr::Currency()) {
-            hinweis(this, QStringLiteral("Bitte geben Sie einen Betrag > Null ein."));
+            ShowNotice(this, QStringLiteral("Bitte geben Sie einen Betrag > Null ein."));
             r.OK = 0;
             return;
         }
         const std::optional<double> satz = vtr::text::parseGermanNumber(cboSteuerSatz->currentText());
         if (!satz) {
             r.OK = 0;
-            hinweis(this, QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Vorgang eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Vorgang eingeben."));
             cboSteuerSatz->setFocus();
             return;
         }

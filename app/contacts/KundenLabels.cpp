@@ -37,11 +37,6 @@ constexpr int VariableCount = int(std::size(Catalogue));
 
 const QString NoVariables = QStringLiteral("Das System konnte die für den Druck nötigen Variablen nicht erstellen.");
 
-void inform(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    owner);
-}
 
 // The contents of the sixteen variables from the customer's row, read
 // afresh; none when the row is gone. A column without a value gives an empty
@@ -95,7 +90,7 @@ void PrintKundenEtikett(KundenHost &host, bool AddressLabel)
     QWidget *owner = host.hostWindow();
     try {
         if (host.customerList()->topLevelItemCount() == 0) {
-            inform(owner, QStringLiteral("Sie müssen mindestens ein Eintrag in Ihrer Kundenliste haben, damit der "
+            ShowNotice(owner, QStringLiteral("Sie müssen mindestens ein Eintrag in Ihrer Kundenliste haben, damit der "
                                          "Druckvorgang gestartet werden kann."));
             return;
         }
@@ -107,7 +102,7 @@ void PrintKundenEtikett(KundenHost &host, bool AddressLabel)
         const QString path = vtr::labels::findProjectFile(
             G().DBPfad, AddressLabel ? QStringLiteral("Adressetikett.lbl") : QStringLiteral("Kundenkarte.lbl"));
         if (path.isEmpty()) {
-            inform(owner, AddressLabel
+            ShowNotice(owner, AddressLabel
                               ? QStringLiteral("Die Druckvorlage für das Adressetikett konnte nicht gefunden werden. "
                                                "Bitte starten Sie den Designer (Adressetikett bearbeiten) um diese zu "
                                                "erstellen.")
@@ -117,7 +112,7 @@ void PrintKundenEtikett(KundenHost &host, bool AddressLabel)
             return;
         }
         if (!DefineKundenVariables(host)) {
-            inform(owner, NoVariables);
+            ShowNotice(owner, NoVariables);
             return;
         }
         vtr::labels::LabelEngine &engine = mainLabel();
@@ -139,7 +134,7 @@ void DesignKundenEtikett(KundenHost &host, bool AddressLabel)
     QWidget *owner = host.hostWindow();
     try {
         if (!DefineKundenVariables(host)) {
-            inform(owner, NoVariables);
+            ShowNotice(owner, NoVariables);
             return;
         }
         mainLabel().design(owner, QStringLiteral("Design"), vtr::labels::ProjectKindLabel,

@@ -32,10 +32,6 @@ const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 const QString NoPicture = QStringLiteral("Kein Kundenbild verfügbar");
 
-void inform(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, owner);
-}
 
 bool ask(QWidget *owner, const QString &text, const QString &title = Title)
 {
@@ -192,7 +188,7 @@ void KundenOperations::EditKunde(bool IsNew)
         } else {
             const int id = selectedKundenID();
             if (!rs.findFirst(QStringLiteral("KundenID = ?"), {id})) {
-                inform(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
+                ShowNotice(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
                                              "wurden diese durch einen anderen Benutzer gelöscht.") +
                                   CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
                 LoadKunden();
@@ -328,7 +324,7 @@ void KundenOperations::GotoKunde(const QString &Key)
             list->setFocus();
             return;
         }
-        inform(host_.hostWindow(), QStringLiteral("Der von Ihnen angeforderte Datensatz konnte nicht gefunden werden. "
+        ShowNotice(host_.hostWindow(), QStringLiteral("Der von Ihnen angeforderte Datensatz konnte nicht gefunden werden. "
                                                   "Wahrscheinlich wurde dieser durch einen anderen Benutzer gelöscht."));
     } catch (const std::exception &e) {
         ShowErrorMessage(host_.hostWindow(), e, Source);

@@ -23,10 +23,6 @@ const QString Source = QStringLiteral("frmKunden");
 const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
-void inform(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, owner);
-}
 
 std::function<void(QWidget *)> &kfzOpener()
 {
@@ -85,7 +81,7 @@ void KundenOperations::SendKundenEMail()
             throw vtr::AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
         const QString address = item->text(8); // "E-Mail", as the list shows it
         if (address.trimmed().isEmpty()) {
-            inform(owner, QStringLiteral("Für diesen Kunden ist keine E-Mail Adresse eingetragen."));
+            ShowNotice(owner, QStringLiteral("Für diesen Kunden ist keine E-Mail Adresse eingetragen."));
             return;
         }
         // As a URL, so that blanks and umlauts reach the mail program intact.
@@ -105,7 +101,7 @@ void KundenOperations::EditKFZInfo(bool IsNew)
     vtr::db::Recordset rs;
     try {
         if (host_.customerList()->topLevelItemCount() == 0) {
-            inform(owner, QStringLiteral("Sie müssen zuerst ein Kunden anlegen, bevor Sie diese Aktion ausführen können."));
+            ShowNotice(owner, QStringLiteral("Sie müssen zuerst ein Kunden anlegen, bevor Sie diese Aktion ausführen können."));
             return;
         }
         const int kundenId = selectedKundenID();
@@ -122,7 +118,7 @@ void KundenOperations::EditKFZInfo(bool IsNew)
                 throw vtr::AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
             const int id = GetKeyID(row->data(0, kunden::KeyRole).toString(), 2);
             if (!rs.findFirst(QStringLiteral("ID = ?"), {id})) {
-                inform(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
+                ShowNotice(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
                                              "wurden diese durch einen anderen Benutzer gelöscht.") +
                                   CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
                 LoadStatusKFZInfo();

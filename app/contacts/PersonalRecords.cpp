@@ -26,10 +26,6 @@ namespace {
 const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
-void inform(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, owner);
-}
 
 // The flags of a staff row and of the exchange record, in one order.
 struct Flag {
@@ -101,7 +97,7 @@ void frmPersonal::EditPersonal(bool IsNew)
         } else {
             const int id = selectedId();
             if (!rs.findFirst(QStringLiteral("ID = ?"), {id})) {
-                inform(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
+                ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                             "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht.") +
                                  CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht..."));
                 LoadPersonal();
@@ -192,7 +188,7 @@ void frmPersonal::DeletePersonal()
         const bool own =
             db.scalar(QStringLiteral("SELECT R_Personal FROM Personal WHERE ID = ?;"), {id}).toBool();
         if (holders == 1 && own) {
-            inform(this, QStringLiteral("ACHTUNG: Dies ist der letzte Mitarbeiter der Zugriff auf die "
+            ShowNotice(this, QStringLiteral("ACHTUNG: Dies ist der letzte Mitarbeiter der Zugriff auf die "
                                         "Mitarbeiterverwaltung hat. Der Zugriff wird verweigert."));
             return;
         }
@@ -207,7 +203,7 @@ void frmPersonal::DeletePersonal()
             db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM Rechnung WHERE PersonalNummer = ?;"), {id})
                 .toInt();
         if (receipts > 0) {
-            inform(this, QStringLiteral("Sie können diesen Mitarbeiter nicht löschen, da dessen Konto bereits "
+            ShowNotice(this, QStringLiteral("Sie können diesen Mitarbeiter nicht löschen, da dessen Konto bereits "
                                         "bebucht ist. Setzen Sie diesen Mitarbeiter auf gesperrt."));
             return;
         }
@@ -276,7 +272,7 @@ void frmPersonal::SendPersonalEMail()
             throw noSelection(objectName());
         const QString address = item->text(6);
         if (address.trimmed().isEmpty()) {
-            inform(this, QStringLiteral("Für diesen Mitarbeiter ist keine E-Mail Adresse eingetragen."));
+            ShowNotice(this, QStringLiteral("Für diesen Mitarbeiter ist keine E-Mail Adresse eingetragen."));
             return;
         }
         vtr::shell::open(QStringLiteral("mailto:") + address);

@@ -27,10 +27,6 @@ namespace {
 
 const QString Title = QStringLiteral("Systemmeldung...");
 
-void info(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, owner);
-}
 
 } // namespace
 
@@ -121,7 +117,7 @@ void frmLieferantPreisUpdate::change(bool anheben)
 {
     double prozent = 0;
     auto refuse = [this] {
-        info(this, QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."));
+        ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."));
         txtProzent->setFocus();
     };
     if (!PreisUpdateProzent(txtProzent->text(), prozent))
@@ -142,11 +138,11 @@ void frmLieferantPreisUpdate::change(bool anheben)
         UpdateLieferantEKPreise(*G().Datenbank, id, faktor, anheben);
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         if (anheben)
-            info(this, QStringLiteral("Ihre EK Preise wurden erfolgreich um ")
+            ShowNotice(this, QStringLiteral("Ihre EK Preise wurden erfolgreich um ")
                            + vtr::text::vbFormat(QVariant(prozent), QStringLiteral("0.00"))
                            + QStringLiteral(" % angehoben."));
         else
-            info(this, QStringLiteral("Ihre EK Preise wurden erfolgreich um ")
+            ShowNotice(this, QStringLiteral("Ihre EK Preise wurden erfolgreich um ")
                            + vtr::text::vbFormat(QVariant(prozent), QStringLiteral("0.0"))
                            + QStringLiteral(" % reduziert."));
     } catch (const std::exception &e) {

@@ -91,3 +91,9 @@ bool ShowBusyPrompt(const QString &)
                            QStringLiteral("Systemmeldung..."), 2) // Enter cancels: waiting on is chosen
            == vtr::ui::Answer::Retry;
 }
+
+void ShowNotice(QWidget *owner, const QString &text)
+{
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
+                    owner);
+}

@@ -28,3 +28,7 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
 // Asked when another till holds the database longer than the busy timeout:
 // "Wiederholen" (true) waits on, "Abbrechen" fails the statement.
 bool ShowBusyPrompt(const QString &path);
+
+// A notice to the user: the information icon, OK and the title
+// "Systemmeldung...", owned by `owner`.
+void ShowNotice(QWidget *owner, const QString &text);

@@ -1,4 +1,5 @@
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/core/ErrorBox.h"
 
 #include "app/core/GlobalData.h"
 #include "app/till/KeyPad.h"
@@ -22,10 +23,6 @@ using vtr::ui::twipsRect;
 
 const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
-void hinweis(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, owner);
-}
 
 // The copies the spin box offers.
 constexpr int MinKopien = 1;
@@ -112,7 +109,7 @@ void frmKassePrintDlg::cmdBon_Click()
 {
     GlobalData &g = G();
     if (g.BonDrucker.isEmpty()) {
-        hinweis(this, QStringLiteral("Es ist kein Bondrucker in der Konfiguration eingerichtet. Sie können den "
+        ShowNotice(this, QStringLiteral("Es ist kein Bondrucker in der Konfiguration eingerichtet. Sie können den "
                                      "Beleg aber zu einem späteren Zeitpunkt erneut drucken."));
         g.DruckModus = 0;
     } else {
@@ -125,7 +122,7 @@ void frmKassePrintDlg::cmdA5_Click()
 {
     GlobalData &g = G();
     if (g.FormularDrucker.isEmpty()) {
-        hinweis(this, QStringLiteral("Es ist kein Formulardrucker in der Konfiguration eingerichtet. Sie können "
+        ShowNotice(this, QStringLiteral("Es ist kein Formulardrucker in der Konfiguration eingerichtet. Sie können "
                                      "den Beleg aber zu einem späteren Zeitpunkt erneut drucken."));
         g.DruckModus = 0;
     } else {

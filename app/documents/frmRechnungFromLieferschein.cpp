@@ -29,11 +29,6 @@ using vtr::text::vbFormat;
 const QString Source = QStringLiteral("frmRechnungFromLieferschein");
 const QString CrLf = QStringLiteral("\r\n");
 
-void hinweis(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    owner);
-}
 
 } // namespace
 
@@ -141,7 +136,7 @@ void frmRechnungFromLieferschein::mainWizard_NextClick(short nAktPane)
 {
     if (nAktPane == 0) {
         if (cboKunden->count() == 0) {
-            hinweis(this, QStringLiteral("Sie müssen ein Kunden auswählen bevor Sie den Vorgang fortsetzen können."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein Kunden auswählen bevor Sie den Vorgang fortsetzen können."));
             return;
         }
         // Entries but none selected: the first counts.
@@ -156,7 +151,7 @@ void frmRechnungFromLieferschein::mainWizard_NextClick(short nAktPane)
                 mainWizard->NextPane();
                 return;
             }
-        hinweis(this, QStringLiteral("Sie müssen mindestens ein Lieferschein auswählen."));
+        ShowNotice(this, QStringLiteral("Sie müssen mindestens ein Lieferschein auswählen."));
         lvwLieferschein->setFocus();
     }
 }
@@ -210,7 +205,7 @@ void frmRechnungFromLieferschein::mainWizard_FinishClick()
     if (rechnung.RechnungID == 0) {
         // Every ticked note was invoiced or deleted meanwhile.
         chkPrint->setEnabled(false);
-        hinweis(this, QStringLiteral("Die gewählten Lieferscheine sind nicht mehr offen. Es wurde keine Rechnung "
+        ShowNotice(this, QStringLiteral("Die gewählten Lieferscheine sind nicht mehr offen. Es wurde keine Rechnung "
                                      "erstellt."));
         mainWizard->Error();
         return;

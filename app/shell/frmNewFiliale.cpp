@@ -22,10 +22,6 @@ namespace {
 
 const QString Title = QStringLiteral("Systemmeldung...");
 
-void inform(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, owner);
-}
 
 } // namespace
 
@@ -100,17 +96,17 @@ void frmNewFiliale::cmdBrowse_Click()
 void frmNewFiliale::cmdSave_Click()
 {
     if (txtName->text().trimmed().isEmpty()) {
-        inform(this, QStringLiteral("Sie müssen ein Namen für diese Filiale eingeben."));
+        ShowNotice(this, QStringLiteral("Sie müssen ein Namen für diese Filiale eingeben."));
         txtName->setFocus();
         return;
     }
     if (txtConn->text().trimmed().isEmpty()) {
-        inform(this, QStringLiteral("Sie müssen eine Datenbank auswählen."));
+        ShowNotice(this, QStringLiteral("Sie müssen eine Datenbank auswählen."));
         txtConn->setFocus();
         return;
     }
     if (!QFileInfo(txtConn->text()).isFile()) {
-        inform(this, QStringLiteral("Die von Ihnen angegebene Datenbank konnte nicht gefunden werden, oder Sie haben "
+        ShowNotice(this, QStringLiteral("Die von Ihnen angegebene Datenbank konnte nicht gefunden werden, oder Sie haben "
                                     "nicht die Berechtigung um darauf zuzugreifen."));
         txtConn->setFocus();
         return;

@@ -29,10 +29,6 @@ SlipValues valuesOf(CashSlip kind)
     return {g.Kasseneinlage, "Einlage", "401-Einlage", "EINLAGE"};
 }
 
-void hinweis(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, owner);
-}
 
 ArtikelRecordType slipArtikel(const SlipValues &v, const EinlageRecordType &e)
 {
@@ -94,7 +90,7 @@ void BookCashSlip(CashSlip kind, SettlementTill &till, const std::function<void(
         return;
     try {
         if (till.positionCount() >= 1) {
-            hinweis(till.owner(),
+            ShowNotice(till.owner(),
                     QStringLiteral("Diese Aktion ist nur möglich, wenn keine aktiven Buchungen vorhanden sind."));
             return;
         }
@@ -137,7 +133,7 @@ void BookCashSlip(CashSlip kind, SettlementTill &till, const std::function<void(
         if (RechnungID != 0)
             printSlip(till, RechnungID);
         else
-            hinweis(till.owner(), QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
+            ShowNotice(till.owner(), QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
         clearOrder(till);
     } catch (const vtr::AppError &err) {
         ShowErrorMessage(till.owner(), err);

@@ -441,8 +441,3 @@ QLabel *MakeTillLabel(QWidget *parent, const QString &text, const QRect &at)
     return l;
 }
 
-void ShowTillNotice(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    owner);
-}

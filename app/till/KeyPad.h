@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/ErrorBox.h"
 #include "platform/base/Currency.h"
 
 #include <QDialog>
@@ -135,8 +136,6 @@ void CentreTillDialog(QWidget *dialog);
 // that inserts nothing by itself, and a caption.
 QComboBox *MakeTillEditableList(QWidget *parent, const char *name, const QRect &at);
 QLabel *MakeTillLabel(QWidget *parent, const QString &text, const QRect &at);
-// A till dialog's notice: information icon, OK, title "Systemmeldung...".
-void ShowTillNotice(QWidget *owner, const QString &text);
 // Colours of the active scheme on a till dialog: the pane PBC, its title
 // band TBC with the text colour FC, the keys PBC framed with TBC, entry
 // fields and lists on PBC.

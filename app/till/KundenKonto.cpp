@@ -1,4 +1,5 @@
 #include "app/till/KundenKonto.h"
+#include "app/core/ErrorBox.h"
 
 #include "app/core/GlobalData.h"
 #include "app/till/ParkedOrder.h"
@@ -15,10 +16,6 @@ namespace {
 
 const QString SystemTitle = QStringLiteral("Systemmeldung...");
 
-void notice(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1, owner);
-}
 
 vtr::db::Database &db() { return *G().Datenbank; }
 
@@ -138,13 +135,13 @@ void BookKundenKonto(frmKasse &kasse)
 {
     try {
         if (kasse.lvwBestellung->topLevelItemCount() == 0) {
-            notice(&kasse, QStringLiteral("Es sind keine Positionen vorhanden die auf ein Kundenkonto gebucht "
+            ShowNotice(&kasse, QStringLiteral("Es sind keine Positionen vorhanden die auf ein Kundenkonto gebucht "
                                           "werden können."));
             return;
         }
         kasse.SelectKunde();
         if (G().SitzungRecord.KundenID == 0) {
-            notice(&kasse, QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den "
+            ShowNotice(&kasse, QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den "
                                           "Standardkunde kann nicht erstellt werden."));
             return;
         }
@@ -161,13 +158,13 @@ void LoadKundenKonto(frmKasse &kasse)
 {
     try {
         if (kasse.lvwBestellung->topLevelItemCount() > 0) {
-            notice(&kasse, QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie das "
+            ShowNotice(&kasse, QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie das "
                                           "Kundenkonto abrufen können."));
             return;
         }
         kasse.SelectKunde();
         if (G().SitzungRecord.KundenID == 0) {
-            notice(&kasse, QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den "
+            ShowNotice(&kasse, QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den "
                                           "Standardkunde existiert nicht."));
             return;
         }

@@ -16,10 +16,6 @@ namespace {
 
 const QString SystemTitle = QStringLiteral("Systemmeldung...");
 
-void notice(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1, owner);
-}
 
 vtr::db::Database &db() { return *G().Datenbank; }
 
@@ -164,11 +160,11 @@ void ParkBestellung(frmKasse &kasse)
         return;
     try {
         if (kasse.lvwBestellung->topLevelItemCount() == 0) {
-            notice(&kasse, QStringLiteral("Es sind keine Positionen vorhanden die geparkt werden können."));
+            ShowNotice(&kasse, QStringLiteral("Es sind keine Positionen vorhanden die geparkt werden können."));
             return;
         }
         if (parkedCount() > 0) {
-            notice(&kasse, QStringLiteral("Funktion kann nich ausgeführt werden, da bereits eine Bestellung "
+            ShowNotice(&kasse, QStringLiteral("Funktion kann nich ausgeführt werden, da bereits eine Bestellung "
                                           "geparkt ist."));
             return;
         }
@@ -187,11 +183,11 @@ void LoadParkedBestellung(frmKasse &kasse)
         return;
     try {
         if (parkedCount() == 0) {
-            notice(&kasse, QStringLiteral("Es sind keine geparkte Bestellungen vorhanden."));
+            ShowNotice(&kasse, QStringLiteral("Es sind keine geparkte Bestellungen vorhanden."));
             return;
         }
         if (kasse.lvwBestellung->topLevelItemCount() > 0) {
-            notice(&kasse, QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie die "
+            ShowNotice(&kasse, QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie die "
                                           "geparkte Bestellung abrufen können."));
             return;
         }

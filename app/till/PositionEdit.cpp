@@ -25,10 +25,6 @@ const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString KeineRechte = QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen.");
 const QString NichtRabattierbar = QStringLiteral("Dieser Artikel kann nicht rabattiert werden.");
 
-void info(QWidget *owner, const QString &text)
-{
-    msgBox(text, Buttons::OK, Icon::Information, SystemTitle, 1, owner);
-}
 
 void reportUnexpected(QWidget *owner, const std::exception &e)
 {
@@ -108,11 +104,11 @@ void PositionEdit::SetRabatt()
         return;
     try {
         if (!g.SitzungRecord.R_Rabatt) {
-            info(&m_kasse, KeineRechte);
+            ShowNotice(&m_kasse, KeineRechte);
             return;
         }
         if (g.SitzungRecord.Rabatt > 0) {
-            info(&m_kasse,
+            ShowNotice(&m_kasse,
                  QStringLiteral("Diese Aktion ist nicht möglich, da der ausgewählte Kunde bereits rabattiert wurde."));
             return;
         }
@@ -126,7 +122,7 @@ void PositionEdit::SetRabatt()
                 return;
             id = rs.value(QStringLiteral("ID")).toInt();
             if (!rs.value(QStringLiteral("IsRabatt")).toBool()) {
-                info(&m_kasse, NichtRabattierbar);
+                ShowNotice(&m_kasse, NichtRabattierbar);
                 return;
             }
         }
@@ -172,14 +168,14 @@ void PositionEdit::SetFreierPreis()
         return;
     try {
         if (!g.SitzungRecord.R_Rabatt) {
-            info(&m_kasse, KeineRechte);
+            ShowNotice(&m_kasse, KeineRechte);
             return;
         }
         vtr::db::Recordset &rs = m_kasse.rsBestellung;
         if (!hasSelectedRow(m_kasse))
             return;
         if (!rs.value(QStringLiteral("IsRabatt")).toBool()) {
-            info(&m_kasse, NichtRabattierbar);
+            ShowNotice(&m_kasse, NichtRabattierbar);
             return;
         }
         const int id = rs.value(QStringLiteral("ID")).toInt();
@@ -251,7 +247,7 @@ void PositionEdit::BookGutschrift()
         return;
     try {
         if (!g.SitzungRecord.R_Rabatt) {
-            info(&m_kasse, QStringLiteral("Sie haben nicht die nötigen Rechte um Gutschriften auszustellen."));
+            ShowNotice(&m_kasse, QStringLiteral("Sie haben nicht die nötigen Rechte um Gutschriften auszustellen."));
             return;
         }
         g.ArtikelRecord.OK = 0;

@@ -31,10 +31,6 @@ vtr::db::Database &db()
     return *G().Datenbank;
 }
 
-void hinweis(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1, owner);
-}
 
 QString changedElsewhereText()
 {
@@ -93,12 +89,12 @@ std::optional<Voucher> askVoucher(QWidget *owner)
         QStringLiteral("SELECT GutscheinID, Betrag, SteuerSatz, WarenGruppe FROM Gutscheine WHERE GutscheinID = ?"),
         {v.GutscheinID});
     if (rs.eof()) {
-        hinweis(owner, QStringLiteral("Der Gutschein mit der Nummer ") + answer
+        ShowNotice(owner, QStringLiteral("Der Gutschein mit der Nummer ") + answer
                            + QStringLiteral(" konnte nicht gefunden werden."));
         return std::nullopt;
     }
     if (soldInAnOpenOrder(v.GutscheinID)) {
-        hinweis(owner, QStringLiteral("Der Gutschein mit der Nummer ") + answer
+        ShowNotice(owner, QStringLiteral("Der Gutschein mit der Nummer ") + answer
                            + QStringLiteral(" ist noch nicht bezahlt. Er kann erst eingelöst werden, wenn der Verkauf "
                                             "abgerechnet ist."));
         return std::nullopt;
@@ -108,7 +104,7 @@ std::optional<Voucher> askVoucher(QWidget *owner)
     v.SteuerSatz = Currency::fromDouble(rs.value(QStringLiteral("SteuerSatz")).toDouble());
     v.WarenGruppe = rs.value(QStringLiteral("WarenGruppe")).toString();
     if (v.Betrag <= Currency()) {
-        hinweis(owner, QStringLiteral("Es befindet sich auf diesen Gutschein kein Guthaben mehr."));
+        ShowNotice(owner, QStringLiteral("Es befindet sich auf diesen Gutschein kein Guthaben mehr."));
         return std::nullopt;
     }
     return v;
@@ -229,7 +225,7 @@ void VoucherPayment::payGutschein()
     GlobalData &g = G();
     QWidget *owner = m_till.owner();
     if (m_till.positionCount() == 0) {
-        hinweis(owner, QStringLiteral("Sie müssen zuerst eine Position buchen bevor Sie den Betrag von einem "
+        ShowNotice(owner, QStringLiteral("Sie müssen zuerst eine Position buchen bevor Sie den Betrag von einem "
                                       "Gutschein abbuchen können."));
         return;
     }
@@ -255,7 +251,7 @@ void VoucherPayment::payGutschein()
     // The voucher is checked and debited before any payment for the rest
     // is asked; every way out below that writes no sale gives it back.
     if (!debitVoucher(*voucher, newBalance)) {
-        hinweis(owner, changedElsewhereText());
+        ShowNotice(owner, changedElsewhereText());
         m_removePosition(position);
         return;
     }
@@ -320,10 +316,10 @@ void VoucherPayment::payGutschein()
             if (charged) {
                 // The card is charged: the order stays as it was paid, the
                 // redemption with it, and the charge is kept for it.
-                hinweis(owner, Settlement::ChargedNotWrittenText(z.Betrag_Gesamt));
+                ShowNotice(owner, Settlement::ChargedNotWrittenText(z.Betrag_Gesamt));
                 m_till.LoadBestellungen();
             } else {
-                hinweis(owner, Settlement::ErrorText());
+                ShowNotice(owner, Settlement::ErrorText());
                 undo();
             }
             return;
@@ -345,7 +341,7 @@ void VoucherPayment::payOutGutschein()
     GlobalData &g = G();
     QWidget *owner = m_till.owner();
     if (m_till.positionCount() > 0) {
-        hinweis(owner, QStringLiteral("Sie müssen zuerst die Positionen abrechnen, bevor Sie den Gutschein "
+        ShowNotice(owner, QStringLiteral("Sie müssen zuerst die Positionen abrechnen, bevor Sie den Gutschein "
                                       "einlösen können."));
         return;
     }
@@ -390,7 +386,7 @@ void VoucherPayment::payOutGutschein()
         m_till.OpenKassenLade();
         print(RechnungID);
     } else {
-        hinweis(owner, changed ? changedElsewhereText()
+        ShowNotice(owner, changed ? changedElsewhereText()
                                : QStringLiteral("Beim Erstellen des Beleges ist ein Fehler aufgetreten."));
         m_removePosition(position);
     }

@@ -110,14 +110,14 @@ void frmKasseFreierArtikel::cmdOK_Click()
     r.OK = 0;
     const QString name = txtName->text().trimmed();
     if (name.isEmpty()) {
-        ShowTillNotice(this, QStringLiteral("Sie müssen ein Namen für diesen Artikel eingeben."));
+        ShowNotice(this, QStringLiteral("Sie müssen ein Namen für diesen Artikel eingeben."));
         txtName->setFocus();
         return;
     }
     r.Name = name;
     const std::optional<double> satz = vtr::text::parseGermanNumber(cboSteuerSatz->currentText());
     if (!satz) {
-        ShowTillNotice(this, QStringLiteral("Sie müssen ein gültigen Steuersatz eingeben."));
+        ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Steuersatz eingeben."));
         cboSteuerSatz->setFocus();
         return;
     }

@@ -122,12 +122,12 @@ void frmKasseGutschein::cmdOK_Click()
     GutscheinRecordType &r = G().GutscheinRecord;
     try {
         if (cboWarenGruppe->currentText().trimmed().isEmpty()) {
-            ShowTillNotice(this, QStringLiteral("Sie müssen eine Warengruppe für diesen Gutschein eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen eine Warengruppe für diesen Gutschein eingeben."));
             cboWarenGruppe->setFocus();
             return;
         }
         if (txtName->text().trimmed().isEmpty()) {
-            ShowTillNotice(this, QStringLiteral("Sie müssen eine Bezeichnung für diesen Gutschein eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen eine Bezeichnung für diesen Gutschein eingeben."));
             txtName->setFocus();
             return;
         }
@@ -135,19 +135,19 @@ void frmKasseGutschein::cmdOK_Click()
         r.Name = txtName->text().trimmed();
         const std::optional<vtr::Currency> betrag = PadAmount(txtBetrag->text());
         if (!betrag) {
-            ShowTillNotice(this, QStringLiteral("Sie müssen ein gültigen Betrag für diesen Gutschein eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Betrag für diesen Gutschein eingeben."));
             txtBetrag->setFocus();
             return;
         }
         if (*betrag <= vtr::Currency()) {
-            ShowTillNotice(this, QStringLiteral("Sie müssen ein Betrag größer 0,00 für den Gutschein eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein Betrag größer 0,00 für den Gutschein eingeben."));
             r.OK = 0;
             return;
         }
         r.Betrag = *betrag;
         const std::optional<double> satz = vtr::text::parseGermanNumber(cboSteuerSatz->currentText());
         if (!satz) {
-            ShowTillNotice(this, QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Gutschein eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Gutschein eingeben."));
             cboSteuerSatz->setFocus();
             return;
         }
