@@ -133,44 +133,29 @@ void loadKundenKonto(frmKasse &kasse)
 
 void BookKundenKonto(frmKasse &kasse)
 {
-    try {
-        if (kasse.lvwBestellung->topLevelItemCount() == 0) {
-            ShowNotice(&kasse, QStringLiteral("Es sind keine Positionen vorhanden die auf ein Kundenkonto gebucht "
-                                          "werden können."));
-            return;
-        }
-        kasse.SelectKunde();
-        if (G().SitzungRecord.KundenID == 0) {
-            ShowNotice(&kasse, QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den "
-                                          "Standardkunde kann nicht erstellt werden."));
-            return;
-        }
-        vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-        bookKundenKonto(kasse);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-    } catch (const std::exception &e) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ReportOrderMoveError(&kasse, e);
-    }
+    RunOrderMove(kasse,
+                 {{[&] { return kasse.lvwBestellung->topLevelItemCount() == 0; },
+                   QStringLiteral("Es sind keine Positionen vorhanden die auf ein Kundenkonto gebucht werden können.")},
+                  {[&] {
+                       kasse.SelectKunde();
+                       return G().SitzungRecord.KundenID == 0;
+                   },
+                   QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den Standardkunde "
+                                  "kann nicht erstellt werden.")}},
+                 [&] { bookKundenKonto(kasse); });
 }
 
 void LoadKundenKonto(frmKasse &kasse)
 {
-    try {
-        if (kasse.lvwBestellung->topLevelItemCount() > 0) {
-            ShowNotice(&kasse, QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie das "
-                                          "Kundenkonto abrufen können."));
-            return;
-        }
-        kasse.SelectKunde();
-        if (G().SitzungRecord.KundenID == 0) {
-            ShowNotice(&kasse, QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den "
-                                          "Standardkunde existiert nicht."));
-            return;
-        }
-        loadKundenKonto(kasse);
-    } catch (const std::exception &e) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ReportOrderMoveError(&kasse, e);
-    }
+    RunOrderMove(kasse,
+                 {{[&] { return kasse.lvwBestellung->topLevelItemCount() > 0; },
+                   QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie das Kundenkonto "
+                                  "abrufen können.")},
+                  {[&] {
+                       kasse.SelectKunde();
+                       return G().SitzungRecord.KundenID == 0;
+                   },
+                   QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den Standardkunde "
+                                  "existiert nicht.")}},
+                 [&] { loadKundenKonto(kasse); }, false);
 }

@@ -154,50 +154,49 @@ void ReportOrderMoveError(QWidget *owner, const std::exception &e)
         ShowErrorMessage(owner, 0, QStringLiteral("frmKasse"), QString::fromLocal8Bit(e.what()));
 }
 
-void ParkBestellung(frmKasse &kasse)
+void RunOrderMove(frmKasse &kasse, std::initializer_list<OrderMoveRefusal> refusals,
+                  const std::function<void()> &move, bool busy)
 {
-    if (!G().BestellungParken)
-        return;
     try {
-        if (kasse.lvwBestellung->topLevelItemCount() == 0) {
-            ShowNotice(&kasse, QStringLiteral("Es sind keine Positionen vorhanden die geparkt werden können."));
-            return;
+        for (const OrderMoveRefusal &r : refusals) {
+            if (r.holds()) {
+                ShowNotice(&kasse, r.text);
+                return;
+            }
         }
-        if (parkedCount() > 0) {
-            ShowNotice(&kasse, QStringLiteral("Funktion kann nich ausgeführt werden, da bereits eine Bestellung "
-                                          "geparkt ist."));
-            return;
-        }
-        vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-        parkBestellung(kasse);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        if (busy)
+            vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+        move();
+        if (busy)
+            vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ReportOrderMoveError(&kasse, e);
     }
 }
 
+void ParkBestellung(frmKasse &kasse)
+{
+    if (!G().BestellungParken)
+        return;
+    RunOrderMove(kasse,
+                 {{[&] { return kasse.lvwBestellung->topLevelItemCount() == 0; },
+                   QStringLiteral("Es sind keine Positionen vorhanden die geparkt werden können.")},
+                  {[] { return parkedCount() > 0; },
+                   QStringLiteral("Funktion kann nich ausgeführt werden, da bereits eine Bestellung geparkt ist.")}},
+                 [&] { parkBestellung(kasse); });
+}
+
 void LoadParkedBestellung(frmKasse &kasse)
 {
     if (!G().BestellungParken)
         return;
-    try {
-        if (parkedCount() == 0) {
-            ShowNotice(&kasse, QStringLiteral("Es sind keine geparkte Bestellungen vorhanden."));
-            return;
-        }
-        if (kasse.lvwBestellung->topLevelItemCount() > 0) {
-            ShowNotice(&kasse, QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie die "
-                                          "geparkte Bestellung abrufen können."));
-            return;
-        }
-        vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-        loadParkedBestellung(kasse);
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-    } catch (const std::exception &e) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ReportOrderMoveError(&kasse, e);
-    }
+    RunOrderMove(kasse,
+                 {{[] { return parkedCount() == 0; }, QStringLiteral("Es sind keine geparkte Bestellungen vorhanden.")},
+                  {[&] { return kasse.lvwBestellung->topLevelItemCount() > 0; },
+                   QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie die geparkte "
+                                  "Bestellung abrufen können.")}},
+                 [&] { loadParkedBestellung(kasse); });
 }
 
 bool HasParkedBestellung()

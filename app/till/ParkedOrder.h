@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+#include <functional>
+#include <initializer_list>
 // Setting the open order of this till aside and taking it back: parking
 // moves every position of the open order into TMPOrder (under this till's
 // computer name) and readies the till for the next customer; recalling
@@ -37,3 +40,14 @@ bool QueryCloseParkedBestellung(QWidget *owner);
 
 // The common error box for a failed move, with the till as owner.
 void ReportOrderMoveError(QWidget *owner, const std::exception &e);
+
+// One step that moves the open order (park, recall, book or recall a
+// customer account): the first refusal whose test holds shows its notice
+// and nothing moves; otherwise the move runs, under the wait pointer when
+// `busy`, and an error goes to the error box.
+struct OrderMoveRefusal {
+    std::function<bool()> holds;
+    QString text;
+};
+void RunOrderMove(frmKasse &kasse, std::initializer_list<OrderMoveRefusal> refusals,
+                  const std::function<void()> &move, bool busy = true);
