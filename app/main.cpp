@@ -5,6 +5,7 @@
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/articles/frmArtikel.h"
 #include "app/closing/frmKassenAbschluesse.h"
+#include "app/contacts/frmKunden.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/frmFormularEdit.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     RegisterClosingWindows();
     RegisterBerichteWindow();
     RegisterPersonalWindow();
+    RegisterKundenWindow();
     RegisterArtikelWindow();
     RegisterKassenLade();
     RegisterPrintTargetDialog();

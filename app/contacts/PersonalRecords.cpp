@@ -2,6 +2,7 @@
 // detail dialog, delete under two guards, the picture file, the e-mail.
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmPersonalDetail.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "platform/shell/DesktopOpen.h"
@@ -151,8 +152,7 @@ void frmPersonal::EditPersonal(bool IsNew)
             item = new QTreeWidgetItem(lvwDetail);
             item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(r.ID));
             fillItem(item);
-            if (detailSortColumn_ >= 0)
-                lvwDetail->sortItems(detailSortColumn_, detailOrder_);
+            detailSort_.apply(lvwDetail);
             lvwDetail->setCurrentItem(item);
             lvwDetail->scrollToItem(item);
         } else {
@@ -217,23 +217,12 @@ void frmPersonal::AddPersonalBild()
 {
     try {
         const QString file = PictureFile(selectedId());
-        vtr::ui::FileRequest request;
-        request.mode = vtr::ui::FileDialogMode::Open;
-        request.title = QStringLiteral("Grafik aus Datei einfügen");
-        request.filter = QStringLiteral("GIF, JPEG, BMP    (*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp");
-        request.initDir = G().DBPfad;
-        request.owner = this;
-        QString chosen;
-        try {
-            chosen = vtr::ui::fileDialog(request);
-        } catch (const vtr::AppError &e) {
-            if (e.number() == vtr::err::DialogCancelled)
-                return;
-            throw;
-        }
+        const std::optional<QString> chosen = contacts::ChoosePictureFile(this, G().DBPfad);
+        if (!chosen)
+            return;
         vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         QPixmap picture;
-        if (!picture.load(chosen))
+        if (!picture.load(*chosen))
             throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
         if (!picture.isNull()) {
             removeFile(file);

@@ -1,4 +1,5 @@
 #include "app/contacts/frmPersonal.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -83,17 +84,6 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
-{
-    QStringList captions;
-    QList<int> widths;
-    for (const auto &c : columns) {
-        captions << s(c.first);
-        widths << c.second;
-    }
-    return makeReportList(parent, s(name), captions, widths);
-}
-
 } // namespace
 
 void setPersonalExport(PersonalExportFunction open)
@@ -135,22 +125,31 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
-    lvwResult = makeList(picBG_Search, "lvwResult", {{"Name, Vorname", 2000}, {"Strasse", 2100}, {"PLZ", 800},
+    lvwResult = contacts::MakeList(picBG_Search, "lvwResult", {{"Name, Vorname", 2000}, {"Strasse", 2100}, {"PLZ", 800},
                                                       {"Ort", 2100}});
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = makeTitlePanel(sspBG_Detail, QStringLiteral("sspTitle"), QStringLiteral(" Mitarbeiter..."));
-    lvwDetail = makeList(sspBG_Detail, "lvwDetail",
+    sspTitle = contacts::MakeTitlePanel(sspBG_Detail, "sspTitle", QStringLiteral(" Mitarbeiter..."));
+    sspTitle->resize(twips(6000), twips(400));
+    lvwDetail = contacts::MakeList(sspBG_Detail, "lvwDetail",
                          {{"Name, Vorname", 2200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
 
-    const PicturePanel bild = makePicturePanel(mainSplitter, QStringLiteral("sspBildTitle"),
-                                               QStringLiteral("  Mitarbeiterbild..."), QStringLiteral("sspBild"));
-    picArtBildBG = bild.frame;
-    sspBildTitle = bild.title;
-    sspBild = bild.picture;
+    picArtBildBG = new QFrame(mainSplitter);
+    picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
+    auto *bildLayout = new QVBoxLayout(picArtBildBG);
+    bildLayout->setContentsMargins(0, 0, 0, 0);
+    sspBildTitle = contacts::MakeTitlePanel(picArtBildBG, "sspBildTitle", QStringLiteral("  Mitarbeiterbild..."));
+    sspBildTitle->setFixedHeight(twips(400));
+    bildLayout->addWidget(sspBildTitle);
+    sspBild = new QLabel(picArtBildBG);
+    sspBild->setObjectName(QStringLiteral("sspBild"));
+    sspBild->setAlignment(Qt::AlignCenter);
+    sspBild->setFrameShape(QFrame::StyledPanel);
     sspBild->setMinimumSize(185, 160);
+    sspBild->setContextMenuPolicy(Qt::CustomContextMenu);
+    bildLayout->addWidget(sspBild, 1);
     mainSplitter->setSizes({twips(4200), twips(9000), twips(3000)});
     mainSplitter->setStretchFactor(1, 1);
 
@@ -281,8 +280,7 @@ void frmPersonal::LoadPersonal()
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     try {
         lvwDetail->clear();
-        detailSortColumn_ = -1;
-        lvwDetail->header()->setSortIndicatorShown(false);
+        detailSort_.off(lvwDetail);
         clearPicture(NoPicture);
         vtr::ui::doEvents();
         vtr::db::Recordset rs = G().Datenbank->openRecordset(
@@ -324,10 +322,7 @@ void frmPersonal::clearPicture(const QString &caption)
 
 void frmPersonal::showPicture(const QString &file)
 {
-    QPixmap picture;
-    if (!picture.load(file))
-        throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
-    sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    contacts::ShowPictureFile(sspBild, file, objectName());
 }
 
 void frmPersonal::lvwDetail_ItemClick(QTreeWidgetItem *item)
@@ -380,47 +375,33 @@ void frmPersonal::openSelectedHit()
 
 void frmPersonal::cmdSearch_Click()
 {
-    const QString term = txtSearchText->text().trimmed().remove(QLatin1Char('\'')).trimmed();
-    txtSearchText->clear();
-    if (term.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Bitte geben Sie einen Suchbegriff ein."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, Title, 1, this);
-        return;
-    }
-    runSearch(cmdSearch, lvwResult, txtSearchText,
-              QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
-                  QStringLiteral("' gefunden werden."),
-              [&] {
-                  const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
-                  QVariantList params;
-                  for (int i = 0; i < 8; ++i)
-                      params << pattern;
-                  vtr::db::Recordset rs = G().Datenbank->openRecordset(
-                      QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
-                                     "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
-                                     "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
-                      vtr::db::RecordsetType::Snapshot, params);
-                  while (!rs.eof()) {
-                      auto *hit = new QTreeWidgetItem(lvwResult);
-                      hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-                      hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
-                                          rs.text(QStringLiteral("Vorname")));
-                      hit->setText(1, rs.text(QStringLiteral("Strasse")));
-                      hit->setText(2, rs.text(QStringLiteral("PLZ")));
-                      hit->setText(3, rs.text(QStringLiteral("Ort")));
-                      hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-                      hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-                      rs.moveNext();
-                  }
-                  if (resultSortColumn_ >= 0)
-                      lvwResult->sortItems(resultSortColumn_, resultOrder_);
-              });
+    const auto fill = [this](const QString &term) {
+        const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
+        QVariantList params;
+        for (int i = 0; i < 8; ++i)
+            params << pattern;
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(
+            QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
+                           "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
+                           "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
+            vtr::db::RecordsetType::Snapshot, params);
+        while (!rs.eof()) {
+            contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
+                             {rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")),
+                              rs.text(QStringLiteral("Strasse")), rs.text(QStringLiteral("PLZ")),
+                              rs.text(QStringLiteral("Ort"))});
+            rs.moveNext();
+        }
+    };
+    contacts::RunSearch({this, txtSearchText, cmdSearch, lvwResult, &resultSort_}, fill, [](const QString &term) {
+        return QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
+               QStringLiteral("' gefunden werden.");
+    });
 }
 
 void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 {
-    (list == lvwDetail ? detailSortColumn_ : resultSortColumn_) = column;
-    sortListByColumn(list, column, list == lvwDetail ? detailOrder_ : resultOrder_);
+    (list == lvwDetail ? detailSort_ : resultSort_).click(list, column);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/contacts/ContactWindow.h"
 #include "app/shell/BackOfficeWindow.h"
 
 #include <QString>
@@ -77,10 +78,7 @@ private:
     void showPicture(const QString &file);
     void clearPicture(const QString &caption);
     void openSelectedHit();
-    Qt::SortOrder detailOrder_ = Qt::DescendingOrder;
-    Qt::SortOrder resultOrder_ = Qt::DescendingOrder;
-    int detailSortColumn_ = -1; // -1: in the order of the query
-    int resultSortColumn_ = -1;
+    contacts::ListSort detailSort_, resultSort_;
 };
 
 // Plugs the staff window into the window openers of the main window.

@@ -1,4 +1,5 @@
 #include "app/contacts/frmPersonalDetail.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -47,17 +48,11 @@ QCheckBox *box(QWidget *parent, const char *name, const char *caption)
 frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPersonalDetail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Mitarbeiterdaten..."));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Geben Sie hier die Stammdaten des Mitarbeiters ein und legen Sie die Rechte fest. Denken Sie daran, dass "
-        "mindestens ein Benutzer mit allen Rechten ausgestattet sein muß..."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    QVBoxLayout *layout = contacts::AddDialogHeader(
+        this, QStringLiteral("Mitarbeiterdaten..."),
+        QStringLiteral("Geben Sie hier die Stammdaten des Mitarbeiters ein und legen Sie die Rechte fest. Denken Sie "
+                       "daran, dass mindestens ein Benutzer mit allen Rechten ausgestattet sein muß..."),
+        &wizPane);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
@@ -123,28 +118,9 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    auto *bildTitle = new QLabel(QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"), this);
-    bildTitle->setObjectName(QStringLiteral("lblBildTitle"));
-    right->addWidget(bildTitle);
-    sspBild = new QLabel(this);
-    sspBild->setObjectName(QStringLiteral("sspBild"));
-    sspBild->setFrameShape(QFrame::StyledPanel);
-    sspBild->setAlignment(Qt::AlignCenter);
-    sspBild->setFixedSize(185, 160);
-    right->addWidget(sspBild);
-    auto *bildButtons = new QHBoxLayout;
-    cmdBildOpen = new QPushButton(QStringLiteral("..."), this);
-    cmdBildOpen->setObjectName(QStringLiteral("cmdBildOpen"));
-    cmdBildOpen->setToolTip(QStringLiteral("Mitarbeiterbild aus Datei laden"));
-    cmdBildDelete = new QPushButton(QStringLiteral("X"), this);
-    cmdBildDelete->setObjectName(QStringLiteral("cmdBildDelete"));
-    cmdBildDelete->setToolTip(QStringLiteral("Mitarbeiterbild entfernen"));
-    for (QPushButton *b : {cmdBildOpen, cmdBildDelete})
-        b->setAutoDefault(false);
-    bildButtons->addStretch();
-    bildButtons->addWidget(cmdBildOpen);
-    bildButtons->addWidget(cmdBildDelete);
-    right->addLayout(bildButtons);
+    contacts::AddDialogPicture(this, right, QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"),
+                               QStringLiteral("Mitarbeiterbild aus Datei laden"), QStringLiteral("Mitarbeiterbild entfernen"),
+                               &sspBild, &cmdBildOpen, &cmdBildDelete);
     right->addStretch();
     body->addLayout(right);
     layout->addLayout(body);
@@ -230,14 +206,8 @@ bool frmPersonalDetail::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         SelectAllText(static_cast<QWidget *>(watched));
     } else if (watched == txtPLZ && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString t = key->text();
-        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                             key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return ||
-                             key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape ||
-                             key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                             key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
-        if (!editing && !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128))
+        // Digits only; Enter still reaches the default button.
+        if (contacts::RefusedByDigitField(static_cast<QKeyEvent *>(event), true))
             return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -300,29 +270,8 @@ void frmPersonalDetail::reject()
 
 void frmPersonalDetail::cmdBildOpen_Click()
 {
-    vtr::ui::FileRequest request;
-    request.mode = vtr::ui::FileDialogMode::Open;
-    request.title = QStringLiteral("Grafik aus Datei einfügen");
-    request.filter = QStringLiteral("GIF, JPEG, BMP    (*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp");
-    request.owner = this;
-    QString file;
-    try {
-        file = vtr::ui::fileDialog(request);
-    } catch (const vtr::AppError &e) {
-        if (e.number() == vtr::err::DialogCancelled)
-            return;
-        ShowErrorMessage(this, e);
-        return;
-    }
-    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    QPixmap picture;
-    if (!picture.load(file)) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowErrorMessage(this, 481, objectName(), QStringLiteral("Ungültiges Bild"));
-        return;
-    }
-    showPicture(picture, NoPicture);
-    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    if (const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this))
+        showPicture(*picture, NoPicture);
 }
 
 void frmPersonalDetail::cmdBildDelete_Click()

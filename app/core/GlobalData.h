@@ -112,7 +112,9 @@ struct LieferantRecordType {
 };
 
 struct KundenKFZInfoRecordType {
+    bool New = false;
     qint32 OK = 0;
+    qint32 ID = 0;
     qint32 KundenID = 0;
     QString Kennzeichen, Halter, TUEV, AU, Schluessel2, Schluessel3, Marke, Typ, FahrgestellNr,
         KW, Hubraum;

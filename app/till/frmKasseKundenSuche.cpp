@@ -1,4 +1,5 @@
 #include "app/till/frmKasseKundenSuche.h"
+#include "app/contacts/frmKundenDetail.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -87,100 +88,6 @@ std::function<void(QWidget *)> &kundenDetailOpener()
     return opener;
 }
 
-// Until the customer management brings its detail window: number, title,
-// names and address of a customer, checked in the order that window checks
-// them, copied back into KundenRecord on OK.
-class KundenDetailStandIn : public QDialog {
-public:
-    explicit KundenDetailStandIn(QWidget *parent) : QDialog(parent)
-    {
-        KundenRecordType &k = G().KundenRecord;
-        setObjectName(QStringLiteral("frmKundenDetail"));
-        setWindowTitle(k.New ? QStringLiteral("Neuer Kunde") : k.Name_1);
-        k.OK = 0;
-        auto *form = new QFormLayout;
-        const struct {
-            const char *name, *caption;
-            QString *value;
-        } fields[] = {{"txtKundenNummer", "Kundennummer:", &k.KundenNummer},
-                      {"txtAnrede", "Anrede:", &k.Anrede},
-                      {"txtName_1", "Name 1:", &k.Name_1},
-                      {"txtName_2", "Name 2:", &k.Name_2},
-                      {"txtStrasse", "Strasse:", &k.Strasse},
-                      {"txtPLZ", "PLZ:", &k.PLZ},
-                      {"txtOrt", "Ort:", &k.Ort},
-                      {"txtLand", "Land:", &k.Land}};
-        for (const auto &f : fields) {
-            auto *edit = new QLineEdit(*f.value, this);
-            edit->setObjectName(QString::fromLatin1(f.name));
-            form->addRow(QString::fromUtf8(f.caption), edit);
-            m_fields.append({edit, f.value});
-        }
-        auto *ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setObjectName(QStringLiteral("cmdOK"));
-        auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-        cancel->setObjectName(QStringLiteral("cmdCancel"));
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        auto *layout = new QVBoxLayout(this);
-        layout->addLayout(form);
-        layout->addLayout(buttons);
-        connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-        connect(cancel, &QPushButton::clicked, this, [this] {
-            G().KundenRecord.OK = 0;
-            reject();
-        });
-    }
-
-private:
-    QString entry(int i) const { return m_fields.at(i).first->text().trimmed(); }
-    bool refuse(int i, const char *text)
-    {
-        vtr::ui::msgBox(QString::fromUtf8(text), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
-                        QStringLiteral("Systemmeldung..."), 1, this);
-        m_fields.at(i).first->setFocus();
-        return false;
-    }
-    bool check()
-    {
-        const KundenRecordType &k = G().KundenRecord;
-        if (entry(0).isEmpty())
-            return refuse(0, "Sie müssen eine Kundennummer für diesen Kunden eingeben.");
-        const QVariant taken = k.New ? G().Datenbank->scalar(
-                                           QStringLiteral("SELECT KundenID FROM Kunden WHERE KundenNummer = ?;"),
-                                           {entry(0)})
-                                     : G().Datenbank->scalar(QStringLiteral("SELECT KundenID FROM Kunden WHERE "
-                                                                            "KundenNummer = ? AND KundenID <> ?;"),
-                                                             {entry(0), k.KundenID});
-        if (!taken.isNull())
-            return refuse(0, "Diese Kundennummer wird bereits von einem anderen Kunden verwendet.");
-        if (entry(1).isEmpty())
-            return refuse(1, "Sie müssen eine Anrede für diesen Kunden eingeben.");
-        if (entry(2).isEmpty())
-            return refuse(2, "Sie müssen ein Namen für diesen Kunden eingeben.");
-        for (int i : {4, 5, 6})
-            if (entry(i).isEmpty())
-                return refuse(i, "Sie müssen eine Postanschrift für diesen Kunden eingeben.");
-        return true;
-    }
-    void confirm()
-    {
-        if (!check())
-            return;
-        for (int i = 0; i < m_fields.size(); ++i)
-            *m_fields.at(i).second = entry(i);
-        KundenRecordType &k = G().KundenRecord;
-        k.Anrede = k.Anrede.left(30);
-        k.Land = k.Land.left(100);
-        k.OK = 1;
-        accept();
-    }
-
-    QList<std::pair<QLineEdit *, QString *>> m_fields;
-};
-
 } // namespace
 
 void SetKundenDetailOpener(std::function<void(QWidget *)> opener)
@@ -194,8 +101,8 @@ void RunKundenDetailDialog(QWidget *owner)
         kundenDetailOpener()(owner);
         return;
     }
-    KundenDetailStandIn standIn(owner);
-    vtr::ui::runModal(standIn);
+    frmKundenDetail dialog(owner);
+    vtr::ui::runModal(dialog);
 }
 
 frmKasseKundenSuche::frmKasseKundenSuche(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)

@@ -68,8 +68,7 @@ void RunKundenSuche(QWidget *owner);
 
 // The customer detail dialog for a new customer, as the search opens it:
 // KundenRecord in, `OK` 1 with the confirmed values out. The customer
-// management puts its window in here; until then a small interim dialog
-// named "frmKundenDetail" (number, title, names, address, with that
-// window's checks) stands in.
+// window's record operations open it through here too; tests plug in a
+// stand-in.
 void RunKundenDetailDialog(QWidget *owner);
 void SetKundenDetailOpener(std::function<void(QWidget *)> opener);

@@ -4,7 +4,7 @@
 #include "components/errreport/ErrorReportWriter.h"
 #include "components/errreport/ReportSettings.h"
 #include "components/utils/SchemeStyle.h"
-#include "components/errreport/sevText.h"
+#include "components/wizard/sevText.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"

@@ -38,21 +38,6 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// "Desc|*.a;*.b|Other|*.c" -> "Desc (*.a *.b);;Other (*.c)"
-QString qtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString desc = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (!desc.contains(QLatin1Char('(')))
-            desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
-        out << desc;
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
 class QtUi : public UiService {
 public:
     Answer messageBox(const MessageRequest &r) override
@@ -87,7 +72,7 @@ public:
         QString start = r.initDir;
         if (!r.fileName.isEmpty())
             start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
-        const QString filter = qtFilter(r.filter);
+        const QString filter = qtFileFilter(r.filter);
         const QString path = r.mode == FileDialogMode::Open
             ? QFileDialog::getOpenFileName(r.owner, r.title, start, filter)
             : QFileDialog::getSaveFileName(r.owner, r.title, start, filter);
@@ -232,6 +217,26 @@ ScriptedUiGuard::ScriptedUiGuard()
 ScriptedUiGuard::~ScriptedUiGuard()
 {
     setService(nullptr);
+}
+
+// "Desc|*.a;*.b|Other|*.c" -> "Desc (*.a *.b);;Other (*.c)". A description
+// that names its patterns in parentheses keeps its wording, with the
+// patterns written as the Qt dialog reads them (separated by blanks).
+QString qtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+        if (open < 0)
+            desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        else
+            desc = desc.left(open) + QLatin1Char('(') + patterns + QLatin1Char(')');
+        out << desc;
+    }
+    return out.join(QStringLiteral(";;"));
 }
 
 } // namespace vtr::ui

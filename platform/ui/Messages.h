@@ -70,6 +70,10 @@ Answer msgBox(const QString &text, Buttons buttons = Buttons::OK, Icon icon = Ic
 QString inputBox(const QString &prompt, const QString &title = QString(),
                  const QString &defaultText = QString(), QWidget *owner = nullptr);
 
+// A filter of the classic form ("Desc|*.a;*.b|...") as the Qt file dialog
+// takes it ("Desc (*.a *.b);;..."); patterns match without regard to case.
+QString qtFileFilter(const QString &filter);
+
 // Shows a file dialog and returns the chosen path. Cancelling throws
 // AppError 32755, which callers take as "do nothing".
 QString fileDialog(const FileRequest &request);

@@ -2,7 +2,7 @@
 // Set-up of the staff window tests: a fresh shop database in a temporary
 // folder that is program and data folder at once, scripted boxes and
 // dialogs, and a recorder in place of the desktop's "open".
-#include "platform/shell/DesktopOpen.h"
+#include "ContactsFixture.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmPersonalDetail.h"
 #include "app/core/GlobalData.h"
@@ -24,36 +24,12 @@
 
 namespace contactstest {
 
-class PersonalFixture : public ::testing::Test {
+class PersonalFixture : public ContactsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
-        resetGlobalData();
-        resetWindowOpeners();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
-        G().Datenbank = std::make_shared<vtr::db::Database>(db);
-        G().SystemObjekt = std::make_shared<CSystem>();
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().DBPfad = G().AppPfad;
-        G().BenutzerRecord.Vorname = QStringLiteral("Anna");
-        G().BenutzerRecord.Name = QStringLiteral("Berg");
-        G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
-        vtr::shell::setOpener([this](const QString &target) { opened << target; });
-    }
     void TearDown() override
     {
         delete frmPersonal::Instance();
-        vtr::shell::setOpener({});
-        resetWindowOpeners();
-        resetGlobalData();
-        db.close();
-        qunsetenv("VTRNTLRA_APPDIR");
+        ContactsFixture::TearDown();
     }
 
     // Adds a staff member; the rights named are on. Returns the ID.
@@ -83,11 +59,6 @@ protected:
         return list->topLevelItem(row)->data(0, Qt::UserRole).toString();
     }
     const vtr::ui::ScriptedUi::Message &lastMessage() { return ui.ui().messages.back(); }
-
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
-    QStringList opened;
 };
 
 } // namespace contactstest

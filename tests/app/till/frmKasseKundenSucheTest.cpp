@@ -245,38 +245,6 @@ TEST_F(frmKasseKundenSucheTest, NewCustomerIsStoredAndTakenOrListed)
     SetKundenDetailOpener({});
 }
 
-TEST_F(frmKasseKundenSucheTest, InterimDetailDialogChecksItsEntries)
-{
-    G().SitzungRecord.R_Kunden = true;
-    vtr::ui::ModalScriptGuard modal;
-    modal.on(QStringLiteral("frmKundenDetail"), [](QDialog &d) {
-        auto set = [&d](const char *name, const char *text) {
-            d.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
-        };
-        auto *ok = d.findChild<QPushButton *>(QStringLiteral("cmdOK"));
-        set("txtKundenNummer", "K7");
-        ok->click(); // number of another customer, any case
-        set("txtKundenNummer", " 500 ");
-        ok->click(); // no title
-        set("txtAnrede", "Frau");
-        set("txtName_1", "Neu");
-        ok->click(); // no address
-        set("txtStrasse", "Ring 2");
-        set("txtPLZ", "52062");
-        set("txtOrt", "Aachen");
-        ok->click();
-    });
-    frmKasseKundenSuche d;
-    d.cmdNew_Click();
-    EXPECT_EQ(ui.ui().texts(),
-              (QStringList{QStringLiteral("Diese Kundennummer wird bereits von einem anderen Kunden verwendet."),
-                           QStringLiteral("Sie müssen eine Anrede für diesen Kunden eingeben."),
-                           QStringLiteral("Sie müssen eine Postanschrift für diesen Kunden eingeben.")}));
-    EXPECT_EQ(G().SitzungRecord.Status, 1);
-    EXPECT_EQ(G().SitzungRecord.KundenNummer, QStringLiteral("500"));
-    EXPECT_EQ(G().SitzungRecord.Ort, QStringLiteral("Aachen"));
-}
-
 TEST_F(frmKasseKundenSucheTest, TheTillShowsTheChosenCustomer)
 {
     G().Kunden = true;

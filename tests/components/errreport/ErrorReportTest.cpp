@@ -2,7 +2,7 @@
 #include "components/errreport/ErrorReportWriter.h"
 #include "components/errreport/ReportSettings.h"
 #include "components/errreport/frmError.h"
-#include "components/errreport/sevText.h"
+#include "components/wizard/sevText.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/sysinfo/SystemInfo.h"

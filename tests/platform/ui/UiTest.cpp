@@ -139,3 +139,11 @@ TEST(Events, HourglassIsOneStateNotAStack)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(pointer(), Pointer::Normal);
 }
+
+TEST(FileFilter, PatternsInTheDescriptionReachTheQtDialogSeparatedByBlanks)
+{
+    EXPECT_EQ(vtr::ui::qtFileFilter(QStringLiteral("GIF, JPEG, BMP    (*.gif;*.jpg;*.bmp)|*.gif;*.jpg;*.bmp")),
+              QStringLiteral("GIF, JPEG, BMP    (*.gif *.jpg *.bmp)"));
+    EXPECT_EQ(vtr::ui::qtFileFilter(QStringLiteral("Textdatei|*.txt|Alle|*.*")),
+              QStringLiteral("Textdatei (*.txt);;Alle (*.*)"));
+}

@@ -1,7 +1,11 @@
 #pragma once
 // Formatted input box: a caption line above a one-line or several-line text
 // field. The colour scheme class styles it through the named colour
-// properties below; a locked box shows its read-only colours.
+// properties below; a locked box shows its read-only colours. A one-line box
+// can limit its length, turn typed letters to upper case, take only given
+// characters, follow an entry mask ("##/####": '#' a digit, '?' a letter or
+// digit; the fixed characters stand in the field) or take a date with a
+// calendar button beside the field.
 #include "components/wizard/ControlDesign.h"
 
 #include <QWidget>
@@ -9,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QToolButton;
 
 class sevText : public QWidget {
     Q_OBJECT
@@ -34,6 +39,19 @@ public:
     bool Locked() const { return m_locked; }
     void setLocked(bool locked);
 
+    // One-line modes. A masked box returns the empty text while none of its
+    // places is filled, otherwise its characters with blanks in the open
+    // places ("12/    ").
+    void setMaxLength(int length);
+    void setUpperCase(bool upper);
+    void setAllowedCharacters(const QString &characters);
+    void setMask(const QString &mask);
+    // A date box ("dd.MM.yyyy", ten characters) with a button that opens a
+    // calendar.
+    void setDateMode(bool on);
+    QLineEdit *lineEdit() const { return m_line; }
+    QToolButton *dateButton() const { return m_dateButton; }
+
     vtr::controls::OleColor BackColor() const { return m_back; }
     void setBackColor(vtr::controls::OleColor v) { m_back = v; restyle(); }
     vtr::controls::OleColor BackColorReadOnly() const { return m_backReadOnly; }
@@ -54,12 +72,18 @@ protected:
 
 private:
     void restyle();
+    void updateValidator();
+    void openCalendar();
     QWidget *field() const;
 
     QLabel *m_caption;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
+    QToolButton *m_dateButton = nullptr;
     bool m_locked = false;
+    bool m_upper = false;
+    QString m_allowed;
+    QString m_mask;
     vtr::controls::OleColor m_back = vtr::controls::SysWindow;
     vtr::controls::OleColor m_backReadOnly = vtr::controls::SysWindow;
     vtr::controls::OleColor m_fore = vtr::controls::SysButtonText;

@@ -1,0 +1,552 @@
+#include "app/contacts/frmKunden.h"
+#include "app/contacts/ContactWindow.h"
+#include "app/contacts/KundenLabels.h"
+
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "app/shell/WindowOpeners.h"
+#include "app/shell/frmAbout.h"
+#include "app/transfer/ExportWizard.h"
+#include "components/bars/VTRNStatusBar.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/Twips.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using vtr::ui::twips;
+
+namespace {
+
+QPointer<frmKunden> g_instance;
+
+const QColor SearchBack(255, 255, 237);
+
+KundenImportFunction &importFunction()
+{
+    static KundenImportFunction f;
+    return f;
+}
+
+const BackOfficeCommand Commands[] = {
+    {"FileNew", "&Neuer Kunde"},
+    {"FileOpen", "Ö&ffnen"},
+    {"FileEMail", "E-&Mail an Kunde"},
+    {"FilePrintKundenKarte", "Kundenkarte drucken"},
+    {"FilePrintEtikett", "Adressetikett drucken"},
+    {"FileExport", "E&xportieren"},
+    {"FileImport", "&Import aus CSV Datei"},
+    {"FileExit", "Programm &beenden"},
+    {"EditAddGrafik", "Grafik aus &Datei laden"},
+    {"EditDeleteGrafik", "Grafi&k löschen"},
+    {"EditDelete", "&Löschen"},
+    {"EditDeleteAll", "Alle Kunden löschen"},
+    {"EditKundenKarte", "Kundenkarte bearbeiten"},
+    {"EditAdressEtikett", "Adressetikett bearbeiten"},
+    {"EditRefresh", "&Aktualisieren"},
+    {"EditGoTo", "Gehe zu"},
+    {"EditAddGebucht", "Rechnung als Bezahlt markieren"},
+    {"EditKFZNew", "Neuen KFZ Eintrag hinzufügen"},
+    {"EditKFZEdit", "KFZ Eintrag bearbeiten"},
+    {"EditKFZDelete", "KFZ Eintrag löschen"},
+    {"HelpIndex", "Kundenverwaltung &Hilfethemen"},
+    {"HelpWeb", "Produktunterstützung  im &Web"},
+    {"HelpInfo", "Produkt&informationen"},
+};
+
+const BackOfficeMenu Menus[] = {
+    {"mnuFile", "&Datei", "popFile"},
+    {"mnuEdit", "&Bearbeiten", "popEdit"},
+    {"mnuHelp", "&?", "popHelp"},
+};
+
+const BackOfficeButton Buttons[] = {
+    {"FileNew", "&Neuer Kunde", "Neuer Kunde", QStyle::SP_FileIcon},
+    {"FileOpen", "Öffnen", "Öffnen", QStyle::SP_DialogOpenButton},
+    {"EditDelete", "Löschen", "Löschen", QStyle::SP_TrashIcon},
+    {"FileEMail", "E-Mail senden", "E-Mail an Kunde", QStyle::SP_MessageBoxInformation},
+    {"FilePrintKundenKarte", "Kundenkarte", "Kundenkarte drucken", QStyle::SP_DriveFDIcon},
+    {"FilePrintEtikett", "Adressetikett", "Adressetikett drucken", QStyle::SP_FileDialogDetailedView},
+    {"EditAddGrafik", "Grafik", "Grafik aus Datei laden", QStyle::SP_DirOpenIcon},
+    {"EditRefresh", "&Aktualisieren", "Aktualisieren", QStyle::SP_BrowserReload},
+    {"HelpIndex", "Kundenverwaltung &Hilfethemen", "Hilfethemen", QStyle::SP_DialogHelpButton},
+};
+
+struct Tab {
+    const char *caption;
+    const char *key;
+};
+const Tab Tabs[] = {
+    {"Suchen", "Search"},
+    {"Gekaufte Artikel", "Artikel"},
+    {"Gekaufte Artikel nach Datum", "ArtikelDatum"},
+    {"KFZ Info's", "KFZInfo"},
+    {"monatlicher Umsatz", "MonatsUmsatz"},
+    {"Verbuchte Rechnungen", "Reg_Gebucht"},
+    {"Offene Rechnungen", "Reg_Offen"},
+};
+
+void paintSearchColour(QWidget *w, QPalette::ColorRole role)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, SearchBack);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void setKundenImport(KundenImportFunction open)
+{
+    importFunction() = std::move(open);
+}
+
+frmKunden *frmKunden::Instance()
+{
+    return g_instance;
+}
+
+frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKunden"), parent), ops(*this)
+{
+    g_instance = this;
+    defineTools();
+    mnuDefault = addMenuBar(QStringLiteral("mnuDefault"), QStringLiteral("Menü"), Menus);
+    tbDefault = addToolBar(QStringLiteral("tbDefault"), Buttons);
+    addWorkArea(Qt::Horizontal);
+
+    sspBG_Detail = new QFrame(mainSplitter);
+    sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
+    sspTitle = contacts::MakeTitlePanel(sspBG_Detail, "sspTitle", QStringLiteral(" Kunden..."));
+    sspTitle->resize(twips(6000), twips(400));
+    lvwDetail = contacts::MakeList(sspBG_Detail, "lvwDetail",
+                         {{"Name", 2200}, {"Kd-Nummer", 1200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
+                          {"Telefon", 1500}, {"Telefax", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
+
+    sspBG_Status = new QFrame(mainSplitter);
+    sspBG_Status->setObjectName(QStringLiteral("sspBG_Status"));
+    mainTabStrip = new QTabBar(sspBG_Status);
+    mainTabStrip->setObjectName(QStringLiteral("mainTabStrip"));
+    mainTabStrip->setExpanding(false);
+    mainTabStrip->setDrawBase(true);
+    for (const Tab &t : Tabs) {
+        const int i = mainTabStrip->addTab(QString::fromUtf8(t.caption));
+        mainTabStrip->setTabData(i, QString::fromLatin1(t.key));
+    }
+    mainTabStrip->resize(mainTabStrip->sizeHint());
+    picBG_Search = new QFrame(sspBG_Status);
+    picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
+    lblBeschreibung = new QLabel(QStringLiteral("Suchbegriff (F3)"), picBG_Search);
+    lblBeschreibung->setObjectName(QStringLiteral("lblBeschreibung"));
+    lblBeschreibung->setGeometry(twips(60), twips(120), twips(2400), twips(255));
+    txtSearchText = new QLineEdit(picBG_Search);
+    txtSearchText->setObjectName(QStringLiteral("txtSearchText"));
+    txtSearchText->setGeometry(twips(60), twips(390), twips(4000), twips(315));
+    cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
+    lvwResult = contacts::MakeList(picBG_Search, "lvwResult", {{"Name", 2000}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100}});
+    lvwStatus = new QTreeWidget(sspBG_Status);
+    lvwStatus->setObjectName(QStringLiteral("lvwStatus"));
+    lvwStatus->setRootIsDecorated(false);
+    lvwStatus->setUniformRowHeights(true);
+    lvwStatus->setAllColumnsShowFocus(true);
+    lvwStatus->setColumnCount(0);
+    lvwStatus->header()->setSectionsClickable(false);
+    lvwStatus->header()->setStretchLastSection(false);
+    lvwStatus->hide();
+    // Context menus open when the right button is released (event filter).
+    for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
+        list->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    picArtBildBG = new QFrame(mainSplitter);
+    picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
+    auto *bildLayout = new QVBoxLayout(picArtBildBG);
+    bildLayout->setContentsMargins(0, 0, 0, 0);
+    sspBildTitle = contacts::MakeTitlePanel(picArtBildBG, "sspBildTitle", QStringLiteral("  Kundenbild..."));
+    sspBildTitle->setFixedHeight(twips(400));
+    bildLayout->addWidget(sspBildTitle);
+    sspBild = new QLabel(picArtBildBG);
+    sspBild->setObjectName(QStringLiteral("sspBild"));
+    sspBild->setAlignment(Qt::AlignCenter);
+    sspBild->setFrameShape(QFrame::StyledPanel);
+    sspBild->setMinimumSize(185, 160);
+    sspBild->setWordWrap(true);
+    bildLayout->addWidget(sspBild, 1);
+    mainSplitter->setSizes({twips(8000), twips(12000), twips(3200)});
+    mainSplitter->setStretchFactor(0, 1);
+    mainSplitter->setStretchFactor(1, 1);
+
+    addStatusBar(frmAbout::CopyrightText());
+
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+    // The user's choice (click or keys); the operations show the customers
+    // they select themselves.
+    connect(lvwDetail, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item && lvwDetail->hasFocus())
+            ShowKundenStatus(item);
+    });
+    connect(lvwDetail, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedCustomer(); });
+    connect(lvwResult, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedHit(); });
+    connect(lvwStatus, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedVehicle(); });
+    connect(lvwDetail->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(lvwDetail, c); });
+    connect(lvwResult->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(lvwResult, c); });
+    connect(mainTabStrip, &QTabBar::currentChanged, this, [this] { mainTabStrip_Click(); });
+    for (QWidget *w : {static_cast<QWidget *>(txtSearchText), static_cast<QWidget *>(cmdSearch),
+                       static_cast<QWidget *>(lvwDetail), static_cast<QWidget *>(lvwResult),
+                       static_cast<QWidget *>(lvwStatus), static_cast<QWidget *>(mainTabStrip),
+                       static_cast<QWidget *>(sspBild)})
+        w->installEventFilter(this);
+    for (QWidget *w : {lvwDetail->viewport(), lvwResult->viewport(), lvwStatus->viewport()})
+        w->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
+                       static_cast<QWidget *>(sspBG_Status), static_cast<QWidget *>(picBG_Search)})
+        w->installEventFilter(this);
+
+    Form_Load();
+}
+
+frmKunden::~frmKunden() = default;
+
+void frmKunden::defineTools()
+{
+    defineCommands(Commands);
+    addBand("popFile", "&Datei",
+            {"FileNew", "FileOpen", "FileEMail", "FilePrintKundenKarte", "FilePrintEtikett", "FileExport", "FileImport",
+             "FileExit"});
+    addBand("popEdit", "&Bearbeiten",
+            {"EditAddGrafik", "EditDeleteGrafik", "EditDelete", "EditDeleteAll", "EditKundenKarte", "EditAdressEtikett",
+             "EditRefresh"});
+    addBand("popHelp", "&?", {"HelpIndex", "HelpWeb", "HelpInfo"});
+    addBand("popKontakt", "Kunde",
+            {"FileNew", "FileOpen", "EditAddGrafik", "EditDeleteGrafik", "FileEMail", "FilePrintKundenKarte",
+             "FilePrintEtikett", "EditDelete", "EditRefresh"});
+    addBand("popGrafik", "Grafik", {"EditAddGrafik", "EditDeleteGrafik"});
+    addBand("popResult", "Suche", {"EditGoTo"});
+    addBand("popRechnung", "Rechnung", {"EditAddGebucht"});
+    addBand("popKFZInfo", "KFZ", {"EditKFZNew", "EditKFZEdit", "EditKFZDelete"});
+}
+
+void frmKunden::Form_Load()
+{
+    try {
+        setWindowTitle(QStringLiteral("Kunden"));
+        if (!G().ShowKundenKFZInfo)
+            for (int i = 0; i < mainTabStrip->count(); ++i)
+                if (mainTabStrip->tabData(i).toString() == QLatin1String("KFZInfo"))
+                    mainTabStrip->removeTab(i);
+        paintSearchColour(lvwResult, QPalette::Base);
+        paintSearchColour(lvwStatus, QPalette::Base);
+        paintSearchColour(picBG_Search, QPalette::Window);
+        ops.LoadKunden();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+QString frmKunden::selectedTabKey() const
+{
+    return mainTabStrip->tabData(mainTabStrip->currentIndex()).toString();
+}
+
+void frmKunden::selectTab(const QString &key)
+{
+    for (int i = 0; i < mainTabStrip->count(); ++i)
+        if (mainTabStrip->tabData(i).toString() == key)
+            mainTabStrip->setCurrentIndex(i);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void frmKunden::mainToolBar_ToolClick(const QString &key)
+{
+    try {
+        if (!toolEnabled(key))
+            return;
+        if (key == QLatin1String("FileNew"))
+            ops.EditKunde(true);
+        else if (key == QLatin1String("FileOpen"))
+            ops.EditKunde(false);
+        else if (key == QLatin1String("FileEMail"))
+            ops.SendKundenEMail();
+        else if (key == QLatin1String("FileExport")) {
+            frmKundenExport wizard(this);
+            vtr::ui::runModal(wizard);
+        } else if (key == QLatin1String("FileImport")) {
+            if (importFunction())
+                importFunction()(this);
+            else
+                ShowNotYetAvailable(this);
+        } else if (key == QLatin1String("FileExit"))
+            close();
+        else if (key == QLatin1String("FilePrintEtikett"))
+            kunden::PrintKundenEtikett(*this, true);
+        else if (key == QLatin1String("FilePrintKundenKarte"))
+            kunden::PrintKundenEtikett(*this, false);
+        else if (key == QLatin1String("EditAdressEtikett"))
+            kunden::DesignKundenEtikett(*this, true);
+        else if (key == QLatin1String("EditKundenKarte"))
+            kunden::DesignKundenEtikett(*this, false);
+        else if (key == QLatin1String("EditDelete"))
+            ops.DeleteKunden(false);
+        else if (key == QLatin1String("EditDeleteAll"))
+            ops.DeleteKunden(true);
+        else if (key == QLatin1String("EditDeleteGrafik"))
+            ops.DeleteKundenBild();
+        else if (key == QLatin1String("EditAddGrafik"))
+            ops.AddKundenBild();
+        else if (key == QLatin1String("EditRefresh"))
+            ops.LoadKunden();
+        else if (key == QLatin1String("EditGoTo"))
+            openSelectedHit();
+        else if (key == QLatin1String("EditAddGebucht"))
+            ops.MarkPaid();
+        else if (key == QLatin1String("EditKFZNew"))
+            ops.EditKFZInfo(true);
+        else if (key == QLatin1String("EditKFZEdit"))
+            ops.EditKFZInfo(false);
+        else if (key == QLatin1String("EditKFZDelete"))
+            ops.DeleteKFZInfo();
+        else
+            runHelpCommand(key);
+    } catch (const std::exception &e) {
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmKunden::ShowKundenStatus(QTreeWidgetItem *item)
+{
+    ops.ShowKundenStatus(item);
+}
+
+void frmKunden::mainTabStrip_Click()
+{
+    try {
+        lvwStatus->clear();
+        lvwStatus->setColumnCount(0);
+        // Painted at once; queued input waits until the switch is complete.
+        lvwStatus->repaint();
+        const QString key = selectedTabKey();
+        if (key == QLatin1String("Search")) {
+            picBG_Search->show();
+            lvwStatus->hide();
+    // Context menus open when the right button is released (event filter).
+    for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
+        list->setContextMenuPolicy(Qt::PreventContextMenu);
+            return;
+        }
+        lvwStatus->show();
+        picBG_Search->hide();
+        kunden::SetStatusColumns(lvwStatus, key);
+        if (key != QLatin1String("KFZInfo"))
+            lvwStatus->repaint();
+        ops.LoadStatus(key);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmKunden::openSelectedCustomer()
+{
+    // With customers listed but none selected nothing happens.
+    if (lvwDetail->topLevelItemCount() > 0 && lvwDetail->currentItem())
+        mainToolBar_ToolClick(QStringLiteral("FileOpen"));
+}
+
+void frmKunden::openSelectedHit()
+{
+    if (lvwResult->topLevelItemCount() == 0)
+        return;
+    if (QTreeWidgetItem *hit = lvwResult->currentItem())
+        ops.GotoKunde(hit->data(0, kunden::KeyRole).toString());
+}
+
+void frmKunden::openSelectedVehicle()
+{
+    if (lvwStatus->topLevelItemCount() > 0 && selectedTabKey() == QLatin1String("KFZInfo"))
+        ops.EditKFZInfo(false);
+}
+
+void frmKunden::popupStatusBand(const QPoint &globalPos)
+{
+    const QString key = selectedTabKey();
+    if (key == QLatin1String("Reg_Offen"))
+        mainToolBar->popupBand(QStringLiteral("popRechnung"), globalPos, this);
+    else if (key == QLatin1String("KFZInfo"))
+        mainToolBar->popupBand(QStringLiteral("popKFZInfo"), globalPos, this);
+}
+
+// ---------------------------------------------------------------------------
+// The search
+
+void frmKunden::cmdSearch_Click()
+{
+    const auto fill = [this](const QString &term) {
+        // One term for all eleven conditions, in their order; typed "*" and
+        // "?" keep their meaning inside the pattern.
+        const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
+        QVariantList params;
+        for (int i = 0; i < 8; ++i)
+            params << pattern;
+        params << term << pattern << pattern;
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(
+            QStringLiteral("SELECT KundenID, Name_1, Strasse, PLZ, Ort FROM Kunden WHERE Name_1 LIKE ? OR "
+                           "Name_2 LIKE ? OR Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR "
+                           "Telefon LIKE ? OR Telefax LIKE ? OR KundenNummer = ? OR Mobil LIKE ? OR "
+                           "FreiFeld LIKE ? ORDER BY Name_1 ASC;"),
+            vtr::db::RecordsetType::Snapshot, params);
+        while (!rs.eof()) {
+            contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")),
+                             {rs.text(QStringLiteral("Name_1")), rs.text(QStringLiteral("Strasse")),
+                              rs.text(QStringLiteral("PLZ")), rs.text(QStringLiteral("Ort"))});
+            rs.moveNext();
+        }
+    };
+    contacts::RunSearch({this, txtSearchText, cmdSearch, lvwResult, &resultSort_}, fill, [](const QString &term) {
+        return QStringLiteral("Es konnten keine Kunden mit dem Suchbegriff '") + term +
+               QStringLiteral("' gefunden werden.");
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+void frmKunden::sortByColumn(QTreeWidget *list, int column)
+{
+    (list == lvwDetail ? detailSort_ : resultSort_).click(list, column);
+}
+
+void frmKunden::sortingOff(QTreeWidget *list)
+{
+    (list == lvwDetail ? detailSort_ : resultSort_).off(list);
+}
+
+void frmKunden::resort(QTreeWidget *list)
+{
+    (list == lvwDetail ? detailSort_ : resultSort_).apply(list);
+}
+
+// ---------------------------------------------------------------------------
+// Keys, mouse and layout
+
+bool frmKunden::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == sspBG || watched == sspBG_Detail || watched == sspBG_Status || watched == picBG_Search)
+            layoutPanes();
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
+        SelectAllText(txtSearchText);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (watched == lvwDetail->viewport())
+            mainToolBar->popupBand(QStringLiteral("popKontakt"), global, this);
+        else if (watched == lvwResult->viewport()) {
+            setToolEnabled(QStringLiteral("EditGoTo"), lvwResult->topLevelItemCount() > 0);
+            mainToolBar->popupBand(QStringLiteral("popResult"), global, this);
+        } else if (watched == lvwStatus->viewport())
+            popupStatusBand(global);
+        else if (watched == sspBild)
+            mainToolBar->popupBand(QStringLiteral("popGrafik"), global, this);
+        else
+            return QWidget::eventFilter(watched, event);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (offerKeyToBar(key))
+            return true;
+        if (isEnter(key)) {
+            if (watched == txtSearchText) {
+                cmdSearch_Click();
+                return true;
+            }
+            if (watched == lvwDetail) {
+                openSelectedCustomer();
+                return true;
+            }
+            if (watched == lvwResult) {
+                openSelectedHit();
+                return true;
+            }
+            if (watched == lvwStatus) {
+                openSelectedVehicle();
+                return true;
+            }
+        }
+        if (key->key() == Qt::Key_F3)
+            return true; // handled when the key is released
+    }
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        if (selectedTabKey() != QLatin1String("Search"))
+            selectTab(QStringLiteral("Search"));
+        txtSearchText->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmKunden::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPanes();
+}
+
+// The panes follow their containers; a size a control cannot take is
+// skipped.
+void frmKunden::layoutPanes()
+{
+    if (sspBG->width() > twips(120) && sspBG->height() > twips(120))
+        mainSplitter->setGeometry(twips(60), twips(60), sspBG->width() - twips(120), sspBG->height() - twips(120));
+    const int detailWidth = sspBG_Detail->width();
+    sspTitle->setGeometry(0, 0, detailWidth, sspTitle->height());
+    if (sspBG_Detail->height() > twips(450))
+        lvwDetail->setGeometry(0, twips(450), sspTitle->width(), sspBG_Detail->height() - twips(450));
+    const int statusWidth = sspBG_Status->width();
+    mainTabStrip->setGeometry(0, 0, statusWidth, mainTabStrip->height());
+    if (statusWidth > twips(15) && sspBG_Status->height() > twips(300)) {
+        const QRect page(twips(15), twips(300), statusWidth - twips(15), sspBG_Status->height() - twips(300));
+        picBG_Search->setGeometry(page);
+        lvwStatus->setGeometry(page);
+    }
+    if (picBG_Search->height() > twips(1110)) {
+        lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
+                               picBG_Search->height() - twips(1110));
+        const int first = lvwResult->width() - lvwResult->columnWidth(1) - lvwResult->columnWidth(2) -
+                          lvwResult->columnWidth(3) - twips(330);
+        if (first > 0)
+            lvwResult->setColumnWidth(0, first);
+    }
+}
+
+void RegisterKundenWindow()
+{
+    setWindowOpener(Area::Kunden, backOfficeOpener<frmKunden>());
+}

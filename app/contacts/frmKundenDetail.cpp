@@ -1,0 +1,354 @@
+#include "app/contacts/frmKundenDetail.h"
+#include "app/contacts/ContactWindow.h"
+
+#include "app/core/CIntelliCombo.h"
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using vtr::ui::twips;
+
+namespace {
+
+const QString Title = QStringLiteral("Systemmeldung...");
+const QString NoPicture = QStringLiteral("Kein Kundenbild vorhanden");
+const QString BadDiscount = QStringLiteral("Sie müssen ein gültigen Rabatt für diesen Kunden eingeben.");
+
+QLineEdit *field(QWidget *parent, const char *name, int maxLength)
+{
+    auto *f = new QLineEdit(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setMaxLength(maxLength);
+    return f;
+}
+
+QComboBox *combo(QWidget *parent, const char *name, bool editable)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    if (editable) {
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+    }
+    return c;
+}
+
+} // namespace
+
+frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmKundenDetail"));
+    QVBoxLayout *layout = contacts::AddDialogHeader(
+        this, QStringLiteral("Kundendaten..."),
+        QStringLiteral("Geben Sie hier die Stammdaten für den Kunden ein. Verwenden Sie für die Kundennummer "
+                       "gegebenenfalls die Nummer der Kundenkarte. Optional können Sie ein Bild, sowie eine Notiz "
+                       "hinterlegen."),
+        &wizPane);
+
+    txtKundenNummer = field(this, "txtKundenNummer", 30);
+    cboAnrede = combo(this, "cboAnrede", true);
+    txtName_1 = field(this, "txtName_1", 50);
+    txtName_2 = field(this, "txtName_2", 50);
+    txtStrasse = field(this, "txtStrasse", 100);
+    txtPLZ = field(this, "txtPLZ", 5);
+    txtOrt = field(this, "txtOrt", 100);
+    cboLand = combo(this, "cboLand", true);
+    txtTelefon = field(this, "txtTelefon", 20);
+    txtTelefax = field(this, "txtTelefax", 20);
+    txtMobil = field(this, "txtMobil", 20);
+    txtEMail = field(this, "txtEMail", 255);
+    txtRabatt = field(this, "txtRabatt", 20);
+    txtRabatt->setAlignment(Qt::AlignRight);
+    txtFreiFeld = field(this, "txtFreiFeld", 100);
+    chkGesperrt = new QCheckBox(QStringLiteral("Kunde ist momentan gesperrt..."), this);
+    chkGesperrt->setObjectName(QStringLiteral("chkGesperrt"));
+    chkEKPreis = new QCheckBox(QStringLiteral("Kunde erhält alle Waren zum EK Preis"), this);
+    chkEKPreis->setObjectName(QStringLiteral("chkEKPreis"));
+    cboPreisGruppe = combo(this, "cboPreisGruppe", false);
+    txtLangText = new QPlainTextEdit(this);
+    txtLangText->setObjectName(QStringLiteral("txtLangText"));
+    txtLangText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtLangText->setTabChangesFocus(true);
+
+    auto *grid = new QGridLayout;
+    auto label = [&](const char *text, int row) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 0); };
+    int row = 0;
+    label("Kunden-Nr.", row);
+    grid->addWidget(txtKundenNummer, row++, 1, 1, 2);
+    label("Anrede", row);
+    grid->addWidget(cboAnrede, row++, 1, 1, 2);
+    label("Name 1", row);
+    grid->addWidget(txtName_1, row++, 1, 1, 2);
+    label("Name 2", row);
+    grid->addWidget(txtName_2, row++, 1, 1, 2);
+    label("Strasse", row);
+    grid->addWidget(txtStrasse, row++, 1, 1, 2);
+    label("PLZ / Ort", row);
+    txtPLZ->setMaximumWidth(twips(900));
+    grid->addWidget(txtPLZ, row, 1);
+    grid->addWidget(txtOrt, row++, 2);
+    label("Land", row);
+    grid->addWidget(cboLand, row++, 1, 1, 2);
+    label("Telefon / Telefax", row);
+    grid->addWidget(txtTelefon, row, 1);
+    grid->addWidget(txtTelefax, row++, 2);
+    label("Mobil", row);
+    grid->addWidget(txtMobil, row++, 1, 1, 2);
+    label("E-Mail", row);
+    grid->addWidget(txtEMail, row++, 1, 1, 2);
+    label("Rabatt %", row);
+    txtRabatt->setMaximumWidth(twips(900));
+    grid->addWidget(txtRabatt, row++, 1);
+    label("Freifeld", row);
+    grid->addWidget(txtFreiFeld, row++, 1, 1, 2);
+    grid->addWidget(chkGesperrt, row++, 1, 1, 2);
+    grid->addWidget(chkEKPreis, row++, 1, 1, 2);
+    grid->addWidget(cboPreisGruppe, row++, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+
+    auto *right = new QVBoxLayout;
+    contacts::AddDialogPicture(this, right, QStringLiteral(" Kundenbild (185 x 160 Pixel)"),
+                               QStringLiteral("Kundenbild aus Datei laden"), QStringLiteral("Kundenbild entfernen"),
+                               &sspBild, &cmdBildOpen, &cmdBildDelete);
+    right->addWidget(new QLabel(QStringLiteral("Langtext"), this));
+    right->addWidget(txtLangText, 1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
+    body->addLayout(grid, 1);
+    body->addSpacing(twips(240));
+    body->addLayout(right);
+    layout->addLayout(body);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
+    buttons->addStretch();
+    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+    // No default button: Enter saves nothing.
+    for (QPushButton *b : {cmdBildOpen, cmdBildDelete, cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    QWidget *order[] = {txtKundenNummer, cboAnrede,   txtName_1,  txtName_2,    txtStrasse,  txtPLZ,
+                        txtOrt,          cboLand,     txtTelefon, txtTelefax,   txtMobil,    txtEMail,
+                        txtRabatt,       txtFreiFeld, chkGesperrt, chkEKPreis,  cboPreisGruppe, txtLangText,
+                        cmdBildOpen,     cmdBildDelete, cmdOK,     cmdCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QLineEdit *f : {txtKundenNummer, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt, txtTelefon, txtTelefax,
+                         txtMobil, txtEMail, txtRabatt})
+        f->installEventFilter(this);
+    cboAnrede->lineEdit()->installEventFilter(this);
+    txtLangText->installEventFilter(this);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdBildOpen, &QPushButton::clicked, this, [this] { cmdBildOpen_Click(); });
+    connect(cmdBildDelete, &QPushButton::clicked, this, [this] { cmdBildDelete_Click(); });
+
+    Form_Load();
+    txtKundenNummer->setFocus();
+}
+
+frmKundenDetail::~frmKundenDetail() = default;
+
+void frmKundenDetail::fillChoices(QComboBox *box, const QString &sql)
+{
+    vtr::db::Recordset rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Snapshot);
+    while (!rs.eof()) {
+        const QVariant v = rs.value(0);
+        if (!v.isNull() && !v.toString().trimmed().isEmpty())
+            box->addItem(v.toString());
+        rs.moveNext();
+    }
+}
+
+void frmKundenDetail::Form_Load()
+{
+    const KundenRecordType &r = G().KundenRecord;
+    try {
+        cboPreisGruppe->addItems(
+            {QStringLiteral("Preisgruppe - 1"), QStringLiteral("Preisgruppe - 2"), QStringLiteral("Preisgruppe - 3")});
+        m_anrede = new CIntelliCombo(this);
+        m_anrede->setCombo(cboAnrede);
+        m_anrede->setEnabled(true);
+        fillChoices(cboAnrede, QStringLiteral("SELECT Anrede FROM Kunden GROUP BY Anrede ORDER BY Anrede ASC;"));
+        m_land = new CIntelliCombo(this);
+        m_land->setCombo(cboLand);
+        m_land->setEnabled(true);
+        fillChoices(cboLand, QStringLiteral("SELECT Land FROM Kunden GROUP BY Land ORDER BY Land ASC;"));
+        setWindowTitle(r.New ? QStringLiteral("Neuer Kunde") : r.Name_1);
+        txtKundenNummer->setText(r.KundenNummer);
+        cboAnrede->setEditText(r.Anrede);
+        txtName_1->setText(r.Name_1);
+        txtName_2->setText(r.Name_2);
+        txtStrasse->setText(r.Strasse);
+        txtPLZ->setText(r.PLZ);
+        txtOrt->setText(r.Ort);
+        cboLand->setEditText(r.Land);
+        txtTelefon->setText(r.Telefon);
+        txtTelefax->setText(r.Telefax);
+        txtMobil->setText(r.Mobil);
+        txtEMail->setText(r.EMail);
+        txtRabatt->setText(QString::number(r.Rabatt));
+        txtFreiFeld->setText(r.FreiFeld);
+        txtLangText->setPlainText(r.LangText);
+        chkGesperrt->setChecked(r.Gesperrt);
+        chkEKPreis->setChecked(r.EKPreis);
+        if (r.PreisGruppe < 0 || r.PreisGruppe > 2)
+            throw vtr::AppError(380, objectName(), QStringLiteral("Unzulässiger Eigenschaftswert"));
+        cboPreisGruppe->setCurrentIndex(r.PreisGruppe);
+        showPicture(r.Bild);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+        cmdOK->setEnabled(false);
+    }
+}
+
+void frmKundenDetail::showPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    if (picture.isNull())
+        sspBild->clear();
+    else
+        sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation));
+}
+
+bool frmKundenDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtLangText) {
+            txtLangText->moveCursor(QTextCursor::End);
+        } else if (watched == cboAnrede->lineEdit()) {
+            SelectAllText(cboAnrede);
+        } else {
+            SelectAllText(static_cast<QWidget *>(watched));
+        }
+    } else if ((watched == txtPLZ || watched == txtRabatt) && event->type() == QEvent::KeyPress) {
+        // Digits and Backspace only; every other key typed is dropped,
+        // Enter included.
+        if (contacts::RefusedByDigitField(static_cast<QKeyEvent *>(event), false))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmKundenDetail::cmdOK_Click()
+{
+    KundenRecordType &r = G().KundenRecord;
+    try {
+        auto refuse = [&](const QString &text, QWidget *focus) {
+            vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+            r.OK = 0;
+            focus->setFocus();
+        };
+        const QString number = txtKundenNummer->text().trimmed();
+        if (number.isEmpty())
+            return refuse(QStringLiteral("Sie müssen eine Kundennummer für diesen Kunden eingeben."), txtKundenNummer);
+        // The number is stored trimmed, so the trimmed number is the one that
+        // must be free.
+        const int taken =
+            r.New ? G().Datenbank->scalar(QStringLiteral("SELECT COUNT(*) FROM Kunden WHERE KundenNummer = ?;"), {number})
+                        .toInt()
+                  : G().Datenbank
+                        ->scalar(QStringLiteral("SELECT COUNT(*) FROM Kunden WHERE KundenNummer = ? AND KundenID <> ?;"),
+                                 {number, r.KundenID})
+                        .toInt();
+        if (taken > 0)
+            return refuse(QStringLiteral("Diese Kundennummer wird bereits von einem anderen Kunden verwendet."),
+                          txtKundenNummer);
+        if (cboAnrede->currentText().trimmed().isEmpty())
+            return refuse(QStringLiteral("Sie müssen eine Anrede für diesen Kunden eingeben."), cboAnrede);
+        if (txtName_1->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Sie müssen ein Namen für diesen Kunden eingeben."), txtName_1);
+        for (QLineEdit *f : {txtStrasse, txtPLZ, txtOrt})
+            if (f->text().trimmed().isEmpty())
+                return refuse(QStringLiteral("Sie müssen eine Postanschrift für diesen Kunden eingeben."), f);
+        // A discount is a whole percentage: above 100 the till would book
+        // negative prices.
+        bool isNumber = false;
+        const int rabatt = txtRabatt->text().trimmed().toInt(&isNumber);
+        if (!isNumber || rabatt < 0 || rabatt > 100) {
+            vtr::ui::msgBox(BadDiscount, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+            r.OK = 0;
+            txtRabatt->setText(QStringLiteral("0"));
+            txtRabatt->setFocus();
+            return;
+        }
+        r.KundenNummer = number;
+        r.Anrede = cboAnrede->currentText().trimmed().left(30);
+        r.Name_1 = txtName_1->text().trimmed();
+        r.Name_2 = txtName_2->text().trimmed();
+        r.Strasse = txtStrasse->text().trimmed();
+        r.PLZ = txtPLZ->text().trimmed();
+        r.Ort = txtOrt->text().trimmed();
+        r.Land = cboLand->currentText().trimmed().left(100);
+        r.Telefon = txtTelefon->text().trimmed();
+        r.Telefax = txtTelefax->text().trimmed();
+        r.Mobil = txtMobil->text().trimmed();
+        r.EMail = txtEMail->text().trimmed();
+        r.Rabatt = qint16(rabatt);
+        r.LangText = txtLangText->toPlainText().trimmed();
+        r.FreiFeld = txtFreiFeld->text().trimmed();
+        r.Gesperrt = chkGesperrt->isChecked();
+        r.EKPreis = chkEKPreis->isChecked();
+        r.PreisGruppe = qint16(cboPreisGruppe->currentIndex());
+        r.Bild = m_picture;
+        r.OK = 1;
+        accept();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+        r.OK = 0;
+    }
+}
+
+// Escape, the cancel button and the close box: nothing is confirmed.
+void frmKundenDetail::reject()
+{
+    G().KundenRecord.OK = 0;
+    QDialog::reject();
+}
+
+void frmKundenDetail::cmdBildOpen_Click()
+{
+    const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this);
+    if (!picture)
+        return;
+    showPicture(*picture);
+    if (picture->isNull())
+        sspBild->setText(NoPicture);
+}
+
+void frmKundenDetail::cmdBildDelete_Click()
+{
+    showPicture(QPixmap());
+    sspBild->setText(NoPicture);
+}

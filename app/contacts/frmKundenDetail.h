@@ -1,0 +1,55 @@
+#pragma once
+#include <QDialog>
+#include <QPixmap>
+
+class CIntelliCombo;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class WizardPane;
+
+// The customer dialog: one customer's master data, exchanged with its caller
+// through G().KundenRecord. It reads table Kunden only for its two choice
+// lists and the uniqueness check of the customer number and writes no table
+// and no file. Escape cancels; no button is the default, so Enter saves
+// nothing.
+class frmKundenDetail : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmKundenDetail(QWidget *parent = nullptr);
+    ~frmKundenDetail() override;
+
+    WizardPane *wizPane;
+    QLineEdit *txtKundenNummer;
+    QComboBox *cboAnrede;
+    QLineEdit *txtName_1, *txtName_2, *txtStrasse, *txtPLZ, *txtOrt;
+    QComboBox *cboLand;
+    QLineEdit *txtTelefon, *txtTelefax, *txtMobil, *txtEMail, *txtRabatt, *txtFreiFeld;
+    QCheckBox *chkGesperrt, *chkEKPreis;
+    QComboBox *cboPreisGruppe;
+    QPlainTextEdit *txtLangText;
+    QLabel *sspBild;
+    QPushButton *cmdBildOpen, *cmdBildDelete, *cmdOK, *cmdCancel;
+
+    void cmdOK_Click();
+    void reject() override;
+    void cmdBildOpen_Click();
+    void cmdBildDelete_Click();
+
+    // The picture the panel shows (null without one).
+    QPixmap picture() const { return m_picture; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load();
+    void fillChoices(QComboBox *box, const QString &sql);
+    void showPicture(const QPixmap &picture);
+    QPixmap m_picture;
+    CIntelliCombo *m_anrede = nullptr;
+    CIntelliCombo *m_land = nullptr;
+};
