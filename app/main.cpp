@@ -3,6 +3,7 @@
 #include "app/core/PrepareDataFolder.h"
 #include "app/core/Startup.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikel.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmKunden.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     RegisterPersonalWindow();
     RegisterKundenWindow();
     RegisterArtikelWindow();
+    RegisterArtikelSideDialogs();
     RegisterKassenLade();
     RegisterPrintTargetDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };

@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/base/Currency.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class WizardPane;
+class sevText;
+
+// The promotional prices of all articles (table AktionsPreise): an article
+// looked up by its number gets a special price for a period; rows are added
+// and removed at once, one row per article number.
+class frmArtikelAktionsPreis : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmArtikelAktionsPreis(QWidget *parent = nullptr);
+
+    WizardPane *wizPane;
+    QLabel *lblArtikelNummer, *lblArtikelName;
+    QLineEdit *txtArtikelNummer, *txtArtikelName;
+    QPushButton *cmdSuchen, *cmdAdd, *cmdRemove, *cmdCancel;
+    sevText *txtPreis, *txtVon, *txtBis;
+    QTreeWidget *lvwDetail;
+
+    void cmdSuchen_Click();
+    void cmdAdd_Click();
+    void cmdRemove_Click();
+
+private:
+    void Form_Load();
+    void LoadAktionsPreise();
+    void resetFields();
+
+    vtr::db::Recordset artikel_; // the article table as of the opening
+    vtr::db::Recordset list_;
+    // The article of the last successful search.
+    bool found_ = false;
+    QString foundNummer_;
+    vtr::Currency foundPreis_;
+};
+
+// Shows the promotional-price dialog modally.
+void ShowArtikelAktionsPreis(QWidget *owner);
