@@ -1,9 +1,14 @@
 #pragma once
 // Pieces the small article dialogs opened from the article window share:
 // their header band, buttons, boxes and the wait cursor.
+#include "platform/base/Currency.h"
+#include "platform/db/Recordset.h"
+
 #include <QString>
 
 class QDialog;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -25,6 +30,33 @@ bool confirmed(QWidget *owner, const QString &text);
 void vanishedRow(QWidget *owner);
 // The notice that the article of a typed number was not found.
 void articleNotFound(QWidget *owner);
+
+// The article table as of a dialog's opening, searched by number as typed
+// (letter case ignored, as the database compares). Remembers the article of
+// the last successful search.
+class ArtikelLookup {
+public:
+    void open();
+    bool find(const QString &typed);
+    void forget() { m_found = false; }
+    // True while the typed number still names the article found last.
+    bool holds(const QString &typed) const;
+    QString nummer() const { return m_nummer; }
+    QString name() const { return m_name; }
+    vtr::Currency vkPreis() const { return m_vkPreis; }
+
+private:
+    vtr::db::Recordset m_artikel;
+    bool m_found = false;
+    QString m_nummer, m_name;
+    vtr::Currency m_vkPreis;
+};
+
+// True when a row of the list has exactly this text in its first column.
+bool listHolds(const QTreeWidget *list, const QString &text);
+// Adds a row at the end, selects it and scrolls it into view; the columns
+// given as right-aligned are.
+QTreeWidgetItem *appendRow(QTreeWidget *list, const QStringList &texts, const QList<int> &rightAligned);
 
 // The wait cursor from construction to destruction (error paths too).
 class WaitCursor {

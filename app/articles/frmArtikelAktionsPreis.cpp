@@ -27,6 +27,10 @@ QString shortDate(const QDate &date)
 {
     return vtr::text::vbFormat(QVariant(date));
 }
+QString dateCell(const vtr::db::Recordset &rs, const QString &field)
+{
+    return rs.isNull(field) ? QString() : shortDate(rs.value(field).toDate());
+}
 } // namespace
 
 frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent)
@@ -117,8 +121,7 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
 void frmArtikelAktionsPreis::Form_Load()
 {
     try {
-        artikel_ = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Artikel;"),
-                                                vtr::db::RecordsetType::Snapshot);
+        artikel_.open();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -132,17 +135,14 @@ void frmArtikelAktionsPreis::LoadAktionsPreise()
     try {
         list_ = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM AktionsPreise ORDER BY Bis DESC;"),
                                              vtr::db::RecordsetType::Dynaset);
-        for (; !list_.eof(); list_.moveNext()) {
-            auto *item = new QTreeWidgetItem(lvwDetail);
-            item->setText(0, list_.text(QStringLiteral("ArtikelNummer")));
-            item->setText(1, list_.text(QStringLiteral("ArtikelName")));
-            item->setText(2, list_.text(QStringLiteral("VKPreis")));
-            item->setText(3, list_.isNull(QStringLiteral("Von")) ? QString() : shortDate(list_.value(QStringLiteral("Von")).toDate()));
-            item->setText(4, list_.isNull(QStringLiteral("Bis")) ? QString() : shortDate(list_.value(QStringLiteral("Bis")).toDate()));
-            item->setText(5, vtr::text::vbFormat(list_.currency(QStringLiteral("AktionsPreis")), G().VKPreisFormat));
-            item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-            item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-        }
+        for (; !list_.eof(); list_.moveNext())
+            artikelside::appendRow(
+                lvwDetail,
+                {list_.text(QStringLiteral("ArtikelNummer")), list_.text(QStringLiteral("ArtikelName")),
+                 list_.text(QStringLiteral("VKPreis")), dateCell(list_, QStringLiteral("Von")),
+                 dateCell(list_, QStringLiteral("Bis")),
+                 vtr::text::vbFormat(list_.currency(QStringLiteral("AktionsPreis")), G().VKPreisFormat)},
+                {2, 5});
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -169,19 +169,15 @@ void frmArtikelAktionsPreis::cmdSuchen_Click()
         const QString nummer = txtArtikelNummer->text();
         if (nummer.trimmed().isEmpty())
             return;
-        if (artikel_.findFirst(QStringLiteral("Nummer = ?"), {nummer})) {
-            found_ = true;
-            foundNummer_ = artikel_.text(QStringLiteral("Nummer"));
-            foundPreis_ = artikel_.currency(QStringLiteral("VKPreis"));
-            txtArtikelName->setText(artikel_.text(QStringLiteral("Name")));
-            txtPreis->setValue(foundPreis_.toDouble());
+        if (artikel_.find(nummer)) {
+            txtArtikelName->setText(artikel_.name());
+            txtPreis->setValue(artikel_.vkPreis().toDouble());
             const QString today = shortDate(QDate::currentDate());
             txtVon->setText(today);
             txtBis->setText(today);
             txtPreis->SetFocus();
             return;
         }
-        found_ = false;
         artikelside::articleNotFound(this);
         resetFields();
     } catch (const std::exception &e) {
@@ -193,15 +189,14 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
 {
     try {
         const QString nummer = txtArtikelNummer->text();
-        for (int i = 0; i < lvwDetail->topLevelItemCount(); ++i)
-            if (lvwDetail->topLevelItem(i)->text(0) == nummer) {
-                artikelside::notice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
-                resetFields();
-                txtArtikelNummer->setFocus();
-                return;
-            }
+        if (artikelside::listHolds(lvwDetail, nummer)) {
+            artikelside::notice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
+            resetFields();
+            txtArtikelNummer->setFocus();
+            return;
+        }
         // A row carries the name and price of the article its number names.
-        if (!found_ || nummer.compare(foundNummer_, Qt::CaseInsensitive) != 0) {
+        if (!artikel_.holds(nummer)) {
             artikelside::articleNotFound(this);
             txtArtikelNummer->setFocus();
             return;
@@ -225,7 +220,7 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
         list_.addNew();
         list_.setValue(QStringLiteral("ArtikelNummer"), nummer);
         list_.setValue(QStringLiteral("ArtikelName"), txtArtikelName->text());
-        list_.setValue(QStringLiteral("VKPreis"), foundPreis_);
+        list_.setValue(QStringLiteral("VKPreis"), artikel_.vkPreis());
         list_.setValue(QStringLiteral("Von"), *von);
         list_.setValue(QStringLiteral("Bis"), *bis);
         list_.setValue(QStringLiteral("AktionsPreis"), aktion);
@@ -235,19 +230,12 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
             list_.cancelUpdate();
             throw;
         }
-        auto *item = new QTreeWidgetItem(lvwDetail);
-        item->setText(0, nummer);
-        item->setText(1, txtArtikelName->text());
-        item->setText(2, vtr::text::vbFormat(QVariant(foundPreis_.toDouble())));
-        item->setText(3, shortDate(*von));
-        item->setText(4, shortDate(*bis));
-        item->setText(5, vtr::text::vbFormat(aktion, G().VKPreisFormat));
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-        lvwDetail->setCurrentItem(item);
-        lvwDetail->scrollToItem(item);
+        artikelside::appendRow(lvwDetail,
+                               {nummer, txtArtikelName->text(), vtr::text::vbFormat(QVariant(artikel_.vkPreis().toDouble())),
+                                shortDate(*von), shortDate(*bis), vtr::text::vbFormat(aktion, G().VKPreisFormat)},
+                               {2, 5});
         cmdRemove->setEnabled(true);
-        found_ = false;
+        artikel_.forget();
         resetFields();
         txtArtikelNummer->setFocus();
     } catch (const std::exception &e) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/base/Currency.h"
+#include "app/articles/ArtikelSideDialog.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -36,12 +36,8 @@ private:
     void LoadAktionsPreise();
     void resetFields();
 
-    vtr::db::Recordset artikel_; // the article table as of the opening
+    artikelside::ArtikelLookup artikel_;
     vtr::db::Recordset list_;
-    // The article of the last successful search.
-    bool found_ = false;
-    QString foundNummer_;
-    vtr::Currency foundPreis_;
 };
 
 // Shows the promotional-price dialog modally.
