@@ -3,6 +3,7 @@
 #include "app/articles/frmArtikel.h"
 #include "app/articles/frmArtikelAktionsPreis.h"
 #include "app/articles/frmArtikelSerienNummer.h"
+#include "app/articles/frmArtikelShortCut.h"
 #include "app/articles/frmArtikelVerbund.h"
 
 #include "app/core/GlobalData.h"
@@ -123,4 +124,5 @@ void RegisterArtikelSideDialogs()
     setArtikelDialog(QStringLiteral("FileSNNummer"), [](frmArtikel &owner) { ShowArtikelSerienNummer(&owner); });
     setArtikelDialog(QStringLiteral("FileAktionsPreis"), [](frmArtikel &owner) { ShowArtikelAktionsPreis(&owner); });
     setArtikelDialog(QStringLiteral("FileVerbundArtikel"), [](frmArtikel &owner) { ShowArtikelVerbund(&owner); });
+    setArtikelDialog(QStringLiteral("FileShortCut"), [](frmArtikel &owner) { ShowArtikelShortCut(&owner); });
 }
