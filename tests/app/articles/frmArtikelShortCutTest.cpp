@@ -4,6 +4,7 @@
 
 #include "app/articles/frmArtikelShortCut.h"
 #include "app/articles/frmArtikelSuche.h"
+#include "app/till/frmKasse.h"
 #include "components/bars/VTRNTitleBar.h"
 
 #include <QApplication>
@@ -91,6 +92,15 @@ TEST_F(frmArtikelShortCutTest, OpensOnPageAndKeyZeroAndTypingSetsTrimmedCaptions
     EXPECT_FALSE(d.cmdArtikel[2]->isChecked());
     EXPECT_EQ(d.txtArtikelName->text(), "Brötchen");
     EXPECT_EQ(messageTexts(), QStringList{});
+
+    // The till opened next shows the saved page.
+    G().SitzungRecord.PersonalID = 1;
+    frmKasse kasse;
+    ASSERT_TRUE(kasse.Form_Load());
+    EXPECT_EQ(kasse.cmdGruppe[0]->text(), "Backstube");
+    EXPECT_EQ(kasse.cmdGruppe[1]->text(), "Gruppe 2");
+    EXPECT_EQ(kasse.cmdArtikel[1]->text(), "Laugen");
+    EXPECT_EQ(kasse.cmdArtikel[2]->text(), "Croissant");
 }
 
 TEST_F(frmArtikelShortCutTest, PageChangeDropsKeyEditsAndMissingRowsAreNeitherShownNorAdded)
