@@ -77,7 +77,7 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
                                {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"),
                                 QStringLiteral("Preis"), QStringLiteral("Von"), QStringLiteral("Bis"),
                                 QStringLiteral("Aktion")},
-                               {1800, 2400, 900, 1100, 1100, 900});
+                               {2000, 2600, 900, 1300, 1300, 900});
     lvwDetail->setContextMenuPolicy(Qt::NoContextMenu);
     lvwDetail->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     lvwDetail->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
@@ -109,7 +109,7 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
     foot->addStretch();
     foot->addWidget(cmdCancel);
     layout->addLayout(foot);
-    resize(twips(9600), twips(6600));
+    resize(twips(10200), twips(6600));
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });

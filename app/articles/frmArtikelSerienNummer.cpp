@@ -79,7 +79,7 @@ frmArtikelSerienNummer::frmArtikelSerienNummer(QWidget *parent) : QDialog(parent
     buttons->addWidget(cmdCancel);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    resize(twips(8400), twips(5400));
+    resize(twips(9600), twips(5400));
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });

@@ -80,7 +80,6 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
     Title_Artikel->setObjectName(QStringLiteral("Title_Artikel"));
     Title_Artikel->setCaption(QStringLiteral("Artikelschnellwahltasten..."));
     Title_Artikel->setPicture(style()->standardPixmap(QStyle::SP_DesktopIcon));
-    Title_Artikel->setFixedHeight(twips(400));
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(twips(240), twips(120), twips(240), 0);
     titleRow->addWidget(Title_Artikel);
@@ -130,7 +129,7 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
     foot->addWidget(cmdSave);
     foot->addWidget(cmdCancel);
     layout->addLayout(foot);
-    resize(twips(9000), twips(8400));
+    resize(twips(10200), twips(8400));
 
     connect(txtEbeneName, &QLineEdit::textChanged, this,
             [this](const QString &text) { cmdGruppe[page_]->setText(text.trimmed()); });

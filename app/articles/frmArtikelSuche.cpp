@@ -59,7 +59,7 @@ frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
     lvwArtikel = makeReportList(this, QStringLiteral("lvwArtikel"),
                                 {QStringLiteral("Artikel-Nr / EAN"), QStringLiteral("Artikelname"),
                                  QStringLiteral("EK Preis"), QStringLiteral("VK Preis")},
-                                {1800, 3600, 1100, 1100});
+                                {2300, 3300, 1100, 1100});
     lvwArtikel->setContextMenuPolicy(Qt::NoContextMenu);
     lvwArtikel->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     lvwArtikel->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
