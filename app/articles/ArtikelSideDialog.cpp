@@ -7,6 +7,7 @@
 #include "app/articles/frmArtikelVerbund.h"
 
 #include "app/core/GlobalData.h"
+#include "app/shell/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Events.h"
@@ -14,6 +15,10 @@
 #include "platform/ui/Twips.h"
 
 #include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -84,6 +89,16 @@ bool ArtikelLookup::find(const QString &typed)
     return m_found;
 }
 
+Search ArtikelLookup::search(QWidget *owner, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return Search::Nothing;
+    if (find(typed))
+        return Search::Found;
+    articleNotFound(owner);
+    return Search::NotFound;
+}
+
 bool ArtikelLookup::holds(const QString &typed) const
 {
     return m_found && typed.compare(m_nummer, Qt::CaseInsensitive) == 0;
@@ -105,6 +120,77 @@ QTreeWidgetItem *appendRow(QTreeWidget *list, const QStringList &texts, const QL
     list->setCurrentItem(item);
     list->scrollToItem(item);
     return item;
+}
+
+ArtikelEntry buildArtikelEntry(QDialog *dialog, QVBoxLayout *layout, const QList<QWidget *> &boxes,
+                               const QStringList &columns, const QList<int> &widths, const QList<int> &rightAligned)
+{
+    using vtr::ui::twips;
+    ArtikelEntry e;
+    e.lblArtikelNummer = new QLabel(QStringLiteral("Artikel-Nr / EAN Code"), dialog);
+    e.lblArtikelNummer->setObjectName(QStringLiteral("lblArtikelNummer"));
+    e.lblArtikelName = new QLabel(QStringLiteral("Artikel"), dialog);
+    e.lblArtikelName->setObjectName(QStringLiteral("lblArtikelName"));
+    e.txtArtikelNummer = new QLineEdit(dialog);
+    e.txtArtikelNummer->setObjectName(QStringLiteral("txtArtikelNummer"));
+    e.txtArtikelName = new QLineEdit(dialog);
+    e.txtArtikelName->setObjectName(QStringLiteral("txtArtikelName"));
+    e.txtArtikelName->setReadOnly(true);
+    e.cmdSuchen = makeButton(dialog, "cmdSuchen", QStringLiteral("Suchen"));
+    e.cmdAdd = makeButton(dialog, "cmdAdd", QStringLiteral("&Hinzufügen"));
+    e.cmdRemove = makeButton(dialog, "cmdRemove", QStringLiteral("&Entfernen"));
+    e.cmdCancel = makeButton(dialog, "cmdCancel", QStringLiteral("&Schließen"));
+    e.lvwDetail = makeReportList(dialog, QStringLiteral("lvwDetail"), columns, widths);
+    e.lvwDetail->setContextMenuPolicy(Qt::NoContextMenu);
+    for (int column : rightAligned)
+        e.lvwDetail->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(twips(240), twips(120), twips(240), 0);
+    grid->addWidget(e.lblArtikelNummer, 0, 0);
+    grid->addWidget(e.txtArtikelNummer, 0, 1);
+    grid->addWidget(e.cmdSuchen, 0, 2);
+    grid->addWidget(e.lblArtikelName, 1, 0);
+    grid->addWidget(e.txtArtikelName, 1, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(twips(240), 0, twips(240), 0);
+    for (QWidget *box : boxes)
+        row->addWidget(box);
+    row->addStretch();
+    row->addWidget(e.cmdAdd, 0, Qt::AlignBottom);
+    layout->addLayout(row);
+    auto *listRow = new QHBoxLayout;
+    listRow->setContentsMargins(twips(240), 0, twips(240), 0);
+    listRow->addWidget(e.lvwDetail);
+    layout->addLayout(listRow, 1);
+    auto *foot = new QHBoxLayout;
+    foot->setContentsMargins(twips(240), 0, twips(240), 0);
+    foot->addWidget(e.cmdRemove);
+    foot->addStretch();
+    foot->addWidget(e.cmdCancel);
+    layout->addLayout(foot);
+    QObject::connect(e.cmdCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return e;
+}
+
+void listLoaded(QTreeWidget *list, QPushButton *remove)
+{
+    const bool any = list->topLevelItemCount() > 0;
+    remove->setEnabled(any);
+    if (any) {
+        list->setCurrentItem(list->topLevelItem(0));
+        list->scrollToItem(list->topLevelItem(0));
+    }
+}
+
+std::optional<QString> rowToRemove(QWidget *owner, QTreeWidget *list, const QString &question)
+{
+    QTreeWidgetItem *item = list->currentItem();
+    if (list->topLevelItemCount() == 0 || !item || !confirmed(owner, question))
+        return std::nullopt;
+    return item->text(0);
 }
 
 WaitCursor::WaitCursor()

@@ -4,9 +4,14 @@
 #include "platform/base/Currency.h"
 #include "platform/db/Recordset.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QDialog;
+class QLabel;
+class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
@@ -31,6 +36,10 @@ void vanishedRow(QWidget *owner);
 // The notice that the article of a typed number was not found.
 void articleNotFound(QWidget *owner);
 
+// The search of an entry dialog: blanks only do nothing; an unknown number
+// gives the notice.
+enum class Search { Nothing, Found, NotFound };
+
 // The article table as of a dialog's opening, searched by number as typed
 // (letter case ignored, as the database compares). Remembers the article of
 // the last successful search.
@@ -38,6 +47,7 @@ class ArtikelLookup {
 public:
     void open();
     bool find(const QString &typed);
+    Search search(QWidget *owner, const QString &typed);
     void forget() { m_found = false; }
     // True while the typed number still names the article found last.
     bool holds(const QString &typed) const;
@@ -52,6 +62,24 @@ private:
     vtr::Currency m_vkPreis;
 };
 
+// The parts the promotional-price and linked-article dialogs share, laid
+// out below the header: the number field with its search button, the
+// read-only name, a row of the given boxes with the add button, the list
+// (columns in twips; the right-aligned ones given), remove and close.
+struct ArtikelEntry {
+    QLabel *lblArtikelNummer, *lblArtikelName;
+    QLineEdit *txtArtikelNummer, *txtArtikelName;
+    QPushButton *cmdSuchen, *cmdAdd, *cmdRemove, *cmdCancel;
+    QTreeWidget *lvwDetail;
+};
+ArtikelEntry buildArtikelEntry(QDialog *dialog, QVBoxLayout *layout, const QList<QWidget *> &boxes,
+                               const QStringList &columns, const QList<int> &widths, const QList<int> &rightAligned);
+// The end of a list load: the first row selected and shown, `remove`
+// enabled exactly while the list has rows.
+void listLoaded(QTreeWidget *list, QPushButton *remove);
+// The first column of the selected row once the user agreed to remove it;
+// none when there is nothing to remove or the answer was No.
+std::optional<QString> rowToRemove(QWidget *owner, QTreeWidget *list, const QString &question);
 // True when a row of the list has exactly this text in its first column.
 bool listHolds(const QTreeWidget *list, const QString &text);
 // Adds a row at the end, selects it and scrolls it into view; the columns

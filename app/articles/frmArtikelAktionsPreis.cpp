@@ -44,16 +44,6 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
         QStringLiteral("Geben Sie die gewünschte Aritelnummer ein und klicken Sie auf Suchen. Anschließend legen Sie "
                        "den Aktionspreis und den Zeitraum fest. Klicken Sie auf die Schaltfläche Hinzufügen und der "
                        "gewünschte Artikel steht sofort als Aktion bereit."));
-    lblArtikelNummer = new QLabel(QStringLiteral("Artikel-Nr / EAN Code"), this);
-    lblArtikelNummer->setObjectName(QStringLiteral("lblArtikelNummer"));
-    lblArtikelName = new QLabel(QStringLiteral("Artikel"), this);
-    lblArtikelName->setObjectName(QStringLiteral("lblArtikelName"));
-    txtArtikelNummer = new QLineEdit(this);
-    txtArtikelNummer->setObjectName(QStringLiteral("txtArtikelNummer"));
-    txtArtikelName = new QLineEdit(this);
-    txtArtikelName->setObjectName(QStringLiteral("txtArtikelName"));
-    txtArtikelName->setReadOnly(true);
-    cmdSuchen = artikelside::makeButton(this, "cmdSuchen", QStringLiteral("Suchen"));
     txtPreis = new sevText(this);
     txtPreis->setObjectName(QStringLiteral("txtPreis"));
     txtPreis->setCaption(QStringLiteral("Aktionspreis"));
@@ -70,51 +60,25 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
     txtBis->setDateMode(true);
     for (sevText *box : {txtPreis, txtVon, txtBis})
         box->setFixedSize(twips(1500), twips(525));
-    cmdAdd = artikelside::makeButton(this, "cmdAdd", QStringLiteral("&Hinzufügen"));
-    cmdRemove = artikelside::makeButton(this, "cmdRemove", QStringLiteral("&Entfernen"));
-    cmdCancel = artikelside::makeButton(this, "cmdCancel", QStringLiteral("&Schließen"));
-    lvwDetail = makeReportList(this, QStringLiteral("lvwDetail"),
-                               {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"),
-                                QStringLiteral("Preis"), QStringLiteral("Von"), QStringLiteral("Bis"),
-                                QStringLiteral("Aktion")},
-                               {2000, 2600, 900, 1300, 1300, 900});
-    lvwDetail->setContextMenuPolicy(Qt::NoContextMenu);
-    lvwDetail->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    lvwDetail->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(twips(240), twips(120), twips(240), 0);
-    grid->addWidget(lblArtikelNummer, 0, 0);
-    grid->addWidget(txtArtikelNummer, 0, 1);
-    grid->addWidget(cmdSuchen, 0, 2);
-    grid->addWidget(lblArtikelName, 1, 0);
-    grid->addWidget(txtArtikelName, 1, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    auto *boxes = new QHBoxLayout;
-    boxes->setContentsMargins(twips(240), 0, twips(240), 0);
-    boxes->addWidget(txtPreis);
-    boxes->addWidget(txtVon);
-    boxes->addWidget(txtBis);
-    boxes->addStretch();
-    boxes->addWidget(cmdAdd, 0, Qt::AlignBottom);
-    layout->addLayout(boxes);
-    auto *listRow = new QHBoxLayout;
-    listRow->setContentsMargins(twips(240), 0, twips(240), 0);
-    listRow->addWidget(lvwDetail);
-    layout->addLayout(listRow, 1);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addWidget(cmdRemove);
-    foot->addStretch();
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    const artikelside::ArtikelEntry e = artikelside::buildArtikelEntry(
+        this, layout, {txtPreis, txtVon, txtBis},
+        {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"), QStringLiteral("Preis"),
+         QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("Aktion")},
+        {2000, 2600, 900, 1300, 1300, 900}, {2, 5});
+    lblArtikelNummer = e.lblArtikelNummer;
+    lblArtikelName = e.lblArtikelName;
+    txtArtikelNummer = e.txtArtikelNummer;
+    txtArtikelName = e.txtArtikelName;
+    cmdSuchen = e.cmdSuchen;
+    cmdAdd = e.cmdAdd;
+    cmdRemove = e.cmdRemove;
+    cmdCancel = e.cmdCancel;
+    lvwDetail = e.lvwDetail;
     resize(twips(10200), twips(6600));
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
 }
 
@@ -146,12 +110,7 @@ void frmArtikelAktionsPreis::LoadAktionsPreise()
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
-    const bool any = lvwDetail->topLevelItemCount() > 0;
-    cmdRemove->setEnabled(any);
-    if (any) {
-        lvwDetail->setCurrentItem(lvwDetail->topLevelItem(0));
-        lvwDetail->scrollToItem(lvwDetail->topLevelItem(0));
-    }
+    artikelside::listLoaded(lvwDetail, cmdRemove);
 }
 
 void frmArtikelAktionsPreis::resetFields()
@@ -166,10 +125,8 @@ void frmArtikelAktionsPreis::resetFields()
 void frmArtikelAktionsPreis::cmdSuchen_Click()
 {
     try {
-        const QString nummer = txtArtikelNummer->text();
-        if (nummer.trimmed().isEmpty())
-            return;
-        if (artikel_.find(nummer)) {
+        const artikelside::Search result = artikel_.search(this, txtArtikelNummer->text());
+        if (result == artikelside::Search::Found) {
             txtArtikelName->setText(artikel_.name());
             txtPreis->setValue(artikel_.vkPreis().toDouble());
             const QString today = shortDate(QDate::currentDate());
@@ -178,8 +135,8 @@ void frmArtikelAktionsPreis::cmdSuchen_Click()
             txtPreis->SetFocus();
             return;
         }
-        artikelside::articleNotFound(this);
-        resetFields();
+        if (result == artikelside::Search::NotFound)
+            resetFields();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -246,12 +203,11 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
 void frmArtikelAktionsPreis::cmdRemove_Click()
 {
     try {
-        QTreeWidgetItem *item = lvwDetail->currentItem();
-        if (lvwDetail->topLevelItemCount() == 0 || !item)
+        const std::optional<QString> nummer = artikelside::rowToRemove(
+            this, lvwDetail, QStringLiteral("Möchten Sie diesen Aktionspreis wirklich löschen?"));
+        if (!nummer)
             return;
-        if (!artikelside::confirmed(this, QStringLiteral("Möchten Sie diesen Aktionspreis wirklich löschen?")))
-            return;
-        G().Datenbank->execute(QStringLiteral("DELETE FROM AktionsPreise WHERE ArtikelNummer = ?;"), {item->text(0)});
+        G().Datenbank->execute(QStringLiteral("DELETE FROM AktionsPreise WHERE ArtikelNummer = ?;"), {*nummer});
         LoadAktionsPreise();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());

@@ -31,16 +31,6 @@ frmArtikelVerbund::frmArtikelVerbund(QWidget *parent) : QDialog(parent)
     wizPane = artikelside::addHeader(this, layout, QStringLiteral("Verbundene Artikel..."),
                                      QStringLiteral("Geben Sie hier die Artikel ein, welche beim Buchen des "
                                                     "ausgewählten Artikels automatisch mit gebucht werden sollen."));
-    lblArtikelNummer = new QLabel(QStringLiteral("Artikel-Nr / EAN Code"), this);
-    lblArtikelNummer->setObjectName(QStringLiteral("lblArtikelNummer"));
-    lblArtikelName = new QLabel(QStringLiteral("Artikel"), this);
-    lblArtikelName->setObjectName(QStringLiteral("lblArtikelName"));
-    txtArtikelNummer = new QLineEdit(this);
-    txtArtikelNummer->setObjectName(QStringLiteral("txtArtikelNummer"));
-    txtArtikelName = new QLineEdit(this);
-    txtArtikelName->setObjectName(QStringLiteral("txtArtikelName"));
-    txtArtikelName->setReadOnly(true);
-    cmdSuchen = artikelside::makeButton(this, "cmdSuchen", QStringLiteral("Suchen"));
     txtAnzahl = new sevText(this);
     txtAnzahl->setObjectName(QStringLiteral("txtAnzahl"));
     txtAnzahl->setCaption(QStringLiteral("Anzahl"));
@@ -48,43 +38,24 @@ frmArtikelVerbund::frmArtikelVerbund(QWidget *parent) : QDialog(parent)
     txtAnzahl->setMaxLength(3);
     txtAnzahl->setValue(1);
     txtAnzahl->setFixedSize(twips(1000), twips(525));
-    cmdAdd = artikelside::makeButton(this, "cmdAdd", QStringLiteral("&Hinzufügen"));
-    cmdRemove = artikelside::makeButton(this, "cmdRemove", QStringLiteral("&Entfernen"));
-    cmdCancel = artikelside::makeButton(this, "cmdCancel", QStringLiteral("&Schließen"));
-    lvwDetail = makeReportList(this, QStringLiteral("lvwDetail"),
-                               {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"),
-                                QStringLiteral("Anzahl")},
-                               {2000, 3600, 900});
-    lvwDetail->setContextMenuPolicy(Qt::NoContextMenu);
-    lvwDetail->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(twips(240), twips(120), twips(240), 0);
-    grid->addWidget(lblArtikelNummer, 0, 0);
-    grid->addWidget(txtArtikelNummer, 0, 1);
-    grid->addWidget(cmdSuchen, 0, 2);
-    grid->addWidget(lblArtikelName, 1, 0);
-    grid->addWidget(txtArtikelName, 1, 1, 1, 2);
-    grid->addWidget(txtAnzahl, 2, 0);
-    grid->addWidget(cmdAdd, 2, 2, Qt::AlignBottom);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    auto *listRow = new QHBoxLayout;
-    listRow->setContentsMargins(twips(240), 0, twips(240), 0);
-    listRow->addWidget(lvwDetail);
-    layout->addLayout(listRow, 1);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addWidget(cmdRemove);
-    foot->addStretch();
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    const artikelside::ArtikelEntry e = artikelside::buildArtikelEntry(
+        this, layout, {txtAnzahl},
+        {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"), QStringLiteral("Anzahl")},
+        {2000, 3600, 900}, {2});
+    lblArtikelNummer = e.lblArtikelNummer;
+    lblArtikelName = e.lblArtikelName;
+    txtArtikelNummer = e.txtArtikelNummer;
+    txtArtikelName = e.txtArtikelName;
+    cmdSuchen = e.cmdSuchen;
+    cmdAdd = e.cmdAdd;
+    cmdRemove = e.cmdRemove;
+    cmdCancel = e.cmdCancel;
+    lvwDetail = e.lvwDetail;
     resize(twips(8400), twips(6000));
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
 }
 
@@ -121,12 +92,7 @@ void frmArtikelVerbund::LoadVerbundArtikel()
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
-    const bool any = lvwDetail->topLevelItemCount() > 0;
-    cmdRemove->setEnabled(any);
-    if (any) {
-        lvwDetail->setCurrentItem(lvwDetail->topLevelItem(0));
-        lvwDetail->scrollToItem(lvwDetail->topLevelItem(0));
-    }
+    artikelside::listLoaded(lvwDetail, cmdRemove);
 }
 
 void frmArtikelVerbund::resetFields()
@@ -140,16 +106,13 @@ void frmArtikelVerbund::resetFields()
 void frmArtikelVerbund::cmdSuchen_Click()
 {
     try {
-        const QString nummer = txtArtikelNummer->text();
-        if (nummer.trimmed().isEmpty())
-            return;
-        if (artikel_.find(nummer)) {
+        const artikelside::Search result = artikel_.search(this, txtArtikelNummer->text());
+        if (result == artikelside::Search::Found) {
             txtArtikelName->setText(artikel_.name());
             txtAnzahl->SetFocus();
-            return;
+        } else if (result == artikelside::Search::NotFound) {
+            txtArtikelNummer->clear();
         }
-        artikelside::articleNotFound(this);
-        txtArtikelNummer->clear();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -207,14 +170,13 @@ void frmArtikelVerbund::cmdAdd_Click()
 void frmArtikelVerbund::cmdRemove_Click()
 {
     try {
-        QTreeWidgetItem *item = lvwDetail->currentItem();
-        if (lvwDetail->topLevelItemCount() == 0 || !item)
-            return;
-        if (!artikelside::confirmed(this, QStringLiteral("Möchten Sie diesen Verbundartikel wirklich löschen?")))
+        const std::optional<QString> nummer = artikelside::rowToRemove(
+            this, lvwDetail, QStringLiteral("Möchten Sie diesen Verbundartikel wirklich löschen?"));
+        if (!nummer)
             return;
         G().Datenbank->execute(
             QStringLiteral("DELETE FROM VerbundArtikel WHERE SourceArtikelNummer = ? AND DestArtikelNummer = ?;"),
-            {source_, item->text(0)});
+            {source_, *nummer});
         LoadVerbundArtikel();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
