@@ -30,16 +30,21 @@ QString title()
     return QStringLiteral("Systemmeldung...");
 }
 
-WizardPane *addHeader(QDialog *dialog, QVBoxLayout *layout, const QString &headerTitle, const QString &description)
+QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &caption, WizardPane *&pane,
+                         const QString &headerTitle, const QString &description)
 {
-    auto *pane = new WizardPane(dialog);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, vtr::ui::twips(120));
+    pane = new WizardPane(dialog);
     pane->setObjectName(QStringLiteral("wizPane"));
     pane->setShowHeader(true);
     pane->setHeaderTitle(headerTitle);
     pane->setHeaderDescription(description);
     pane->setFixedHeight(vtr::ui::twips(960));
     layout->addWidget(pane);
-    return pane;
+    return layout;
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
@@ -63,8 +68,9 @@ bool confirmed(QWidget *owner, const QString &text)
 
 void vanishedRow(QWidget *owner)
 {
-    notice(owner, QStringLiteral("Das System konnte den Datensatz nicht finden. Wahrscheinlich wurde dieser durch "
-                                 "einen anderen Benutzer gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
+    notice(owner,
+           QStringLiteral("Das System konnte den Datensatz nicht finden. Wahrscheinlich wurde dieser durch "
+                          "einen anderen Benutzer gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
 }
 
 void articleNotFound(QWidget *owner)

@@ -23,8 +23,10 @@ namespace artikelside {
 
 // "Systemmeldung...", the title of every notice and question here.
 QString title();
-// The header band at the top of a dialog, added to its layout.
-WizardPane *addHeader(QDialog *dialog, QVBoxLayout *layout, const QString &title, const QString &description);
+// Names and titles a dialog and gives it its layout with the header band
+// at the top.
+QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &caption, WizardPane *&pane,
+                         const QString &title, const QString &description);
 // A button that Enter does not press unless it is the dialog's default.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
 // A notice with the information icon and OK.
@@ -67,10 +69,10 @@ private:
 // read-only name, a row of the given boxes with the add button, the list
 // (columns in twips; the right-aligned ones given), remove and close.
 struct ArtikelEntry {
-    QLabel *lblArtikelNummer, *lblArtikelName;
-    QLineEdit *txtArtikelNummer, *txtArtikelName;
-    QPushButton *cmdSuchen, *cmdAdd, *cmdRemove, *cmdCancel;
-    QTreeWidget *lvwDetail;
+    QLabel *lblArtikelNummer = nullptr, *lblArtikelName = nullptr;
+    QLineEdit *txtArtikelNummer = nullptr, *txtArtikelName = nullptr;
+    QPushButton *cmdSuchen = nullptr, *cmdAdd = nullptr, *cmdRemove = nullptr, *cmdCancel = nullptr;
+    QTreeWidget *lvwDetail = nullptr;
 };
 ArtikelEntry buildArtikelEntry(QDialog *dialog, QVBoxLayout *layout, const QList<QWidget *> &boxes,
                                const QStringList &columns, const QList<int> &widths, const QList<int> &rightAligned);

@@ -35,12 +35,9 @@ QString dateCell(const vtr::db::Recordset &rs, const QString &field)
 
 frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmArtikelAktionsPreis"));
-    setWindowTitle(QStringLiteral("Aktionspreise"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = artikelside::addHeader(
-        this, layout, QStringLiteral("Aktionspreise festlegen..."),
+    QVBoxLayout *layout = artikelside::beginDialog(
+        this, "frmArtikelAktionsPreis", QStringLiteral("Aktionspreise"), wizPane,
+        QStringLiteral("Aktionspreise festlegen..."),
         QStringLiteral("Geben Sie die gewünschte Aritelnummer ein und klicken Sie auf Suchen. Anschließend legen Sie "
                        "den Aktionspreis und den Zeitraum fest. Klicken Sie auf die Schaltfläche Hinzufügen und der "
                        "gewünschte Artikel steht sofort als Aktion bereit."));
@@ -60,20 +57,11 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
     txtBis->setDateMode(true);
     for (sevText *box : {txtPreis, txtVon, txtBis})
         box->setFixedSize(twips(1500), twips(525));
-    const artikelside::ArtikelEntry e = artikelside::buildArtikelEntry(
+    static_cast<artikelside::ArtikelEntry &>(*this) = artikelside::buildArtikelEntry(
         this, layout, {txtPreis, txtVon, txtBis},
         {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"), QStringLiteral("Preis"),
          QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("Aktion")},
         {2000, 2600, 900, 1300, 1300, 900}, {2, 5});
-    lblArtikelNummer = e.lblArtikelNummer;
-    lblArtikelName = e.lblArtikelName;
-    txtArtikelNummer = e.txtArtikelNummer;
-    txtArtikelName = e.txtArtikelName;
-    cmdSuchen = e.cmdSuchen;
-    cmdAdd = e.cmdAdd;
-    cmdRemove = e.cmdRemove;
-    cmdCancel = e.cmdCancel;
-    lvwDetail = e.lvwDetail;
     resize(twips(10200), twips(6600));
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
@@ -188,8 +176,9 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
             throw;
         }
         artikelside::appendRow(lvwDetail,
-                               {nummer, txtArtikelName->text(), vtr::text::vbFormat(QVariant(artikel_.vkPreis().toDouble())),
-                                shortDate(*von), shortDate(*bis), vtr::text::vbFormat(aktion, G().VKPreisFormat)},
+                               {nummer, txtArtikelName->text(),
+                                vtr::text::vbFormat(QVariant(artikel_.vkPreis().toDouble())), shortDate(*von),
+                                shortDate(*bis), vtr::text::vbFormat(aktion, G().VKPreisFormat)},
                                {2, 5});
         cmdRemove->setEnabled(true);
         artikel_.forget();

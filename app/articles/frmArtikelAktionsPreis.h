@@ -15,17 +15,13 @@ class sevText;
 // The promotional prices of all articles (table AktionsPreise): an article
 // looked up by its number gets a special price for a period; rows are added
 // and removed at once, one row per article number.
-class frmArtikelAktionsPreis : public QDialog {
+class frmArtikelAktionsPreis : public QDialog, public artikelside::ArtikelEntry {
     Q_OBJECT
 public:
     explicit frmArtikelAktionsPreis(QWidget *parent = nullptr);
 
     WizardPane *wizPane;
-    QLabel *lblArtikelNummer, *lblArtikelName;
-    QLineEdit *txtArtikelNummer, *txtArtikelName;
-    QPushButton *cmdSuchen, *cmdAdd, *cmdRemove, *cmdCancel;
     sevText *txtPreis, *txtVon, *txtBis;
-    QTreeWidget *lvwDetail;
 
     void cmdSuchen_Click();
     void cmdAdd_Click();

@@ -51,12 +51,9 @@ void setWarenEingangArtikelNummer(std::function<QString()> current)
 
 frmArtikelSerienNummer::frmArtikelSerienNummer(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmArtikelSerienNummer"));
-    setWindowTitle(QStringLiteral("Seriennummern"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = artikelside::addHeader(
-        this, layout, QStringLiteral("Serien / Vetragsnummern..."),
+    QVBoxLayout *layout = artikelside::beginDialog(
+        this, "frmArtikelSerienNummer", QStringLiteral("Seriennummern"), wizPane,
+        QStringLiteral("Serien / Vetragsnummern..."),
         QStringLiteral("Geben Sie hier Ihre Serien- bzw. Vertragsnummern für diesen Artikel ein. Diese Daten werden "
                        "beim Kassiervorgang abgefragt. Damit haben Sie immer eine genaue Kontrolle über verkaufte "
                        "Geräte..."));
@@ -137,7 +134,8 @@ void frmArtikelSerienNummer::LoadSerienNummern()
             item->setText(0, nummer);
             item->setText(1, rs_.text(QStringLiteral("EKDatum")));
             item->setText(2, rs_.text(QStringLiteral("VKDatum")));
-            item->setText(3, rs_.isNull(QStringLiteral("RechnungID")) ? QString() : rs_.text(QStringLiteral("RechnungID")));
+            item->setText(3, rs_.isNull(QStringLiteral("RechnungID")) ? QString()
+                                                                      : rs_.text(QStringLiteral("RechnungID")));
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -275,13 +273,11 @@ void frmArtikelSerienNummer::cmdRemove_Click()
 
 frmArtikelSerienNummerInput::frmArtikelSerienNummerInput(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmArtikelSerienNummerInput"));
-    setWindowTitle(QStringLiteral("Seriennummer Eingabe"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = artikelside::addHeader(this, layout, QStringLiteral("Serien- Vertragsnummer"),
-                                     QStringLiteral("Bitte geben Sie die Serien- Vertragsnummer, sowie gegebenenfalls "
-                                                    "das Einkaufsdatum für diesen Artikel ein."));
+    QVBoxLayout *layout =
+        artikelside::beginDialog(this, "frmArtikelSerienNummerInput", QStringLiteral("Seriennummer Eingabe"), wizPane,
+                                 QStringLiteral("Serien- Vertragsnummer"),
+                                 QStringLiteral("Bitte geben Sie die Serien- Vertragsnummer, sowie gegebenenfalls "
+                                                "das Einkaufsdatum für diesen Artikel ein."));
     lblSNNummer = new QLabel(QStringLiteral("Serien- Vertragsnummer"), this);
     lblSNNummer->setObjectName(QStringLiteral("lblSNNummer"));
     lblEKDatum = new QLabel(QStringLiteral("Einkaufsdatum"), this);

@@ -59,12 +59,9 @@ QString frmArtikelShortCut::tag(const QPushButton *key)
 
 frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmArtikelShortCut"));
-    setWindowTitle(QStringLiteral("Schnellwahltasten"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = artikelside::addHeader(
-        this, layout, QStringLiteral("Schnellwahltasten bearbeiten..."),
+    QVBoxLayout *layout = artikelside::beginDialog(
+        this, "frmArtikelShortCut", QStringLiteral("Schnellwahltasten"), wizPane,
+        QStringLiteral("Schnellwahltasten bearbeiten..."),
         QStringLiteral("Klicken Sie auf eine Artikelebene, legen Sie den Text fest. Anschließend klicken Sie auf eine "
                        "Artikelwahltaste, geben eine Text und die dazugehörige Artikelnummer ein und speichern Sie "
                        "die Ebene..."));

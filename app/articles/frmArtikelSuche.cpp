@@ -41,12 +41,8 @@ bool isEnter(QEvent *event)
 
 frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmArtikelSuche"));
-    setWindowTitle(QStringLiteral("Suchen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = artikelside::addHeader(
-        this, layout, QStringLiteral("Artikel suchen..."),
+    QVBoxLayout *layout = artikelside::beginDialog(
+        this, "frmArtikelSuche", QStringLiteral("Suchen"), wizPane, QStringLiteral("Artikel suchen..."),
         QStringLiteral("Geben Sie einen Suchbegriff, Artikelnummer oder EAN Code ein und bestätigen Sie mit Enter. "
                        "Wählen Sie den gewünschten Artikel aus und klicken Sie auf übernehmen..."));
     lblSuchBegriff = new QLabel(QStringLiteral("Suchbegriff"), this);

@@ -24,13 +24,10 @@ using vtr::ui::twips;
 
 frmArtikelVerbund::frmArtikelVerbund(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmArtikelVerbund"));
-    setWindowTitle(QStringLiteral("Artikelverbund"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = artikelside::addHeader(this, layout, QStringLiteral("Verbundene Artikel..."),
-                                     QStringLiteral("Geben Sie hier die Artikel ein, welche beim Buchen des "
-                                                    "ausgewählten Artikels automatisch mit gebucht werden sollen."));
+    QVBoxLayout *layout = artikelside::beginDialog(
+        this, "frmArtikelVerbund", QStringLiteral("Artikelverbund"), wizPane, QStringLiteral("Verbundene Artikel..."),
+        QStringLiteral("Geben Sie hier die Artikel ein, welche beim Buchen des "
+                       "ausgewählten Artikels automatisch mit gebucht werden sollen."));
     txtAnzahl = new sevText(this);
     txtAnzahl->setObjectName(QStringLiteral("txtAnzahl"));
     txtAnzahl->setCaption(QStringLiteral("Anzahl"));
@@ -38,19 +35,10 @@ frmArtikelVerbund::frmArtikelVerbund(QWidget *parent) : QDialog(parent)
     txtAnzahl->setMaxLength(3);
     txtAnzahl->setValue(1);
     txtAnzahl->setFixedSize(twips(1000), twips(525));
-    const artikelside::ArtikelEntry e = artikelside::buildArtikelEntry(
+    static_cast<artikelside::ArtikelEntry &>(*this) = artikelside::buildArtikelEntry(
         this, layout, {txtAnzahl},
         {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"), QStringLiteral("Anzahl")},
         {2000, 3600, 900}, {2});
-    lblArtikelNummer = e.lblArtikelNummer;
-    lblArtikelName = e.lblArtikelName;
-    txtArtikelNummer = e.txtArtikelNummer;
-    txtArtikelName = e.txtArtikelName;
-    cmdSuchen = e.cmdSuchen;
-    cmdAdd = e.cmdAdd;
-    cmdRemove = e.cmdRemove;
-    cmdCancel = e.cmdCancel;
-    lvwDetail = e.lvwDetail;
     resize(twips(8400), twips(6000));
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });

@@ -15,17 +15,13 @@ class sevText;
 // The articles the till books together with one article (table
 // VerbundArtikel), each with a count: the article selected in the article
 // window's list is the source; links are added and removed at once.
-class frmArtikelVerbund : public QDialog {
+class frmArtikelVerbund : public QDialog, public artikelside::ArtikelEntry {
     Q_OBJECT
 public:
     explicit frmArtikelVerbund(QWidget *parent = nullptr);
 
     WizardPane *wizPane;
-    QLabel *lblArtikelNummer, *lblArtikelName;
-    QLineEdit *txtArtikelNummer, *txtArtikelName;
-    QPushButton *cmdSuchen, *cmdAdd, *cmdRemove, *cmdCancel;
     sevText *txtAnzahl;
-    QTreeWidget *lvwDetail;
 
     // False when no source article could be determined (the error box was
     // shown); such a dialog is not opened.

@@ -35,6 +35,16 @@ inline void clickRow(QTreeWidget *tree, QTreeWidgetItem *item)
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, p);
 }
 
+// Clicks the row whose first column reads `text` and checks that it is the
+// current row then.
+inline void selectRow(QTreeWidget *tree, const QString &text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    clickRow(tree, found.first());
+    ASSERT_EQ(tree->currentItem(), found.first());
+}
+
 // Replaces a field's text by typing, key by key.
 inline void typeInto(QWidget *field, const QString &text)
 {

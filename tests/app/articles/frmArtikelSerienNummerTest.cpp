@@ -44,13 +44,6 @@ protected:
         window->resize(1200, 800);
         window->FillArtikelList(true, QString(), 0, QString());
     }
-    void select(const QString &nummer)
-    {
-        const auto found = window->lvwDetail->findItems(nummer, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        clickRow(window->lvwDetail, found.first());
-        ASSERT_EQ(window->lvwDetail->currentItem(), found.first());
-    }
     void addRow(const QString &artikel, const QString &sn, const QString &ek, const QVariant &vk = QString(),
                 const QVariant &beleg = 0)
     {
@@ -77,7 +70,7 @@ TEST_F(frmArtikelSerienNummerTest, AddsNumbersOncePerArticleFromTheArticleWindow
 {
     RegisterArtikelSideDialogs();
     // A number of another article is no duplicate.
-    select(QStringLiteral("8"));
+    selectRow(window->lvwDetail, QStringLiteral("8"));
     {
         frmArtikelSerienNummer other(window);
         EXPECT_EQ(other.artikelNummer(), "8");
@@ -86,7 +79,7 @@ TEST_F(frmArtikelSerienNummerTest, AddsNumbersOncePerArticleFromTheArticleWindow
         press(other.cmdAdd);
     }
     EXPECT_EQ(stored(QStringLiteral("8")), QStringList{"SN'1|01.02.2025||0"});
-    select(QStringLiteral("7"));
+    selectRow(window->lvwDetail, QStringLiteral("7"));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     int shown = 0;
     dialogs.on(QStringLiteral("frmArtikelSerienNummer"), [&](QDialog &d) {
@@ -130,7 +123,7 @@ TEST_F(frmArtikelSerienNummerTest, ChangeWritesOnlyTheDateAfterSaveAndRemoveAsks
     addRow(QStringLiteral("7"), QStringLiteral("B2"), QStringLiteral("02.01.2024"), QStringLiteral("05.03.2024"), 42);
     addRow(QStringLiteral("7"), QStringLiteral("b2"), QStringLiteral("09.09.2024")); // written elsewhere
     addRow(QStringLiteral("8"), QStringLiteral("B2"), QStringLiteral("03.01.2024"));
-    select(QStringLiteral("7"));
+    selectRow(window->lvwDetail, QStringLiteral("7"));
     frmArtikelSerienNummer f(window);
     // A number stored twice is shown once; null-free cells as stored.
     EXPECT_EQ(column(f.lvwDetail, 0), (QStringList{"A1", "B2"}));
@@ -182,7 +175,7 @@ TEST_F(frmArtikelSerienNummerTest, ArticleComesFromTheGoodsReceiptWhileItsFlagIs
 {
     addRow(QStringLiteral("7"), QStringLiteral("S7"), QStringLiteral("01.01.2024"));
     addRow(QStringLiteral("8"), QStringLiteral("S8"), QStringLiteral("01.01.2024"));
-    select(QStringLiteral("7"));
+    selectRow(window->lvwDetail, QStringLiteral("7"));
     setWarenEingangArtikelNummer([] { return QStringLiteral("8"); });
     G().SNAusWarenEingang = true;
     frmArtikelSerienNummer fromReceipt(window);

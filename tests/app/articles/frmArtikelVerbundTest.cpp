@@ -34,13 +34,6 @@ protected:
         window->resize(1200, 800);
         window->FillArtikelList(true, QString(), 0, QString());
     }
-    void select(const QString &nummer)
-    {
-        const auto found = window->lvwDetail->findItems(nummer, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        clickRow(window->lvwDetail, found.first());
-        ASSERT_EQ(window->lvwDetail->currentItem(), found.first());
-    }
     void link(const QString &from, const QString &to, int anzahl)
     {
         db.execute(QStringLiteral("INSERT INTO VerbundArtikel (SourceArtikelNummer, DestArtikelNummer, ArtikelName, "
@@ -69,7 +62,7 @@ protected:
 
 TEST_F(frmArtikelVerbundTest, AddCases)
 {
-    select(QStringLiteral("7"));
+    selectRow(window->lvwDetail, QStringLiteral("7"));
     using Edit = std::function<void(frmArtikelVerbund &)>;
     const auto count = [](const char *n) -> Edit {
         return [n](frmArtikelVerbund &d) { typeInto(d.txtAnzahl->lineEdit(), QString::fromLatin1(n)); };
@@ -125,7 +118,7 @@ TEST_F(frmArtikelVerbundTest, MutualLinksSearchAndRemoveOfOnePair)
     RegisterArtikelSideDialogs();
     link(QStringLiteral("8"), QStringLiteral("9"), 1);
     link(QStringLiteral("9"), QStringLiteral("8"), 1);
-    select(QStringLiteral("7"));
+    selectRow(window->lvwDetail, QStringLiteral("7"));
     dialogs.on(QStringLiteral("frmArtikelVerbund"), [&](QDialog &dialog) {
         auto &d = static_cast<frmArtikelVerbund &>(dialog);
         EXPECT_EQ(d.windowTitle(), "Artikelverbund");
@@ -153,7 +146,7 @@ TEST_F(frmArtikelVerbundTest, MutualLinksSearchAndRemoveOfOnePair)
     EXPECT_EQ(stored(), (QStringList{"7>8|Birne|3", "7>9|Kiwi|1", "8>9|x|1", "9>8|x|1"}));
 
     // Two articles linked to each other: both stored.
-    select(QStringLiteral("8"));
+    selectRow(window->lvwDetail, QStringLiteral("8"));
     {
         frmArtikelVerbund d(window);
         EXPECT_EQ(column(d.lvwDetail, 0), QStringList{"9"});
