@@ -128,6 +128,18 @@ QTreeWidgetItem *appendRow(QTreeWidget *list, const QStringList &texts, const QL
     return item;
 }
 
+void addFooter(QVBoxLayout *layout, const QList<QPushButton *> &left, const QList<QPushButton *> &right)
+{
+    auto *foot = new QHBoxLayout;
+    foot->setContentsMargins(vtr::ui::twips(240), 0, vtr::ui::twips(240), 0);
+    for (QPushButton *b : left)
+        foot->addWidget(b);
+    foot->addStretch();
+    for (QPushButton *b : right)
+        foot->addWidget(b);
+    layout->addLayout(foot);
+}
+
 ArtikelEntry buildArtikelEntry(QDialog *dialog, QVBoxLayout *layout, const QList<QWidget *> &boxes,
                                const QStringList &columns, const QList<int> &widths, const QList<int> &rightAligned)
 {
@@ -171,12 +183,7 @@ ArtikelEntry buildArtikelEntry(QDialog *dialog, QVBoxLayout *layout, const QList
     listRow->setContentsMargins(twips(240), 0, twips(240), 0);
     listRow->addWidget(e.lvwDetail);
     layout->addLayout(listRow, 1);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addWidget(e.cmdRemove);
-    foot->addStretch();
-    foot->addWidget(e.cmdCancel);
-    layout->addLayout(foot);
+    addFooter(layout, {e.cmdRemove}, {e.cmdCancel});
     QObject::connect(e.cmdCancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return e;
 }

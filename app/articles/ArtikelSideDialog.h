@@ -29,6 +29,8 @@ QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &capti
                          const QString &title, const QString &description);
 // A button that Enter does not press unless it is the dialog's default.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
+// The row of buttons at the foot of a dialog, to the left and to the right.
+void addFooter(QVBoxLayout *layout, const QList<QPushButton *> &left, const QList<QPushButton *> &right);
 // A notice with the information icon and OK.
 void notice(QWidget *owner, const QString &text);
 // A question with Yes and No; true on any answer but No.

@@ -301,12 +301,7 @@ frmArtikelSerienNummerInput::frmArtikelSerienNummerInput(QWidget *parent) : QDia
     grid->addWidget(dtEKDatum, 1, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addStretch();
-    foot->addWidget(cmdOK);
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    artikelside::addFooter(layout, {}, {cmdOK, cmdCancel});
     resize(twips(6600), twips(3000));
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

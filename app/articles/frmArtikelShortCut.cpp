@@ -120,12 +120,7 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
     fields->addWidget(cmdSearch, 2, 2);
     fields->setColumnStretch(1, 1);
     layout->addLayout(fields);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addStretch();
-    foot->addWidget(cmdSave);
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    artikelside::addFooter(layout, {}, {cmdSave, cmdCancel});
     resize(twips(10200), twips(8400));
 
     connect(txtEbeneName, &QLineEdit::textChanged, this,

@@ -70,12 +70,7 @@ frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
     listRow->setContentsMargins(twips(240), 0, twips(240), 0);
     listRow->addWidget(lvwArtikel);
     layout->addLayout(listRow, 1);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addStretch();
-    foot->addWidget(cmdOK);
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    artikelside::addFooter(layout, {}, {cmdOK, cmdCancel});
     resize(twips(8700), twips(6000));
 
     txtSuchBegriff->installEventFilter(this);
