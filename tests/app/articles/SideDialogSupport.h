@@ -1,6 +1,9 @@
 #pragma once
 // Staff's hands on the article window's small dialogs: mouse clicks on
 // buttons and list rows, typing into fields.
+#include "app/articles/ArtikelSideDialog.h"
+#include "app/articles/frmArtikel.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
@@ -9,6 +12,16 @@
 #include <gtest/gtest.h>
 
 namespace sidetest {
+
+// The article window's tools open the side dialogs while this lives.
+struct SideDialogsRegistered {
+    SideDialogsRegistered() { RegisterArtikelSideDialogs(); }
+    ~SideDialogsRegistered()
+    {
+        for (const char *key : {"FileSNNummer", "FileAktionsPreis", "FileVerbundArtikel", "FileShortCut"})
+            setArtikelDialog(QString::fromLatin1(key), {});
+    }
+};
 
 inline void showWindow(QWidget *w)
 {

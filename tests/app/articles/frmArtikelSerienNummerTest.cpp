@@ -68,7 +68,7 @@ protected:
 
 TEST_F(frmArtikelSerienNummerTest, AddsNumbersOncePerArticleFromTheArticleWindowsTool)
 {
-    RegisterArtikelSideDialogs();
+    SideDialogsRegistered tools;
     // A number of another article is no duplicate.
     selectRow(window->lvwDetail, QStringLiteral("8"));
     {

@@ -115,7 +115,7 @@ TEST_F(frmArtikelVerbundTest, AddCases)
 
 TEST_F(frmArtikelVerbundTest, MutualLinksSearchAndRemoveOfOnePair)
 {
-    RegisterArtikelSideDialogs();
+    SideDialogsRegistered tools;
     link(QStringLiteral("8"), QStringLiteral("9"), 1);
     link(QStringLiteral("9"), QStringLiteral("8"), 1);
     selectRow(window->lvwDetail, QStringLiteral("7"));
@@ -167,7 +167,7 @@ TEST_F(frmArtikelVerbundTest, MutualLinksSearchAndRemoveOfOnePair)
 
 TEST_F(frmArtikelVerbundTest, WithoutASelectedArticleOnlyTheErrorBox)
 {
-    RegisterArtikelSideDialogs();
+    SideDialogsRegistered tools;
     window->lvwDetail->clearSelection();
     window->lvwDetail->setCurrentItem(nullptr);
     dialogs.on(QStringLiteral("frmArtikelVerbund"), [](QDialog &) { ADD_FAILURE() << "opened"; });
