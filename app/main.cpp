@@ -5,6 +5,7 @@
 #include "app/core/Startup.h"
 #include "app/core/ZvtComponent.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikel.h"
 #include "app/documents/frmRechnungsVorlage.h"
 #include "app/closing/frmKassenAbschluesse.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     RegisterKundenWindow();
     RegisterArtikelWindow();
     RegisterImportWizards();
+    RegisterArtikelSideDialogs();
     RegisterKassenLade();
     RegisterZvtComponent();
     RegisterPrintTargetDialog();

@@ -1,5 +1,7 @@
 #include "components/wizard/sevText.h"
 
+#include "platform/text/VbFormat.h"
+
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,40 @@ private:
     bool m_upper;
     QString m_allowed;
 };
+
+// Digits, one "," and (signed boxes) a leading "-"; a typed "." becomes ",".
+// The currency text behind the number may stand as it was written.
+class NumberRule : public QValidator {
+public:
+    NumberRule(QObject *parent, bool sign, const QString &suffix) : QValidator(parent), m_sign(sign), m_suffix(suffix) {}
+    State validate(QString &input, int &) const override
+    {
+        input.replace(QLatin1Char('.'), QLatin1Char(','));
+        QString number = input;
+        if (!m_suffix.isEmpty() && number.endsWith(m_suffix))
+            number.chop(m_suffix.size());
+        bool comma = false;
+        for (int i = 0; i < number.size(); ++i) {
+            const QChar c = number.at(i);
+            if (c.isDigit())
+                continue;
+            if (c == QLatin1Char(',') && !comma) {
+                comma = true;
+                continue;
+            }
+            if (c == QLatin1Char('-') && m_sign && i == 0)
+                continue;
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    bool m_sign;
+    QString m_suffix;
+};
+
+const QString CurrencySuffix = QStringLiteral(" \u20ac");
 } // namespace
 
 sevText::sevText(QWidget *parent, bool multiLine) : QWidget(parent)
@@ -139,6 +175,57 @@ void sevText::setDateMode(bool on)
         m_dateButton = nullptr;
     }
     resizeEvent(nullptr);
+}
+
+void sevText::setNumberMode(int decimals, bool currencyText, bool sign)
+{
+    if (!m_line)
+        return;
+    m_number = true;
+    m_decimals = decimals;
+    m_currencyText = currencyText;
+    m_mask.clear();
+    m_line->setInputMask(QString());
+    m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_line->setValidator(new NumberRule(m_line, sign, currencyText ? CurrencySuffix : QString()));
+}
+
+std::optional<double> sevText::Value() const
+{
+    if (!m_line)
+        return std::nullopt;
+    QString text = m_line->text().trimmed();
+    if (m_currencyText && text.endsWith(CurrencySuffix.trimmed()))
+        text = text.chopped(CurrencySuffix.trimmed().size()).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return vtr::text::parseGermanNumber(text);
+}
+
+std::optional<QDate> sevText::DateValue() const
+{
+    if (!m_line)
+        return std::nullopt;
+    const QString text = m_line->text().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::optional<QDateTime> date = vtr::text::parseGermanDate(text);
+    if (!date || !date->date().isValid())
+        return std::nullopt;
+    return date->date();
+}
+
+void sevText::setValue(double value)
+{
+    QString text = QString::number(value, 'f', m_decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (m_currencyText)
+        text += CurrencySuffix;
+    setText(text);
+}
+
+void sevText::SetFocus()
+{
+    field()->setFocus();
 }
 
 void sevText::openCalendar()

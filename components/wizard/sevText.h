@@ -8,7 +8,9 @@
 // calendar button beside the field.
 #include "components/wizard/ControlDesign.h"
 
+#include <QDate>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -49,6 +51,17 @@ public:
     // A date box ("dd.MM.yyyy", ten characters) with a button that opens a
     // calendar.
     void setDateMode(bool on);
+    // A number box: right-aligned, with the given decimals and, when asked,
+    // the currency text (" €") behind the number. It takes digits and ","
+    // (and "-" when signed); a typed "." becomes ",".
+    void setNumberMode(int decimals, bool currencyText, bool sign);
+    // The typed value: the number of a number box (none when the text is no
+    // number), the date of a date box (none when empty or no date).
+    std::optional<double> Value() const;
+    std::optional<QDate> DateValue() const;
+    // Writes a number as the box shows it ("12,50 €").
+    void setValue(double value);
+    void SetFocus();
     QLineEdit *lineEdit() const { return m_line; }
     QToolButton *dateButton() const { return m_dateButton; }
 
@@ -84,6 +97,9 @@ private:
     bool m_upper = false;
     QString m_allowed;
     QString m_mask;
+    bool m_number = false;
+    int m_decimals = 0;
+    bool m_currencyText = false;
     vtr::controls::OleColor m_back = vtr::controls::SysWindow;
     vtr::controls::OleColor m_backReadOnly = vtr::controls::SysWindow;
     vtr::controls::OleColor m_fore = vtr::controls::SysButtonText;
