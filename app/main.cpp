@@ -13,6 +13,7 @@
 #include "app/shell/frmSetup.h"
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
+#include "platform/ui/PrintDialog.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     RegisterArtikelWindow();
     RegisterKassenLade();
     RegisterPrintTargetDialog();
+    vtr::ui::installPrintDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
 
     StartupOptions options;
