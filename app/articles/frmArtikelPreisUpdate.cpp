@@ -36,10 +36,9 @@ void UpdateArtikelPreise(vtr::db::Database &db, const PreisUpdate &u)
     // Our engine takes no joined UPDATE; the supplier's articles are picked
     // by subqueries on ArtikelLieferanten instead.
     if (!u.nachLieferant)
-        db.execute(u.ekPreis ? QStringLiteral("UPDATE Artikel SET Artikel.EKPreis = Artikel.EKPreis * ? WHERE "
-                                              "WarenGruppe = ? AND Artikel.EKPreis > 0;")
-                             : QStringLiteral("UPDATE Artikel SET Artikel.VKPreis = Artikel.VKPreis * ? WHERE "
-                                              "WarenGruppe = ?;"),
+        db.execute(u.ekPreis ? QStringLiteral("UPDATE Artikel SET EKPreis = EKPreis * ? WHERE WarenGruppe = ? AND "
+                                              "EKPreis > 0;")
+                             : QStringLiteral("UPDATE Artikel SET VKPreis = VKPreis * ? WHERE WarenGruppe = ?;"),
                    {u.factor, u.warenGruppe}, ExecuteMode::SkipFailingRows);
     else if (u.ekPreis)
         db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = (SELECT ArtikelLieferanten.EKPreis FROM ArtikelLieferanten "
