@@ -130,8 +130,12 @@ void ExportWriter::writeLine(const QStringList &fields)
             line += QLatin1Char(';');
         line += QLatin1Char('"') + fields[i] + QLatin1Char('"');
     }
-    line += QStringLiteral("\r\n");
-    const QByteArray bytes = vtr::text::encode(line);
+    writeText(line);
+}
+
+void ExportWriter::writeText(const QString &line)
+{
+    const QByteArray bytes = vtr::text::encode(line + QStringLiteral("\r\n"));
     if (m_file.write(bytes) != bytes.size())
         throw AppError(57, Source, QStringLiteral("Geräte-E/A-Fehler: %1").arg(m_path));
 }

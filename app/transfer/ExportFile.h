@@ -42,6 +42,7 @@ class ExportWriter {
 public:
     explicit ExportWriter(const QString &path); // AppError 75 when it can't be created
     void writeLine(const QStringList &fields);  // AppError 57 on a write failure
+    void writeText(const QString &line);        // one line as it stands, then CR LF
     void writeHeader(const std::vector<ExportColumn> &columns);
     void writeRecord(const vtr::db::Recordset &rs, const std::vector<ExportColumn> &columns);
     void commit(); // AppError 57 when the file can't be put in place

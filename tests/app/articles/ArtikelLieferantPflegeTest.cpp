@@ -121,7 +121,10 @@ TEST_F(ArtikelLieferantPflegeTest, EditDeleteAndReportCases)
     select(w, QStringLiteral("Grosso"), true);
     G().VMPLieferantRecord = {};
     ui.ui().messages.clear();
+    dialogs.on(QStringLiteral("frmArtikelVMPMeldung"), [](QDialog &) {});
     tool(w, "LieferantNewVMP");
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmArtikelVMPMeldung")), 1);
+    EXPECT_TRUE(ui.ui().messages.empty());
     EXPECT_EQ(G().VMPLieferantRecord.LieferantID, id);
     EXPECT_EQ(G().VMPLieferantRecord.Name_1, "Grosso");
     EXPECT_EQ(G().VMPLieferantRecord.KundenNummer, "K1");
