@@ -118,7 +118,7 @@ frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(vtr::ui::twips(6000), vtr::ui::twips(4200));
+    resize(vtr::ui::twips(7800), vtr::ui::twips(4200));
 
     optWahl[0]->setChecked(true);
     optPreis[1]->setChecked(true);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 
 using namespace articlestest;
 using vtr::ui::Answer;
@@ -297,4 +298,24 @@ TEST_F(ArtikelDeleteTest, PicturesAreShownLoadedAsBitmapsReplacedSafelyAndDelete
     EXPECT_FALSE(QFile::exists(ArtikelBildPfad(QStringLiteral("1"))));
     EXPECT_EQ(w.sspArtBild->text(), "Kein Artikelbild verfügbar");
     EXPECT_FALSE(w.mainToolBar->toolEnabled(QStringLiteral("EditDeleteGrafik")));
+}
+
+TEST_F(ArtikelDeleteTest, RendersTheLoadedPictureInItsPanel)
+{
+    addArtikel(QStringLiteral("1"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    const QString jpeg = dir.filePath(QStringLiteral("apfel.jpg"));
+    writePicture(jpeg, Qt::blue, "JPEG");
+    frmArtikel w;
+    w.resize(1280, 760);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    select(w, QStringLiteral("Obst"), QStringLiteral("1"));
+    ui.ui().fileAnswers = {jpeg};
+    w.mainToolBar->click(QStringLiteral("tbDefault"), QStringLiteral("EditAddGrafik"));
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(vtr::test::reviewDir() + QStringLiteral("/frmArtikel_Bild.png")));
+    const QPoint centre = w.sspArtBild->mapTo(&w, w.sspArtBild->rect().center());
+    const QColor shown = shot.pixelColor(centre * shot.devicePixelRatio());
+    EXPECT_GT(shown.blue(), 200);
+    EXPECT_LT(shown.red(), 60);
 }

@@ -116,3 +116,17 @@ TEST_F(frmArtikelPreisUpdateTest, DialogListsByChoiceRefusesLettersAndReportsThe
     // The window re-read its list afterwards.
     EXPECT_EQ(w.lvwDetail->topLevelItem(0)->text(0), "2");
 }
+
+TEST_F(frmArtikelPreisUpdateTest, RendersWithTheGroupsListed)
+{
+    add("1", "Obst", 1, 1);
+    frmArtikelPreisUpdate f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QImage shot = f.grab().toImage();
+    ASSERT_TRUE(shot.save(vtr::test::reviewDir() + QStringLiteral("/frmArtikelPreisUpdate.png")));
+    EXPECT_EQ(f.cboListe->currentText(), "Obst");
+    EXPECT_FALSE(f.cboListe->itemIcon(0).isNull());
+    EXPECT_TRUE(f.cmdOK->isVisible());
+    EXPECT_GT(f.cmdOK->mapTo(&f, QPoint(0, 0)).y(), f.txtProzent->mapTo(&f, QPoint(0, 0)).y());
+}

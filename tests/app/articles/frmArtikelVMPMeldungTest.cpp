@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace articlestest;
@@ -121,4 +122,27 @@ TEST_F(frmArtikelVMPMeldungTest, ACustomerNumberOfElevenCharactersWritesNothingA
     QTest::mouseClick(f.cmdSave, Qt::LeftButton); // the script cancels the dialog
     EXPECT_EQ(ui.ui().files.size(), 1u);
     EXPECT_TRUE(ui.ui().messages.empty());
+}
+
+TEST_F(frmArtikelVMPMeldungTest, RendersTheListedDay)
+{
+    const int id = addLieferant(QStringLiteral("Nord"));
+    addArtikel(QStringLiteral("4001"), QStringLiteral("Presse"), QStringLiteral("Zeitung"));
+    link(QStringLiteral("4001"), id, QStringLiteral("a"), 1);
+    sale("4001", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData(), "09:00:00", 1, 1);
+    G().VMPLieferantRecord = {id, QStringLiteral("Nord"), QStringLiteral("123456")};
+    frmArtikelVMPMeldung f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QImage shot = f.grab().toImage();
+    ASSERT_TRUE(shot.save(vtr::test::reviewDir() + QStringLiteral("/frmArtikelVMPMeldung.png")));
+    // The row is drawn: its first cell shows text (many shades), not a bare fill.
+    const QRect cellRect = f.lvwDetail->visualItemRect(f.lvwDetail->topLevelItem(0));
+    ASSERT_FALSE(cellRect.isEmpty());
+    QSet<QRgb> shades;
+    const QImage list = f.lvwDetail->viewport()->grab().toImage();
+    for (int x = cellRect.left(); x < cellRect.left() + 80; ++x)
+        for (int y = cellRect.top(); y < cellRect.bottom(); ++y)
+            shades.insert(list.pixel(x * list.devicePixelRatio(), y * list.devicePixelRatio()));
+    EXPECT_GT(shades.size(), 3);
 }
