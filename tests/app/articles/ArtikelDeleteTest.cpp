@@ -14,14 +14,6 @@ using vtr::ui::Answer;
 
 namespace {
 
-QTreeWidgetItem *nodeByText(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
 void writePicture(const QString &path, QColor colour, const char *format = "BMP")
 {
     QImage img(8, 6, QImage::Format_RGB32);

@@ -12,18 +12,6 @@
 using namespace articlestest;
 using vtr::ui::Answer;
 
-namespace {
-
-QTreeWidgetItem *nodeByText(QTreeWidget *tree, const QString &text)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
-} // namespace
-
 class ArtikelLieferantPflegeTest : public ArtikelFixture {
 protected:
     void tool(frmArtikel &w, const char *key)

@@ -3,6 +3,7 @@
 #include "ArtikelFixture.h"
 
 #include "app/shell/frmBerichteDLG.h"
+#include "platform/base/AppError.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/PrintDialog.h"
@@ -91,12 +92,9 @@ protected:
     }
     void select(frmArtikel &w, const QString &text)
     {
-        for (QTreeWidgetItemIterator it(w.tvwGruppe); *it; ++it)
-            if ((*it)->text(0) == text) {
-                w.tvwGruppe->setCurrentItem(*it);
-                return;
-            }
-        FAIL() << text.toStdString();
+        QTreeWidgetItem *node = nodeByText(w.tvwGruppe, text);
+        ASSERT_TRUE(node) << text.toStdString();
+        w.tvwGruppe->setCurrentItem(node);
     }
     void sale(const QString &nummer, const QString &datum, double menge, double netto, double brutto)
     {
@@ -219,4 +217,21 @@ TEST_F(ArtikelPrintTest, SalesReportOfOneDayByPriceWithTotals)
                           {"1", "B-1", "Name 1", "Obst", "1", "1,50", "1,50", "1,79", "0,50 / 0,50"},
                           {"1", "B-1", "Name 1", "Obst", "2", "1,00", "2,00", "1,19", "0,50 / 1,00"},
                           {"", "", "", "", "3", "2,50", "3,50", "2,98", "1,00 / 1,50"}}));
+}
+
+TEST_F(ArtikelPrintTest, APrinterErrorDropsTheDocumentAndShowsTheErrorBox)
+{
+    struct FailingSink : vtr::print::PrintSink {
+        void print(const vtr::print::Document &, const QString &, const vtr::print::ProgressFn &) override
+        {
+            throw vtr::AppError(vtr::print::ErrPrinter, QStringLiteral("vtr_print"), QStringLiteral("kein Drucker"));
+        }
+    };
+    vtr::print::setPrintSink(std::make_unique<FailingSink>());
+    addArtikel(QStringLiteral("1"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    frmArtikel w;
+    select(w, QStringLiteral("Obst"));
+    w.mainToolBar->click(QStringLiteral("tbDefault"), QStringLiteral("FilePrint"));
+    EXPECT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(w.mainPrinter.document(), nullptr);
 }

@@ -83,6 +83,7 @@ TEST_F(frmArtikelPreisUpdateTest, DialogListsByChoiceRefusesLettersAndReportsThe
     frmArtikel w;
     dialogs.on(QStringLiteral("frmArtikelPreisUpdate"), [&](QDialog &d) {
         auto &f = static_cast<frmArtikelPreisUpdate &>(d);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         EXPECT_EQ(f.windowTitle(), "Preisupdate");
         EXPECT_TRUE(f.optWahl[0]->isChecked());
         EXPECT_TRUE(f.optPreis[1]->isChecked());
@@ -90,7 +91,8 @@ TEST_F(frmArtikelPreisUpdateTest, DialogListsByChoiceRefusesLettersAndReportsThe
         EXPECT_EQ(f.cboListe->count(), 2);
         EXPECT_EQ(f.cboListe->currentText(), "Gemüse");
 
-        QTest::mouseClick(f.optWahl[1], Qt::LeftButton);
+        // On its indicator: a radio button takes clicks on its mark and caption only.
+        QTest::mouseClick(f.optWahl[1], Qt::LeftButton, {}, QPoint(8, f.optWahl[1]->height() / 2));
         EXPECT_EQ(f.lblBezeichnung->text(), "Lieferant");
         EXPECT_EQ(f.cboListe->itemText(0), "Alpha");
         EXPECT_EQ(f.cboListe->itemText(1), "Zeta");
