@@ -137,7 +137,7 @@ void ShowVMPMeldung(frmArtikel &w)
 {
     try {
         vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT LieferantID, Name_1, KundenNummer FROM Lieferanten WHERE LieferantID = ?"),
+            QStringLiteral("SELECT LieferantID, Name_1, EMail, KundenNummer FROM Lieferanten WHERE LieferantID = ?"),
             vtr::db::RecordsetType::Snapshot, {selectedLieferantID(w)});
         if (rs.eof()) {
             info(w, QStringLiteral("Die von Ihnen angeforderten Daten des Lieferanten konnten nicht gefunden werden. "
@@ -148,6 +148,7 @@ void ShowVMPMeldung(frmArtikel &w)
         v.LieferantID = rs.value(QStringLiteral("LieferantID")).toInt();
         v.Name_1 = rs.text(QStringLiteral("Name_1"));
         v.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
+        v.EMail = rs.text(QStringLiteral("EMail"));
         ShowArtikelVMPMeldung(&w);
     } catch (const std::exception &e) {
         ShowErrorMessage(&w, e, w.objectName());

@@ -71,17 +71,22 @@ frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
 
     auto *body = new QGridLayout;
     body->setContentsMargins(vtr::ui::twips(240), vtr::ui::twips(120), vtr::ui::twips(240), 0);
-    auto *wahl = new QButtonGroup(this);
-    const char *const wahlText[] = {"nach Warengruppe", "nach Lieferant"};
-    auto *wahlRow = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        optWahl[i] = new QRadioButton(QString::fromUtf8(wahlText[i]), this);
-        optWahl[i]->setObjectName(QStringLiteral("optWahl_%1").arg(i));
-        wahl->addButton(optWahl[i], i);
-        wahlRow->addWidget(optWahl[i]);
+    // Two option buttons in a row of their own group, named name_0 and name_1.
+    auto options = [this](QRadioButton *(&buttons)[2], const char *name, const char *first, const char *second) {
+        auto *group = new QButtonGroup(this);
+        auto *row = new QHBoxLayout;
+        const char *const texts[] = {first, second};
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = new QRadioButton(QString::fromUtf8(texts[i]), this);
+            buttons[i]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+            group->addButton(buttons[i], i);
+            row->addWidget(buttons[i]);
+        }
+        return row;
+    };
+    body->addLayout(options(optWahl, "optWahl", "nach Warengruppe", "nach Lieferant"), 0, 0, 1, 3);
+    for (int i = 0; i < 2; ++i)
         connect(optWahl[i], &QRadioButton::clicked, this, [this, i] { optWahl_Click(i); });
-    }
-    body->addLayout(wahlRow, 0, 0, 1, 3);
     lblBezeichnung = new QLabel(QStringLiteral("Warengruppe"), this);
     lblBezeichnung->setObjectName(QStringLiteral("lblBezeichnung"));
     cboListe = new QComboBox(this);
@@ -93,16 +98,7 @@ frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
     body->addWidget(new QLabel(QStringLiteral("Preise um"), this), 2, 0);
     body->addWidget(txtProzent, 2, 1);
     body->addWidget(new QLabel(QStringLiteral("% anheben auf"), this), 2, 2);
-    auto *preis = new QButtonGroup(this);
-    const char *const preisText[] = {"EK Preis", "VK Preis"};
-    auto *preisRow = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        optPreis[i] = new QRadioButton(QString::fromUtf8(preisText[i]), this);
-        optPreis[i]->setObjectName(QStringLiteral("optPreis_%1").arg(i));
-        preis->addButton(optPreis[i], i);
-        preisRow->addWidget(optPreis[i]);
-    }
-    body->addLayout(preisRow, 3, 1, 1, 2);
+    body->addLayout(options(optPreis, "optPreis", "EK Preis", "VK Preis"), 3, 1, 1, 2);
     layout->addLayout(body);
     layout->addStretch();
 

@@ -82,7 +82,7 @@ TEST_F(ArtikelLieferantPflegeTest, EditDeleteAndReportCases)
 {
     addArtikel(QStringLiteral("1"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
     const int id = addLieferant(QStringLiteral("Grosso"));
-    db.execute(QStringLiteral("UPDATE Lieferanten SET Internet = 'www.grosso.example', Name_2 = Null WHERE "
+    db.execute(QStringLiteral("UPDATE Lieferanten SET Internet = 'www.grosso.example', EMail = 'info@grosso.example', Name_2 = Null WHERE "
                               "LieferantID = ?"),
                {id}, vtr::db::ExecuteMode::FailOnError);
     for (int i = 2; i <= 5; ++i)
@@ -116,6 +116,7 @@ TEST_F(ArtikelLieferantPflegeTest, EditDeleteAndReportCases)
     EXPECT_EQ(G().VMPLieferantRecord.LieferantID, id);
     EXPECT_EQ(G().VMPLieferantRecord.Name_1, "Grosso");
     EXPECT_EQ(G().VMPLieferantRecord.KundenNummer, "K1");
+    EXPECT_EQ(G().VMPLieferantRecord.EMail, "info@grosso.example");
 
     // Edit shows the stored values; OK without changes keeps them.
     dialogs.on(QStringLiteral("frmLieferantDetail"), [](QDialog &dlg) {

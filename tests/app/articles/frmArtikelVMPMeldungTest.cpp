@@ -60,7 +60,7 @@ TEST_F(frmArtikelVMPMeldungTest, ListsTheDaysLinkedSalesAndSavesThemTwice)
     sale("4001", today.toLatin1().constData(), "09:05:03", 7, 2);
     sale("4002", today.toLatin1().constData(), "10:00:00", 9, 1); // not linked
     sale("4001", "2026-03-02", "10:00:00", 3, 1);
-    G().VMPLieferantRecord = {id, QStringLiteral("Presse/Nord"), QStringLiteral("123456")};
+    G().VMPLieferantRecord = {id, QStringLiteral("Presse/Nord"), QStringLiteral("123456"), QString()};
 
     frmArtikelVMPMeldung f;
     EXPECT_EQ(f.wizPane->HeaderTitle(), "VMP Kassenmeldung - Presse/Nord...");
@@ -110,7 +110,7 @@ TEST_F(frmArtikelVMPMeldungTest, ACustomerNumberOfElevenCharactersWritesNothingA
     addArtikel(QStringLiteral("4001"), QStringLiteral("Presse"), QStringLiteral("Zeitung"));
     link(QStringLiteral("4001"), id, QStringLiteral("a"), 1);
     sale("4001", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData(), "09:00:00", 1, 1);
-    G().VMPLieferantRecord = {id, QStringLiteral("Nord"), QStringLiteral("12345678901")};
+    G().VMPLieferantRecord = {id, QStringLiteral("Nord"), QStringLiteral("12345678901"), QString()};
     frmArtikelVMPMeldung f;
     QTest::mouseClick(f.cmdSave, Qt::LeftButton);
     EXPECT_EQ(messageTexts(), QStringList{"Ihre hinterlegte Kundennummer ist wahrscheinlich keine gültige EHASTRA "
@@ -130,7 +130,7 @@ TEST_F(frmArtikelVMPMeldungTest, RendersTheListedDay)
     addArtikel(QStringLiteral("4001"), QStringLiteral("Presse"), QStringLiteral("Zeitung"));
     link(QStringLiteral("4001"), id, QStringLiteral("a"), 1);
     sale("4001", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1().constData(), "09:00:00", 1, 1);
-    G().VMPLieferantRecord = {id, QStringLiteral("Nord"), QStringLiteral("123456")};
+    G().VMPLieferantRecord = {id, QStringLiteral("Nord"), QStringLiteral("123456"), QString()};
     frmArtikelVMPMeldung f;
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
