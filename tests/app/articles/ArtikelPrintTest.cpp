@@ -75,8 +75,9 @@ protected:
     }
     void confirmPrint(bool ok, const QString &printer = QStringLiteral("PDF"))
     {
-        dialogs.on(QStringLiteral("PrintDialog"), [ok, printer](QDialog &d) {
+        dialogs.on(QStringLiteral("PrintDialog"), [this, ok, printer](QDialog &d) {
             auto &p = static_cast<vtr::ui::PrintDialog &>(d);
+            preselected << p.cboPrinter->currentText();
             p.cboPrinter->setCurrentIndex(p.cboPrinter->findText(printer));
             QTest::mouseClick(ok ? p.cmdOK : p.cmdCancel, Qt::LeftButton);
         });
@@ -105,6 +106,7 @@ protected:
                    vtr::db::ExecuteMode::FailOnError);
     }
     vtr::print::RecordingSink *recorder = nullptr;
+    QStringList preselected; // the printer each print dialog offered first
 };
 
 TEST_F(ArtikelPrintTest, ArticleListsOfAllArticlesAndOfASupplier)
@@ -147,6 +149,8 @@ TEST_F(ArtikelPrintTest, ArticleListsOfAllArticlesAndOfASupplier)
                                         {"1", "B-1", "Apfel", "1,00", "0,40", "3,5"},
                                         {"1", "B-2", "Apfel", "1,00", "0,45", "3,5"},
                                         {"2", "", "Birne", "2,50", "1,10", "7"}}));
+    // First the default printer, then the one chosen before.
+    EXPECT_EQ(preselected, (QStringList{"Laser", "PDF"}));
 }
 
 TEST_F(ArtikelPrintTest, NothingToPrintAndCancelledDialogsPrintNothing)
