@@ -20,6 +20,7 @@
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
 #include "platform/ui/Language.h"
+#include "platform/ui/PrintDialog.h"
 
 #include "app/core/KeyStore.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     RegisterZvtComponent();
     RegisterPrintTargetDialog();
     RegisterSchlussTextDialog();
+    vtr::ui::installPrintDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
 
     StartupOptions options;

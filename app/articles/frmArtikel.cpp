@@ -1,6 +1,10 @@
 #include "app/articles/frmArtikel.h"
 
+#include "app/articles/ArtikelDelete.h"
+#include "app/articles/ArtikelLieferantPflege.h"
 #include "app/articles/ArtikelListe.h"
+#include "app/articles/ArtikelPrint.h"
+#include "app/articles/frmArtikelPreisUpdate.h"
 #include "app/articles/ArtikelStore.h"
 #include "app/articles/frmArtikelDetail.h"
 #include "app/core/ErrorBox.h"
@@ -61,6 +65,18 @@ QMap<QString, ArtikelDialog> &dialogs()
             frmArtikelExport wizard(&owner);
             vtr::ui::runModal(wizard);
         });
+        t.insert(QStringLiteral("EditDeleteArtikel"), DeleteArtikel);
+        t.insert(QStringLiteral("EditDeleteGruppe"), DeleteWarenGruppe);
+        t.insert(QStringLiteral("EditDeleteAll"), DeleteAllArtikel);
+        t.insert(QStringLiteral("EditAddGrafik"), InsertArtikelBild);
+        t.insert(QStringLiteral("EditDeleteGrafik"), DeleteArtikelBild);
+        t.insert(QStringLiteral("LieferantNew"), [](frmArtikel &w) { EditLieferant(w, true); });
+        t.insert(QStringLiteral("LieferantEdit"), [](frmArtikel &w) { EditLieferant(w, false); });
+        t.insert(QStringLiteral("LieferantDelete"), DeleteLieferant);
+        t.insert(QStringLiteral("LieferantNewVMP"), ShowVMPMeldung);
+        t.insert(QStringLiteral("FilePrint"), PrintArtikelListe);
+        t.insert(QStringLiteral("LieferantPrintVMP"), PrintVerkaufsbericht);
+        t.insert(QStringLiteral("EditUpdatePreis"), [](frmArtikel &w) { ShowArtikelPreisUpdate(&w); });
         return t;
     }();
     return table;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/shell/BackOfficeWindow.h"
+#include "platform/print/PrintSurface.h"
 
 #include <QIcon>
 #include <QString>
@@ -57,6 +58,9 @@ public:
     QFrame *picArtBildBG;
     QLabel *sspArtBildTitle;
     QLabel *sspArtBild;
+    // The window's own print surface: its list prints and the dialogs it
+    // lends it to print on it.
+    vtr::print::PrintSurface mainPrinter;
 
     void mainToolBar_ToolClick(const QString &key) override;
 
@@ -78,6 +82,10 @@ public:
     void OpenArtikel(bool IsNew, const QString &Nummer, bool UpdateList);
     void CopyArtikel(const QString &Nummer, bool UpdateList);
 
+    // The picture display of an article: its picture file in the panel and
+    // the picture tools by whether there is one.
+    void showPicture(const QString &nummer);
+
     // The bulk discount flag.
     void SetAllArtikelRabatt(bool rabatt);
 
@@ -93,7 +101,6 @@ private:
     void layoutPanes() override;
     void setListTools(bool any);
     void lvwDetail_ItemClick(QTreeWidgetItem *item);
-    void showPicture(const QString &nummer);
     void launch(const QString &key, int refresh);
     void popup(const QString &band, QWidget *on, const QPoint &pos);
     void mainTabStrip_Click();

@@ -12,6 +12,7 @@ class QPushButton;
 class WizardPane;
 namespace vtr::db {
 class Database;
+class Recordset;
 }
 
 // The supplier detail dialog: one supplier's fifteen texts, exchanged with
@@ -51,6 +52,10 @@ private:
 // Shows the supplier detail dialog modally for G().LieferantRecord; true
 // when the user saved (LieferantRecord.OK is 1).
 bool ShowLieferantDetail(QWidget *owner);
+
+// Sets the fifteen text columns of the Lieferanten row being added or
+// edited in `rs` from the record (the id is the table's counter).
+void SetLieferantColumns(vtr::db::Recordset &rs, const LieferantRecordType &record);
 
 // Adds a Lieferanten row with the record's fifteen texts; returns its new id.
 qint32 AddLieferantRow(vtr::db::Database &db, const LieferantRecordType &record);

@@ -215,6 +215,7 @@ struct VMPLieferantRecordType {
     qint32 LieferantID = 0;
     QString Name_1;
     QString KundenNummer;
+    QString EMail; // filled by the article window; the report does not read it
 };
 
 // The program's process-wide state. Start-up fills it before the login window

@@ -94,6 +94,14 @@ protected:
             out << list->topLevelItem(i)->text(column);
         return out;
     }
+    // The first tree node (in display order) with that text.
+    static QTreeWidgetItem *nodeByText(QTreeWidget *tree, const QString &text)
+    {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == text)
+                return *it;
+        return nullptr;
+    }
     QStringList messageTexts() { return ui.ui().texts(); }
 
     QTemporaryDir dir;

@@ -1,0 +1,191 @@
+#include "app/articles/frmArtikelPreisUpdate.h"
+
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/core/Helpers.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using vtr::db::ExecuteMode;
+
+namespace {
+const QString Title = QStringLiteral("Systemmeldung...");
+}
+
+void UpdateArtikelPreise(vtr::db::Database &db, const PreisUpdate &u)
+{
+    // Our engine takes no joined UPDATE; the supplier's articles are picked
+    // by subqueries on ArtikelLieferanten instead.
+    if (!u.nachLieferant)
+        db.execute(u.ekPreis ? QStringLiteral("UPDATE Artikel SET EKPreis = EKPreis * ? WHERE WarenGruppe = ? AND "
+                                              "EKPreis > 0;")
+                             : QStringLiteral("UPDATE Artikel SET VKPreis = VKPreis * ? WHERE WarenGruppe = ?;"),
+                   {u.factor, u.warenGruppe}, ExecuteMode::SkipFailingRows);
+    else if (u.ekPreis)
+        db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = (SELECT ArtikelLieferanten.EKPreis FROM ArtikelLieferanten "
+                                  "WHERE ArtikelLieferanten.ArtikelNummer = Artikel.Nummer AND "
+                                  "ArtikelLieferanten.LieferantID = ? AND ArtikelLieferanten.EKPreis > 0) * ? WHERE "
+                                  "Nummer IN (SELECT ArtikelNummer FROM ArtikelLieferanten WHERE LieferantID = ? AND "
+                                  "EKPreis > 0);"),
+                   {u.lieferantID, u.factor, u.lieferantID}, ExecuteMode::SkipFailingRows);
+    else
+        db.execute(QStringLiteral("UPDATE Artikel SET VKPreis = VKPreis * ? WHERE Nummer IN (SELECT ArtikelNummer FROM "
+                                  "ArtikelLieferanten WHERE LieferantID = ?);"),
+                   {u.factor, u.lieferantID}, ExecuteMode::SkipFailingRows);
+}
+
+frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmArtikelPreisUpdate"));
+    setWindowTitle(QStringLiteral("Preisupdate"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, vtr::ui::twips(120));
+    wizPane = new WizardPane(this);
+    wizPane->setObjectName(QStringLiteral("wizPane"));
+    wizPane->setShowHeader(true);
+    wizPane->setHeaderTitle(QStringLiteral("Preise aktualisieren / ändern"));
+    wizPane->setHeaderDescription(QStringLiteral(
+        "Wählen Sie aus, ob Sie die Preise des Lieferanten oder der Warengruppe pflegen wollen. Bestimmen Sie den "
+        "Prozentsatz und die Grundlage der Preispflege."));
+    wizPane->setFixedHeight(vtr::ui::twips(960));
+    layout->addWidget(wizPane);
+
+    auto *body = new QGridLayout;
+    body->setContentsMargins(vtr::ui::twips(240), vtr::ui::twips(120), vtr::ui::twips(240), 0);
+    // Two option buttons in a row of their own group, named name_0 and name_1.
+    auto options = [this](QRadioButton *(&buttons)[2], const char *name, const char *first, const char *second) {
+        auto *group = new QButtonGroup(this);
+        auto *row = new QHBoxLayout;
+        const char *const texts[] = {first, second};
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = new QRadioButton(QString::fromUtf8(texts[i]), this);
+            buttons[i]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+            group->addButton(buttons[i], i);
+            row->addWidget(buttons[i]);
+        }
+        return row;
+    };
+    body->addLayout(options(optWahl, "optWahl", "nach Warengruppe", "nach Lieferant"), 0, 0, 1, 3);
+    for (int i = 0; i < 2; ++i)
+        connect(optWahl[i], &QRadioButton::clicked, this, [this, i] { optWahl_Click(i); });
+    lblBezeichnung = new QLabel(QStringLiteral("Warengruppe"), this);
+    lblBezeichnung->setObjectName(QStringLiteral("lblBezeichnung"));
+    cboListe = new QComboBox(this);
+    cboListe->setObjectName(QStringLiteral("cboListe"));
+    body->addWidget(lblBezeichnung, 1, 0);
+    body->addWidget(cboListe, 1, 1, 1, 2);
+    txtProzent = new QLineEdit(this);
+    txtProzent->setObjectName(QStringLiteral("txtProzent"));
+    body->addWidget(new QLabel(QStringLiteral("Preise um"), this), 2, 0);
+    body->addWidget(txtProzent, 2, 1);
+    body->addWidget(new QLabel(QStringLiteral("% anheben auf"), this), 2, 2);
+    body->addLayout(options(optPreis, "optPreis", "EK Preis", "VK Preis"), 3, 1, 1, 2);
+    layout->addLayout(body);
+    layout->addStretch();
+
+    cmdOK = new QPushButton(QStringLiteral("Preise &aktualisieren"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->setContentsMargins(0, 0, vtr::ui::twips(240), 0);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(vtr::ui::twips(7800), vtr::ui::twips(4200));
+
+    optWahl[0]->setChecked(true);
+    optPreis[1]->setChecked(true);
+    try {
+        optWahl_Click(0);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelPreisUpdate::optWahl_Click(int index)
+{
+    try {
+        cboListe->clear();
+        cboListe->setEditText(QString());
+        const bool gruppe = index == 0;
+        lblBezeichnung->setText(gruppe ? QStringLiteral("Warengruppe") : QStringLiteral("Lieferant"));
+        vtr::ui::doEvents();
+        const QIcon icon = style()->standardIcon(gruppe ? QStyle::SP_DirIcon : QStyle::SP_FileDialogInfoView);
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(
+            gruppe ? QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;")
+                   : QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
+            vtr::db::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext()) {
+            if (gruppe)
+                cboListe->addItem(icon, rs.text(QStringLiteral("WarenGruppe")));
+            else
+                cboListe->addItem(icon, rs.text(QStringLiteral("Name_1")),
+                                  QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+        }
+        if (cboListe->count() > 0)
+            cboListe->setCurrentIndex(0);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelPreisUpdate::cmdOK_Click()
+{
+    const std::optional<double> p = vtr::text::parseGermanNumber(txtProzent->text());
+    if (!p) {
+        vtr::ui::msgBox(QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."),
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        txtProzent->setFocus();
+        return;
+    }
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    try {
+        if (cboListe->currentIndex() < 0)
+            throw vtr::AppError(91, objectName(), QStringLiteral("Es ist kein Eintrag ausgewählt."));
+        PreisUpdate u;
+        u.nachLieferant = optWahl[1]->isChecked();
+        u.ekPreis = optPreis[0]->isChecked();
+        u.factor = *p / 100 + 1;
+        if (u.nachLieferant)
+            u.lieferantID = GetKeyID(cboListe->currentData().toString(), 2);
+        else
+            u.warenGruppe = cboListe->currentText();
+        UpdateArtikelPreise(*G().Datenbank, u);
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        vtr::ui::msgBox(QStringLiteral("Ihre Artikelpreise wurden erfolgreich um ") + vtr::text::vbFormat(*p, QStringLiteral("0.00")) +
+                            QStringLiteral(" % aktualisiert."),
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+    } catch (const std::exception &e) {
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void ShowArtikelPreisUpdate(QWidget *owner)
+{
+    frmArtikelPreisUpdate dialog(owner);
+    vtr::ui::runModal(dialog);
+}

@@ -1,0 +1,194 @@
+#include "app/articles/frmArtikelVMPMeldung.h"
+
+#include "app/core/ErrorBox.h"
+#include "app/core/GlobalData.h"
+#include "app/transfer/ExportFile.h"
+#include "components/wizard/WizardPane.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using vtr::text::vbFormat;
+using vtr::ui::twips;
+
+namespace {
+const QString Title = QStringLiteral("Systemmeldung...");
+}
+
+QString VMPZeile(const QStringList &cells, const QString &kundenNummer)
+{
+    QString nummer = cells.value(0).left(13);
+    nummer = nummer.leftJustified(13, QLatin1Char(' '));
+    return nummer + QStringLiteral("     ") + vbFormat(kundenNummer, QStringLiteral("0000000000")) +
+           vbFormat(cells.value(2), QStringLiteral("000000")) + QString(cells.value(3)).remove(QLatin1Char('.')) +
+           QString(cells.value(4)).remove(QLatin1Char(':')) + vbFormat(cells.value(5), QStringLiteral("000"));
+}
+
+QString VMPDateiName(const QString &name, const QDate &day)
+{
+    QString safe = name;
+    for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        safe.replace(c, QLatin1Char('_'));
+    return QStringLiteral("VMP_") + safe + QLatin1Char('_') + day.toString(QStringLiteral("ddMMyyyy"));
+}
+
+frmArtikelVMPMeldung::frmArtikelVMPMeldung(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmArtikelVMPMeldung"));
+    setWindowTitle(QStringLiteral("VMP Meldung"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, twips(120));
+    wizPane = new WizardPane(this);
+    wizPane->setObjectName(QStringLiteral("wizPane"));
+    wizPane->setShowHeader(true);
+    wizPane->setHeaderDescription(QStringLiteral(
+        "Wählen Sie das Datum aus und Buchungsdaten listen. Klicken Sie anschließend auf VMP Speichern. Sie können "
+        "die Datei dann beliebig versenden (E-Mail, Mailbox oder sonstige)"));
+    wizPane->setFixedHeight(twips(960));
+    layout->addWidget(wizPane);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(twips(240), 0, twips(240), 0);
+    top->addWidget(new QLabel(QStringLiteral("Datum"), this));
+    dtDatum = new QDateEdit(this);
+    dtDatum->setObjectName(QStringLiteral("dtDatum"));
+    dtDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtDatum->setCalendarPopup(true);
+    top->addWidget(dtDatum);
+    cmdSuche = new QPushButton(QStringLiteral("Buchungsdaten listen"), this);
+    cmdSuche->setObjectName(QStringLiteral("cmdSuche"));
+    top->addWidget(cmdSuche);
+    top->addStretch();
+    layout->addLayout(top);
+
+    lvwDetail = new QTreeWidget(this);
+    lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
+    lvwDetail->setRootIsDecorated(false);
+    lvwDetail->setHeaderLabels({QStringLiteral("EAN"), QStringLiteral("Artikelname"), QStringLiteral("Bon Nr"),
+                                QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Menge")});
+    const int widths[] = {3881, 5292, 2117, 2117, 1764, 1764};
+    for (int c = 0; c < 6; ++c)
+        lvwDetail->setColumnWidth(c, twips(widths[c]));
+    auto *listRow = new QHBoxLayout;
+    listRow->setContentsMargins(twips(240), 0, twips(240), 0);
+    listRow->addWidget(lvwDetail);
+    layout->addLayout(listRow, 1);
+
+    cmdSave = new QPushButton(QStringLiteral("VMP Speichern"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("&Beenden"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+    resize(twips(11000), twips(6000));
+
+    connect(cmdSuche, &QPushButton::clicked, this, [this] { LoadVMPBuchungen(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    wizPane->setHeaderTitle(QStringLiteral("VMP Kassenmeldung - ") + G().VMPLieferantRecord.Name_1 +
+                            QStringLiteral("..."));
+    dtDatum->setDate(QDate::currentDate());
+    LoadVMPBuchungen();
+}
+
+void frmArtikelVMPMeldung::LoadVMPBuchungen()
+{
+    vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    try {
+        lvwDetail->clear();
+        vtr::db::Database &db = *G().Datenbank;
+        vtr::db::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT ArtikelNummer, ArtikelName, RechnungID, Datum, Zeit, Buchungs_Menge FROM "
+                           "RechnungsDetail WHERE Datum = ? ORDER BY Zeit ASC;"),
+            vtr::db::RecordsetType::Dynaset, {dtDatum->date()});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString nummer = rs.text(QStringLiteral("ArtikelNummer"));
+            const int links = db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM ArtikelLieferanten WHERE "
+                                                       "ArtikelNummer = ? AND LieferantID = ?;"),
+                                        {nummer, G().VMPLieferantRecord.LieferantID})
+                                  .toInt();
+            if (links <= 0)
+                continue;
+            new QTreeWidgetItem(lvwDetail, {nummer, rs.text(QStringLiteral("ArtikelName")),
+                                            vbFormat(rs.value(QStringLiteral("RechnungID"))),
+                                            vbFormat(rs.value(QStringLiteral("Datum")), QStringLiteral("dd.mm.yyyy")),
+                                            vbFormat(rs.value(QStringLiteral("Zeit")), QStringLiteral("hh:nn:ss")),
+                                            vbFormat(rs.value(QStringLiteral("Buchungs_Menge")))});
+        }
+        const bool any = lvwDetail->topLevelItemCount() > 0;
+        if (any)
+            lvwDetail->setCurrentItem(lvwDetail->topLevelItem(0));
+        cmdSave->setEnabled(any);
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+    } catch (const std::exception &e) {
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void frmArtikelVMPMeldung::cmdSave_Click()
+{
+    const VMPLieferantRecordType &v = G().VMPLieferantRecord;
+    if (v.KundenNummer.size() > 10) {
+        vtr::ui::msgBox(QStringLiteral("Ihre hinterlegte Kundennummer ist wahrscheinlich keine gültige EHASTRA Nummer. "
+                                       "Diese sollte 6 nummerische Zeichen enthalten."),
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        return;
+    }
+    try {
+        vtr::ui::FileRequest request;
+        request.mode = vtr::ui::FileDialogMode::Save;
+        request.title = QStringLiteral("VMP Kassenmeldung speichern");
+        request.filter = QStringLiteral("Textdatei    (*.txt)|*.txt");
+        request.fileName = VMPDateiName(v.Name_1, dtDatum->date());
+        request.initDir = G().DBPfad;
+        request.owner = this;
+        QString path;
+        try {
+            path = vtr::ui::fileDialog(request); // the dialog asks before replacing a file
+        } catch (const vtr::AppError &e) {
+            if (e.number() == vtr::err::DialogCancelled)
+                return;
+            throw;
+        }
+        vtr::transfer::ExportWriter out(path);
+        for (int i = 0; i < lvwDetail->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = lvwDetail->topLevelItem(i);
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << item->text(c);
+            out.writeBareLine(VMPZeile(cells, v.KundenNummer));
+        }
+        out.commit();
+        vtr::ui::msgBox(QStringLiteral("Ihre VMP Kassenmeldung wurde erfolgreich in die Datei '") + path +
+                            QStringLiteral("' gespeichert. Sie können diese nun mit ein beliebigen Medium an Ihren "
+                                           "Grosso senden."),
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(this, e, objectName());
+    }
+}
+
+void ShowArtikelVMPMeldung(QWidget *owner)
+{
+    frmArtikelVMPMeldung dialog(owner);
+    vtr::ui::runModal(dialog);
+}
