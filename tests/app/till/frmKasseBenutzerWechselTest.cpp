@@ -38,7 +38,7 @@ TEST_F(KasseFensterTest, EverySwitchStopsItsWindow)
         EXPECT_EQ(owner, kasse.get());
         ++opened;
     };
-    kasseFenster() = KasseFenster{count, count};
+    kasseFenster() = KasseFenster{count, count, {}};
     vtr::ui::ModalScriptGuard modal;
     const QStringList dialogs{QStringLiteral("frmKasseAngebote"), QStringLiteral("frmKasseLieferung"),
                               QStringLiteral("frmKasseReklamation")};

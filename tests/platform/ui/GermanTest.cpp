@@ -39,8 +39,9 @@ QString labelText(QWidget *dialog, const char *name)
 // runs as "GermanUnderLangC" with LANG=C and LC_ALL=C (see CMakeLists.txt).
 TEST(German, StandardDialogsAndOurBoxesSpeakGerman)
 {
-    if (qgetenv("LC_ALL") == "C")
+    if (qgetenv("LC_ALL") == "C") {
         ASSERT_NE(QLocale::system().language(), QLocale::German);
+    }
     ASSERT_TRUE(useGermanLanguage()) << "qt6-translations-l10n missing";
     EXPECT_EQ(QLocale().language(), QLocale::German);
     setService(nullptr);
