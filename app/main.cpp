@@ -5,6 +5,7 @@
 #include "app/core/Startup.h"
 #include "app/core/ZvtComponent.h"
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/articles/ArtikelPrintContainer.h"
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikel.h"
 #include "app/documents/frmRechnungsVorlage.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     RegisterPersonalWindow();
     RegisterKundenWindow();
     RegisterArtikelWindow();
+    RegisterArtikelPrintContainer();
     RegisterImportWizards();
     RegisterArtikelSideDialogs();
     RegisterKassenLade();

@@ -1,0 +1,332 @@
+#include "app/articles/ArtikelPrintContainer.h"
+
+#include "app/articles/frmArtikel.h"
+#include "app/core/GlobalData.h"
+#include "app/shell/MainLabel.h"
+#include "components/utils/CSystem.h"
+#include "platform/base/AppError.h"
+#include "platform/labels/ProjectLookup.h"
+#include "platform/text/Codec.h"
+#include "platform/text/VbFormat.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTreeWidget>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using vtr::labels::VariableType;
+
+const QString ContainerFile = QStringLiteral("ArtikelPrintContainer.dat");
+const QString ProjectName = QStringLiteral("Warenetikett.lbl");
+const QString SystemTitle = QStringLiteral("Systemmeldung...");
+const QString ContainerTitle = QStringLiteral("Druckcontainer...");
+const QString NoVariables = QStringLiteral("Das System konnte die für den Druck nötigen Variablen nicht erstellen.");
+
+// Container columns.
+enum { ColAnzahl = 0, ColLangText = 12, ContainerColumns = 13, FileFields = 12 };
+// Columns of the article list and the search result that a row takes.
+constexpr int ListPreis1 = 8;
+constexpr int ListLangText = 16;
+
+// A whole number as the run-time's CLng reads a text: nearest, halves to
+// even; none when the text is not a number or does not fit.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    const std::optional<double> v = vtr::text::parseGermanNumber(text);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    const double r = std::nearbyint(*v);
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint64>(r);
+}
+
+// A shown price back to Currency; a text that is no number counts as 0.
+vtr::Currency priceOf(const QString &text)
+{
+    const std::optional<double> v = vtr::text::parseGermanNumber(text);
+    return v ? vtr::Currency::fromDouble(*v) : vtr::Currency();
+}
+
+QString serviceIni()
+{
+    return G().DBPfad + QStringLiteral("service.ini");
+}
+
+void info(frmArtikel &w, const QString &text)
+{
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1, &w);
+}
+
+bool ask(frmArtikel &w, const QString &text)
+{
+    return vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, ContainerTitle, 1, &w)
+           == vtr::ui::Answer::Yes;
+}
+
+// The 13 variables of one label from a container row.
+void defineRow(const QTreeWidgetItem *row, bool switchedNames)
+{
+    const GlobalData &g = G();
+    const bool special = switchedNames && g.PrintSpecialBon;
+    const bool seller = switchedNames && g.Torvik;
+    struct Var {
+        QString name;
+        int column;
+        VariableType type;
+    };
+    const Var vars[] = {
+        {QStringLiteral("Barcode"), 1, VariableType::Barcode},
+        {QStringLiteral("Artikel-Nr"), 1, VariableType::Text},
+        {QStringLiteral("Warengruppe"), 2, VariableType::Text},
+        {QStringLiteral("Artikelname"), 3, VariableType::Text},
+        {special ? QStringLiteral("Größe") : QStringLiteral("Zusatz1"), 4, VariableType::Text},
+        {special ? QStringLiteral("Liefertermin") : QStringLiteral("Zusatz2"), 5, VariableType::Text},
+        {QStringLiteral("Freifeld"), 6, VariableType::Text},
+        {QStringLiteral("Einheit"), 7, VariableType::Text},
+        {seller ? QStringLiteral("Gebotspreis") : QStringLiteral("VKPreis1"), 8, VariableType::Numeric},
+        {QStringLiteral("VKPreis2"), 9, VariableType::Numeric},
+        {QStringLiteral("VKPreis3"), 10, VariableType::Numeric},
+        {QStringLiteral("EtikettNummer"), 11, VariableType::Text},
+        {QStringLiteral("LangText"), ColLangText, VariableType::Text},
+    };
+    vtr::labels::LabelEngine &engine = mainLabel();
+    for (const Var &v : vars)
+        engine.defineVariable(v.name, row->text(v.column), v.type);
+}
+
+int countOf(const QTreeWidgetItem *row)
+{
+    return static_cast<int>(wholeNumber(row->text(ColAnzahl)).value_or(0));
+}
+
+// Adds a row of the article list or the search result.
+void insertListRow(frmArtikel &w, const QTreeWidgetItem *item, int count)
+{
+    InsertArtikelToPrintContainer(w, count, item->text(0), item->text(1), item->text(2), item->text(3),
+                                  item->text(4), item->text(5), item->text(6), priceOf(item->text(ListPreis1)),
+                                  priceOf(item->text(ListPreis1 + 1)), priceOf(item->text(ListPreis1 + 2)),
+                                  item->text(ListLangText), false, QString());
+}
+
+
+} // namespace
+
+void InsertArtikelToPrintContainer(frmArtikel &w, int Anzahl, const QString &Nummer, const QString &WarenGruppe,
+                                   const QString &Name, const QString &Zusatz1, const QString &Zusatz2,
+                                   const QString &FreiFeld, const QString &Einheit, vtr::Currency VKPreis,
+                                   vtr::Currency VKPreis2, vtr::Currency VKPreis3, const QString &LangText,
+                                   bool UseEtikettNumber, const QString &EtikettNumber)
+{
+    qint64 nummer = 1;
+    if (UseEtikettNumber) {
+        nummer = wholeNumber(EtikettNumber).value_or(1);
+    } else {
+        const QString last = CSystem().ReadProfileString(QStringLiteral("SERVICE"), QStringLiteral("LastEtikettNumber"),
+                                                         serviceIni());
+        if (const std::optional<qint64> n = wholeNumber(last))
+            nummer = *n + 1;
+    }
+    const QString &format = G().VKPreisFormat;
+    auto *row = new QTreeWidgetItem(QStringList{QString::number(Anzahl), Nummer, WarenGruppe, Name, Zusatz1, Zusatz2,
+                                                FreiFeld, Einheit, vtr::text::vbFormat(VKPreis, format),
+                                                vtr::text::vbFormat(VKPreis2, format),
+                                                vtr::text::vbFormat(VKPreis3, format), QString::number(nummer),
+                                                LangText});
+    for (int c = 7; c <= 11; ++c)
+        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    w.lvwPrintContainer->addTopLevelItem(row);
+    if (!UseEtikettNumber)
+        CSystem().WriteProfileString(QStringLiteral("SERVICE"), QStringLiteral("LastEtikettNumber"),
+                                     QString::number(nummer), serviceIni());
+    w.lvwPrintContainer->setCurrentItem(row);
+    RefreshPrintContainerTools(w);
+}
+
+void AddSelectedToPrintContainer(frmArtikel &w, bool FromResult)
+{
+    const QString answer =
+        vtr::ui::inputBox(QStringLiteral("Geben Sie die gewünschte Anzahl der zu druckenden Warenetiketten ein."),
+                          QStringLiteral("Etikettendruck..."), QStringLiteral("1"), &w)
+            .trimmed();
+    if (answer.isEmpty())
+        return;
+    const std::optional<qint64> count = wholeNumber(answer);
+    if (!count) {
+        info(w, QStringLiteral("Der Befehl konnte nicht ausgeführt werden, da Sie eine ungültige Menge eingegeben "
+                               "haben."));
+        return;
+    }
+    QTreeWidget *list = FromResult ? w.lvwResult : w.lvwDetail;
+    if (QTreeWidgetItem *item = list->currentItem())
+        insertListRow(w, item, static_cast<int>(*count));
+}
+
+void AddAllToPrintContainer(frmArtikel &w, bool FromResult)
+{
+    vtr::ui::HourglassScope hourglass;
+    QTreeWidget *list = FromResult ? w.lvwResult : w.lvwDetail;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        insertListRow(w, list->topLevelItem(i), 1);
+}
+
+void LoadPrintContainer(frmArtikel &w)
+{
+    QFile file(G().AppPfad + ContainerFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList lines = vtr::text::splitLines(vtr::text::decode(file.readAll()));
+    file.close();
+    for (const QString &line : lines) {
+        const QStringList f = line.split(QLatin1Char('|'));
+        if (f.size() < FileFields)
+            continue; // an empty or cut line holds no row
+        InsertArtikelToPrintContainer(w, static_cast<int>(wholeNumber(f[0]).value_or(0)), f[1], f[2], f[3], f[4], f[5],
+                                      f[6], f[7], priceOf(f[8]), priceOf(f[9]), priceOf(f[10]), QString(), true, f[11]);
+    }
+}
+
+void SavePrintContainer(frmArtikel &w)
+{
+    QStringList lines;
+    for (int i = 0; i < w.lvwPrintContainer->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = w.lvwPrintContainer->topLevelItem(i);
+        QStringList fields;
+        for (int c = 0; c < FileFields; ++c)
+            fields << row->text(c);
+        lines << fields.join(QLatin1Char('|'));
+    }
+    QSaveFile file(G().AppPfad + ContainerFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(vtr::text::encode(vtr::text::joinLinesCrLf(lines))) < 0
+        || !file.commit())
+        throw vtr::AppError(75, QStringLiteral("SavePrintContainer"),
+                            QStringLiteral("Der Druckcontainer konnte nicht gespeichert werden: ") + file.errorString());
+}
+
+void RefreshPrintContainerTools(frmArtikel &w)
+{
+    try {
+        const bool any = w.lvwPrintContainer->topLevelItemCount() > 0;
+        for (const char *key : {"EtikettDesigner", "EtikettPrint", "EtikettDelete"})
+            w.setToolEnabled(QString::fromLatin1(key), any);
+        if (any)
+            w.lvwPrintContainer->setCurrentItem(w.lvwPrintContainer->topLevelItem(0));
+    } catch (const std::exception &) {
+    }
+}
+
+bool DefineEtikettVariables(frmArtikel &w, bool FirstOnly)
+{
+    try {
+        mainLabel().beginDefinitions();
+        for (int i = 0; i < w.lvwPrintContainer->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = w.lvwPrintContainer->topLevelItem(i);
+            for (int copy = 1; copy <= countOf(row); ++copy) {
+                defineRow(row, true);
+                if (FirstOnly)
+                    return true;
+            }
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void OpenEtikettDesigner(frmArtikel &w)
+{
+    if (!DefineEtikettVariables(w, false)) {
+        info(w, NoVariables);
+        return;
+    }
+    QString project = vtr::labels::findProjectFile(G().DBPfad, ProjectName);
+    if (project.isEmpty())
+        project = G().DBPfad + ProjectName;
+    mainLabel().design(&w, QStringLiteral("Design"), vtr::labels::ProjectKindLabel, project);
+}
+
+void PrintEtiketten(frmArtikel &w)
+{
+    QTreeWidget *list = w.lvwPrintContainer;
+    if (list->topLevelItemCount() == 0) {
+        info(w, QStringLiteral("Sie müssen mindestens ein Eintrag in Ihrem Druckauftrag haben, damit der "
+                               "Druckvorgang gestartet werden kann."));
+        return;
+    }
+    const QString project = vtr::labels::findProjectFile(G().DBPfad, ProjectName);
+    if (project.isEmpty()) {
+        info(w, QStringLiteral("Die Druckvorlage für das Warenetikett konnte nicht gefunden werden. Bitte starten Sie "
+                               "den Designer (Etikettvorlage bearbeiten) um diese zu erstellen."));
+        return;
+    }
+    if (!DefineEtikettVariables(w, true)) {
+        info(w, NoVariables);
+        return;
+    }
+    vtr::labels::LabelEngine &engine = mainLabel();
+    engine.printStart(vtr::labels::ProjectKindLabel, project, 256, 2, &w, QString());
+    if (engine.printOptions(&w, QStringLiteral("Wählen Sie eine Ausgabe für den Druck aus.")) != 0)
+        return;
+    const int n = list->topLevelItemCount();
+    for (int r = 1; r <= n; ++r) {
+        const QTreeWidgetItem *row = list->topLevelItem(r - 1);
+        const QString text = QStringLiteral("Datensatz %1 von %2 wird gedruckt. Bitte haben Sie einen Moment Geduld.")
+                                 .arg(r)
+                                 .arg(n);
+        const int percent = static_cast<int>(std::nearbyint(r * 100.0 / n));
+        for (int copy = 1; copy <= countOf(row); ++copy) {
+            defineRow(row, false);
+            engine.printProgress(text, percent);
+            engine.printOne();
+        }
+    }
+    engine.printEnd(0);
+    if (ask(w, QStringLiteral("Möchten Sie den Warenetikett Druckcontainer jetzt leeren?"))) {
+        list->clear();
+        RefreshPrintContainerTools(w);
+    }
+}
+
+void DeleteSelectedEtikett(frmArtikel &w)
+{
+    if (!ask(w, QStringLiteral("Möchten Sie das ausgwählte Etikett wirklich aus den Druckcontainer entfernen?")))
+        return;
+    delete w.lvwPrintContainer->currentItem();
+    RefreshPrintContainerTools(w);
+}
+
+void ClearPrintContainer(frmArtikel &w)
+{
+    if (!ask(w, QStringLiteral("Möchten Sie den Warenetikett Druckcontainer wirklich leeren?")))
+        return;
+    w.lvwPrintContainer->clear();
+    RefreshPrintContainerTools(w);
+}
+
+void RegisterArtikelPrintContainer()
+{
+    setArtikelPrintContainerHooks(
+        [](frmArtikel &w) {
+            LoadPrintContainer(w);
+            RefreshPrintContainerTools(w);
+            for (int action : {524, 519, 515, 726, 990})
+                mainLabel().withholdDesignerAction(action);
+        },
+        [](frmArtikel &w) { SavePrintContainer(w); });
+    setArtikelDialog(QStringLiteral("EditAddPrintContainer"), [](frmArtikel &w) { AddSelectedToPrintContainer(w, false); });
+    setArtikelDialog(QStringLiteral("EditResultAddPrintContainer"),
+                     [](frmArtikel &w) { AddSelectedToPrintContainer(w, true); });
+    setArtikelDialog(QStringLiteral("EditAddAllPrintContainer"), [](frmArtikel &w) { AddAllToPrintContainer(w, false); });
+    setArtikelDialog(QStringLiteral("EditResultAddAllPrintContainer"),
+                     [](frmArtikel &w) { AddAllToPrintContainer(w, true); });
+    setArtikelDialog(QStringLiteral("EtikettDesigner"), OpenEtikettDesigner);
+    setArtikelDialog(QStringLiteral("EtikettPrint"), PrintEtiketten);
+    setArtikelDialog(QStringLiteral("EtikettDelete"), DeleteSelectedEtikett);
+    setArtikelDialog(QStringLiteral("EtikettClear"), ClearPrintContainer);
+}
