@@ -34,7 +34,7 @@ using vtr::ui::twips;
 // One field of an import: its row on the mapping page, its combo and
 // default box, its column in the result list and the message when no
 // column is chosen for it.
-struct ImportFieldSpec {
+struct ImportFieldDef {
     const char *caption;
     const char *combo;
     const char *result;
@@ -51,9 +51,9 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const char *const VKMessage = "Sie müssen ein gültiges Feld für den VK Preis auswählen.";
 
-const std::vector<ImportFieldSpec> &articleFields()
+const std::vector<ImportFieldDef> &articleFields()
 {
-    static const std::vector<ImportFieldSpec> f = {
+    static const std::vector<ImportFieldDef> f = {
         {"Artikelnummer", "cboNummer", "Artikel-Nr", "Sie müssen ein gültiges Feld für die Artikelnummer auswählen.", 0},
         {"Artikelname", "cboName", "Artikelname", "Sie müssen ein gültiges Feld für den Artikelname auswählen.", 1},
         {"Langtext", "cboLangText", "Langtext", "Sie müssen ein gültiges Feld für den Langtext auswählen.", 2,
@@ -83,9 +83,9 @@ const std::vector<ImportFieldSpec> &articleFields()
     return f;
 }
 
-const std::vector<ImportFieldSpec> &customerFields()
+const std::vector<ImportFieldDef> &customerFields()
 {
-    static const std::vector<ImportFieldSpec> f = {
+    static const std::vector<ImportFieldDef> f = {
         {"Kundennummer", "cboNummer", "Kunden-Nr", "Sie müssen ein gültiges Feld für die Kundennummer auswählen.", 0},
         {"Anrede", "cboAnrede", "Anrede", "Sie müssen ein gültiges Feld für die Anrede auswählen.", 1},
         {"Name 1", "cboName_1", "Name 1", "Sie müssen ein gültiges Feld für den Namen 1 auswählen.", 2},
@@ -107,12 +107,12 @@ const std::vector<ImportFieldSpec> &customerFields()
     return f;
 }
 
-const std::vector<ImportFieldSpec> &supplierFields()
+const std::vector<ImportFieldDef> &supplierFields()
 {
     // The customer's first nine fields, then e-mail and internet address.
-    static const std::vector<ImportFieldSpec> f = [] {
-        std::vector<ImportFieldSpec> fields(customerFields().begin(), customerFields().begin() + 9);
-        ImportFieldSpec email = customerFields()[10];
+    static const std::vector<ImportFieldDef> f = [] {
+        std::vector<ImportFieldDef> fields(customerFields().begin(), customerFields().begin() + 9);
+        ImportFieldDef email = customerFields()[10];
         email.row = 9;
         fields.push_back(email);
         fields.push_back({"Internet", "cboInternet", "Internet",
@@ -228,7 +228,7 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent),
                            "um den Import zu starten..."));
         lvwResult = makeList(wizPane[3], "lvwResult");
         QStringList captions;
-        for (const ImportFieldSpec &f : fields())
+        for (const ImportFieldDef &f : fields())
             captions << QString::fromUtf8(f.result);
         lvwResult->setColumnCount(int(captions.size()));
         lvwResult->setHeaderLabels(captions);
@@ -247,9 +247,9 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent),
     load();
 }
 
-const std::vector<ImportFieldSpec> &ImportWizard::fields() const
+const std::vector<ImportFieldDef> &ImportWizard::fields() const
 {
-    static const std::vector<ImportFieldSpec> none;
+    static const std::vector<ImportFieldDef> none;
     return m_kind == Kind::Artikel        ? articleFields()
            : m_kind == Kind::ArtikelEigen ? none
            : m_kind == Kind::Kunden       ? customerFields()
@@ -295,12 +295,12 @@ void ImportWizard::buildFilePage(WizardPane *pane)
 
 void ImportWizard::buildMappingPage(WizardPane *pane)
 {
-    const auto &spec = fields();
-    m_combos.assign(spec.size(), nullptr);
-    m_defaults.assign(spec.size(), nullptr);
+    const auto &table = fields();
+    m_combos.assign(table.size(), nullptr);
+    m_defaults.assign(table.size(), nullptr);
     const int rowHeight = m_kind == Kind::Artikel ? 390 : 420;
-    for (size_t i = 0; i < spec.size(); ++i) {
-        const ImportFieldSpec &f = spec[i];
+    for (size_t i = 0; i < table.size(); ++i) {
+        const ImportFieldDef &f = table[i];
         const int top = 1140 + f.row * rowHeight;
         auto *caption = new QLineEdit(QString::fromUtf8(f.caption), pane);
         caption->setObjectName(QStringLiteral("txtBezeichnung"));
@@ -331,7 +331,7 @@ void ImportWizard::buildMappingPage(WizardPane *pane)
     // The caption boxes in page order, as the control array counts them.
     txtBezeichnung.clear();
     lblBezeichnung.clear();
-    for (int row = 0; row < int(spec.size()); ++row) {
+    for (int row = 0; row < int(table.size()); ++row) {
         for (QLineEdit *box : pane->findChildren<QLineEdit *>(QStringLiteral("txtBezeichnung")))
             if (vtr::controls::controlIndex(box) == row)
                 txtBezeichnung << box;
@@ -433,19 +433,19 @@ void ImportWizard::FillMappingCombos()
 
 bool ImportWizard::ValidateMapping()
 {
-    const auto &spec = fields();
+    const auto &table = fields();
     const auto refuse = [this](const QString &text, QWidget *focus) {
         vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
                         this);
         focus->setFocus();
         return false;
     };
-    for (size_t i = 0; i < spec.size(); ++i) {
+    for (size_t i = 0; i < table.size(); ++i) {
         if (m_combos[i]->currentIndex() < 0)
-            return refuse(QString::fromUtf8(spec[i].message), m_combos[i]);
+            return refuse(QString::fromUtf8(table[i].message), m_combos[i]);
         // A number default is checked whatever the combo's entry is; the
         // box is shown so the user sees what to correct.
-        if (spec[i].numeric && !vtr::text::parseGermanNumber(m_defaults[i]->text())) {
+        if (table[i].numeric && !vtr::text::parseGermanNumber(m_defaults[i]->text())) {
             m_defaults[i]->show();
             return refuse(QStringLiteral("Sie müssen ein gültigen Wert eingeben."), m_defaults[i]);
         }

@@ -27,7 +27,7 @@ class QTreeWidgetItem;
 class WizardCtl;
 class WizardPane;
 
-struct ImportFieldSpec;
+struct ImportFieldDef;
 
 class ImportWizard : public TransferWizard {
     Q_OBJECT
@@ -77,7 +77,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const std::vector<ImportFieldSpec> &fields() const;
+    const std::vector<ImportFieldDef> &fields() const;
     bool articles() const { return m_kind == Kind::Artikel || m_kind == Kind::ArtikelEigen; }
     bool mapped() const { return m_kind != Kind::ArtikelEigen; }
     int lastPage() const { return mapped() ? 4 : 2; }
