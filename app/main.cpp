@@ -8,6 +8,7 @@
 #include "app/articles/ArtikelPrintContainer.h"
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikel.h"
+#include "app/articles/frmArtikelWarenEingang.h"
 #include "app/documents/frmRechnungsVorlage.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmKunden.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     RegisterArtikelPrintContainer();
     RegisterImportWizards();
     RegisterArtikelSideDialogs();
+    RegisterArtikelWarenEingang();
     RegisterKassenLade();
     RegisterZvtComponent();
     RegisterPrintTargetDialog();

@@ -1,0 +1,221 @@
+// Goods receipt: lookup by number or by supplier order number, booking of
+// quantity and prices, labels, serial numbers and the closing question.
+#include "ArtikelFixture.h"
+#include "SideDialogSupport.h"
+
+#include "app/articles/frmArtikelSerienNummer.h"
+#include "app/articles/frmArtikelWarenEingang.h"
+#include "components/wizard/sevText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace articlestest;
+using namespace sidetest;
+using vtr::ui::Answer;
+
+namespace {
+const QString NotFound = QStringLiteral("Der von Ihnen gesuchte Artikel konnte nicht gefunden werden.");
+} // namespace
+
+class frmArtikelWarenEingangTest : public ArtikelFixture {
+protected:
+    void SetUp() override
+    {
+        ArtikelFixture::SetUp();
+        addArtikel(QStringLiteral("7"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 2.5, 10, 1.2);
+        db.execute(QStringLiteral("UPDATE Artikel SET Menge = 6, SollBestand = 20 WHERE Nummer = '7'"), {},
+                   vtr::db::ExecuteMode::FailOnError);
+    }
+    static void enter(QLineEdit *field, const QString &text)
+    {
+        typeInto(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    double ist() { return cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '7'")).toDouble(); }
+    double ek() { return cell(QStringLiteral("SELECT EKPreis FROM Artikel WHERE Nummer = '7'")).toDouble(); }
+    double vk() { return cell(QStringLiteral("SELECT VKPreis FROM Artikel WHERE Nummer = '7'")).toDouble(); }
+};
+
+TEST_F(frmArtikelWarenEingangTest, NumberLookupBooksTheDefaultQuantityAndLeavesUntouchedPrices)
+{
+    frmArtikelWarenEingang d;
+    EXPECT_FALSE(d.cmdOK->isEnabled());
+    enter(d.txtArtikelNummer, QStringLiteral(" 7 "));
+    EXPECT_EQ(d.CurrentArtikelNummer(), "7");
+    EXPECT_EQ(d.txtArtikelName->text(), "Apfel");
+    EXPECT_EQ(d.txtEinheit->text(), "6 Stück");
+    EXPECT_EQ(d.txtEKPreis->text(), "1,20");
+    EXPECT_EQ(d.txtMenge->text(), "6");
+    EXPECT_EQ(d.sspArtBild->text(), "Kein Artikelbild verfügbar");
+    EXPECT_TRUE(d.cmdOK->isEnabled());
+    EXPECT_TRUE(d.txtNewEKPreis->lineEdit()->hasFocus());
+
+    // Editing the number field afterwards does not change the booked article.
+    typeInto(d.txtArtikelNummer, QStringLiteral("999"));
+    ui.ui().answers = {Answer::No};
+    press(d.cmdOK);
+    EXPECT_DOUBLE_EQ(ist(), 16);
+    EXPECT_DOUBLE_EQ(ek(), 1.2);
+    EXPECT_DOUBLE_EQ(vk(), 2.5);
+    ASSERT_EQ(d.lvwDetail->topLevelItemCount(), 1);
+    QStringList row;
+    for (int c = 0; c < 7; ++c)
+        row << d.lvwDetail->topLevelItem(0)->text(c);
+    EXPECT_EQ(row, (QStringList{"7", "", "Apfel", "1,20", "2,50", "20", "16"}));
+    EXPECT_EQ(messageTexts(), (QStringList{"Möchten Sie jetzt 6 Warenetiketten in den Druckcontainer laden?"}));
+    EXPECT_FALSE(d.cmdOK->isEnabled());
+    EXPECT_TRUE(d.txtArtikelNummer->text().isEmpty());
+}
+
+TEST_F(frmArtikelWarenEingangTest, QuantityLimitAndBadInput)
+{
+    frmArtikelWarenEingang d;
+    struct Case {
+        const char *typed;
+        std::vector<Answer> answers;
+        double istAfter;
+        int messages;
+    } cases[] = {
+        {"1000", {Answer::No}, 1010, 1},        // exactly 1000: only the label question
+        {"1000,5", {Answer::No}, 1010, 1},      // asked, No: nothing written
+        {"1000.5", {Answer::Yes, Answer::No}, 2010.5, 2}, // "." types as ","
+        {"", {}, 2010.5, 1},                    // empty: refused before writing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.ui().messages.clear();
+        enter(d.txtArtikelNummer, QStringLiteral("7"));
+        ui.ui().answers = c.answers;
+        if (*c.typed) {
+            enter(d.txtMenge, QString::fromLatin1(c.typed));
+        } else { // the field takes Backspace, not Delete
+            d.txtMenge->setFocus();
+            d.txtMenge->selectAll();
+            QTest::keyClick(d.txtMenge, Qt::Key_Backspace);
+            QTest::keyClick(d.txtMenge, Qt::Key_Return);
+        }
+        EXPECT_DOUBLE_EQ(ist(), c.istAfter);
+        EXPECT_EQ(static_cast<int>(ui.ui().messages.size()), c.messages);
+    }
+    EXPECT_EQ(d.lvwDetail->topLevelItemCount(), 2);
+}
+
+TEST_F(frmArtikelWarenEingangTest, ChangedPricesAreStoredNetPurchasePriceGross)
+{
+    G().EKPreisNettoAngabe = true;
+    db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = 11.9 WHERE Nummer = '7'"), {},
+               vtr::db::ExecuteMode::FailOnError);
+    frmArtikelWarenEingang d;
+    enter(d.txtArtikelNummer, QStringLiteral("7"));
+    EXPECT_EQ(d.txtEKPreis->text(), "10,00");
+    EXPECT_EQ(d.txtNewEKPreis->Text(), "10,00");
+    typeInto(d.txtNewEKPreis->lineEdit(), QStringLiteral("20"));
+    typeInto(d.txtNewVKPreis->lineEdit(), QStringLiteral("2,5")); // same value typed again: written
+    ui.ui().answers = {Answer::No};
+    press(d.cmdOK);
+    EXPECT_DOUBLE_EQ(ek(), 23.8);
+    EXPECT_DOUBLE_EQ(vk(), 2.5);
+
+    // An emptied price is refused, nothing booked.
+    enter(d.txtArtikelNummer, QStringLiteral("7"));
+    typeInto(d.txtNewVKPreis->lineEdit(), QString());
+    ui.ui().messages.clear();
+    press(d.cmdOK);
+    EXPECT_EQ(messageTexts(), (QStringList{"Bitte geben Sie einen gültigen Preis ein."}));
+    EXPECT_DOUBLE_EQ(ist(), 16);
+}
+
+TEST_F(frmArtikelWarenEingangTest, SupplierMode)
+{
+    {
+        frmArtikelWarenEingang d;
+        press(d.chkLieferant);
+        EXPECT_EQ(messageTexts(),
+                  (QStringList{"Diese Aktion ist nicht möglich, da noch keine Lieferanten angelegt wurden."}));
+        EXPECT_FALSE(d.chkLieferant->isChecked());
+        EXPECT_FALSE(d.cboLieferant->isVisible());
+    }
+    G().EKPreisNettoAngabe = true;
+    const int a = addLieferant(QStringLiteral("Alpha"));
+    const int b = addLieferant(QStringLiteral("Beta"));
+    link(QStringLiteral("7"), b, QStringLiteral("B-1"), 1.5);
+    link(QStringLiteral("7"), a, QStringLiteral("A-1"), 1.25);
+    link(QStringLiteral("7"), a, QStringLiteral("A-1"), 9);   // same supplier and number: the first wins
+    link(QStringLiteral("gone"), a, QStringLiteral("A-2"), 3);
+    ui.ui().messages.clear();
+    frmArtikelWarenEingang d;
+    press(d.chkLieferant);
+    EXPECT_TRUE(d.cboLieferant->isVisible());
+    EXPECT_EQ(d.lblBezeichnung[0]->text(), "Bestell Nummer");
+    EXPECT_EQ(d.cboLieferant->currentText(), "Firma Alpha");
+
+    enter(d.txtArtikelNummer, QStringLiteral("B-1")); // Beta's number, Alpha selected
+    EXPECT_EQ(messageTexts(), (QStringList{NotFound}));
+    enter(d.txtArtikelNummer, QStringLiteral("A-2"));
+    EXPECT_EQ(d.CurrentArtikelNummer(), "gone");
+    EXPECT_FALSE(d.cmdOK->isEnabled());
+
+    enter(d.txtArtikelNummer, QStringLiteral("A-1"));
+    EXPECT_EQ(d.txtNewEKPreis->Text(), "1,25"); // the link's price, not net-converted
+    typeInto(d.txtNewEKPreis->lineEdit(), QStringLiteral("1,4"));
+    // A mode switch keeps the shown article with its link.
+    press(d.chkLieferant);
+    ui.ui().answers = {Answer::No};
+    press(d.cmdOK);
+    EXPECT_DOUBLE_EQ(ek(), 1.4); // as entered, not grossed up
+    const QVariantList prices = {
+        cell(QStringLiteral("SELECT EKPreis FROM ArtikelLieferanten WHERE BestellNummer = 'B-1'")),
+        cell(QStringLiteral("SELECT MIN(EKPreis) FROM ArtikelLieferanten WHERE BestellNummer = 'A-1'")),
+        cell(QStringLiteral("SELECT MAX(EKPreis) FROM ArtikelLieferanten WHERE BestellNummer = 'A-1'"))};
+    EXPECT_EQ(prices, (QVariantList{1.5, 1.4, 9.0}));
+    EXPECT_EQ(d.lvwDetail->topLevelItem(0)->text(1), "A-1");
+}
+
+TEST_F(frmArtikelWarenEingangTest, LabelsAndSerialNumbers)
+{
+    db.execute(QStringLiteral("UPDATE Artikel SET SNAngabe = True WHERE Nummer = '7'"), {},
+               vtr::db::ExecuteMode::FailOnError);
+    frmArtikelWarenEingang d;
+    QString seen;
+    bool flagSeen = false;
+    vtr::ui::setModalHandler(QStringLiteral("frmArtikelSerienNummer"), [&](QDialog &sn) {
+        seen = static_cast<frmArtikelSerienNummer &>(sn).artikelNummer();
+        flagSeen = G().SNAusWarenEingang;
+    });
+    for (const char *q : {"2,5", "3,5"}) {
+        enter(d.txtArtikelNummer, QStringLiteral("7"));
+        ui.ui().answers = {Answer::Yes, Answer::Yes};
+        enter(d.txtMenge, QString::fromLatin1(q));
+    }
+    frmArtikel *w = frmArtikel::Instance(); // loaded by the first label row
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rows(w->lvwPrintContainer, 0), (QStringList{"2", "4"}));
+    EXPECT_EQ(seen, "7");
+    EXPECT_TRUE(flagSeen);
+    EXPECT_FALSE(G().SNAusWarenEingang);
+    EXPECT_EQ(ui.ui().messages.back().text, "Möchten Sie jetzt die Seriennummern für den Artikel 'Apfel' erfassen?");
+    EXPECT_EQ(ui.ui().messages.back().title, "Seriennummern erfassen...");
+}
+
+TEST_F(frmArtikelWarenEingangTest, ClosingOffersThePrintOnlyWithBookings)
+{
+    {
+        frmArtikelWarenEingang d;
+        showWindow(&d);
+        press(d.cmdCancel);
+        EXPECT_TRUE(messageTexts().isEmpty());
+    }
+    frmArtikelWarenEingang d;
+    enter(d.txtArtikelNummer, QStringLiteral("7"));
+    ui.ui().answers = {Answer::No, Answer::No};
+    press(d.cmdOK);
+    press(d.cmdCancel);
+    EXPECT_EQ(ui.ui().messages.back().text,
+              "Möchten Sie jetzt eine Übersicht über alle erfassten Wareneingänge drucken?");
+    EXPECT_EQ(ui.ui().messages.back().title, "Protokoll drucken...");
+    EXPECT_FALSE(d.isVisible());
+}
