@@ -6,6 +6,7 @@
 #include "app/core/ZvtComponent.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/articles/ArtikelPrintContainer.h"
+#include "app/articles/ArtikelBestand.h"
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikel.h"
 #include "app/articles/frmArtikelWarenEingang.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     RegisterImportWizards();
     RegisterArtikelSideDialogs();
     RegisterArtikelWarenEingang();
+    RegisterArtikelBestandDialogs();
     RegisterKassenLade();
     RegisterZvtComponent();
     RegisterPrintTargetDialog();
