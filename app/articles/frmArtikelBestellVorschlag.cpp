@@ -90,7 +90,7 @@ frmArtikelBestellVorschlag::frmArtikelBestellVorschlag(frmArtikel &owner) : QDia
     cmdPrint = artikelside::makeButton(this, "cmdPrint", QStringLiteral("&Drucken"));
     cmdCancel = artikelside::makeButton(this, "cmdCancel", QStringLiteral("&Schließen"));
     artikelside::addFooter(layout, {cmdPrint}, {cmdCancel});
-    resize(vtr::ui::twips(13200), vtr::ui::twips(7800));
+    resize(vtr::ui::twips(17400), vtr::ui::twips(7800));
 
     connect(cboLieferant, &QComboBox::activated, this, [this] { cboLieferant_Click(); });
     connect(lvwArtikel, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {

@@ -268,7 +268,7 @@ void frmArtikelInventur::lvwArtikel_ItemClick(QTreeWidgetItem *item)
 {
     try {
         const QVariant found = G().Datenbank->scalar(
-            QStringLiteral("SELECT Nummer FROM Artikel WHERE Nummer = ? AND LagerAktiv=-1;"), {item->text(ColNummer)});
+            QStringLiteral("SELECT Nummer FROM Artikel WHERE Nummer = ?;"), {item->text(ColNummer)});
         if (found.isNull()) {
             artikelside::notice(this, QStringLiteral("Das System kann den angeforderten Datensatz nicht finden. "
                                                      "Wahrscheinlich wurde dieser durch einen anderen Benutzer "
