@@ -113,7 +113,7 @@ frmArtikelWarenEingang::frmArtikelWarenEingang(QWidget *parent) : QDialog(parent
     for (sevText *box : {txtNewEKPreis, txtNewVKPreis}) {
         box->setNumberMode(G().DecimalStellen > 0 ? G().DecimalStellen : 2, false, false);
         box->setMaxLength(12);
-        box->setFixedWidth(twips(1400));
+        box->setFixedSize(twips(1400), twips(525));
     }
     txtMenge = new QLineEdit(this);
     txtMenge->setObjectName(QStringLiteral("txtMenge"));

@@ -6,8 +6,10 @@
 #include "app/articles/frmArtikelSerienNummer.h"
 #include "app/articles/frmArtikelWarenEingang.h"
 #include "components/wizard/sevText.h"
+#include "platform/print/PrintSink.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,4 +220,42 @@ TEST_F(frmArtikelWarenEingangTest, ClosingOffersThePrintOnlyWithBookings)
               "Möchten Sie jetzt eine Übersicht über alle erfassten Wareneingänge drucken?");
     EXPECT_EQ(ui.ui().messages.back().title, "Protokoll drucken...");
     EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(frmArtikelWarenEingangTest, BookingListPrint)
+{
+    addArtikel(QStringLiteral("8"), QStringLiteral("Obst"), QStringLiteral("Birne"), 3.0);
+    auto sink = std::make_unique<vtr::print::RecordingSink>();
+    vtr::print::RecordingSink *recorder = sink.get();
+    vtr::print::setPrintSink(std::move(sink));
+    int kind = 0;
+    vtr::print::PrintSurface::setPrintDialogHandler([&kind](vtr::print::PrintSurface &, int k) {
+        kind = k;
+        return true;
+    });
+    frmArtikelWarenEingang d;
+    for (const char *nummer : {"8", "7"}) {
+        enter(d.txtArtikelNummer, QString::fromLatin1(nummer));
+        ui.ui().answers = {Answer::No};
+        enter(d.txtMenge, QStringLiteral("2"));
+    }
+    ui.ui().answers = {Answer::Yes};
+    press(d.cmdCancel);
+    vtr::print::PrintSurface::setPrintDialogHandler({});
+    ASSERT_EQ(recorder->jobs.size(), 1u);
+    const vtr::print::Document doc = recorder->jobs[0].document;
+    vtr::print::setPrintSink(nullptr);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(doc.name, "Wareneingangsliste");
+    EXPECT_EQ(doc.margins.left, 600);
+    EXPECT_EQ(doc.margins.right, 600);
+    const QStringList texts = doc.texts();
+    const QString title = "Wareneingangsliste " + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const qsizetype heading = texts.indexOf(QStringLiteral("Aritkelname"));
+    const qsizetype birne = texts.indexOf(QStringLiteral("Birne")), apfel = texts.indexOf(QStringLiteral("Apfel"));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(title));
+    EXPECT_GE(heading, 0);
+    EXPECT_LT(heading, birne); // one heading row, then the bookings in booking order
+    EXPECT_LT(birne, apfel);
+    EXPECT_EQ(texts.count(QStringLiteral("Aritkelname")), 1);
 }
