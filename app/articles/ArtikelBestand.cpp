@@ -1,5 +1,7 @@
 #include "app/articles/ArtikelBestand.h"
 
+#include "platform/print/PrintSurface.h"
+
 #include "app/articles/frmArtikel.h"
 #include "app/articles/frmArtikelBestellVorschlag.h"
 #include "app/articles/frmArtikelInventur.h"
@@ -53,4 +55,14 @@ void RegisterArtikelBestandDialogs()
     setArtikelDialog(QStringLiteral("FileInventur"), [](frmArtikel &owner) { ShowArtikelInventur(owner); });
     setArtikelDialog(QStringLiteral("FileBestellVorschlag"),
                      [](frmArtikel &owner) { ShowArtikelBestellVorschlag(owner); });
+}
+
+void StartListDocument(vtr::print::PrintSurface &p, const QString &name)
+{
+    p.setMarginTop(600);
+    p.setMarginLeft(600);
+    p.setMarginRight(600);
+    p.setMarginBottom(600);
+    p.startDoc();
+    p.setDocumentName(name);
 }

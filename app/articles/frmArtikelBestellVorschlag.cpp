@@ -285,12 +285,7 @@ void frmArtikelBestellVorschlag::cmdPrint_Click()
         if (!p.printDialog(2))
             return;
         try {
-            p.setMarginTop(600);
-            p.setMarginLeft(600);
-            p.setMarginRight(600);
-            p.setMarginBottom(600);
-            p.startDoc();
-            p.setDocumentName(QStringLiteral("Bestellvorschlag"));
+            StartListDocument(p, QStringLiteral("Bestellvorschlag"));
             p.setFontName(QStringLiteral("Arial"));
             p.setFontSize(10);
             p.setFontBold(true);

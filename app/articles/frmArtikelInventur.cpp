@@ -368,12 +368,7 @@ void frmArtikelInventur::cmdPrint_Click()
         if (!p.printDialog(2))
             return;
         try {
-            p.setMarginTop(600);
-            p.setMarginLeft(600);
-            p.setMarginRight(600);
-            p.setMarginBottom(600);
-            p.startDoc();
-            p.setDocumentName(QStringLiteral("Inventurliste"));
+            StartListDocument(p, QStringLiteral("Inventurliste"));
             p.setFontName(QStringLiteral("Arial"));
             p.setFontSize(12);
             p.setFontBold(true);

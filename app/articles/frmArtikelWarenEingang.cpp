@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelWarenEingang.h"
+#include "app/articles/ArtikelBestand.h"
 
 #include "app/articles/ArtikelPrintContainer.h"
 #include "app/articles/ArtikelSideDialog.h"
@@ -454,12 +455,7 @@ void frmArtikelWarenEingang::PrintWareneingangsliste()
     try {
         if (!p.printDialog(2))
             return;
-        p.setMarginLeft(600);
-        p.setMarginTop(600);
-        p.setMarginRight(600);
-        p.setMarginBottom(600);
-        p.startDoc();
-        p.setDocumentName(QStringLiteral("Wareneingangsliste"));
+        StartListDocument(p, QStringLiteral("Wareneingangsliste"));
         p.setFontSize(12);
         p.setFontBold(true);
         p.setFontUnderline(true);
