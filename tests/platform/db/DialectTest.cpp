@@ -75,11 +75,11 @@ TEST(Dialect, GermanOrder)
 
 namespace {
 
-class DialectDb : public vtr::db::test::DbTest {
+class DialectDb : public vtr::db::test::DbTestP {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DbTestP::SetUp();
         makeTable("Kunden", {autoNumber("KundenID"), text("Name", 50), text("Ort", 50), Field("Betrag", FieldType::Currency),
                              Field("Datum", FieldType::Date)});
         const char *names[] = {"Müller", "MÜLLER", "Mueller", "Zander", "Ärger", "apfel", "Baum", "4711 Duft"};
@@ -103,7 +103,7 @@ protected:
 
 } // namespace
 
-TEST_F(DialectDb, TextComparesAndSortsInGermanOrder)
+TEST_P(DialectDb, TextComparesAndSortsInGermanOrder)
 {
     EXPECT_EQ(column("SELECT Name FROM Kunden WHERE Name LIKE 'M*ller' ORDER BY KundenID"),
               (QStringList{"Müller", "MÜLLER", "Mueller"}));
@@ -119,7 +119,7 @@ TEST_F(DialectDb, TextComparesAndSortsInGermanOrder)
     EXPECT_EQ(column("SELECT TOP 2 Name FROM Kunden ORDER BY Betrag DESC"), (QStringList{"4711 Duft", "Baum"}));
 }
 
-TEST_F(DialectDb, EngineSortsAsCompareGerman)
+TEST_P(DialectDb, EngineSortsAsCompareGerman)
 {
     makeTable("W", {text("Wort", 50)});
     QStringList words;
@@ -140,7 +140,7 @@ TEST_F(DialectDb, EngineSortsAsCompareGerman)
 
 // A LIKE with a literal start also reads as a range of the text order, which
 // the index answers; the rows are those the LIKE alone picks.
-TEST_F(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
+TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 {
     makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
     db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
@@ -208,7 +208,7 @@ TEST_F(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
     EXPECT_EQ(translateJetSql("WHERE Nummer NOT LIKE 'ab*'"), QStringLiteral("WHERE Nummer NOT LIKE 'ab*'"));
 }
 
-TEST_F(DialectDb, NextFreeArticleNumber)
+TEST_P(DialectDb, NextFreeArticleNumber)
 {
     makeTable("Artikel", {text("Nummer", 30)});
     const QString next = QStringLiteral("SELECT MAX(CLng(Artikel.Nummer)) + 1 AS NextNumber FROM Artikel "
@@ -223,7 +223,7 @@ TEST_F(DialectDb, NextFreeArticleNumber)
     EXPECT_EQ(db.scalar("SELECT Format(#03/01/2005#,'mmmm yyyy') AS Monat"), QVariant(QString::fromUtf8("März 2005")));
 }
 
-TEST_F(DialectDb, Functions)
+TEST_P(DialectDb, Functions)
 {
     const struct {
         const char *expr;
@@ -290,7 +290,7 @@ TEST_F(DialectDb, Functions)
     setClock({});
 }
 
-TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
+TEST_P(DialectDb, FunctionErrorsCarryRunTimeNumbers)
 {
     const struct {
         const char *expr;
@@ -310,3 +310,5 @@ TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
     EXPECT_EQ(errorOf([&] { db.scalar("SELECT * FROM Fehlt"); }), 3078);
     EXPECT_EQ(errorOf([&] { db.scalar("SELECT * FROM Kunden WHERE Name = ?"); }), vtr::err::SqlSyntax);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DialectDb, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

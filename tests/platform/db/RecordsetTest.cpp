@@ -15,11 +15,11 @@ using vtr::db::test::errorOf;
 
 namespace {
 
-class Rs : public vtr::db::test::DbTest {
+class Rs : public vtr::db::test::DbTestP {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DbTestP::SetUp();
         Field datum("Datum", FieldType::Date);
         datum.setDefaultValue(QStringLiteral("Date()"));
         Field menge("Menge", FieldType::Double);
@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(Rs, Navigation)
+TEST_P(Rs, Navigation)
 {
     Recordset rs = order();
     EXPECT_EQ(rs.recordCount(), 3);
@@ -78,7 +78,7 @@ TEST_F(Rs, Navigation)
     EXPECT_EQ(errorOf([&] { db.openRecordset("Fehlt"); }), dberr::TableNotFound);
 }
 
-TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
+TEST_P(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 {
     setClock([] { return QDateTime(QDate(2005, 3, 1), QTime(12, 0)); });
     Recordset rs = order();
@@ -94,7 +94,7 @@ TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
 
     // Another connection adding meanwhile does not get the cancelled number either.
-    Database other = Database::open(path);
+    Database other = openOther();
     other.execute("INSERT INTO Bestellung (Maschine) VALUES ('KASSE2')");
     EXPECT_EQ(other.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(6));
 
@@ -119,9 +119,9 @@ TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 // A new row outside a transaction: number and row come with one commit;
 // a row cancelled, failed or left behind gives its number up for good and
 // leaves no transaction open.
-TEST_F(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
+TEST_P(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
 {
-    Database other = Database::open(path);
+    Database other = openOther();
     {
         Recordset rs = order();
         rs.addNew();
@@ -203,7 +203,7 @@ TEST(DbAutoNumberWriter, Write)
     fflush(stdout);
 }
 
-TEST_F(Rs, AutoNumbersOfTwoProcessesNeverMeet)
+TEST_P(Rs, AutoNumbersOfTwoProcessesNeverMeet)
 {
     QList<QProcess *> procs;
     for (int k = 0; k < 2; ++k) {
@@ -231,7 +231,7 @@ TEST_F(Rs, AutoNumbersOfTwoProcessesNeverMeet)
     EXPECT_EQ(db.scalar("SELECT Count(DISTINCT ID) FROM Bestellung"), QVariant(124));
 }
 
-TEST_F(Rs, AutoNumberOfAnEmptyTable)
+TEST_P(Rs, AutoNumberOfAnEmptyTable)
 {
     makeTable("Gutscheine", {autoNumber("GutscheinID"), Field("Betrag", FieldType::Currency)});
     Recordset rs = db.openRecordset("Gutscheine", RecordsetType::Table);
@@ -246,7 +246,7 @@ TEST_F(Rs, AutoNumberOfAnEmptyTable)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Gutscheine"), QVariant(2));
 }
 
-TEST_F(Rs, EditDeleteAndRefusals)
+TEST_P(Rs, EditDeleteAndRefusals)
 {
     Recordset rs = order();
     EXPECT_EQ(errorOf([&] { rs.setValue("ArtikelName", "x"); }), dberr::UpdateWithoutEdit);
@@ -289,7 +289,7 @@ TEST_F(Rs, EditDeleteAndRefusals)
     EXPECT_EQ(errorOf([&] { mixed.setValue("Doppelt", 1); }), 3164);
 }
 
-TEST_F(Rs, FindWithCriteria)
+TEST_P(Rs, FindWithCriteria)
 {
     Recordset rs = db.openRecordset("SELECT * FROM Bestellung ORDER BY ID");
     EXPECT_TRUE(rs.findFirst("ArtikelNummer = ?", {"4712"}));
@@ -324,7 +324,7 @@ TEST_F(Rs, FindWithCriteria)
     EXPECT_EQ(groups.value("N"), QVariant(3));
 }
 
-TEST_F(Rs, FailedMultiRowWriteLeavesNothing)
+TEST_P(Rs, FailedMultiRowWriteLeavesNothing)
 {
     auto writeSale = [&](const QString &secondName) {
         Transaction tx(db);
@@ -344,7 +344,7 @@ TEST_F(Rs, FailedMultiRowWriteLeavesNothing)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE Maschine = 'K3'"), QVariant(2));
 }
 
-TEST_F(Rs, NestedTransactions)
+TEST_P(Rs, NestedTransactions)
 {
     db.beginTrans();
     db.execute("DELETE FROM Bestellung WHERE ID = 1");
@@ -361,7 +361,7 @@ TEST_F(Rs, NestedTransactions)
     }
     // Uncommitted work is invisible to another connection, which waits
     // for the writer instead of failing.
-    Database other = Database::open(path);
+    Database other = openOther();
     EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
     db.rollback();
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
@@ -373,7 +373,7 @@ TEST_F(Rs, NestedTransactions)
     EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(0));
 }
 
-TEST_F(Rs, ExecuteReportsRowsAndRefusesSelects)
+TEST_P(Rs, ExecuteReportsRowsAndRefusesSelects)
 {
     EXPECT_EQ(db.execute("UPDATE Bestellung SET Menge = Menge + ? WHERE Maschine = ?", {2, "KASSE1"}), 3);
     EXPECT_EQ(db.recordsAffected(), 3);
@@ -385,7 +385,7 @@ TEST_F(Rs, ExecuteReportsRowsAndRefusesSelects)
 // Large dynasets read past their first rows in batches: a whole table and a
 // sorted, filtered query show every row as a snapshot of the same query does,
 // forwards and backwards.
-TEST_F(Rs, LargeDynasetsShowTheRowsOfASnapshot)
+TEST_P(Rs, LargeDynasetsShowTheRowsOfASnapshot)
 {
     db.beginTrans();
     for (int i = 0; i < 700; ++i)
@@ -414,7 +414,7 @@ TEST_F(Rs, LargeDynasetsShowTheRowsOfASnapshot)
     }
 }
 
-TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
+TEST_P(Rs, LargeDynasetReadsRowsWhenVisited)
 {
     db.beginTrans();
     for (int i = 0; i < 300; ++i)
@@ -426,7 +426,7 @@ TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
                                     {"K9"});
     EXPECT_EQ(rs.recordCount(), 300);
     // Another till changes and deletes rows the set has not read yet.
-    Database other = Database::open(path);
+    Database other = openOther();
     other.execute("UPDATE Bestellung SET ArtikelName = 'neu' WHERE ArtikelNummer = '1010'");
     other.execute("DELETE FROM Bestellung WHERE ArtikelNummer = '1005'");
     other.execute("UPDATE Bestellung SET Maschine = 'K8', ArtikelName = 'weg' WHERE ArtikelNummer = '1003'");
@@ -463,3 +463,5 @@ TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
     EXPECT_FALSE(all.findFirst("ArtikelNummer = ?", {"fehlt"}));
     EXPECT_TRUE(all.noMatch());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Rs, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

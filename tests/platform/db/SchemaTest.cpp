@@ -8,11 +8,11 @@ using vtr::db::test::errorOf;
 
 namespace {
 
-class Schema : public vtr::db::test::DbTest {};
+class Schema : public vtr::db::test::DbTestP {};
 
 } // namespace
 
-TEST_F(Schema, FieldsReadBackAsDefined)
+TEST_P(Schema, FieldsReadBackAsDefined)
 {
     QList<Field> fields;
     fields << autoNumber("KundenID");
@@ -38,7 +38,7 @@ TEST_F(Schema, FieldsReadBackAsDefined)
 
     // Read back through a fresh connection: only the catalogue can tell.
     db.close();
-    db = Database::open(path);
+    db = openOther();
     ASSERT_EQ(db.tableNames(), QStringList{"Kunden"});
     const QList<Field> back = db.tableDef("kunden").fields();
     ASSERT_EQ(back.size(), fields.size());
@@ -61,7 +61,7 @@ TEST_F(Schema, FieldsReadBackAsDefined)
     EXPECT_EQ(back[3].size(), 0);
 }
 
-TEST_F(Schema, NamesAsStoredAndLookupIgnoringCase)
+TEST_P(Schema, NamesAsStoredAndLookupIgnoringCase)
 {
     makeTable("ArtikelSerienNummern", {text("SNNummer", 50)});
     EXPECT_TRUE(db.hasTable("artikelseriennummern"));
@@ -77,7 +77,7 @@ TEST_F(Schema, NamesAsStoredAndLookupIgnoringCase)
     EXPECT_FALSE(db.hasTable("ArtikelSerienNummern"));
 }
 
-TEST_F(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
+TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
 {
     makeTable("T", {text("Kurz", 5), text("Streng", 10, false)});
     EXPECT_EQ(db.execute("INSERT INTO T (Kurz) VALUES (?)", {"12345"}, ExecuteMode::FailOnError), 1);
@@ -95,7 +95,7 @@ TEST_F(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM T WHERE Kurz = '12345'"), QVariant(1));
 }
 
-TEST_F(Schema, JetValueRules)
+TEST_P(Schema, JetValueRules)
 {
     Field datum("Datum", FieldType::Date);
     datum.setDefaultValue(QStringLiteral("Date()"));
@@ -121,7 +121,7 @@ TEST_F(Schema, JetValueRules)
     EXPECT_EQ(db.scalar("SELECT Aktiv FROM T WHERE Name = 'x'"), QVariant(true));
 }
 
-TEST_F(Schema, AppendedFieldLeavesExistingRowsNullAndGoesLast)
+TEST_P(Schema, AppendedFieldLeavesExistingRowsNullAndGoesLast)
 {
     TableDef t = makeTable("Kunden", {text("Name", 20)});
     db.execute("INSERT INTO Kunden (Name) VALUES ('alt')");
@@ -149,7 +149,7 @@ TEST_F(Schema, AppendedFieldLeavesExistingRowsNullAndGoesLast)
               vtr::err::ValueTooLong);
 }
 
-TEST_F(Schema, ColumnChangesKeepValuesNullsAndPlace)
+TEST_P(Schema, ColumnChangesKeepValuesNullsAndPlace)
 {
     Field vk("VKPreis_Netto", FieldType::Currency);
     TableDef t = makeTable("RechnungsDetail", {autoNumber("ID"), text("ArtikelName", 30), vk, text("Rest", 10)});
@@ -206,7 +206,7 @@ TEST_F(Schema, ColumnChangesKeepValuesNullsAndPlace)
 }
 
 
-TEST_F(Schema, WideningThroughATemporaryColumnAndADynaset)
+TEST_P(Schema, WideningThroughATemporaryColumnAndADynaset)
 {
     TableDef t = makeTable("Artikel", {text("Nummer", 30), text("Name", 30), Field("VKPreis", FieldType::Currency)});
     db.execute("INSERT INTO Artikel (Nummer, Name, VKPreis) VALUES ('1', 'Schraube', 0.1)");
@@ -240,3 +240,5 @@ TEST_F(Schema, WideningThroughATemporaryColumnAndADynaset)
     EXPECT_EQ(db.scalar("SELECT VKPreis FROM Artikel WHERE Nummer = '1'"), QVariant(0.1));
     EXPECT_EQ(db.scalar("PRAGMA journal_mode"), QVariant("delete"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Schema, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);
