@@ -628,7 +628,7 @@ Statement Connection::prepareNative(const QString &sql)
         p->busy = true;
         return Statement(this, p, p->stmt);
     }
-    Cursor *s = prepareCursor(sql, false, false).release();
+    Cursor *s = prepareCursor(sql, true, false).release(); // the layer's own statements read the key
     if (p)
         return Statement(this, nullptr, s);
     p = new Prepared;

@@ -212,9 +212,11 @@ struct Connection {
     virtual void closeHandle() = 0;
     // Close: the handle and every hold on the database.
     virtual void closeDatabase() = 0;
-    // Prepares engine SQL; `skipFailingRows` asks for the engine's way of
-    // skipping rows that break a rule. Raises on bad SQL.
-    virtual std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) = 0;
+    // Prepares engine SQL; `keepRowid`: the statement reads the hidden row
+    // key (the first column of that name is kept, as on the file);
+    // `skipFailingRows` asks for the engine's way of skipping rows that
+    // break a rule. Raises on bad SQL.
+    virtual std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool keepRowid, bool skipFailingRows) = 0;
     virtual QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const = 0;
     // A Find criteria over a subquery whose own `?` count is `paramOffset`.
     virtual QString translateCondition(const QString &criteria, int paramOffset) const = 0;

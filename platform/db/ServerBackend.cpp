@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimeZone>
 #include <QUrl>
 #include <libpq-fe.h>
 
@@ -45,6 +46,33 @@ QString databaseName(const QString &url)
     while (p.startsWith(u'/'))
         p.remove(0, 1);
     return p;
+}
+
+// The layer's own statements mark parameters with `?`: they become $n,
+// numbered after the $n the statement has already (a translated subquery
+// wrapped by the layer).
+QString numberPlaceholders(const QString &sql)
+{
+    if (!sql.contains(u'?'))
+        return sql;
+    static const QRegularExpression token(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|\\$(\\d+)|\\?"));
+    int next = 0;
+    for (auto it = token.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            next = qMax(next, m.captured(1).toInt());
+    }
+    QString out;
+    qsizetype at = 0;
+    for (auto it = token.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0) != u"?")
+            continue;
+        out += sql.mid(at, m.capturedStart() - at);
+        out += u'$' + QString::number(++next);
+        at = m.capturedEnd();
+    }
+    return out + sql.mid(at);
 }
 
 bool isServerBusyState(const QByteArray &state)
@@ -183,7 +211,8 @@ struct ServerConnection final : Connection {
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
     int changes() const override { return lastCount; }
     qint64 lastInsertId() const override { return lastId; }
-    int schemaVersion() override { return -1; }
+    int schemaVersion() override;
+    void noteSchemaChange();
     void applyBusyTimeout() override
     {
         execQuiet(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, busyMs)));
@@ -460,13 +489,17 @@ void ServerConnection::connect(const QString &url, const QString &password)
                                  "SET extra_float_digits = 3; SET standard_conforming_strings = on"))
         != 0)
         fail(kServerError);
+    // Date(), Time() and Now() defaults in this PC's local time, as on the file.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty())
+        execQuiet(QStringLiteral("SET TimeZone = ") + quoteText(QString::fromLatin1(zone)));
     applyBusyTimeout();
 }
 
 std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bool injectedRowid, bool skipFailingRows)
 {
     requireOpen();
-    QString sql = given.trimmed();
+    QString sql = numberPlaceholders(given.trimmed());
     while (sql.endsWith(u';'))
         sql.chop(1);
     // A new row tells its key, as the file's last insert rowid.
@@ -609,6 +642,8 @@ void ServerConnection::fail(int, const QString &what) const
         raise(dberr::DivisionByZero, QStringLiteral("Division by zero: %1").arg(ctx));
     if (s.startsWith("08") || s == "53100" || s.startsWith("58"))
         raise(dberr::DiskError, QStringLiteral("Disk or network error: %1").arg(ctx));
+    if (s == "42601" && lastMessage.contains(QLatin1String("multiple commands")))
+        raise(dberr::TextAfterStatement, QStringLiteral("Characters found after end of SQL statement."));
     if (s.startsWith("42"))
         raise(err::SqlExpression, QStringLiteral("Syntax error in query expression: %1").arg(ctx));
     raise(dberr::EngineError, QStringLiteral("Engine error %1: %2").arg(QString::fromLatin1(s), ctx));
@@ -687,11 +722,39 @@ void ServerConnection::ensureCatalogue()
 {
     if (catalogueReady)
         return;
+    PGresult *has = run(QStringLiteral("SELECT to_regclass('\"__vtr_fields\"') IS NOT NULL AND "
+                                       "to_regclass('\"__vtr_schema\"') IS NOT NULL"));
+    catalogueReady = *PQgetvalue(has, 0, 0) == 't';
+    PQclear(has);
+    if (catalogueReady)
+        return;
     execNative(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl text NOT NULL, name text NOT NULL, type integer NOT "
                               "NULL, size integer NOT NULL, attributes integer NOT NULL, dflt text, dfltkind integer "
                               "NOT NULL, azl integer NOT NULL, req integer NOT NULL, PRIMARY KEY (tbl, name))")
                    .arg(quoteIdent(QString::fromLatin1(kFieldsTable))));
+    execNative(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS \"__vtr_schema\""));
     catalogueReady = true;
+}
+
+// Every layout change through the layer draws a number from a sequence;
+// every connection compares the last one with what it saw (one short read
+// per recordset opened), as the file's schema version.
+int ServerConnection::schemaVersion()
+{
+    if (!catalogueReady)
+        ensureCatalogue();
+    PGresult *res = PQexec(pg, "SELECT last_value FROM \"__vtr_schema\"");
+    const int v = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
+                      ? int(QByteArray(PQgetvalue(res, 0, 0)).toLongLong() & 0x3fffffff)
+                      : -1;
+    PQclear(res);
+    return v;
+}
+
+void ServerConnection::noteSchemaChange()
+{
+    ++schemaGeneration;
+    execNative(QStringLiteral("SELECT nextval('\"__vtr_schema\"')"));
 }
 
 namespace {
@@ -789,8 +852,8 @@ QList<Field> ServerConnection::readFields(const QString &table)
 
 void ServerConnection::writeCatalogue(const QString &table, const QList<Field> &fields)
 {
-    ++schemaGeneration;
     ensureCatalogue();
+    noteSchemaChange();
     const QString cat = quoteIdent(QString::fromLatin1(kFieldsTable));
     PQclear(run(QStringLiteral("DELETE FROM %1 WHERE lower(tbl) = $1").arg(cat), {table.toLower()}));
     for (const Field &f : fields) {
@@ -910,8 +973,8 @@ void ServerConnection::dropTable(const QString &stored)
 {
     begin();
     try {
-        clearCache();
-        ++schemaGeneration;
+        dropStatements();
+        noteSchemaChange();
         execNative(QStringLiteral("DROP TABLE %1").arg(serverIdent(stored)));
         execNative(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(quoteIdent(QStringLiteral("__vtr_cur_") + stored.toLower())));
         PQclear(run(QStringLiteral("DELETE FROM %1 WHERE lower(tbl) = $1").arg(quoteIdent(QString::fromLatin1(kFieldsTable))),

@@ -44,7 +44,7 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
         if (c == u'[') {
             const qsizetype close = jetSql.indexOf(u']', i);
             const QString name = jetSql.mid(i + 1, close - i - 1);
-            out += afterAs ? quoteIdent(name) : quoteIdent(name.toLower());
+            out += quoteIdent(name.toLower());
             i = close < 0 ? n : close + 1;
             afterAs = false;
             continue;
@@ -66,7 +66,7 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
             const QString word = jetSql.mid(i, j - i);
             const QString lower = word.toLower();
             if (afterAs)
-                out += quoteIdent(word);
+                out += quoteIdent(lower);
             else if (lower == u"true")
                 out += QStringLiteral("-1");
             else if (lower == u"false")

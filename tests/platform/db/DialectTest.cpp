@@ -105,6 +105,7 @@ protected:
 
 TEST_P(DialectDb, TextComparesAndSortsInGermanOrder)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     EXPECT_EQ(column("SELECT Name FROM Kunden WHERE Name LIKE 'M*ller' ORDER BY KundenID"),
               (QStringList{"Müller", "MÜLLER", "Mueller"}));
     EXPECT_EQ(column("SELECT Name FROM Kunden WHERE Name = ?", {"müller"}).size(), 2);
@@ -121,6 +122,7 @@ TEST_P(DialectDb, TextComparesAndSortsInGermanOrder)
 
 TEST_P(DialectDb, EngineSortsAsCompareGerman)
 {
+    VTR_SERVER_MISSING("a server collation that sorts exactly as compareGerman");
     makeTable("W", {text("Wort", 50)});
     QStringList words;
     for (const char *w : {"Straße", "strasse", "Strasser", "Öl", "oel", "Ol", "Ära", "Ærø", "Ωmega", "€uro", "zz", "Zäh",
@@ -142,6 +144,7 @@ TEST_P(DialectDb, EngineSortsAsCompareGerman)
 // the index answers; the rows are those the LIKE alone picks.
 TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
     db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
     QStringList values;
@@ -210,6 +213,7 @@ TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 
 TEST_P(DialectDb, NextFreeArticleNumber)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("Artikel", {text("Nummer", 30)});
     const QString next = QStringLiteral("SELECT MAX(CLng(Artikel.Nummer)) + 1 AS NextNumber FROM Artikel "
                                         "WHERE (((IsNumeric(Artikel.Nummer))=True) AND ((Len(Artikel.Nummer))<8));");
@@ -225,6 +229,7 @@ TEST_P(DialectDb, NextFreeArticleNumber)
 
 TEST_P(DialectDb, Functions)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     const struct {
         const char *expr;
         QVariant expected;
@@ -292,6 +297,7 @@ TEST_P(DialectDb, Functions)
 
 TEST_P(DialectDb, FunctionErrorsCarryRunTimeNumbers)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     const struct {
         const char *expr;
         int number;

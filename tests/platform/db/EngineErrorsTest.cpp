@@ -50,6 +50,7 @@ protected:
 
 TEST_P(EngineErrors, DiskFullThenANormalSaleOnTheSameConnection)
 {
+    VTR_FILE_ONLY("drives the SQLite engine itself");
     // The file may not grow: the next large write runs out of room.
     ASSERT_EQ(sqlite3_exec(native(), "PRAGMA max_page_count = 12", nullptr, nullptr, nullptr), SQLITE_OK);
     const QString big(200000, u'x');
@@ -71,6 +72,7 @@ TEST_P(EngineErrors, DiskFullThenANormalSaleOnTheSameConnection)
 
 TEST_P(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
 {
+    VTR_FILE_ONLY("drives the SQLite engine itself");
     // The engine ends the transaction on its own (as after an I/O error or a
     // full disk in the middle of a write): the inner scope's rollback has no
     // savepoint left, which is no error; nothing more is written in it.
@@ -103,6 +105,7 @@ TEST_P(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
 
 TEST_P(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
 {
+    VTR_SERVER_MISSING("a test of the busy prompt with the server's row locks");
     Database holder = openOther();
     holder.beginTrans();
     holder.execute("INSERT INTO Bon (Text) VALUES ('gesperrt')", ExecuteMode::FailOnError);
@@ -133,6 +136,7 @@ TEST_P(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
 
 TEST_P(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
 {
+    VTR_FILE_ONLY("file permissions and compaction");
     db.close();
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_EQ(errorOf([&] { openOther(); }), vtr::err::DbCannotLock);
@@ -172,11 +176,13 @@ TEST_P(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
     rs.setValue("Name", QString(60, u'n'));
     rs.setValue("Neu", 7);
     EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
-    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel WHERE Len(Name) = 60 AND Neu = 7"), QVariant(1));
+    const QString len = onServer() ? QStringLiteral("char_length(Name)") : QStringLiteral("Len(Name)"); // Len: server dialect
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE %1 = 60 AND Neu = 7").arg(len)), QVariant(1));
 }
 
 TEST_P(EngineErrors, ArithmeticAsTheEngineDidIt)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("Kunden", {autoNumber("ID"), Field("Rabatt", FieldType::Long)});
     db.execute("INSERT INTO Kunden (Rabatt) VALUES (19)");
     const struct {
@@ -252,6 +258,7 @@ TEST_P(EngineErrors, ArithmeticAsTheEngineDidIt)
 
 TEST_P(EngineErrors, MidnightIsTheSameDayAsAPlainDate)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("Bons", {autoNumber("ID"), Field("Datum", FieldType::Date)});
     db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDateTime(QDate(2024, 3, 5), QTime(0, 0))});
     db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDate(2024, 3, 5)});
@@ -276,6 +283,7 @@ namespace {
 // commit instead of failing at its first read.
 TEST_P(EngineErrors, OpeningWaitsWhileAnotherConnectionCommits)
 {
+    VTR_FILE_ONLY("drives the SQLite engine itself");
     ASSERT_EQ(sqlite3_exec(native(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

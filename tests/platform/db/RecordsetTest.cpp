@@ -80,6 +80,7 @@ TEST_P(Rs, Navigation)
 
 TEST_P(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 {
+    VTR_SERVER_MISSING("the test clock (setClock) for Date() defaults the server fills");
     setClock([] { return QDateTime(QDate(2005, 3, 1), QTime(12, 0)); });
     Recordset rs = order();
     rs.addNew();
@@ -121,6 +122,7 @@ TEST_P(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 // leaves no transaction open.
 TEST_P(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
 {
+    VTR_SERVER_MISSING("an AutoNumber taken by a rolled-back INSERT given out again (server sequences never go back)");
     Database other = openOther();
     {
         Recordset rs = order();
@@ -190,7 +192,8 @@ TEST(DbAutoNumberWriter, Write)
     Database db;
     for (int tries = 0; !db.isOpen(); ++tries) { // the opening's first read does not wait for a commit
         try {
-            db = Database::open(QString::fromLocal8Bit(path));
+            db = Database::open(QString::fromLocal8Bit(path),
+                                OpenOptions{false, false, qEnvironmentVariable("VTR_DB_NUMBERS_PASSWORD")});
         } catch (const vtr::AppError &) {
             if (tries > 100)
                 throw;
@@ -210,6 +213,7 @@ TEST_P(Rs, AutoNumbersOfTwoProcessesNeverMeet)
         auto *p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VTR_DB_NUMBERS", path);
+        env.insert("VTR_DB_NUMBERS_PASSWORD", password);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbAutoNumberWriter.Write"});
         procs << p;
@@ -291,6 +295,7 @@ TEST_P(Rs, EditDeleteAndRefusals)
 
 TEST_P(Rs, FindWithCriteria)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     Recordset rs = db.openRecordset("SELECT * FROM Bestellung ORDER BY ID");
     EXPECT_TRUE(rs.findFirst("ArtikelNummer = ?", {"4712"}));
     EXPECT_FALSE(rs.noMatch());
@@ -416,6 +421,7 @@ TEST_P(Rs, LargeDynasetsShowTheRowsOfASnapshot)
 
 TEST_P(Rs, LargeDynasetReadsRowsWhenVisited)
 {
+    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     db.beginTrans();
     for (int i = 0; i < 300; ++i)
         db.execute("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName) VALUES ('K9', ?, ?)",

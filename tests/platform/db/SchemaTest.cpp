@@ -79,6 +79,7 @@ TEST_P(Schema, NamesAsStoredAndLookupIgnoringCase)
 
 TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
 {
+    VTR_SERVER_MISSING("skipping single rule-breaking rows of a multi-row write (the server undoes the statement)");
     makeTable("T", {text("Kurz", 5), text("Streng", 10, false)});
     EXPECT_EQ(db.execute("INSERT INTO T (Kurz) VALUES (?)", {"12345"}, ExecuteMode::FailOnError), 1);
     EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Kurz) VALUES (?)", {"123456"}, ExecuteMode::FailOnError); }),
@@ -97,6 +98,7 @@ TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
 
 TEST_P(Schema, JetValueRules)
 {
+    VTR_SERVER_MISSING("the test clock (setClock) for Date() defaults the server fills");
     Field datum("Datum", FieldType::Date);
     datum.setDefaultValue(QStringLiteral("Date()"));
     Field zeit("Zeit", FieldType::Date);
@@ -238,7 +240,9 @@ TEST_P(Schema, WideningThroughATemporaryColumnAndADynaset)
     EXPECT_TRUE(db.scalar("SELECT Name FROM Artikel WHERE Nummer = '2'").isNull());
     EXPECT_EQ(db.scalar("SELECT Name FROM Artikel WHERE Nummer = '3'"), QVariant(QString()));
     EXPECT_EQ(db.scalar("SELECT VKPreis FROM Artikel WHERE Nummer = '1'"), QVariant(0.1));
-    EXPECT_EQ(db.scalar("PRAGMA journal_mode"), QVariant("delete"));
+    if (!onServer()) {
+        EXPECT_EQ(db.scalar("PRAGMA journal_mode"), QVariant("delete"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Schema, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);
