@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/ServerSql.h"
 
 #include <QHash>
 #include <QString>
@@ -24,8 +25,10 @@ struct TranslateInfo {
     QString tableRef;    // how the statement names it (alias or table token)
     QString fetchSql;    // its columns of one row by rowid (empty when that cannot be had)
     int paramCount = 0;
+    QHash<QString, QString> labels; // server: folded name -> as the statement wrote it
 };
-QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
+QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid,
+                  SqlTarget target = SqlTarget::File);
 
 // compareGerman on the engine's UTF-8 texts.
 // jetLike on texts that are ASCII only, byte by byte.
