@@ -673,7 +673,7 @@ QString FileConnection::translateCondition(const QString &criteria, int) const
     return translateJetSql(criteria);
 }
 
-QString FileConnection::findColumn(int) const
+QString FileConnection::findColumn(int, const QVariant &) const
 {
     return QStringLiteral("? COLLATE ") + QLatin1String(kCollation);
 }

@@ -187,6 +187,8 @@ Database Database::create(const QString &path, const QString &password)
 void Database::compact(const QString &source, const QString &sourcePassword, const QString &target,
                        const QString &targetPassword)
 {
+    if (isServerPath(source) || isServerPath(target))
+        raise(dberr::InvalidOperation, QStringLiteral("A server database is compacted by the server itself."));
     const QString to = absolute(target);
     requireMissing(to);
     // Exclusive, so that nobody writes meanwhile; only read from, so the
@@ -199,6 +201,8 @@ void Database::compact(const QString &source, const QString &sourcePassword, con
 
 void Database::replaceExclusively(const QString &replacement, const QString &databaseFile)
 {
+    if (isServerPath(databaseFile))
+        raise(dberr::InvalidOperation, QStringLiteral("A server database is not replaced by a file."));
     const QString target = absolute(databaseFile);
     LockFile lock;
     try {

@@ -45,7 +45,7 @@ struct FileConnection final : Connection {
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
     QString translateCondition(const QString &criteria, int paramOffset) const override;
-    QString findColumn(int jetType) const override;
+    QString findColumn(int jetType, const QVariant &sample) const override;
     void execNative(const QString &sql) override;
     int execQuiet(const QString &sql) override;
     [[noreturn]] void fail(int rc, const QString &what = {}) const override;

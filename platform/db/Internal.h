@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/ServerSql.h"
 
 #include <QHash>
 #include <QString>
@@ -25,12 +26,10 @@ struct TranslateInfo {
     QString tableRef;    // how the statement names it (alias or table token)
     QString fetchSql;    // its columns of one row by rowid (empty when that cannot be had)
     int paramCount = 0;
+    QHash<QString, QString> labels; // server: folded name -> as the statement wrote it
 };
-QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
-enum class SqlTarget { File, Server };
-QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, SqlTarget target);
-// Idempotent DDL a server database needs before the layer uses it.
-QString serverSetupSql();
+QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid,
+                  SqlTarget target = SqlTarget::File);
 
 // compareGerman on the engine's UTF-8 texts.
 // jetLike on texts that are ASCII only, byte by byte.
@@ -220,8 +219,9 @@ struct Connection {
     virtual QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const = 0;
     // A Find criteria over a subquery whose own `?` count is `paramOffset`.
     virtual QString translateCondition(const QString &criteria, int paramOffset) const = 0;
-    // One column of the row a Find tests, as a bound parameter.
-    virtual QString findColumn(int jetType) const = 0;
+    // One column of the row a Find tests, as a bound parameter (`sample`:
+    // a value of it, for computed columns).
+    virtual QString findColumn(int jetType, const QVariant &sample) const = 0;
     virtual void execNative(const QString &sql) = 0;
     // Runs engine SQL without raising; 0 when it worked.
     virtual int execQuiet(const QString &sql) = 0;

@@ -782,11 +782,17 @@ bool find(RecordsetImpl &r, FindDir dir, const QString &criteria, const QVariant
         return findByKey(r, dir, criteria, params);
     Connection &cn = r.c();
     QStringList cols;
-    for (int k = 0; k < r.meta->names.size(); ++k)
-        cols << QStringLiteral("%1 AS [%2]").arg(cn.findColumn(r.meta->jetTypes.at(k)), r.meta->names.at(k));
+    for (int k = 0; k < r.meta->names.size(); ++k) {
+        QVariant sample;
+        for (qsizetype i = 0; i < r.rows.size() && sample.isNull(); ++i)
+            if (r.rows.at(i).loaded && !r.rows.at(i).deleted)
+                sample = r.rows.at(i).v.at(k);
+        cols << QStringLiteral("%1 AS %2").arg(cn.findColumn(r.meta->jetTypes.at(k), sample), cn.ident(r.meta->names.at(k)));
+    }
     // The criteria's own parameters come first, then the row's values.
-    const QString sql = QStringLiteral("SELECT (%1) FROM (SELECT %2) AS vtr_row").arg(criteria, cols.join(QStringLiteral(", ")));
-    Statement st = cn.prepareJet(sql);
+    const QString sql = QStringLiteral("SELECT (%1) FROM (SELECT %2) AS vtr_row")
+                            .arg(cn.translateCondition(criteria, 0), cols.join(QStringLiteral(", ")));
+    Statement st = cn.prepareNative(sql);
     Cursor *s = st.cursor();
     const int total = s->paramCount();
     if (total - int(r.meta->names.size()) != params.size())

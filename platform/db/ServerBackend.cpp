@@ -107,6 +107,7 @@ public:
     }
     int step() override;
     void prepareAgain();
+    QHash<QString, QString> labels; // folded name -> as the statement wrote it
     bool started() const override { return m_result != nullptr; }
     void reset() override
     {
@@ -193,12 +194,11 @@ struct ServerConnection final : Connection {
     }
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
-    QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override
-    {
-        return translate(jetSql, info, injectRowid, SqlTarget::Server);
-    }
+    QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
+    // The names the statement just translated wrote (for the cursor prepared next).
+    mutable QHash<QString, QString> pendingLabels;
     QString translateCondition(const QString &criteria, int paramOffset) const override;
-    QString findColumn(int jetType) const override;
+    QString findColumn(int jetType, const QVariant &sample) const override;
     void execNative(const QString &sql) override;
     int execQuiet(const QString &sql) override;
     [[noreturn]] void fail(int rc, const QString &what = {}) const override;
@@ -330,6 +330,8 @@ void ServerCursor::describe(PGresult *desc)
                     c.name = f->name();
             }
         }
+        if (c.origin.isEmpty() || c.name != c.origin)
+            c.name = labels.value(c.name, c.name);
         m_cols << c;
     }
     if (m_returnsId)
@@ -519,6 +521,8 @@ std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bo
     }
     PQclear(res);
     auto cursor = std::make_unique<ServerCursor>(this, sql, name, injectedRowid, skipFailingRows);
+    cursor->labels = std::move(pendingLabels);
+    pendingLabels.clear();
     PGresult *desc = PQdescribePrepared(pg, name.constData());
     if (PQresultStatus(desc) != PGRES_COMMAND_OK) {
         noteError(desc);
@@ -528,6 +532,41 @@ std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bo
     cursor->describe(desc);
     PQclear(desc);
     return cursor;
+}
+
+namespace {
+
+// A "*" lists the table's key column already (first, as the table has
+// it): the key put in front of it would make the name ambiguous where the
+// layer wraps the statement.
+QString dropSecondKey(const QString &sql)
+{
+    static const QRegularExpression twice(
+        QStringLiteral("^(\\s*SELECT\\s+)(?:DISTINCT\\s+)?\\S+\\.\"__vtr_rowid\" AS \"__vtr_rowid\",\\s*(?=(?:\\S+\\.)?\\*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = twice.match(sql);
+    if (!m.hasMatch() || sql.mid(m.capturedStart(1), m.capturedLength()).contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive))
+        return sql;
+    return m.captured(1) + sql.mid(m.capturedEnd());
+}
+
+} // namespace
+
+QString ServerConnection::translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const
+{
+    QString sql = translate(jetSql, info, injectRowid, SqlTarget::Server);
+    pendingLabels = info->labels;
+    if (!injectRowid)
+        return sql;
+    sql = dropSecondKey(sql);
+    if (!info->fetchSql.isEmpty()) {
+        // The layer asks for several keys at once by the fetch's last "= ?".
+        QString fetch = dropSecondKey(info->fetchSql);
+        if (fetch.endsWith(QLatin1String("= $1")))
+            fetch = fetch.chopped(2) + u'?';
+        info->fetchSql = fetch;
+    }
+    return sql;
 }
 
 QString ServerConnection::translateCondition(const QString &criteria, int paramOffset) const
@@ -548,8 +587,17 @@ QString ServerConnection::translateCondition(const QString &criteria, int paramO
     return out + sql.mid(at);
 }
 
-QString ServerConnection::findColumn(int jetType) const
+QString ServerConnection::findColumn(int jetType, const QVariant &sample) const
 {
+    if (jetType < 0) {
+        switch (sample.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong: jetType = int(FieldType::Long); break;
+        case QMetaType::Double: jetType = int(FieldType::Double); break;
+        default: break;
+        }
+    }
     switch (jetType) {
     case int(FieldType::Boolean):
     case int(FieldType::Byte):
@@ -559,7 +607,7 @@ QString ServerConnection::findColumn(int jetType) const
     case int(FieldType::Single):
     case int(FieldType::Double): return QStringLiteral("CAST(? AS double precision)");
     case int(FieldType::Date): return QStringLiteral("CAST(? AS text)");
-    default: return QStringLiteral("CAST(? AS text) COLLATE vtr_de");
+    default: return QStringLiteral("CAST(? AS text) COLLATE ") + QLatin1String(kServerCollation);
     }
 }
 
@@ -882,7 +930,7 @@ QString ServerConnection::columnSql(const Field &f) const
     case FieldType::Double: s += QStringLiteral("double precision"); break;
     case FieldType::Date: s += QStringLiteral("text COLLATE \"C\""); break;
     case FieldType::Text:
-    case FieldType::Memo: s += QStringLiteral("text COLLATE vtr_de"); break;
+    case FieldType::Memo: s += QStringLiteral("text COLLATE ") + QLatin1String(kServerCollation); break;
     }
     if (f.isAutoIncrement())
         s += QStringLiteral(" UNIQUE");
@@ -927,12 +975,23 @@ void ServerConnection::finishTable(const QString &table, const QList<Field> &fie
     }
     // Currency columns hold values rounded to four places (half to even on
     // the ten-thousandths, as vtr::Currency), whatever wrote them.
+    // (`rounding` collects the trigger's statements.)
     QStringList rounding;
     for (const Field &f : fields) {
         if (f.type() != FieldType::Currency)
             continue;
         const QString c = QStringLiteral("NEW.") + serverIdent(f.name());
         rounding << QStringLiteral("%1 := round(sign(%1 * 1e9) * floor(abs(%1 * 1e9) + 0.5) / 1e5) / 10000.0;").arg(c);
+    }
+    // A row written with a number of its own moves the AutoNumber past it,
+    // as on the file.
+    for (const Field &f : fields) {
+        if (!f.isAutoIncrement())
+            continue;
+        const QString c = QStringLiteral("NEW.") + serverIdent(f.name());
+        rounding << QStringLiteral("IF %1 >= (SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM %2) "
+                                   "THEN PERFORM setval('%2', %1); END IF;")
+                        .arg(c, sequenceOf(table));
     }
     const QString fn = quoteIdent(QStringLiteral("__vtr_cur_") + table.toLower());
     execNative(QStringLiteral("DROP TRIGGER IF EXISTS vtr_currency ON %1").arg(t));
@@ -1079,8 +1138,22 @@ std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &op
         raise(err::DbOpenedExclusively,
               QStringLiteral("The database '%1' is opened exclusively by another user.").arg(conn->path));
     }
-    if (options.readOnly)
+    if (options.readOnly) {
         conn->execNative(QStringLiteral("SET default_transaction_read_only = on"));
+    } else {
+        // The layer's functions and collation as this program knows them.
+        PGresult *has = conn->run(QStringLiteral("SELECT to_regproc('vtr.setup_version') IS NOT NULL"));
+        const bool known = *PQgetvalue(has, 0, 0) == 't';
+        PQclear(has);
+        int version = 0;
+        if (known) {
+            PGresult *v = conn->run(QStringLiteral("SELECT vtr.setup_version()"));
+            version = QByteArray(PQgetvalue(v, 0, 0)).toInt();
+            PQclear(v);
+        }
+        if (version < kServerSetupVersion)
+            conn->execNative(serverSetupSql());
+    }
     return conn;
 }
 
@@ -1099,8 +1172,7 @@ std::shared_ptr<Connection> createServer(const QString &url, const QString &pass
             maintenance.fail(kServerError, QStringLiteral("CREATE DATABASE"));
         }
     }
-    auto conn = openServer(url, OpenOptions{true, false, password});
-    conn->execNative(serverSetupSql());
+    auto conn = openServer(url, OpenOptions{true, false, password}); // runs the setup
     conn->ensureCatalogue();
     return conn;
 }

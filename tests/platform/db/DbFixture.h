@@ -166,9 +166,10 @@ protected:
 #define VTR_FILE_ONLY(why)                                                                                             \
     if (onServer())                                                                                                    \
     GTEST_SKIP() << "file backend only: " << why
-// Skips a test on the server until the behaviour it names is built there.
+// Skips a test on the server until the behaviour it names is built there
+// (VTR_PG_NO_SKIP=1 runs it all the same, to see how far it gets).
 #define VTR_SERVER_MISSING(what)                                                                                       \
-    if (onServer())                                                                                                    \
+    if (onServer() && !qEnvironmentVariableIsSet("VTR_PG_NO_SKIP"))                                                    \
     GTEST_SKIP() << "not yet on the server: " << what
 
 } // namespace vtr::db::test

@@ -105,7 +105,6 @@ protected:
 
 TEST_P(DialectDb, TextComparesAndSortsInGermanOrder)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     EXPECT_EQ(column("SELECT Name FROM Kunden WHERE Name LIKE 'M*ller' ORDER BY KundenID"),
               (QStringList{"Müller", "MÜLLER", "Mueller"}));
     EXPECT_EQ(column("SELECT Name FROM Kunden WHERE Name = ?", {"müller"}).size(), 2);
@@ -144,7 +143,7 @@ TEST_P(DialectDb, EngineSortsAsCompareGerman)
 // the index answers; the rows are those the LIKE alone picks.
 TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
+    VTR_SERVER_MISSING("CREATE INDEX through the server dialect");
     makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
     db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
     QStringList values;
@@ -213,7 +212,6 @@ TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 
 TEST_P(DialectDb, NextFreeArticleNumber)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("Artikel", {text("Nummer", 30)});
     const QString next = QStringLiteral("SELECT MAX(CLng(Artikel.Nummer)) + 1 AS NextNumber FROM Artikel "
                                         "WHERE (((IsNumeric(Artikel.Nummer))=True) AND ((Len(Artikel.Nummer))<8));");

@@ -182,7 +182,6 @@ TEST_P(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
 
 TEST_P(EngineErrors, ArithmeticAsTheEngineDidIt)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("Kunden", {autoNumber("ID"), Field("Rabatt", FieldType::Long)});
     db.execute("INSERT INTO Kunden (Rabatt) VALUES (19)");
     const struct {
@@ -258,7 +257,6 @@ TEST_P(EngineErrors, ArithmeticAsTheEngineDidIt)
 
 TEST_P(EngineErrors, MidnightIsTheSameDayAsAPlainDate)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     makeTable("Bons", {autoNumber("ID"), Field("Datum", FieldType::Date)});
     db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDateTime(QDate(2024, 3, 5), QTime(0, 0))});
     db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDate(2024, 3, 5)});

@@ -235,6 +235,20 @@ TEST_P(Rs, AutoNumbersOfTwoProcessesNeverMeet)
     EXPECT_EQ(db.scalar("SELECT Count(DISTINCT ID) FROM Bestellung"), QVariant(124));
 }
 
+// Rows copied with their own numbers (an upgrade, a move to another
+// database): new rows go on after the highest.
+TEST_P(Rs, AutoNumberGoesOnAfterRowsWrittenWithTheirNumbers)
+{
+    db.execute("INSERT INTO Bestellung (ID, Maschine, ArtikelName) VALUES (40, 'KASSE3', 'Alt')");
+    Recordset rs = order();
+    rs.addNew();
+    EXPECT_EQ(rs.value("ID"), QVariant(41));
+    rs.setValue("ArtikelName", "Neu");
+    rs.update();
+    db.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE3', 'Neu2')");
+    EXPECT_EQ(db.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(42));
+}
+
 TEST_P(Rs, AutoNumberOfAnEmptyTable)
 {
     makeTable("Gutscheine", {autoNumber("GutscheinID"), Field("Betrag", FieldType::Currency)});
@@ -295,7 +309,6 @@ TEST_P(Rs, EditDeleteAndRefusals)
 
 TEST_P(Rs, FindWithCriteria)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     Recordset rs = db.openRecordset("SELECT * FROM Bestellung ORDER BY ID");
     EXPECT_TRUE(rs.findFirst("ArtikelNummer = ?", {"4712"}));
     EXPECT_FALSE(rs.noMatch());
@@ -421,7 +434,6 @@ TEST_P(Rs, LargeDynasetsShowTheRowsOfASnapshot)
 
 TEST_P(Rs, LargeDynasetReadsRowsWhenVisited)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     db.beginTrans();
     for (int i = 0; i < 300; ++i)
         db.execute("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName) VALUES ('K9', ?, ?)",
