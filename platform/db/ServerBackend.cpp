@@ -392,7 +392,10 @@ int ServerCursor::step()
             prepareAgain();
             continue;
         }
-        if ((state == "40001" || state == "40P01") && attempt < kBusyRetries) {
+        // Outside a transaction the statement may simply run again; inside
+        // one the other side waits for what this transaction holds, so it
+        // fails at once and the transaction's scope rolls it back.
+        if ((state == "40001" || state == "40P01") && !guarded && attempt < kBusyRetries) {
             QThread::msleep(20 * (attempt + 1));
             continue;
         }
@@ -501,6 +504,12 @@ void ServerConnection::connect(const QString &url, const QString &password)
 std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bool injectedRowid, bool skipFailingRows)
 {
     requireOpen();
+    // A write after the server ended the transaction (a lost session
+    // cannot even prepare): 3246, as on the file.
+    static const QRegularExpression reads(QStringLiteral("^\\s*\\(?\\s*(SELECT|WITH|VALUES|SHOW)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (txDepth > 0 && !reads.match(given).hasMatch())
+        requireWritable();
     QString sql = numberPlaceholders(given.trimmed());
     while (sql.endsWith(u';'))
         sql.chop(1);

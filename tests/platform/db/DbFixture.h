@@ -38,15 +38,19 @@ inline int errorOf(const std::function<void()> &f)
 
 enum class Backend { File, Server };
 
-// The backends the suite runs on: the file always, the server when a
-// cluster is named by VTR_PG_URL and VTR_PG_PASSWORD (scripts/test starts
-// one).
+// Whether a server cluster is named by VTR_PG_URL and VTR_PG_PASSWORD
+// (scripts/test starts one).
+inline bool haveServer()
+{
+    return !qEnvironmentVariableIsEmpty("VTR_PG_URL") && !qEnvironmentVariableIsEmpty("VTR_PG_PASSWORD");
+}
+
+// The backends the suite runs on. Both are always listed, so that CTest
+// knows the server's tests whatever the environment at build time; without
+// a cluster they are skipped.
 inline std::vector<Backend> backends()
 {
-    std::vector<Backend> out{Backend::File};
-    if (!qEnvironmentVariableIsEmpty("VTR_PG_URL") && !qEnvironmentVariableIsEmpty("VTR_PG_PASSWORD"))
-        out.push_back(Backend::Server);
-    return out;
+    return {Backend::File, Backend::Server};
 }
 
 inline std::string backendName(const ::testing::TestParamInfo<Backend> &info)
@@ -98,6 +102,8 @@ protected:
     void SetUp() override
     {
         if (backend == Backend::Server) {
+            if (!haveServer())
+                GTEST_SKIP() << "no server cluster named by VTR_PG_URL and VTR_PG_PASSWORD";
             server = std::make_unique<ServerDatabase>();
             path = server->url();
             password = server->password();

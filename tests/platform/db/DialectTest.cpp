@@ -80,6 +80,8 @@ protected:
     void SetUp() override
     {
         DbTestP::SetUp();
+        if (IsSkipped())
+            return;
         makeTable("Kunden", {autoNumber("KundenID"), text("Name", 50), text("Ort", 50), Field("Betrag", FieldType::Currency),
                              Field("Datum", FieldType::Date)});
         const char *names[] = {"Müller", "MÜLLER", "Mueller", "Zander", "Ärger", "apfel", "Baum", "4711 Duft"};

@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         DbTestP::SetUp();
+        if (IsSkipped())
+            return;
         makeTable("Bon", {autoNumber("ID"), Field("Text", FieldType::Memo), Field("Betrag", FieldType::Currency)});
     }
     void TearDown() override { Database::setBusyPrompt({}); }

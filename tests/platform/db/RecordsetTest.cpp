@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         DbTestP::SetUp();
+        if (IsSkipped())
+            return;
         Field datum("Datum", FieldType::Date);
         datum.setDefaultValue(QStringLiteral("Date()"));
         Field menge("Menge", FieldType::Double);
@@ -298,7 +300,8 @@ TEST_P(Rs, EditDeleteAndRefusals)
     Recordset snap = db.openRecordset("SELECT * FROM Bestellung", RecordsetType::Snapshot);
     EXPECT_FALSE(snap.updatable());
     EXPECT_EQ(errorOf([&] { snap.edit(); }), dberr::ObjectReadOnly);
-    Recordset grouped = db.openRecordset("SELECT Maschine, Count(*) AS N FROM Bestellung GROUP BY Maschine");
+    Recordset grouped = db.openRecordset("SELECT maschine, Count(*) AS Anzahl FROM Bestellung GROUP BY Maschine");
+    EXPECT_EQ(grouped.fieldNames(), QStringList({"Maschine", "Anzahl"})); // as stored, as the query named it
     EXPECT_FALSE(grouped.updatable());
     EXPECT_EQ(errorOf([&] { grouped.addNew(); }), dberr::ObjectReadOnly);
     // Computed columns of an updatable set cannot be written.
