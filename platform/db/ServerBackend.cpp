@@ -186,12 +186,15 @@ struct ServerConnection final : Connection {
     bool isOpen() const override { return pg != nullptr; }
     void closeHandle() override
     {
+        closing = true; // the session's prepared statements end with it
         clearCache();
+        closing = false;
         if (pg)
             PQfinish(pg);
         pg = nullptr;
         txDepth = 0;
     }
+    bool closing = false;
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
@@ -284,7 +287,7 @@ QVariant naturalValue(const char *text, int len, Oid type)
 ServerCursor::~ServerCursor()
 {
     reset();
-    if (m_c->pg && !m_name.isEmpty()) {
+    if (m_c->pg && !m_c->closing && !m_name.isEmpty()) {
         // In an aborted transaction this fails; the name then dies with the session.
         PGresult *r = PQexec(m_c->pg, ("DEALLOCATE " + m_name).constData());
         PQclear(r);
