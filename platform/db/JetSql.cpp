@@ -1404,6 +1404,20 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     }
     if (from < 0 || from + 1 >= sig.size())
         return;
+    if (server()) {
+        // An aggregate over the rows has no rowid (the server refuses the
+        // column beside it), nor has the engine's own catalogue view.
+        static const QSet<QString> aggregates = {QStringLiteral("count"), QStringLiteral("sum"),   QStringLiteral("avg"),
+                                                QStringLiteral("min"),   QStringLiteral("max"),   QStringLiteral("first"),
+                                                QStringLiteral("last"),  QStringLiteral("stdev"), QStringLiteral("stdevp"),
+                                                QStringLiteral("var"),   QStringLiteral("varp")};
+        for (qsizetype k = 1; k + 1 < from; ++k)
+            if (!sig[k]->group && sig[k]->tok.kind == Tok::Word && sig[k + 1]->group
+                && aggregates.contains(sig[k]->tok.text.toLower()))
+                return;
+        if (sig[from + 1]->tok.written.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
+            return;
+    }
     const Node &tbl = *sig[from + 1];
     if (tbl.group || (tbl.tok.kind != Tok::Word && tbl.tok.kind != Tok::Bracket))
         return;
