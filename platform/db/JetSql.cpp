@@ -1222,6 +1222,9 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     if (server()) {
         quoteServerNames(nodes);
         sortNullsFirst(nodes);
+        for (Node &n : nodes)
+            if (isOp(n, "=="))
+                n.tok.text = QStringLiteral("=");
     }
 
     // Function names, True/False, Mod.
@@ -1476,6 +1479,8 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
     TranslateInfo local;
     TranslateInfo *inf = info ? info : &local;
     inf->labels.clear();
+    inf->fetchSql.clear();
+    inf->tableRef.clear();
     struct Scope {
         Scope(SqlTarget t, QHash<QString, QString> *labels)
         {
