@@ -98,19 +98,16 @@ $$SELECT CASE WHEN num_nonnulls(VARIADIC v) = 0 THEN NULL ELSE array_to_string(v
 CREATE OR REPLACE FUNCTION vtr.round4(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$SELECT round(sign(v * 10000.0 * 1e5) * floor(abs(v * 10000.0 * 1e5) + 0.5) / 1e5) / 10000.0$$;
 
-CREATE OR REPLACE FUNCTION vtr.clng(v double precision) RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+-- CLng, CInt: half to even, Overflow outside the type's range.
+CREATE OR REPLACE FUNCTION vtr.whole(v double precision, lo double precision, hi double precision) RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE r double precision := round(vtr.n(v));
 BEGIN
-    IF r < -2147483648 OR r > 2147483647 THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
+    IF r < lo OR r > hi THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
     RETURN r::integer;
 END$$;
+CREATE OR REPLACE FUNCTION vtr.clng(v double precision) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.whole(v, -2147483648, 2147483647)$$;
 CREATE OR REPLACE FUNCTION vtr.clng(v text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.clng(vtr.n(v))$$;
-CREATE OR REPLACE FUNCTION vtr.cint(v double precision) RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE r double precision := round(vtr.n(v));
-BEGIN
-    IF r < -32768 OR r > 32767 THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
-    RETURN r::integer;
-END$$;
+CREATE OR REPLACE FUNCTION vtr.cint(v double precision) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.whole(v, -32768, 32767)$$;
 CREATE OR REPLACE FUNCTION vtr.cint(v text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.cint(vtr.n(v))$$;
 CREATE OR REPLACE FUNCTION vtr.cdbl(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.n(v)$$;
 CREATE OR REPLACE FUNCTION vtr.cdbl(v text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.n(v)$$;
