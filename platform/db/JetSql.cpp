@@ -888,7 +888,8 @@ qsizetype operandStart(const QList<Node> &nodes, qsizetype at)
 }
 
 // Index one past the last node of the operand that starts after `at`.
-qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
+// With `oneTerm`, only the term right after `at` (no '*', '/', '^' chain).
+qsizetype operandEnd(const QList<Node> &nodes, qsizetype at, bool oneTerm = false)
 {
     qsizetype k = at + 1;
     qsizetype end = -1;
@@ -915,6 +916,8 @@ qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
                 break;
             }
         }
+        if (oneTerm)
+            return end;
         qsizetype j = k;
         while (j < nodes.size() && isSpace(nodes[j]))
             ++j;
@@ -1251,9 +1254,25 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     // Arithmetic as the engine's: '/' always divides with a fraction; '\'
     // (whole-number division) binds looser than '*' and '/', Mod looser
     // still; both round their operands to whole numbers first.
-    for (Node &n : nodes)
-        if (isOp(n, "/"))
-            n.tok.text = QString::fromLatin1(divisionOp());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!isOp(nodes[i], "/"))
+            continue;
+        nodes[i].tok.text = QString::fromLatin1(divisionOp());
+        if (!server())
+            continue;
+        // A division by zero gives Null, as on the file.
+        const qsizetype b = operandEnd(nodes, i, true);
+        if (b < 0)
+            continue;
+        const qsizetype f = nextSignificant(nodes, i + 1);
+        Node divisor;
+        divisor.group = true;
+        divisor.kids = nodes.mid(f, b - f);
+        divisor.kids.append(Node{{Tok::Op, QStringLiteral(", 0")}, false, {}});
+        nodes.remove(f, b - f);
+        nodes.insert(f, Node{{Tok::Word, QStringLiteral("NULLIF")}, false, {}});
+        nodes.insert(f + 1, std::move(divisor));
+    }
     rewriteWholeNumberOps(nodes, "\\", server() ? "vtr.intdiv" : "jet_intdiv");
     rewriteWholeNumberOps(nodes, "mod", server() ? "vtr.mod" : "jet_mod");
 
