@@ -888,7 +888,8 @@ qsizetype operandStart(const QList<Node> &nodes, qsizetype at)
 }
 
 // Index one past the last node of the operand that starts after `at`.
-qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
+// With `oneTerm`, only the term right after `at` (no '*', '/', '^' chain).
+qsizetype operandEnd(const QList<Node> &nodes, qsizetype at, bool oneTerm = false)
 {
     qsizetype k = at + 1;
     qsizetype end = -1;
@@ -915,6 +916,8 @@ qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
                 break;
             }
         }
+        if (oneTerm)
+            return end;
         qsizetype j = k;
         while (j < nodes.size() && isSpace(nodes[j]))
             ++j;
@@ -1222,6 +1225,9 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     if (server()) {
         quoteServerNames(nodes);
         sortNullsFirst(nodes);
+        for (Node &n : nodes)
+            if (isOp(n, "=="))
+                n.tok.text = QStringLiteral("=");
     }
 
     // Function names, True/False, Mod.
@@ -1248,9 +1254,25 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     // Arithmetic as the engine's: '/' always divides with a fraction; '\'
     // (whole-number division) binds looser than '*' and '/', Mod looser
     // still; both round their operands to whole numbers first.
-    for (Node &n : nodes)
-        if (isOp(n, "/"))
-            n.tok.text = QString::fromLatin1(divisionOp());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!isOp(nodes[i], "/"))
+            continue;
+        nodes[i].tok.text = QString::fromLatin1(divisionOp());
+        if (!server())
+            continue;
+        // A division by zero gives Null, as on the file.
+        const qsizetype b = operandEnd(nodes, i, true);
+        if (b < 0)
+            continue;
+        const qsizetype f = nextSignificant(nodes, i + 1);
+        Node divisor;
+        divisor.group = true;
+        divisor.kids = nodes.mid(f, b - f);
+        divisor.kids.append(Node{{Tok::Op, QStringLiteral(", 0")}, false, {}});
+        nodes.remove(f, b - f);
+        nodes.insert(f, Node{{Tok::Word, QStringLiteral("NULLIF")}, false, {}});
+        nodes.insert(f + 1, std::move(divisor));
+    }
     rewriteWholeNumberOps(nodes, "\\", server() ? "vtr.intdiv" : "jet_intdiv");
     rewriteWholeNumberOps(nodes, "mod", server() ? "vtr.mod" : "jet_mod");
 
@@ -1404,6 +1426,20 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     }
     if (from < 0 || from + 1 >= sig.size())
         return;
+    if (server()) {
+        // An aggregate over the rows has no rowid (the server refuses the
+        // column beside it), nor has the engine's own catalogue view.
+        static const QSet<QString> aggregates = {QStringLiteral("count"), QStringLiteral("sum"),   QStringLiteral("avg"),
+                                                QStringLiteral("min"),   QStringLiteral("max"),   QStringLiteral("first"),
+                                                QStringLiteral("last"),  QStringLiteral("stdev"), QStringLiteral("stdevp"),
+                                                QStringLiteral("var"),   QStringLiteral("varp")};
+        for (qsizetype k = 1; k + 1 < from; ++k)
+            if (!sig[k]->group && sig[k]->tok.kind == Tok::Word && sig[k + 1]->group
+                && aggregates.contains(sig[k]->tok.text.toLower()))
+                return;
+        if (sig[from + 1]->tok.written.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
+            return;
+    }
     const Node &tbl = *sig[from + 1];
     if (tbl.group || (tbl.tok.kind != Tok::Word && tbl.tok.kind != Tok::Bracket))
         return;
@@ -1462,6 +1498,8 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
     TranslateInfo local;
     TranslateInfo *inf = info ? info : &local;
     inf->labels.clear();
+    inf->fetchSql.clear();
+    inf->tableRef.clear();
     struct Scope {
         Scope(SqlTarget t, QHash<QString, QString> *labels)
         {

@@ -15,6 +15,10 @@ namespace {
 const char kFunctions[] = R"SQL(
 SELECT pg_advisory_xact_lock(7406212);
 CREATE SCHEMA IF NOT EXISTS vtr;
+-- The shop's tables live in public; "vtr" would otherwise be the first
+-- schema of a user of that name. The layer names its own objects in full.
+DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET search_path = public', current_database()); END$$;
+SELECT set_config('search_path', 'public', false);
 CREATE COLLATION IF NOT EXISTS vtr.vtr_de (provider = icu, locale = 'de-u-ks-level2', deterministic = false);
 CREATE COLLATION IF NOT EXISTS vtr.vtr_case (provider = icu, locale = 'de');
 
@@ -94,19 +98,16 @@ $$SELECT CASE WHEN num_nonnulls(VARIADIC v) = 0 THEN NULL ELSE array_to_string(v
 CREATE OR REPLACE FUNCTION vtr.round4(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$SELECT round(sign(v * 10000.0 * 1e5) * floor(abs(v * 10000.0 * 1e5) + 0.5) / 1e5) / 10000.0$$;
 
-CREATE OR REPLACE FUNCTION vtr.clng(v double precision) RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+-- CLng, CInt: half to even, Overflow outside the type's range.
+CREATE OR REPLACE FUNCTION vtr.whole(v double precision, lo double precision, hi double precision) RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE r double precision := round(vtr.n(v));
 BEGIN
-    IF r < -2147483648 OR r > 2147483647 THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
+    IF r < lo OR r > hi THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
     RETURN r::integer;
 END$$;
+CREATE OR REPLACE FUNCTION vtr.clng(v double precision) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.whole(v, -2147483648, 2147483647)$$;
 CREATE OR REPLACE FUNCTION vtr.clng(v text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.clng(vtr.n(v))$$;
-CREATE OR REPLACE FUNCTION vtr.cint(v double precision) RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-DECLARE r double precision := round(vtr.n(v));
-BEGIN
-    IF r < -32768 OR r > 32767 THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
-    RETURN r::integer;
-END$$;
+CREATE OR REPLACE FUNCTION vtr.cint(v double precision) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.whole(v, -32768, 32767)$$;
 CREATE OR REPLACE FUNCTION vtr.cint(v text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.cint(vtr.n(v))$$;
 CREATE OR REPLACE FUNCTION vtr.cdbl(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.n(v)$$;
 CREATE OR REPLACE FUNCTION vtr.cdbl(v text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.n(v)$$;
@@ -598,65 +599,153 @@ $$SELECT CASE WHEN t::date = date '1899-12-30' AND t::time <> time '00:00' THEN 
               WHEN t::time = time '00:00' THEN to_char(t, 'DD.MM.YYYY')
               ELSE to_char(t, 'DD.MM.YYYY HH24:MI:SS') END$$;
 
--- A number by a pattern of '0', '#', ',' (grouping) and '.' (decimal
--- mark) with literal text around; only the first of ';' sections.
-CREATE OR REPLACE FUNCTION vtr.format_number(v double precision, p text) RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+-- The magnitude of a number by one section of a pattern: '0', '#', ','
+-- (grouping; after the last place: thousands), '.' (decimal mark), '%',
+-- literal text ("...", \x or any other character), as VB's Format.
+CREATE OR REPLACE FUNCTION vtr.format_section(v double precision, sect text, OUT txt text, OUT nonzero boolean)
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    sect text COLLATE "C" := split_part(p COLLATE "C", ';', 1);
-    first_place integer := 0;
-    last_place integer := 0;
-    point integer := 0;
+    p text COLLATE "C" := sect;
+    kinds text[] := '{}';
+    lits text[] := '{}';
+    n integer := length(p);
+    i integer := 1;
+    c text COLLATE "C";
+    e integer;
+    point_at integer := 0;
+    int_end integer;
+    first_digit integer := 0;
+    last_digit integer := 0;
     int_places integer := 0;
     first_zero integer := -1;
     frac_places integer := 0;
-    last_frac_zero integer := 0;
     grp boolean := false;
-    percent boolean := position('%' IN sect) > 0;
-    n numeric;
+    scale integer := 0;
+    percent boolean := false;
+    num numeric;
     whole text;
     frac text;
-    o text;
-    i integer;
-    c text;
+    last_frac integer := 0;
+    o text := '';
+    place integer := 0;
+    fplace integer := 0;
+    j integer;
+    k integer;
 BEGIN
-    FOR i IN 1 .. length(sect) LOOP
-        c := substr(sect, i, 1);
-        IF c IN ('0', '#') THEN
-            IF first_place = 0 THEN first_place := i; END IF;
-            last_place := i;
-            IF point = 0 THEN
-                IF c = '0' AND first_zero < 0 THEN first_zero := int_places; END IF;
-                int_places := int_places + 1;
-            ELSE
-                frac_places := frac_places + 1;
-                IF c = '0' THEN last_frac_zero := frac_places; END IF;
-            END IF;
-        ELSIF c = '.' AND point = 0 THEN
-            point := i;
-        ELSIF c = ',' AND point = 0 AND first_place > 0 THEN
-            grp := true;
+    WHILE i <= n LOOP
+        c := substr(p, i, 1);
+        IF c IN ('0', '#', '.', '%', ',') THEN
+            kinds := kinds || c::text; lits := lits || ''::text; i := i + 1;
+        ELSIF c = '"' THEN
+            e := strpos(substr(p, i + 1), '"');
+            kinds := kinds || 'L'::text;
+            lits := lits || CASE WHEN e = 0 THEN substr(p, i + 1) ELSE substr(p, i + 1, e - 1) END;
+            i := CASE WHEN e = 0 THEN n + 1 ELSE i + e + 1 END;
+        ELSIF c = E'\\' THEN
+            kinds := kinds || 'L'::text; lits := lits || substr(p, i + 1, 1); i := i + 2;
+        ELSE
+            kinds := kinds || 'L'::text; lits := lits || c::text; i := i + 1;
         END IF;
     END LOOP;
-    n := abs(v)::numeric;
-    IF percent THEN n := n * 100; END IF;
-    n := round(n, frac_places);
-    whole := trunc(n)::text;
+    n := coalesce(array_length(kinds, 1), 0);
+    FOR i IN 1 .. n LOOP
+        IF kinds[i] = '.' THEN
+            IF point_at = 0 THEN point_at := i; ELSE kinds[i] := 'L'; lits[i] := '.'; END IF;
+        ELSIF kinds[i] = '%' THEN
+            percent := true;
+        END IF;
+    END LOOP;
+    int_end := CASE WHEN point_at > 0 THEN point_at ELSE n + 1 END;
+    FOR i IN 1 .. int_end - 1 LOOP
+        IF kinds[i] IN ('0', '#') THEN
+            IF first_digit = 0 THEN first_digit := i; END IF;
+            last_digit := i;
+            IF kinds[i] = '0' AND first_zero < 0 THEN first_zero := int_places; END IF;
+            int_places := int_places + 1;
+        END IF;
+    END LOOP;
+    FOR i IN 1 .. int_end - 1 LOOP
+        IF kinds[i] = ',' THEN
+            IF last_digit > 0 AND i > last_digit THEN scale := scale + 1;
+            ELSIF first_digit > 0 AND i > first_digit THEN grp := true; END IF;
+        END IF;
+    END LOOP;
+    FOR i IN int_end .. n LOOP
+        IF kinds[i] IN ('0', '#') THEN frac_places := frac_places + 1; END IF;
+    END LOOP;
+    num := abs(v)::numeric;
+    num := num / (1000::numeric ^ scale);
+    IF percent THEN num := num * 100; END IF;
+    num := round(num, frac_places);
+    nonzero := num <> 0;
+    whole := trunc(num)::text;
     IF whole = '0' THEN whole := ''; END IF;
     IF first_zero >= 0 THEN whole := lpad(whole, greatest(length(whole), int_places - first_zero), '0'); END IF;
-    IF grp THEN whole := reverse(regexp_replace(reverse(whole), '([0-9]{3})(?=[0-9])', '\1.', 'g')); END IF;
-    frac := '';
-    IF frac_places > 0 THEN
-        frac := rpad(split_part((n - trunc(n))::text, '.', 2), frac_places, '0');
-        frac := left(frac, frac_places);
-        WHILE length(frac) > last_frac_zero AND right(frac, 1) = '0' LOOP frac := left(frac, -1); END LOOP;
+    frac := left(rpad(split_part((num - trunc(num))::text, '.', 2), frac_places, '0'), frac_places);
+    k := 0;
+    FOR i IN int_end .. n LOOP
+        IF kinds[i] IN ('0', '#') THEN
+            k := k + 1;
+            IF kinds[i] = '0' OR substr(frac, k, 1) <> '0' THEN last_frac := k; END IF;
+        END IF;
+    END LOOP;
+    FOR i IN 1 .. n LOOP
+        IF i < int_end THEN
+            IF kinds[i] IN ('0', '#') THEN
+                j := length(whole) - int_places + place;
+                IF place = 0 THEN
+                    FOR k IN 1 .. j LOOP
+                        o := o || substr(whole, k, 1);
+                        IF grp AND (length(whole) - k) > 0 AND (length(whole) - k) % 3 = 0 THEN o := o || '.'; END IF;
+                    END LOOP;
+                END IF;
+                IF j >= 0 THEN
+                    o := o || substr(whole, j + 1, 1);
+                    IF grp AND (length(whole) - j - 1) > 0 AND (length(whole) - j - 1) % 3 = 0 THEN o := o || '.'; END IF;
+                END IF;
+                place := place + 1;
+            ELSIF kinds[i] = 'L' THEN
+                o := o || lits[i];
+            ELSIF kinds[i] = '%' THEN
+                o := o || '%';
+            END IF;
+        ELSIF i = point_at THEN
+            IF int_places = 0 THEN
+                FOR k IN 1 .. length(whole) LOOP
+                    o := o || substr(whole, k, 1);
+                    IF grp AND (length(whole) - k) > 0 AND (length(whole) - k) % 3 = 0 THEN o := o || '.'; END IF;
+                END LOOP;
+            END IF;
+            o := o || ',';
+        ELSIF kinds[i] IN ('0', '#') THEN
+            fplace := fplace + 1;
+            IF fplace <= last_frac THEN o := o || substr(frac, fplace, 1); END IF;
+        ELSIF kinds[i] = 'L' THEN
+            o := o || lits[i];
+        ELSIF kinds[i] = '%' THEN
+            o := o || '%';
+        END IF;
+    END LOOP;
+    IF int_places = 0 AND point_at = 0 AND length(whole) > 0 THEN o := whole || o; END IF;
+    txt := o;
+END$$;
+
+-- A number by a pattern of up to three ';' sections (positive; negative;
+-- zero), as VB's Format.
+CREATE OR REPLACE FUNCTION vtr.format_number(v double precision, p text) RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    sections text[] := string_to_array(p COLLATE "C", ';');
+    r record;
+BEGIN
+    IF v = 0 AND array_length(sections, 1) >= 3 AND sections[3] <> '' THEN
+        RETURN (vtr.format_section(v, sections[3])).txt;
     END IF;
-    o := whole || CASE WHEN point > 0 THEN ',' || frac ELSE '' END;
-    IF first_place > 0 THEN
-        o := replace(replace(substr(sect, 1, first_place - 1), '"', ''), '%', '') || o
-             || replace(regexp_replace(substr(sect, last_place + 1), '^[.,]', ''), '"', '');
+    IF v < 0 AND array_length(sections, 1) >= 2 AND sections[2] <> '' THEN
+        r := vtr.format_section(v, sections[2]);
+        IF r.nonzero THEN RETURN r.txt; END IF;
     END IF;
-    IF v < 0 AND n <> 0 THEN o := '-' || o; END IF;
-    RETURN o;
+    r := vtr.format_section(v, coalesce(sections[1], ''));
+    RETURN CASE WHEN v < 0 AND r.nonzero THEN '-' || r.txt ELSE r.txt END;
 END$$;
 
 CREATE OR REPLACE FUNCTION vtr.is_date_pattern(p text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

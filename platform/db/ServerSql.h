@@ -33,6 +33,9 @@ inline constexpr char kServerCollation[] = "vtr.vtr_de";
 //   so that the server reads each as its context asks;
 // - "rowid" is the hidden column "__vtr_rowid"; sqlite_master is a view;
 // - "SELECT *" also lists "__vtr_rowid": the backend drops that column;
+// - ORDER BY sorts Null first, as the file does: an index that is to serve
+//   it is made "(column NULLS FIRST)";
+// - an aggregate SELECT gets no rowid (and so no fetchSql);
 // - LIKE is a regular expression over the value's text in the "C"
 //   collation, its case-insensitivity spelt out as character classes; a
 //   pattern that is not a literal is converted once per execution by

@@ -44,15 +44,14 @@ class PgServer {
 public:
     static PgServer *instance()
     {
-        static PgServer *server = [] {
-            auto *s = new PgServer;
-            if (!s->start()) {
-                delete s;
-                return static_cast<PgServer *>(nullptr);
-            }
+        // Ended (and its database dropped) when the test program ends.
+        static const std::unique_ptr<PgServer> server = [] {
+            auto s = std::make_unique<PgServer>();
+            if (!s->start())
+                s.reset();
             return s;
         }();
-        return server;
+        return server.get();
     }
 
     Result run(const QString &sql, const QVariantList &params = {})
@@ -289,14 +288,21 @@ TEST(ServerDialectTranslation, NamesParametersAndRowids)
                                             "vtr.left(\"a\".\"name\", 2) FROM \"artikel\" AS \"a\" WHERE "
                                             "\"a\".\"__vtr_rowid\" = $1"));
 
+    // An aggregate has no rowid to carry.
+    EXPECT_EQ(serverForm("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ?", &info, true),
+              QStringLiteral("SELECT Count(*) AS \"anzahl\" FROM \"artikel\" WHERE \"nummer\" = $1"));
+    EXPECT_TRUE(info.fetchSql.isEmpty());
+
     const struct {
         const char *jet, *server;
     } cases[] = {
+        {"SELECT A FROM T ORDER BY A DESC, B, 3 ASC", "SELECT \"a\" FROM \"t\" ORDER BY \"a\" DESC NULLS LAST, \"b\" NULLS FIRST, 3 ASC NULLS FIRST"},
+        {"SELECT A FROM T WHERE A == 1", "SELECT \"a\" FROM \"t\" WHERE \"a\" = 1"},
         {"INSERT INTO Kunden (Name, Ort) VALUES (?, 'x')", "INSERT INTO \"kunden\" (\"name\", \"ort\") VALUES ($1, 'x')"},
         {"UPDATE ArtikelLieferanten SET EKPreis=? WHERE rowid=?;",
          "UPDATE \"artikellieferanten\" SET \"ekpreis\"=$1 WHERE \"__vtr_rowid\"=$2;"},
         {"DELETE * FROM Bestellung WHERE Datum < #03/01/2005#", "DELETE FROM \"bestellung\" WHERE \"datum\" < '2005-03-01'"},
-        {"SELECT X Mod 3, A / B, A \\ 2 FROM T", "SELECT vtr.mod(\"x\" , 3), \"a\" * 1.0::float8 / \"b\", vtr.intdiv(\"a\" , 2) FROM \"t\""},
+        {"SELECT X Mod 3, A / B, A \\ 2 FROM T", "SELECT vtr.mod(\"x\" , 3), \"a\" * 1.0::float8 / NULLIF(\"b\", 0), vtr.intdiv(\"a\" , 2) FROM \"t\""},
         {"SELECT Count(*) FROM sqlite_master WHERE name = ?", "SELECT Count(*) FROM vtr.sqlite_master WHERE \"name\" = $1"},
         {"SELECT * FROM T LEFT JOIN U ON T.A = U.A WHERE NOT T.B IS NULL",
          "SELECT * FROM \"t\" LEFT JOIN \"u\" ON \"t\".\"a\" = \"u\".\"a\" WHERE NOT \"t\".\"b\" IS NULL"},
@@ -378,6 +384,11 @@ TEST_F(ServerDialect, TextComparesSortsAndMatchesAsOnTheFile)
     };
     for (const auto &c : cases)
         expectSame(QString::fromUtf8(c.jet), c.params);
+
+    // The shop's tables are in public, where the engine's catalogue view looks.
+    const Result tables = pg->run(serverForm("SELECT Count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                  {QStringLiteral("kunden")});
+    EXPECT_EQ(tables.rows, QList<QStringList>{{QStringLiteral("1")}}) << tables.message.toStdString();
 }
 
 TEST_F(ServerDialect, NumbersDatesAndFunctionsAsOnTheFile)
@@ -396,8 +407,11 @@ TEST_F(ServerDialect, NumbersDatesAndFunctionsAsOnTheFile)
         "Year('2005-03-01') * 10000 + Month('2005-03-01') * 100 + Day('2005-03-01 10:00:00')", "Year('5.3.2024')",
         "Abs(-2.5)", "Int(-2.5)", "Int('2,7')", "Round(2.5)", "Round(3.5)", "Round(1.2345, 3)", "Round(2.675, 2)",
         "Round(-0.125, 2)", "Round(123.456789, 5)", "7 Mod 3", "-7 Mod 3", "7.5 \\ 2", "2.5 Mod 2", "1 / 4",
+        "1 / 0", "6 / 4 * 2", "12 / Abs(-4) / 3", "-1 / -2",
         "Format(1234.5, '#,##0.00')", "Format(0.5, '0.00')", "Format(-0.001, '0.00')",
-        "Format(1234567.891, '##,##0.00')", "Format(3, '###0.00')", "Format(12.5, '0')", "Format('2,5', '0.00')",
+        "Format(1234567.891, '##,##0.00')", "Format(-2, '0.0;(0.0);\"null\"')", "Format(0, '0.0;(0.0);\"null\"')",
+        "Format(-0.01, '0.0;(0.0)')", "Format(0, '#')", "Format(2.5, '#.##')", "Format(1234567, '#,##0,')",
+        "Format(1234.5, '#,##0.00 €')", "Format(-1234.567, '#,##0.0')", "Format(5, '\\#0')", "Format(0.256, '0.0%')", "Format(7, '\"Nr. \"000')", "Format(3, '###0.00')", "Format(12.5, '0')", "Format('2,5', '0.00')",
         "Format(#03/01/2005#, 'dd.mm.yyyy')", "Format('2005-03-01', 'dddd')", "Format('2005-03-01', 'mmmm yyyy')",
         "Format('2005-03-01 14:05:09', 'hh:nn:ss')", "Format('2005-03-01 14:05:09', 'd.m.yy h:m')",
         "Format('2005-03-01 14:05:09')", "Format('2005-03-01', 'ddd, dd. mmm yyyy q')", "Format('14:05:09', 'Short Time')",
