@@ -696,6 +696,10 @@ void ServerConnection::fail(int, const QString &what) const
         raise(err::SqlSyntax, QStringLiteral("Too few parameters: %1").arg(ctx));
     if (s == "42P07" || s == "42701" || s == "42710")
         raise(dberr::ObjectExists, QStringLiteral("Object already exists: %1").arg(ctx));
+    // An unknown function is bad SQL as on the file; an operator that does
+    // not exist for the two types is the engine's type mismatch.
+    if (s == "42883" && lastMessage.startsWith(QLatin1String("function ")))
+        raise(err::SqlExpression, QStringLiteral("Undefined function in expression: %1").arg(ctx));
     if (s == "22P02" || s == "42804" || s == "42883" || s == "22003")
         raise(dberr::TypeConversion, QStringLiteral("Data type mismatch: %1").arg(ctx));
     if (s == "22012")

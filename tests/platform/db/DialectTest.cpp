@@ -229,7 +229,7 @@ TEST_P(DialectDb, NextFreeArticleNumber)
 
 TEST_P(DialectDb, Functions)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
+    VTR_SERVER_MISSING("the test clock (setClock) for Date(), Time() and Now() evaluated by the server");
     const struct {
         const char *expr;
         QVariant expected;
@@ -297,7 +297,6 @@ TEST_P(DialectDb, Functions)
 
 TEST_P(DialectDb, FunctionErrorsCarryRunTimeNumbers)
 {
-    VTR_SERVER_MISSING("the server dialect (LIKE on the German collation, the Jet functions, #date# literals)");
     const struct {
         const char *expr;
         int number;
