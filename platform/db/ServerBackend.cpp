@@ -107,6 +107,7 @@ public:
     }
     int step() override;
     void prepareAgain();
+    PGresult *runGuarded(const char *const *values, int n);
     QHash<QString, QString> labels; // folded name -> as the statement wrote it
     bool started() const override { return m_result != nullptr; }
     void reset() override
@@ -364,14 +365,11 @@ int ServerCursor::step()
     // file, instead of spoiling the whole transaction.
     const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
     for (int attempt = 0;; ++attempt) {
-        if (guarded)
-            PQclear(PQexec(pg, "SAVEPOINT vtr_stmt"));
-        PGresult *res = PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(), nullptr,
-                                       nullptr, 0);
+        PGresult *res = guarded ? runGuarded(values.constData(), int(values.size()))
+                                : PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(),
+                                                 nullptr, nullptr, 0);
         const ExecStatusType st = PQresultStatus(res);
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            if (guarded)
-                PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
             m_c->lastCount = QByteArray(PQcmdTuples(res)).toInt();
             m_result = res;
             m_row = 0;
@@ -384,7 +382,7 @@ int ServerCursor::step()
         }
         m_c->noteError(res);
         PQclear(res);
-        if (guarded) {
+        if (guarded && PQtransactionStatus(pg) == PQTRANS_INERROR) {
             PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_stmt"));
             PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
         }
@@ -411,6 +409,61 @@ int ServerCursor::step()
         }
         return kServerError;
     }
+}
+
+// SAVEPOINT, the statement and RELEASE in one round trip (a pipeline); on
+// a failure of the statement the transaction is left in error for the
+// caller to roll back to the savepoint.
+PGresult *ServerCursor::runGuarded(const char *const *values, int n)
+{
+    PGconn *pg = m_c->pg;
+    if (PQenterPipelineMode(pg) != 1) {
+        PQclear(PQexec(pg, "SAVEPOINT vtr_stmt"));
+        PGresult *res = PQexecPrepared(pg, m_name.constData(), n, values, nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+            PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
+        return res;
+    }
+    PQsendQueryParams(pg, "SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(pg, m_name.constData(), n, values, nullptr, nullptr, 0);
+    PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(pg);
+    PGresult *statement = nullptr;
+    PGresult *firstError = nullptr;
+    for (int query = 0; query < 3 && PQstatus(pg) == CONNECTION_OK; ++query) {
+        while (PGresult *r = PQgetResult(pg)) {
+            if (query == 1 && !statement) {
+                statement = r;
+                continue;
+            }
+            if (!firstError && PQresultStatus(r) == PGRES_FATAL_ERROR)
+                firstError = r;
+            else
+                PQclear(r);
+        }
+    }
+    for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) { // up to the sync point
+        PGresult *r = PQgetResult(pg);
+        if (!r) {
+            ++idle;
+            continue;
+        }
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(pg);
+    if (!statement || PQresultStatus(statement) == PGRES_PIPELINE_ABORTED) {
+        // The savepoint itself failed (or the session is gone): its error tells.
+        if (statement)
+            PQclear(statement);
+        return firstError ? firstError : PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    }
+    if (firstError)
+        PQclear(firstError);
+    return statement;
 }
 
 void ServerCursor::prepareAgain()
