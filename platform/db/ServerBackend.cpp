@@ -75,6 +75,14 @@ QString numberPlaceholders(const QString &sql)
     return out + sql.mid(at);
 }
 
+// A statement that only reads.
+bool isRead(const QString &sql)
+{
+    static const QRegularExpression reads(QStringLiteral("^\\s*\\(?\\s*(SELECT|WITH|VALUES|SHOW)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return reads.match(sql).hasMatch();
+}
+
 bool isServerBusyState(const QByteArray &state)
 {
     return state == "40001" || state == "40P01" || state == "55P03" || state == "55006";
@@ -298,9 +306,7 @@ ServerCursor::~ServerCursor()
 void ServerCursor::describe(PGresult *desc)
 {
     m_params.resize(PQnparams(desc));
-    static const QRegularExpression reads(QStringLiteral("^\\s*\\(?\\s*(SELECT|WITH|VALUES|SHOW)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    m_readOnly = reads.match(m_sql).hasMatch();
+    m_readOnly = isRead(m_sql);
     static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"), QRegularExpression::CaseInsensitiveOption);
     m_returnsId = m_sql.contains(QLatin1String(kRowid)) && returning.match(m_sql).hasMatch() && !m_readOnly;
     bool rowidSeen = false;
@@ -562,9 +568,7 @@ std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bo
     requireOpen();
     // A write after the server ended the transaction (a lost session
     // cannot even prepare): 3246, as on the file.
-    static const QRegularExpression reads(QStringLiteral("^\\s*\\(?\\s*(SELECT|WITH|VALUES|SHOW)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (txDepth > 0 && !reads.match(given).hasMatch())
+    if (txDepth > 0 && !isRead(given))
         requireWritable();
     QString sql = numberPlaceholders(given.trimmed());
     while (sql.endsWith(u';'))
