@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Events.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QDate>
 #include <QDir>
