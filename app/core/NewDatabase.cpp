@@ -1,4 +1,6 @@
 #include "app/core/NewDatabase.h"
+
+#include "app/core/DatabaseLocation.h"
 #include "app/core/PinHash.h"
 
 #include "platform/base/AppError.h"
@@ -189,14 +191,32 @@ NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &
                                             const NewShopDatabaseOptions &options)
 {
     NewShopDatabaseResult result;
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+    const QString pin = options.administratorPin.isEmpty() ? RandomPin() : options.administratorPin;
+    if (IsServerLocation(path)) {
+        // The server's administrator makes the database; the program fills
+        // it, all in one transaction, unless it holds tables already.
+        Database db = Database::open(path, vtr::db::OpenOptions{true, false, password});
+        if (!db.tableNames().isEmpty())
+            return result;
+        {
+            vtr::db::Transaction tx(db);
+            for (const TableSpec &table : currentSchema())
+                createTable(db, table, today);
+            ensureLookupIndexes(db);
+            insertDeliveredRows(db, pin);
+            tx.commit();
+        }
+        result.created = true;
+        result.administratorPin = pin;
+        return result;
+    }
     if (QFileInfo::exists(path)) {
         Database existing = Database::open(path, vtr::db::OpenOptions{false, true, password});
         existing.close();
         return result;
     }
 
-    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
-    const QString pin = options.administratorPin.isEmpty() ? RandomPin() : options.administratorPin;
     const QString temp = path + QStringLiteral(".new");
     removeDatabaseFiles(temp);
     try {
@@ -227,16 +247,17 @@ int CreateNewShopDatabaseCommand(const QString &path, const QString &password, Q
                                  QTextStream &err)
 {
     try {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!IsServerLocation(path))
+            QDir().mkpath(QFileInfo(path).absolutePath());
         const NewShopDatabaseResult r = CreateNewShopDatabase(path, password);
         if (r.created) {
-            out << "Neue Datenbank angelegt: " << path << '\n'
+            out << "Neue Datenbank angelegt: " << ShownLocation(path) << '\n'
                 << "Anmeldung als \"" << AdministratorName << "\" mit der PIN " << r.administratorPin << '\n';
         }
         out.flush();
         return 0;
     } catch (const vtr::AppError &e) {
-        err << "Die Datenbank " << path << " konnte nicht angelegt werden (" << e.number() << "): "
+        err << "Die Datenbank " << ShownLocation(path) << " konnte nicht angelegt werden (" << e.number() << "): "
             << e.description() << '\n';
         err.flush();
         return 1;

@@ -58,7 +58,7 @@ QString DataFolder(const CSystem &system, const QString &programFolder)
 
 QString DatabaseFile(const QString &dataFolder)
 {
-    return ShopDatabasePath(dataFolder);
+    return core::ShopDatabaseFile(dataFolder);
 }
 
 QString DatabasePassword(const QString &programFolder)
