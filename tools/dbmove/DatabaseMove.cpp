@@ -315,6 +315,22 @@ Comparison CompareDatabases(Database &source, Database &target, bool checkTarget
     return result;
 }
 
+Comparison CopyAndCompare(Database &source, Database &target, bool replaceTarget,
+                          const std::function<void(const QString &table, qint64 rows)> &progress)
+{
+    vtr::db::Transaction tx(target);
+    if (replaceTarget)
+        for (const QString &table : target.tableNames())
+            target.deleteTableDef(table);
+    CopyDatabase(source, target, progress);
+    Comparison c = CompareDatabases(source, target, !core::IsServerLocation(target.path()));
+    if (c.equal())
+        tx.commit();
+    else
+        tx.rollback();
+    return c;
+}
+
 namespace {
 
 struct Target {
@@ -419,12 +435,10 @@ int MoveCommand(const QStringList &arguments, const QString &programFolder, QTex
     }
     int code = 0;
     try {
-        vtr::db::Transaction tx(target.db);
-        CopyDatabase(source, target.db, [&](const QString &table, qint64 rows) {
+        const Comparison c = CopyAndCompare(source, target.db, false, [&](const QString &table, qint64 rows) {
             out << "  " << table << ": " << rows << " Zeilen kopiert\n";
             out.flush();
         });
-        const Comparison c = CompareDatabases(source, target.db, !core::IsServerLocation(to));
         out << "Vergleich:\n";
         for (const TableComparison &t : c.tables) {
             out << "  " << t.table << ": " << t.sourceRows << " / " << t.targetRows << " Zeilen, "
@@ -433,11 +447,9 @@ int MoveCommand(const QStringList &arguments, const QString &programFolder, QTex
         for (const QString &name : c.onlyInTarget)
             out << "  " << name << ": nur im Ziel\n";
         if (c.equal()) {
-            tx.commit();
             out << "Ergebnis: Alle " << c.tables.size()
                 << " Tabellen stimmen überein. Die Datenbank wurde verschoben.\n";
         } else {
-            tx.rollback();
             out << "Ergebnis: " << c.differingTables() + c.onlyInTarget.size()
                 << " Tabellen stimmen nicht überein. Im Ziel wurde nichts gespeichert.\n";
             code = 3;

@@ -57,6 +57,15 @@ struct Comparison {
 Comparison CompareDatabases(vtr::db::Database &source, vtr::db::Database &target,
                             bool checkTargetAutoNumbers = true);
 
+// Copies `source` into `target` and compares them, all in one transaction
+// on `target` that is committed only when they compare equal (otherwise
+// rolled back: the target stays as it was). `replaceTarget` first drops
+// every table of `target` inside that transaction (a restore); without it
+// a target with tables is refused (3010). Returns the comparison; errors of
+// the layer are thrown with nothing committed.
+Comparison CopyAndCompare(vtr::db::Database &source, vtr::db::Database &target, bool replaceTarget,
+                          const std::function<void(const QString &table, qint64 rows)> &progress = {});
+
 // The program: "dbmove QUELLE ZIEL", each a database file or a server
 // address "postgresql://benutzer@host[:port]/datenbank". Passwords come from
 // the key store of `programFolder` or from `ask`, never from the command
