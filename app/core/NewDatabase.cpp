@@ -187,6 +187,22 @@ QStringList describeSchema(const Database &db)
     return lines;
 }
 
+namespace {
+
+// The tables of the current layout, the lookup indexes and the delivered
+// rows, in one transaction.
+void fillNewShopDatabase(Database &db, const QDate &today, const QString &pin)
+{
+    vtr::db::Transaction tx(db);
+    for (const TableSpec &table : currentSchema())
+        createTable(db, table, today);
+    ensureLookupIndexes(db);
+    insertDeliveredRows(db, pin);
+    tx.commit();
+}
+
+} // namespace
+
 NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &password,
                                             const NewShopDatabaseOptions &options)
 {
@@ -199,14 +215,7 @@ NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &
         Database db = Database::open(path, vtr::db::OpenOptions{true, false, password});
         if (!db.tableNames().isEmpty())
             return result;
-        {
-            vtr::db::Transaction tx(db);
-            for (const TableSpec &table : currentSchema())
-                createTable(db, table, today);
-            ensureLookupIndexes(db);
-            insertDeliveredRows(db, pin);
-            tx.commit();
-        }
+        fillNewShopDatabase(db, today, pin);
         result.created = true;
         result.administratorPin = pin;
         return result;
@@ -221,14 +230,7 @@ NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &
     removeDatabaseFiles(temp);
     try {
         Database db = Database::create(temp, password);
-        {
-            vtr::db::Transaction tx(db);
-            for (const TableSpec &table : currentSchema())
-                createTable(db, table, today);
-            ensureLookupIndexes(db);
-            insertDeliveredRows(db, pin);
-            tx.commit();
-        }
+        fillNewShopDatabase(db, today, pin);
         db.close();
         if (!QFile::rename(temp, path))
             throw vtr::AppError(vtr::err::PermissionDenied, QStringLiteral("CreateNewShopDatabase"),
