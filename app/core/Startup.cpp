@@ -54,7 +54,7 @@ void openDatabaseStandIn()
     if (G().DBPfad == QLatin1String("/") || !dir.exists())
         throw AppError(err::DbFileNotFound, QStringLiteral("DAO.Workspace"),
                        QStringLiteral("Die Datei '%1' konnte nicht gefunden werden.")
-                           .arg(G().DBPfad + QStringLiteral("VTRNTLRA.mdb")));
+                           .arg(core::ShopDatabaseFile(G().DBPfad)));
 }
 
 // Start-up's own run: the splash window and the steps in their order.
