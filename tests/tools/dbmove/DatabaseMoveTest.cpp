@@ -178,6 +178,41 @@ INSTANTIATE_TEST_SUITE_P(Routes, DatabaseMoveTest,
                                                                     : std::string("FileToServerToFile");
                          });
 
+// A source file of another installation: its password is asked (again
+// after a wrong one) and not kept; the new target gets this installation's
+// key. With the key store knowing the password nothing is asked.
+TEST_P(DatabaseMoveTest, AsksThePasswordOfAFileThisInstallationDoesNotKnow)
+{
+    if (GetParam() != Route::FileToFile)
+        GTEST_SKIP() << "a question of the file form";
+    QTemporaryDir other;
+    const QString foreign = other.filePath(QStringLiteral("VTRNTLRA.mdb"));
+    ASSERT_TRUE(vtr::core::CreateNewShopDatabase(foreign, QStringLiteral("fremder schlüssel")).created);
+    const QString target = dataDir.filePath(QStringLiteral("neu.mdb"));
+    QStringList asked;
+    QList<bool> afterWrong;
+    QStringList answers{QStringLiteral("falsch"), QStringLiteral("fremder schlüssel")};
+    Outcome r;
+    QTextStream out(&r.out), err(&r.err);
+    r.code = MoveCommand({foreign, target}, appPath, out, err, [&](const QString &prompt, bool wrong) {
+        asked << prompt;
+        afterWrong << wrong;
+        return answers.isEmpty() ? std::optional<QString>() : std::optional<QString>(answers.takeFirst());
+    });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(afterWrong, (QList<bool>{false, true}));
+    EXPECT_TRUE(asked.value(0).contains(QStringLiteral("mit einem Kennwort geschützt"))) << asked.value(0).toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("fremder")) || r.err.contains(QStringLiteral("fremder")));
+    EXPECT_TRUE(Database::open(target, false, true, key).isEncrypted());
+    EXPECT_FALSE(vtr::core::ReadDatabasePasswords(appPath).current == QStringLiteral("fremder schlüssel"));
+
+    asked.clear();
+    const Outcome again = move(source, dataDir.filePath(QStringLiteral("noch.mdb")));
+    EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
 // Calls the tool refuses before it touches anything.
 TEST(DatabaseMoveCall, RefusesWrongCallsAndLeavesNoTarget)
 {
