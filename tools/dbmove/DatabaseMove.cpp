@@ -448,7 +448,7 @@ int MoveCommand(const QStringList &arguments, const QString &programFolder, QTex
             out << "  " << name << ": nur im Ziel\n";
         if (c.equal()) {
             out << "Ergebnis: Alle " << c.tables.size()
-                << " Tabellen stimmen überein. Die Datenbank wurde verschoben.\n";
+                << " Tabellen stimmen überein. Die Datenbank wurde übertragen; die Quelle bleibt, wie sie war.\n";
         } else {
             out << "Ergebnis: " << c.differingTables() + c.onlyInTarget.size()
                 << " Tabellen stimmen nicht überein. Im Ziel wurde nichts gespeichert.\n";
