@@ -190,9 +190,10 @@ qint64 NextAutoNumber(Database &db, const QString &table, const QString &field)
     return next;
 }
 
-void CopyDatabase(Database &source, Database &target,
-                  const std::function<void(const QString &table, qint64 rows)> &progress)
+NextNumbers CopyDatabase(Database &source, Database &target,
+                         const std::function<void(const QString &table, qint64 rows)> &progress)
 {
+    NextNumbers next;
     if (!target.tableNames().isEmpty())
         throw AppError(vtr::db::dberr::ObjectExists, Source,
                        QStringLiteral("Die Zieldatenbank %1 enthält bereits Tabellen. Eine Datenbank wird nur in "
@@ -235,13 +236,15 @@ void CopyDatabase(Database &source, Database &target,
             ++rows;
         }
         rs.close();
-        if (counter)
-            continueAutoNumber(target, table, fields, *counter, NextAutoNumber(source, table, counter->name()),
-                               highest);
+        if (counter) {
+            next.insert(table, NextAutoNumber(source, table, counter->name()));
+            continueAutoNumber(target, table, fields, *counter, next.value(table), highest);
+        }
         if (progress)
             progress(table, rows);
     }
     core::ensureLookupIndexes(target);
+    return next;
 }
 
 bool Comparison::equal() const
@@ -254,7 +257,8 @@ int Comparison::differingTables() const
     return int(std::count_if(tables.begin(), tables.end(), [](const TableComparison &t) { return !t.equal(); }));
 }
 
-Comparison CompareDatabases(Database &source, Database &target, bool checkTargetAutoNumbers)
+Comparison CompareDatabases(Database &source, Database &target, bool checkAutoNumbers,
+                            const NextNumbers *sourceNext)
 {
     Comparison result;
     QStringList tables = source.tableNames();
@@ -300,8 +304,10 @@ Comparison CompareDatabases(Database &source, Database &target, bool checkTarget
             t.rowsEqual = t.sourceRows == t.targetRows;
         }
         const Field *counter = autoNumberField(fields);
-        if (t.definitionEqual && counter && checkTargetAutoNumbers) {
-            const qint64 x = NextAutoNumber(source, table, counter->name());
+        if (t.definitionEqual && counter && checkAutoNumbers) {
+            const qint64 x = sourceNext && sourceNext->contains(table)
+                                 ? sourceNext->value(table)
+                                 : NextAutoNumber(source, table, counter->name());
             const qint64 y = NextAutoNumber(target, table, counter->name());
             if (x != y) {
                 t.autoNumberEqual = false;
@@ -322,8 +328,8 @@ Comparison CopyAndCompare(Database &source, Database &target, bool replaceTarget
     if (replaceTarget)
         for (const QString &table : target.tableNames())
             target.deleteTableDef(table);
-    CopyDatabase(source, target, progress);
-    Comparison c = CompareDatabases(source, target, !core::IsServerLocation(target.path()));
+    const NextNumbers next = CopyDatabase(source, target, progress);
+    Comparison c = CompareDatabases(source, target, !core::IsServerLocation(target.path()), &next);
     if (c.equal())
         tx.commit();
     else

@@ -2,6 +2,7 @@
 #include "app/core/DatabaseLocation.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,12 +26,17 @@ namespace vtr::dbmove {
 // stays as it was; a server's sequence may skip the number peeked.
 qint64 NextAutoNumber(vtr::db::Database &db, const QString &table, const QString &field);
 
+// The next AutoNumber of each table that has one, by table name.
+using NextNumbers = QHash<QString, qint64>;
+
 // Makes every table of `source` in `target` and copies every row; the
 // AutoNumbers continue as in the source. Runs inside the caller's
 // transaction on `target`. `progress` hears each table with its row count.
-// Refuses a target that holds tables (AppError 3010, German text).
-void CopyDatabase(vtr::db::Database &source, vtr::db::Database &target,
-                  const std::function<void(const QString &table, qint64 rows)> &progress = {});
+// Refuses a target that holds tables (AppError 3010, German text). Returns
+// the source's next numbers it carried over (peeked once: a server source
+// may skip them).
+NextNumbers CopyDatabase(vtr::db::Database &source, vtr::db::Database &target,
+                         const std::function<void(const QString &table, qint64 rows)> &progress = {});
 
 struct TableComparison {
     QString table;
@@ -51,11 +57,13 @@ struct Comparison {
 };
 
 // Compares table by table: the definition, the row count, every value of
-// every row (rows in any order), and, unless `checkTargetAutoNumbers` is
-// false, the next AutoNumber (a server target is not peeked: that would
-// use up a number).
-Comparison CompareDatabases(vtr::db::Database &source, vtr::db::Database &target,
-                            bool checkTargetAutoNumbers = true);
+// every row (rows in any order), and, unless `checkAutoNumbers` is false,
+// the next AutoNumber: the target's peeked, the source's from
+// `sourceNext` when given (a copy's result; peeking a server again would
+// give the number after) or peeked. Callers do not peek a server target:
+// that would use up its next number.
+Comparison CompareDatabases(vtr::db::Database &source, vtr::db::Database &target, bool checkAutoNumbers = true,
+                            const NextNumbers *sourceNext = nullptr);
 
 // Copies `source` into `target` and compares them, all in one transaction
 // on `target` that is committed only when they compare equal (otherwise

@@ -48,7 +48,8 @@ TEST_F(ServerMaintenance, BackupIsAComparedFileAndRestoreBringsTheServerBack)
     {
         Database file = Database::open(backup, false, false, password); // the installation's key
         Database db = openServer();
-        EXPECT_TRUE(vtr::dbmove::CompareDatabases(db, file, true).equal());
+        // Without the AutoNumbers: peeking the server again would give the number after.
+        EXPECT_TRUE(vtr::dbmove::CompareDatabases(db, file, false).equal());
     }
     openServer().execute(QStringLiteral("DELETE FROM Artikel"));
     work.Restore(backup);
