@@ -2,6 +2,7 @@
 
 #include "app/articles/ArtikelStore.h"
 
+#include "app/core/DatabaseLocation.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -135,7 +136,12 @@ bool frmKasse::Form_Load()
         g.SitzungRecord.Maschine = systemObject().ComputerName();
         // One open order per till: a second running till under the same
         // name on this database would share it.
-        if (!m_nameLock.acquire(db().path(), g.SitzungRecord.Maschine)) {
+        // A server database has no folder of its own: the lock lies in the
+        // data folder then, beside where the file would be.
+        const QString lockBase = vtr::core::IsServerLocation(db().path())
+                                     ? vtr::core::ShopDatabaseFile(g.DBPfad)
+                                     : db().path();
+        if (!m_nameLock.acquire(lockBase, g.SitzungRecord.Maschine)) {
             if (!m_nameLock.error().isEmpty())
                 throw vtr::AppError(3050, objectName(),
                                     QStringLiteral("Die Sperrdatei der Kasse kann nicht angelegt werden: ")
