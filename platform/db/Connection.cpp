@@ -577,6 +577,21 @@ void Connection::openHandle()
     catalogueReady = false;
 }
 
+// A write inside a transaction whose table has triggers (the Currency
+// rounding) and which may be aborted by a check keeps a statement journal,
+// encrypted page by page in this engine, so that an abort can undo the
+// statement alone. A write of one row that fails (FAIL) before writing
+// anything needs none: its checks come before the row is written, and the
+// rounding trigger after it only rounds.
+void addConflictClause(QString &sql, const char *clause)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (m.hasMatch())
+        sql.insert(m.capturedEnd(1), u' ' + QLatin1String(clause));
+}
+
 Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool skipFailingRows)
 {
     requireOpen();
@@ -592,13 +607,10 @@ Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool s
     }
     TranslateInfo info;
     QString sql = translate(jetSql, &info, injectRowid);
-    if (skipFailingRows) {
-        static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        const auto m = re.match(sql);
-        if (m.hasMatch())
-            sql.insert(m.capturedEnd(1), QStringLiteral(" OR IGNORE"));
-    }
+    if (skipFailingRows)
+        addConflictClause(sql, "OR IGNORE");
+    else if (info.singleRowInsert)
+        addConflictClause(sql, "OR FAIL"); // see addConflictClause
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
     const char *tail = nullptr;

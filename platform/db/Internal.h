@@ -23,9 +23,14 @@ struct TranslateInfo {
     QString singleTable; // the table of a plain single-table SELECT, unquoted
     QString tableRef;    // how the statement names it (alias or table token)
     QString fetchSql;    // its columns of one row by rowid (empty when that cannot be had)
+    bool singleRowInsert = false; // INSERT ... VALUES with one row of values
     int paramCount = 0;
 };
 QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
+
+// "INSERT" or "UPDATE" at the start of `sql` (no conflict clause yet) gets
+// the engine's conflict clause `clause` ("OR IGNORE", "OR FAIL").
+void addConflictClause(QString &sql, const char *clause);
 
 // compareGerman on the engine's UTF-8 texts.
 // jetLike on texts that are ASCII only, byte by byte.

@@ -799,11 +799,17 @@ JET_FN(fnConvert)
     }
 }
 
+// The rounding triggers' function. A value beyond the Currency range has
+// no places to round and stays as it is (reading it back raises the
+// overflow): an error here would end the trigger after its row was written.
 JET_FN(fnRound4)
 {
     UNUSED_ARGS;
-    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
-        return sqlite3_result_double(ctx, round4(sqlite3_value_double(argv[0])));
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(argv[0]);
+        if (std::fabs(d) < 922337203685477.0)
+            return sqlite3_result_double(ctx, round4(d));
+    }
     sqlite3_result_value(ctx, argv[0]);
 }
 

@@ -1039,6 +1039,18 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     for (const Node &n : nodes)
         if (n.group || n.tok.kind != Tok::Space)
             sig.append(&n);
+    // INSERT ... VALUES (...) of one row: no row of it is written before
+    // its checks have passed.
+    info->singleRowInsert = false;
+    if (sig.size() >= 4 && isWord(*sig[0], "insert") && isWord(*sig[1], "into")) {
+        qsizetype end = sig.size();
+        while (end > 0 && isOp(*sig[end - 1], ";"))
+            --end;
+        bool select = false;
+        for (qsizetype k = 2; k < end; ++k)
+            select = select || isWord(*sig[k], "select");
+        info->singleRowInsert = !select && end >= 4 && sig[end - 1]->group && isWord(*sig[end - 2], "values");
+    }
     if (sig.isEmpty() || !isWord(*sig[0], "select"))
         return;
     info->isSelect = true;
