@@ -318,3 +318,35 @@ TEST_F(Schema, EveryWriterStoresCurrencyWithFourPlaces)
     EXPECT_EQ(db.execute("UPDATE T SET Betrag = 0.12345 WHERE Name = 'gross'"), 1);
     EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = 'gross'"), QVariant(0.1234));
 }
+
+// A Date/Time column reads its stored texts as a date, a time or both, and
+// any other text (an impossible day, a stray character) as the text itself.
+TEST_F(Schema, DateColumnsReadTheirStoredForms)
+{
+    makeTable("T", {Field("ID", FieldType::Long), Field("Wann", FieldType::Date)});
+    const struct {
+        const char *stored;
+        QVariant read;
+    } cases[] = {
+        {"2005-03-01", QDate(2005, 3, 1)},
+        {"14:30:15", QTime(14, 30, 15)},
+        {"2005-03-01 14:30:15", QDateTime(QDate(2005, 3, 1), QTime(14, 30, 15))},
+        {"2024-02-29 00:00:01", QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1))},
+        {"2005-02-30", QStringLiteral("2005-02-30")},
+        {"0000-01-01", QStringLiteral("0000-01-01")},
+        {"25:00:00", QStringLiteral("25:00:00")},
+        {"2005-03-01T14:30:15", QStringLiteral("2005-03-01T14:30:15")},
+        {"2005-03-0x", QStringLiteral("2005-03-0x")},
+        {"12:3a:00", QStringLiteral("12:3a:00")},
+    };
+    int id = 0;
+    for (const auto &c : cases)
+        db.execute("INSERT INTO T (ID, Wann) VALUES (?, ?)", {++id, QString::fromLatin1(c.stored)});
+    Recordset rs = db.openRecordset("SELECT Wann FROM T ORDER BY ID", RecordsetType::Snapshot);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.value("Wann"), c.read);
+        rs.moveNext();
+    }
+}
