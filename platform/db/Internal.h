@@ -35,6 +35,12 @@ void addConflictClause(QString &sql, const char *clause);
 // compareGerman on the engine's UTF-8 texts.
 // jetLike on texts that are ASCII only, byte by byte.
 bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize);
+// 0: the text is ASCII; 1: valid UTF-8 within the Basic Multilingual Plane;
+// 2: anything else.
+int utf8Form(const unsigned char *text, qsizetype size);
+// jetLike on a text of form 1 (see utf8Form) and an ASCII pattern, as the
+// UTF-16 form would match.
+bool jetLikeUtf8(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize);
 int compareGermanUtf8(const void *a, int na, const void *b, int nb);
 
 // Registers the collation, LIKE and the Jet functions on a connection.

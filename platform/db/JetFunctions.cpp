@@ -746,9 +746,11 @@ JET_FN(fnLike)
     if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && pattern->ascii) {
         const auto *v = sqlite3_value_text(argv[1]);
         const int n = sqlite3_value_bytes(argv[1]);
-        match = asciiOnly(v, n) ? jetLikeAscii(reinterpret_cast<const char *>(v), n, pattern->bytes.constData(),
-                                               pattern->bytes.size())
-                                : jetLike(argText(argv[1]), pattern->text);
+        const int form = utf8Form(v, n);
+        const char *value = reinterpret_cast<const char *>(v);
+        match = form == 0   ? jetLikeAscii(value, n, pattern->bytes.constData(), pattern->bytes.size())
+                : form == 1 ? jetLikeUtf8(value, n, pattern->bytes.constData(), pattern->bytes.size())
+                            : jetLike(argText(argv[1]), pattern->text);
     } else {
         match = jetLike(textOf(argv[1]), pattern->text);
     }
