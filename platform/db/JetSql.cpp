@@ -284,6 +284,16 @@ bool likeAt(const Value &v, qsizetype vi, const Pattern &p, qsizetype pi)
                 pi = p.next(pi);
             if (pi == p.size())
                 return true;
+            const char16_t nc = p.at(pi);
+            if (nc != u'?' && nc != u'#' && nc != u'[') {
+                // A plain character next: only where the value has it can
+                // the rest match.
+                const char16_t want = foldChar(nc);
+                for (qsizetype k = vi; k < v.size(); k = v.next(k))
+                    if (foldChar(v.at(k)) == want && likeAt(v, k, p, pi))
+                        return true;
+                return false;
+            }
             for (qsizetype k = vi;; k = v.next(k)) {
                 if (likeAt(v, k, p, pi))
                     return true;

@@ -330,7 +330,8 @@ TEST_F(DialectDb, LikeInSqlMatchesAsJetLikeForEveryKindOfText)
     ASSERT_EQ(sqlite3_exec(h, "INSERT INTO A (ID, V) VALUES (99, CAST(x'41c3' AS TEXT))", nullptr, nullptr, nullptr),
               SQLITE_OK); // cut in the middle of a character
     for (const char *p : {"*mer 1*", "*12*", "gr?sse", "gr??e", "*[a-c]*", "*[!a-z]", "*#*", "*x?", "K*", "k*n",
-                          "?", "??", "a?b", "*", "", "*[*", "[[]a]", "Ma? *", "*ö*", "GRÖ*", "*€*", "日*"}) {
+                          "?", "??", "a?b", "*", "", "*[*", "[[]a]", "Ma? *", "*ö*", "GRÖ*", "*€*", "日*", "*kelvin",
+                          "*ELVIN", "**sse", "*s*e", "*ß*"}) {
         const QString pattern = QString::fromUtf8(p);
         QStringList expected;
         for (const QString &v : values)
