@@ -804,15 +804,30 @@ JET_FN(fnConvert)
 // The rounding triggers' function. A value beyond the Currency range has
 // no places to round and stays as it is (reading it back raises the
 // overflow): an error here would end the trigger after its row was written.
+constexpr double kCurrencyLimit = 922337203685477.0;
+
 JET_FN(fnRound4)
 {
     UNUSED_ARGS;
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(argv[0]);
-        if (std::fabs(d) < 922337203685477.0)
+        if (std::fabs(d) < kCurrencyLimit)
             return sqlite3_result_double(ctx, round4(d));
     }
     sqlite3_result_value(ctx, argv[0]);
+}
+
+// vtr_unrounded(a, b, ...): 1 when vtr_round4 would change any of them.
+JET_FN(fnUnrounded)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_FLOAT)
+            continue;
+        const double d = sqlite3_value_double(argv[i]);
+        if (std::fabs(d) < kCurrencyLimit && round4(d) != d)
+            return sqlite3_result_int(ctx, 1);
+    }
+    sqlite3_result_int(ctx, 0);
 }
 
 int collateGerman(void *, int n1, const void *s1, int n2, const void *s2)
@@ -871,6 +886,7 @@ void registerJetFunctions(sqlite3 *db)
         {"jet_mod", 2, fnMod, true},
         {"like", 2, fnLike, true},            {"like", 3, fnLike, true},
         {"vtr_convert", 2, fnConvert, true}, {"vtr_round4", 1, fnRound4, true},
+        {"vtr_unrounded", -1, fnUnrounded, true},
     };
     for (const Fn &f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

@@ -252,7 +252,9 @@ TEST_F(Schema, EveryWriterStoresCurrencyWithFourPlaces)
     makeTable("T", {text("Name", 10), Field("Betrag", FieldType::Currency), Field("Menge", FieldType::Double)});
     db.execute("CREATE UNIQUE INDEX ix_t_name ON T (Name)");
     auto *h = static_cast<sqlite3 *>(db.nativeHandle());
-    const auto raw = [&](const char *sql) { ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    const auto raw = [&](const QByteArray &sql) {
+        ASSERT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.constData();
+    };
     const auto addNew = [&](const QString &name, double v) {
         Recordset rs = db.openRecordset("SELECT * FROM T WHERE Name = ''");
         rs.addNew();
@@ -281,9 +283,23 @@ TEST_F(Schema, EveryWriterStoresCurrencyWithFourPlaces)
          0.3333, 0.6667},
         {"recordset", [&] { addNew("recordset", 3.00035); }, [&] { edit("recordset", 4.00045); }, 3.0004, 4.0004},
     };
-    for (const bool inTransaction : {false, true}) {
+    // A database made before the rounding had one trigger per column for
+    // inserts too: it keeps the guarantee.
+    const auto earlierTriggers = [&] {
+        raw("DROP TRIGGER vtr_cur_T_0i");
+        raw("DROP TRIGGER vtr_cur_T_0u");
+        for (const char *kind : {"INSERT", "UPDATE OF Betrag"})
+            raw(QByteArray("CREATE TRIGGER \"vtr_cur_T_0") + (kind[0] == 'I' ? "i" : "u") + "\" AFTER " + kind
+                + " ON T WHEN typeof(new.Betrag) = 'real' AND new.Betrag <> vtr_round4(new.Betrag) BEGIN UPDATE T SET "
+                  "Betrag = vtr_round4(Betrag) WHERE rowid = new.rowid; END");
+    };
+    for (const int pass : {0, 1, 2, 3}) {
+        const bool inTransaction = pass % 2 == 1;
+        if (pass == 2)
+            earlierTriggers();
         for (const auto &w : writers) {
-            SCOPED_TRACE(std::string(w.name) + (inTransaction ? " in a transaction" : ""));
+            SCOPED_TRACE(std::string(w.name) + (inTransaction ? " in a transaction" : "")
+                         + (pass >= 2 ? ", earlier triggers" : ""));
             db.execute("DELETE FROM T");
             if (inTransaction)
                 db.beginTrans();
