@@ -140,11 +140,23 @@ JET_FN(fnCDbl)
         sqlite3_result_double(ctx, d);
 }
 
+// Magnitudes from here on are outside the Currency range (2^63 / 10^4).
+constexpr double kCurrencyLimit = 922337203685477.0;
+
+// Beyond the Currency range CCur overflows, as CLng does beyond its own.
+bool currencyRange(sqlite3_context *ctx, double d)
+{
+    if (std::fabs(d) < kCurrencyLimit)
+        return true;
+    fail(ctx, err::Overflow, "Overflow");
+    return false;
+}
+
 JET_FN(fnCCur)
 {
     UNUSED_ARGS;
     double d = 0;
-    if (number(ctx, argv[0], d))
+    if (number(ctx, argv[0], d) && currencyRange(ctx, d))
         sqlite3_result_double(ctx, round4(d));
 }
 
@@ -795,7 +807,10 @@ JET_FN(fnConvert)
             return fail(ctx, err::Overflow, "Overflow");
         return sqlite3_result_int64(ctx, qint64(r));
     }
-    case FieldType::Currency: return sqlite3_result_double(ctx, round4(d));
+    case FieldType::Currency:
+        if (currencyRange(ctx, d))
+            sqlite3_result_double(ctx, round4(d));
+        return;
     case FieldType::Single: return sqlite3_result_double(ctx, double(float(d)));
     default: return sqlite3_result_double(ctx, d);
     }
@@ -804,7 +819,6 @@ JET_FN(fnConvert)
 // The rounding triggers' function. A value beyond the Currency range has
 // no places to round and stays as it is (reading it back raises the
 // overflow): an error here would end the trigger after its row was written.
-constexpr double kCurrencyLimit = 922337203685477.0;
 
 JET_FN(fnRound4)
 {

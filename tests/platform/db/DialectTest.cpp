@@ -299,6 +299,8 @@ TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
         {"CLng(Null)", vtr::err::InvalidUseOfNull},
         {"CLng('abc')", vtr::err::TypeMismatch},
         {"CInt(40000)", vtr::err::Overflow},
+        {"CCur(1e16)", vtr::err::Overflow},
+        {"CCur(-1e300)", vtr::err::Overflow},
         {"Mid('abc', 0)", vtr::err::InvalidProcedureCall},
         {"Year('kein Datum')", vtr::err::TypeMismatch},
         {"Unbekannt(1)", vtr::err::SqlExpression},
