@@ -279,19 +279,30 @@ void frmKasse::fillList()
     rsBestellung.requery();
 
     const GlobalData &g = G();
-    while (!rsBestellung.eof()) {
-        const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
-        const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
-        const vtr::Currency steuer = vtr::Currency::fromDouble(rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble());
-        addListRow(rsBestellung.value(QStringLiteral("ID")).toInt(), rsBestellung.text(QStringLiteral("ArtikelNummer")),
-                   rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
-                   vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
-                       + rsBestellung.text(QStringLiteral("Einheit")),
-                   vtr::text::vbFormat(charged, g.VKPreisFormat),
-                   BookingLineTotalText(charged, qint32(std::lround(count)), steuer, g.DecimalStellen,
-                                        g.VKPreisFormat));
-        rsBestellung.moveNext();
+    // The rows go into the list together (one insertion, not one per row);
+    // those made before a failing row still show.
+    QList<QTreeWidgetItem *> made;
+    try {
+        while (!rsBestellung.eof()) {
+            const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
+            const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
+            const vtr::Currency steuer =
+                vtr::Currency::fromDouble(rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble());
+            made << makeListRow(rsBestellung.value(QStringLiteral("ID")).toInt(),
+                                rsBestellung.text(QStringLiteral("ArtikelNummer")),
+                                rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
+                                vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
+                                    + rsBestellung.text(QStringLiteral("Einheit")),
+                                vtr::text::vbFormat(charged, g.VKPreisFormat),
+                                BookingLineTotalText(charged, qint32(std::lround(count)), steuer, g.DecimalStellen,
+                                                     g.VKPreisFormat));
+            rsBestellung.moveNext();
+        }
+    } catch (...) {
+        lvwBestellung->addTopLevelItems(made);
+        throw;
     }
+    lvwBestellung->addTopLevelItems(made);
 }
 
 void frmKasse::selectLine(QTreeWidgetItem *item)
