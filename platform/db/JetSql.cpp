@@ -1198,7 +1198,12 @@ void sortNullsFirst(QList<Node> &nodes)
         ++k;
         for (;;) {
             qsizetype e = k;
-            while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isWord(nodes[e], "limit")
+            // (TOP n has become the word " LIMIT n" by now)
+            const auto isLimit = [&](const Node &n) {
+                return !n.group && n.tok.kind == Tok::Word
+                       && n.tok.text.trimmed().startsWith(QLatin1String("limit"), Qt::CaseInsensitive);
+            };
+            while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isLimit(nodes[e])
                    && !isWord(nodes[e], "offset") && !isWord(nodes[e], "union"))
                 ++e;
             const qsizetype last = previousSignificant(nodes, e - 1);
@@ -1224,7 +1229,6 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             rewriteLevel(n.kids, false, nullptr);
     if (server()) {
         quoteServerNames(nodes);
-        sortNullsFirst(nodes);
         for (Node &n : nodes)
             if (isOp(n, "=="))
                 n.tok.text = QStringLiteral("=");
@@ -1387,6 +1391,8 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             endOperand();
         out.append(call);
         out.append(args);
+        if (server()) // operands of several collations: the result's is the text columns'
+            out.append(Node{{Tok::Word, QStringLiteral(" COLLATE %1").arg(QLatin1String(kServerCollation))}, false, {}});
         out.append(trailing);
     };
     for (qsizetype k = 0; k < nodes.size(); ++k) {
@@ -1400,8 +1406,10 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     nodes = std::move(out);
 
     rewritePrefixLikes(nodes);
-    if (server())
+    if (server()) {
         rewriteServerLikes(nodes);
+        sortNullsFirst(nodes);
+    }
 
     if (!top || !info)
         return;
