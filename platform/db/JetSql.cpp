@@ -330,7 +330,7 @@ void regexChar(QString &out, char16_t c)
     out += QChar(c);
 }
 
-// The characters that fold to `f` (f first... in code order), f included.
+// The characters that fold to `f`, `f` included, in code order.
 QList<char16_t> foldClass(char16_t f)
 {
     QList<char16_t> members{f};
