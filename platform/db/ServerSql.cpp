@@ -17,7 +17,11 @@ SELECT pg_advisory_xact_lock(7406212);
 CREATE SCHEMA IF NOT EXISTS vtr;
 -- The shop's tables live in public; "vtr" would otherwise be the first
 -- schema of a user of that name. The layer names its own objects in full.
-DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET search_path = public', current_database()); END$$;
+-- (Only the database's owner may; the backend then sets it per session.)
+DO $$BEGIN
+    EXECUTE format('ALTER DATABASE %I SET search_path = public', current_database());
+EXCEPTION WHEN insufficient_privilege THEN NULL;
+END$$;
 SELECT set_config('search_path', 'public', false);
 CREATE COLLATION IF NOT EXISTS vtr.vtr_de (provider = icu, locale = 'de-u-ks-level2', deterministic = false);
 CREATE COLLATION IF NOT EXISTS vtr.vtr_case (provider = icu, locale = 'de');
