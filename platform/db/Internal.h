@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/ServerSql.h"
 
 #include <QHash>
 #include <QString>
@@ -25,8 +26,10 @@ struct TranslateInfo {
     QString fetchSql;    // its columns of one row by rowid (empty when that cannot be had)
     bool singleRowInsert = false; // INSERT ... VALUES with one row of values
     int paramCount = 0;
+    QHash<QString, QString> labels; // server: folded name -> as the statement wrote it
 };
-QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
+QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid,
+                  SqlTarget target = SqlTarget::File);
 
 // "INSERT" or "UPDATE" at the start of `sql` (no conflict clause yet) gets
 // the engine's conflict clause `clause` ("OR IGNORE", "OR FAIL").
