@@ -148,8 +148,59 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 namespace {
 
+// Digits of `s` from `at`, `n` of them; -1 when one is no digit.
+int digitsAt(const QString &s, qsizetype at, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored forms read directly; anything else (or a value these do not
+// make valid) goes through Qt's parser below, which decides as before.
+QVariant storedDateTime(const QString &s)
+{
+    const auto date = [&](qsizetype at) {
+        if (s.at(at + 4) != u'-' || s.at(at + 7) != u'-')
+            return QDate();
+        const int y = digitsAt(s, at, 4), m = digitsAt(s, at + 5, 2), d = digitsAt(s, at + 8, 2);
+        return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+    };
+    const auto time = [&](qsizetype at) {
+        if (s.at(at + 2) != u':' || s.at(at + 5) != u':')
+            return QTime();
+        const int h = digitsAt(s, at, 2), m = digitsAt(s, at + 3, 2), sec = digitsAt(s, at + 6, 2);
+        return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+    };
+    if (s.size() == 10) {
+        const QDate d = date(0);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    if (s.size() == 8) {
+        const QTime t = time(0);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    if (s.size() == 19 && s.at(10) == u' ') {
+        const QDate d = date(0);
+        const QTime t = time(11);
+        if (d.isValid() && t.isValid()) {
+            const QDateTime dt(d, t);
+            if (dt.date() == d && dt.time() == t) // not in a gap of the local time
+                return dt;
+        }
+    }
+    return {};
+}
+
 QVariant dateFromText(const QString &s)
 {
+    if (const QVariant fast = storedDateTime(s); fast.isValid())
+        return fast;
     if (s.size() == 10 && s.at(4) == u'-') {
         const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
@@ -591,6 +642,21 @@ void FileConnection::openHandle()
     catalogueReady = false;
 }
 
+// A write inside a transaction whose table has triggers (the Currency
+// rounding) and which may be aborted by a check keeps a statement journal,
+// encrypted page by page in this engine, so that an abort can undo the
+// statement alone. A write of one row that fails (FAIL) before writing
+// anything needs none: its checks come before the row is written, and the
+// rounding trigger after it only rounds.
+void addConflictClause(QString &sql, const char *clause)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (m.hasMatch())
+        sql.insert(m.capturedEnd(1), u' ' + QLatin1String(clause));
+}
+
 Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool skipFailingRows)
 {
     requireOpen();
@@ -605,7 +671,9 @@ Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool s
         return Statement(this, p, p->stmt);
     }
     TranslateInfo info;
-    const QString sql = translateJet(jetSql, &info, injectRowid);
+    QString sql = translateJet(jetSql, &info, injectRowid);
+    if (!skipFailingRows && info.singleRowInsert)
+        markSingleRowWrite(sql);
     Cursor *s = prepareCursor(sql, injectRowid, skipFailingRows).release();
     if (p) // the cached one is in use: lend a private one
         return Statement(this, nullptr, s);
@@ -641,13 +709,8 @@ Statement Connection::prepareNative(const QString &sql)
 std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool, bool skipFailingRows)
 {
     QString sql = given;
-    if (skipFailingRows) {
-        static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        const auto m = re.match(sql);
-        if (m.hasMatch())
-            sql.insert(m.capturedEnd(1), QStringLiteral(" OR IGNORE"));
-    }
+    if (skipFailingRows)
+        addConflictClause(sql, "OR IGNORE");
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
     const char *tail = nullptr;
@@ -661,6 +724,11 @@ std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool
     if (!s)
         raise(err::SqlSyntax, QStringLiteral("Empty SQL statement."));
     return std::make_unique<FileCursor>(s);
+}
+
+void FileConnection::markSingleRowWrite(QString &sql) const
+{
+    addConflictClause(sql, "OR FAIL"); // see addConflictClause
 }
 
 QString FileConnection::translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const

@@ -44,6 +44,7 @@ struct FileConnection final : Connection {
     void closeDatabase() override;
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
+    void markSingleRowWrite(QString &sql) const override;
     QString translateCondition(const QString &criteria, int paramOffset) const override;
     QString findColumn(int jetType, const QVariant &sample) const override;
     void execNative(const QString &sql) override;

@@ -203,17 +203,41 @@ inline char16_t foldChar(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
-// Characters of a text: UTF-16, or bytes known to be ASCII.
+// Characters of a text: UTF-16, bytes known to be ASCII, or UTF-8 known to
+// be valid and within the Basic Multilingual Plane (one UTF-16 unit per
+// character, as the UTF-16 form counts them). Positions are units of the
+// form; `next` is the position after the character at `i`.
 struct Utf16Chars {
     QStringView s;
     qsizetype size() const { return s.size(); }
     char16_t at(qsizetype i) const { return s.at(i).unicode(); }
+    qsizetype next(qsizetype i) const { return i + 1; }
 };
 struct AsciiChars {
     const char *p;
     qsizetype n;
     qsizetype size() const { return n; }
     char16_t at(qsizetype i) const { return char16_t(static_cast<unsigned char>(p[i])); }
+    qsizetype next(qsizetype i) const { return i + 1; }
+};
+struct Utf8Chars {
+    const unsigned char *p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t at(qsizetype i) const
+    {
+        const unsigned c = p[i];
+        if (c < 0x80)
+            return char16_t(c);
+        if (c < 0xE0)
+            return char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+        return char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+    }
+    qsizetype next(qsizetype i) const
+    {
+        const unsigned c = p[i];
+        return i + (c < 0x80 ? 1 : c < 0xE0 ? 2 : 3);
+    }
 };
 
 // Matches a [...] class at p[pi] ('[' already at pi); returns the index after
@@ -221,11 +245,11 @@ struct AsciiChars {
 template <typename Chars>
 qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
 {
-    qsizetype j = pi + 1;
+    qsizetype j = p.next(pi);
     bool negate = false;
     if (j < p.size() && p.at(j) == u'!') {
         negate = true;
-        ++j;
+        j = p.next(j);
     }
     bool hit = false;
     bool first = true;
@@ -234,11 +258,13 @@ qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
         first = false;
         char16_t lo = foldChar(p.at(j));
         char16_t hi = lo;
-        if (j + 2 < p.size() && p.at(j + 1) == u'-' && p.at(j + 2) != u']') {
-            hi = foldChar(p.at(j + 2));
-            j += 3;
+        const qsizetype j1 = p.next(j);
+        const qsizetype j2 = j1 < p.size() ? p.next(j1) : j1;
+        if (j2 < p.size() && p.at(j1) == u'-' && p.at(j2) != u']') {
+            hi = foldChar(p.at(j2));
+            j = p.next(j2);
         } else {
-            ++j;
+            j = j1;
         }
         if (fc >= lo && fc <= hi)
             hit = true;
@@ -246,40 +272,52 @@ qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
     if (j >= p.size())
         return -1;
     matched = hit != negate;
-    return j + 1;
+    return p.next(j);
 }
 
-template <typename Chars>
-bool likeAt(const Chars &v, qsizetype vi, const Chars &p, qsizetype pi)
+template <typename Value, typename Pattern>
+bool likeAt(const Value &v, qsizetype vi, const Pattern &p, qsizetype pi)
 {
     while (pi < p.size()) {
         const char16_t pc = p.at(pi);
         if (pc == u'*') {
             while (pi < p.size() && p.at(pi) == u'*')
-                ++pi;
+                pi = p.next(pi);
             if (pi == p.size())
                 return true;
-            for (qsizetype k = vi; k <= v.size(); ++k)
+            const char16_t nc = p.at(pi);
+            if (nc != u'?' && nc != u'#' && nc != u'[') {
+                // A plain character next: only where the value has it can
+                // the rest match.
+                const char16_t want = foldChar(nc);
+                for (qsizetype k = vi; k < v.size(); k = v.next(k))
+                    if (foldChar(v.at(k)) == want && likeAt(v, k, p, pi))
+                        return true;
+                return false;
+            }
+            for (qsizetype k = vi;; k = v.next(k)) {
                 if (likeAt(v, k, p, pi))
                     return true;
-            return false;
+                if (k >= v.size())
+                    return false;
+            }
         }
         if (vi >= v.size())
             return false;
         const char16_t vc = v.at(vi);
         if (pc == u'?') {
-            ++pi;
+            pi = p.next(pi);
         } else if (pc == u'#') {
             if (!(vc >= '0' && vc <= '9'))
                 return false;
-            ++pi;
+            pi = p.next(pi);
         } else if (pc == u'[') {
             bool matched = false;
             const qsizetype after = matchClass(p, pi, vc, matched);
             if (after < 0) { // an unclosed '[' stands for itself
                 if (vc != u'[')
                     return false;
-                ++pi;
+                pi = p.next(pi);
             } else {
                 if (!matched)
                     return false;
@@ -288,9 +326,9 @@ bool likeAt(const Chars &v, qsizetype vi, const Chars &p, qsizetype pi)
         } else {
             if (foldChar(pc) != foldChar(vc))
                 return false;
-            ++pi;
+            pi = p.next(pi);
         }
-        ++vi;
+        vi = v.next(vi);
     }
     return vi == v.size();
 }
@@ -330,7 +368,7 @@ void regexChar(QString &out, char16_t c)
     out += QChar(c);
 }
 
-// The characters that fold to `f` (f first... in code order), f included.
+// The characters that fold to `f`, `f` included, in code order.
 QList<char16_t> foldClass(char16_t f)
 {
     QList<char16_t> members{f};
@@ -457,6 +495,35 @@ QString likeRegex(const QString &pattern)
 bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize)
 {
     return likeAt(AsciiChars{value, valueSize}, 0, AsciiChars{pattern, patternSize}, 0);
+}
+
+int utf8Form(const unsigned char *s, qsizetype n)
+{
+    int form = 0;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        form = 1;
+        const auto cont = [&](qsizetype k, unsigned lo, unsigned hi) { return k < n && s[k] >= lo && s[k] <= hi; };
+        if (c >= 0xC2 && c <= 0xDF && cont(i + 1, 0x80, 0xBF)) {
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF)
+                   && cont(i + 2, 0x80, 0xBF)) {
+            i += 3;
+        } else {
+            return 2; // beyond the plane, or not valid
+        }
+    }
+    return form;
+}
+
+bool jetLikeUtf8(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize)
+{
+    return likeAt(Utf8Chars{reinterpret_cast<const unsigned char *>(value), valueSize}, 0,
+                  AsciiChars{pattern, patternSize}, 0);
 }
 } // namespace detail
 
@@ -1198,7 +1265,12 @@ void sortNullsFirst(QList<Node> &nodes)
         ++k;
         for (;;) {
             qsizetype e = k;
-            while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isWord(nodes[e], "limit")
+            // (TOP n has become the word " LIMIT n" by now)
+            const auto isLimit = [&](const Node &n) {
+                return !n.group && n.tok.kind == Tok::Word
+                       && n.tok.text.trimmed().startsWith(QLatin1String("limit"), Qt::CaseInsensitive);
+            };
+            while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isLimit(nodes[e])
                    && !isWord(nodes[e], "offset") && !isWord(nodes[e], "union"))
                 ++e;
             const qsizetype last = previousSignificant(nodes, e - 1);
@@ -1224,7 +1296,6 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             rewriteLevel(n.kids, false, nullptr);
     if (server()) {
         quoteServerNames(nodes);
-        sortNullsFirst(nodes);
         for (Node &n : nodes)
             if (isOp(n, "=="))
                 n.tok.text = QStringLiteral("=");
@@ -1387,6 +1458,8 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             endOperand();
         out.append(call);
         out.append(args);
+        if (server()) // operands of several collations: the result's is the text columns'
+            out.append(Node{{Tok::Word, QStringLiteral(" COLLATE %1").arg(QLatin1String(kServerCollation))}, false, {}});
         out.append(trailing);
     };
     for (qsizetype k = 0; k < nodes.size(); ++k) {
@@ -1400,8 +1473,10 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     nodes = std::move(out);
 
     rewritePrefixLikes(nodes);
-    if (server())
+    if (server()) {
         rewriteServerLikes(nodes);
+        sortNullsFirst(nodes);
+    }
 
     if (!top || !info)
         return;
@@ -1412,6 +1487,18 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     for (const Node &n : nodes)
         if (n.group || n.tok.kind != Tok::Space)
             sig.append(&n);
+    // INSERT ... VALUES (...) of one row: no row of it is written before
+    // its checks have passed.
+    info->singleRowInsert = false;
+    if (sig.size() >= 4 && isWord(*sig[0], "insert") && isWord(*sig[1], "into")) {
+        qsizetype end = sig.size();
+        while (end > 0 && isOp(*sig[end - 1], ";"))
+            --end;
+        bool select = false;
+        for (qsizetype k = 2; k < end; ++k)
+            select = select || isWord(*sig[k], "select");
+        info->singleRowInsert = !select && end >= 4 && sig[end - 1]->group && isWord(*sig[end - 2], "values");
+    }
     if (sig.isEmpty() || !isWord(*sig[0], "select"))
         return;
     info->isSelect = true;

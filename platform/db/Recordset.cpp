@@ -654,6 +654,9 @@ void Recordset::update()
         mask[mask.size() - 1] = '1';
         vals << r.reserved;
     }
+    // One row, its values already as the columns hold them (Currency
+    // rounded): written as a single-row write, which on the file needs no
+    // statement journal (see addConflictClause).
     QString &sql = r.writeSql[mask];
     if (sql.isEmpty()) {
         QStringList cols;
@@ -676,6 +679,8 @@ void Recordset::update()
                 sets << c + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(cn.ident(r.meta->table), sets.join(u','), cn.rowidColumn());
         }
+        if (!sql.isEmpty())
+            cn.markSingleRowWrite(sql);
     }
     if (r.mode == EditMode::Add) {
         try {

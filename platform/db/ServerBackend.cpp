@@ -207,6 +207,7 @@ struct ServerConnection final : Connection {
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
+    void markSingleRowWrite(QString &) const override {} // the server keeps no statement journal to spare
     // The names the statement just translated wrote (for the cursor prepared next).
     mutable QHash<QString, QString> pendingLabels;
     QString translateCondition(const QString &criteria, int paramOffset) const override;

@@ -17,7 +17,11 @@ SELECT pg_advisory_xact_lock(7406212);
 CREATE SCHEMA IF NOT EXISTS vtr;
 -- The shop's tables live in public; "vtr" would otherwise be the first
 -- schema of a user of that name. The layer names its own objects in full.
-DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET search_path = public', current_database()); END$$;
+-- (Only the database's owner may; the backend then sets it per session.)
+DO $$BEGIN
+    EXECUTE format('ALTER DATABASE %I SET search_path = public', current_database());
+EXCEPTION WHEN insufficient_privilege THEN NULL;
+END$$;
 SELECT set_config('search_path', 'public', false);
 CREATE COLLATION IF NOT EXISTS vtr.vtr_de (provider = icu, locale = 'de-u-ks-level2', deterministic = false);
 CREATE COLLATION IF NOT EXISTS vtr.vtr_case (provider = icu, locale = 'de');
@@ -89,7 +93,8 @@ BEGIN
     RETURN CASE WHEN v < 0 THEN '-' || t ELSE t END;
 END$$;
 
--- '&': the texts of its operands; Null only when all are Null.
+-- '&': the texts of its operands; Null only when all are Null. (The
+-- translator gives the result the German collation.)
 CREATE OR REPLACE FUNCTION vtr.concat(VARIADIC v text[]) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$SELECT CASE WHEN num_nonnulls(VARIADIC v) = 0 THEN NULL ELSE array_to_string(v, '') END$$;
 
@@ -490,8 +495,9 @@ $$SELECT CASE WHEN v IS NULL THEN NULL ELSE vtr.round(vtr.n(v), 0) END$$;
 // Format and LIKE (second part, kept apart for the compiler's string limit).
 const char kFormat[] = R"SQL(
 -- A date as VB's Format writes it under German settings.
-CREATE OR REPLACE FUNCTION vtr.format_date(t timestamp, p text) RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+CREATE OR REPLACE FUNCTION vtr.format_date(t timestamp, pattern text) RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
+    p text COLLATE "C" := pattern;
     days text[] := ARRAY['Sonntag', 'Montag', 'Dienstag', 'Mittwoch', 'Donnerstag', 'Freitag', 'Samstag'];
     dabbr text[] := ARRAY['So', 'Mo', 'Di', 'Mi', 'Do', 'Fr', 'Sa'];
     months text[] := ARRAY['Januar', 'Februar', E'M\u00e4rz', 'April', 'Mai', 'Juni', 'Juli', 'August', 'September', 'Oktober', 'November', 'Dezember'];
@@ -501,11 +507,11 @@ DECLARE
     hour integer := extract(hour FROM t)::integer;
     pm boolean := extract(hour FROM t) >= 12;
     dow integer := extract(dow FROM t)::integer;
-    o text := '';
+    o text COLLATE "C" := '';
     n integer := length(p);
     i integer := 1;
-    c text;
-    lc text;
+    c text COLLATE "C";
+    lc text COLLATE "C";
     run integer;
     take integer;
     after_hour boolean := false;

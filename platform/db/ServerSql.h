@@ -23,6 +23,10 @@ inline constexpr char kServerCollation[] = "vtr.vtr_de";
 // collation and every Jet function the file backend registers, with the
 // file's semantics. A function that fails raises an error whose message
 // starts "vtr:<number>:" (the run-time error number, as on the file).
+// It also makes public the database's search_path (a login named "vtr"
+// would find schema "vtr" first). The "Date()", "Time()" and "Now()"
+// defaults are vtr.date(), vtr.time(), vtr.now(): the server's clock in the
+// session's time zone, which the backend sets to the PC's.
 //
 // How the server form of a statement reads (translate with
 // SqlTarget::Server):

@@ -272,7 +272,7 @@ TEST(ServerDialectTranslation, NamesParametersAndRowids)
     EXPECT_EQ(serverForm("SELECT Name_1 & ' ' & [Name 2] AS Voll, Count(*) FROM Kunden WHERE KundenID = ? AND "
                          "Ort <> ? GROUP BY Name_1",
                          &info),
-              QStringLiteral("SELECT vtr.concat(vtr.s(\"name_1\" ),vtr.s( ' ' ),vtr.s( \"name 2\")) AS \"voll\", "
+              QStringLiteral("SELECT vtr.concat(vtr.s(\"name_1\" ),vtr.s( ' ' ),vtr.s( \"name 2\")) COLLATE vtr.vtr_de AS \"voll\", "
                              "Count(*) FROM \"kunden\" WHERE \"kundenid\" = $1 AND \"ort\" <> $2 GROUP BY \"name_1\""));
     EXPECT_EQ(info.paramCount, 2);
     EXPECT_EQ(info.labels.value("voll"), QStringLiteral("Voll"));
@@ -377,6 +377,7 @@ TEST_F(ServerDialect, TextComparesSortsAndMatchesAsOnTheFile)
         {"SELECT Name FROM Kunden WHERE UCase(Name) = ? ORDER BY KundenID", {QStringLiteral("ZANDER")}},
         {"SELECT Name & ', ' & Ort, Nz(Ort, '-'), Ort & Null FROM Kunden ORDER BY KundenID", {}},
         {"SELECT Count(*) FROM Kunden WHERE Ort IS NULL", {}},
+        {"SELECT Name & Datum FROM Kunden WHERE Ort & Datum = 'Köln2005-02-27' OR Name & '' = 'Zander' ORDER BY Name & Ort", {}},
         {"SELECT TOP 3 Name FROM Kunden ORDER BY Betrag DESC", {}},
         {"SELECT DISTINCTROW Ort FROM Kunden WHERE Ort = 'KÖLN' ORDER BY Ort", {}},
         {"SELECT Ort, Count(*) AS Anzahl FROM Kunden GROUP BY Ort ORDER BY Ort", {}},
@@ -440,6 +441,9 @@ TEST_F(ServerDialect, NumbersDatesAndFunctionsAsOnTheFile)
         "SELECT MAX(CLng(Kunden.Menge)) + 1 AS NextNumber FROM Kunden WHERE (((IsNumeric(Kunden.Menge))=True) AND "
         "((Len(Kunden.Menge))<3));",
         "SELECT Round(Betrag * 1.19, 2), Int(Betrag / 3), Abs(Menge), Val(Name) FROM Kunden ORDER BY KundenID",
+        "SELECT Left(Name, 3), Mid(Name, 2, 2), Right(Name, 2), UCase(Name), LCase(Name), Len(Name), InStr(Name, 'er'), "
+        "InStr(1, Name, 'ER', 0), Trim(Name), Format(Name, '0.00'), IsNumeric(Name), Nz(Ort, Name), Format(Betrag, Ort), "
+        "CStr(Menge) & Name, Year(Datum) & '/' & Format(Datum, 'ww') FROM Kunden ORDER BY KundenID",
         "SELECT Name FROM Kunden WHERE KundenID IN (SELECT Val(Menge) FROM Kunden WHERE Menge > 0) ORDER BY KundenID",
     };
     for (const char *s : statements)
