@@ -344,7 +344,6 @@ TEST_P(Schema, EveryWriterStoresCurrencyWithFourPlaces)
 // any other text (an impossible day, a stray character) as the text itself.
 TEST_P(Schema, DateColumnsReadTheirStoredForms)
 {
-    VTR_FILE_ONLY("writes through the SQLite engine's own handle");
     makeTable("T", {Field("ID", FieldType::Long), Field("Wann", FieldType::Date)});
     const struct {
         const char *stored;
