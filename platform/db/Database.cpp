@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 namespace vtr::db {
@@ -15,6 +16,46 @@ namespace vtr::db {
 using namespace detail;
 
 namespace {
+
+// The engine of the database this process opened last: what the places
+// that show "the" engine show (a program works on one database).
+struct LastEngine {
+    std::mutex mutex;
+    QString text;
+};
+LastEngine &lastEngine()
+{
+    static LastEngine e;
+    return e;
+}
+
+const std::shared_ptr<Connection> &noteEngine(const std::shared_ptr<Connection> &conn)
+{
+    const QString text = conn->engineVersion();
+    LastEngine &e = lastEngine();
+    std::lock_guard lock(e.mutex);
+    e.text = text;
+    return conn;
+}
+
+QString fileEngineVersion()
+{
+    static const QString version = [] {
+        sqlite3 *h = nullptr;
+        QString v;
+        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *s = nullptr;
+            if (sqlite3_prepare_v2(h, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK
+                && sqlite3_step(s) == SQLITE_ROW)
+                v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close_v2(h);
+        return QStringLiteral("SQLCipher ") + (v.isEmpty() ? QString::fromLatin1(sqlite3_libversion()) : v);
+    }();
+    return version;
+}
+
 
 QString absolute(const QString &path)
 {
@@ -120,7 +161,7 @@ Database Database::open(const QString &path, bool exclusive, bool readOnly, cons
 
 Database Database::open(const QString &path, const OpenOptions &options)
 {
-    return Database(openConnection(path, options, true));
+    return Database(noteEngine(openConnection(path, options, true)));
 }
 
 std::shared_ptr<Connection> Database::openConnection(const QString &path, const OpenOptions &options,
@@ -160,7 +201,7 @@ QString Database::passwordFromConnect(const QString &connect)
 Database Database::create(const QString &path, const QString &password)
 {
     if (isServerPath(path))
-        return Database(createServer(path, password));
+        return Database(noteEngine(createServer(path, password)));
     const QString file = absolute(path);
     requireMissing(file);
     auto conn = std::make_shared<FileConnection>();
@@ -181,7 +222,7 @@ Database Database::create(const QString &path, const QString &password)
     sqlite3_close_v2(h);
     conn->openHandle();
     conn->ensureCatalogue();
-    return Database(conn);
+    return Database(noteEngine(conn));
 }
 
 void Database::compact(const QString &source, const QString &sourcePassword, const QString &target,
@@ -221,20 +262,9 @@ void Database::replaceExclusively(const QString &replacement, const QString &dat
 
 QString Database::engineVersion()
 {
-    static const QString version = [] {
-        sqlite3 *h = nullptr;
-        QString v;
-        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_stmt *s = nullptr;
-            if (sqlite3_prepare_v2(h, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK
-                && sqlite3_step(s) == SQLITE_ROW)
-                v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-            sqlite3_finalize(s);
-        }
-        sqlite3_close_v2(h);
-        return QStringLiteral("SQLCipher ") + (v.isEmpty() ? QString::fromLatin1(sqlite3_libversion()) : v);
-    }();
-    return version;
+    LastEngine &e = lastEngine();
+    std::lock_guard lock(e.mutex);
+    return e.text.isEmpty() ? fileEngineVersion() : e.text;
 }
 
 QString Database::version() const
@@ -322,7 +352,7 @@ void FileConnection::closeDatabase()
 
 QString FileConnection::engineVersion() const
 {
-    return Database::engineVersion();
+    return fileEngineVersion();
 }
 
 } // namespace vtr::db::detail
