@@ -145,7 +145,6 @@ TEST_P(DialectDb, EngineSortsAsCompareGerman)
 // the index answers; the rows are those the LIKE alone picks.
 TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 {
-    VTR_SERVER_MISSING("CREATE INDEX through the server dialect");
     makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
     db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
     QStringList values;
@@ -187,7 +186,7 @@ TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
                   values.size() - expected.size())
             << c.pattern;
 
-        if (!c.range)
+        if (!c.range || onServer()) // the plan is read from the SQLite engine
             continue;
         sqlite3_stmt *plan = nullptr;
         const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT Nummer FROM A WHERE " + translated).toUtf8();
