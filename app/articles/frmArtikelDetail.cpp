@@ -6,6 +6,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/core/NumberKeys.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -99,34 +100,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption)
 }
 
 } // namespace
-
-bool NumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Backspace)
-        return false;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return true;
-    const QString text = key->text();
-    if (text.size() != 1 || !text.at(0).isPrint())
-        return false; // moving and editing keys
-    const QChar c = text.at(0);
-    if (c.isDigit() && c.unicode() < 128)
-        return false;
-    if (c == QLatin1Char(',') || (m_minus && c == QLatin1Char('-')))
-        return false;
-    if (c == QLatin1Char('.')) {
-        QLineEdit *line = qobject_cast<QLineEdit *>(watched);
-        if (!line)
-            if (auto *box = qobject_cast<QComboBox *>(watched))
-                line = box->lineEdit();
-        if (line)
-            line->insert(QStringLiteral(","));
-    }
-    return true;
-}
 
 frmArtikelDetail::frmArtikelDetail(QWidget *parent) : QDialog(parent)
 {

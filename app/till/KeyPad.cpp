@@ -260,6 +260,23 @@ void KeyPad::refuseEntry(const QString &text)
     selectEntry();
 }
 
+bool KeyPad::confirmLargeAmount(vtr::Currency amount, const QString &what, const QString &verb)
+{
+    if (amount <= vtr::Currency::fromUnits(9999))
+        return true;
+    const QString text = QStringLiteral("Sind Sie sicher, dass Sie ") + what + QStringLiteral(" über ")
+                         + vtr::text::vbFormat(amount, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol
+                         + QLatin1Char(' ') + verb + QStringLiteral(" möchten?");
+    if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Systemmeldung..."), 1,
+                        this)
+        == vtr::ui::Answer::Yes)
+        return true;
+    if (m_field)
+        m_field->clear();
+    selectEntry();
+    return false;
+}
+
 void KeyPad::guarded(const std::function<void()> &step)
 {
     try {
