@@ -83,7 +83,15 @@ void ShowPictureFile(QLabel *panel, const QString &file, const QString &source)
     QPixmap picture;
     if (!picture.load(file))
         throw vtr::AppError(481, source, QStringLiteral("Ungültiges Bild"));
-    panel->setPixmap(picture.scaled(panel->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ShowPanelPicture(panel, picture);
+}
+
+void ShowPanelPicture(QLabel *panel, const QPixmap &picture, const QString &captionWithout)
+{
+    if (picture.isNull())
+        panel->setText(captionWithout);
+    else
+        panel->setPixmap(picture.scaled(panel->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void RunSearch(const SearchFrame &frame, const std::function<void(const QString &term)> &fill,
@@ -187,21 +195,6 @@ bool RefusedByDigitField(const QKeyEvent *key, bool enterPasses)
         return false;
     const QString t = key->text();
     return !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128);
-}
-
-QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description, WizardPane **pane)
-{
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    auto *wizPane = new WizardPane(dialog);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(title);
-    wizPane->setHeaderDescription(description);
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
-    *pane = wizPane;
-    return layout;
 }
 
 void AddDialogPicture(QDialog *dialog, QVBoxLayout *column, const QString &title, const QString &openTip,

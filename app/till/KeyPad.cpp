@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -443,10 +444,7 @@ void AmountPad::Cancel()
 
 QComboBox *MakeTillEditableList(QWidget *parent, const char *name, const QRect &at)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox *c = makeEditableList(parent, name);
     c->setGeometry(at);
     return c;
 }
