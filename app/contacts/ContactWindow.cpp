@@ -1,6 +1,7 @@
 #include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
+#include "app/shell/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Events.h"
@@ -27,34 +28,13 @@ namespace contacts {
 
 QTreeWidget *MakeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
 {
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(columns.size());
     QStringList captions;
-    for (const auto &c : columns)
+    QList<int> widths;
+    for (const auto &c : columns) {
         captions << QString::fromUtf8(c.first);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i, twips(columns.at(i).second));
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
-}
-
-QLabel *MakeTitlePanel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *title = new QLabel(caption, parent);
-    title->setObjectName(QString::fromLatin1(name));
-    title->setFrameShape(QFrame::Panel);
-    title->setFrameShadow(QFrame::Raised);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    return title;
+        widths << c.second;
+    }
+    return makeReportList(parent, QString::fromLatin1(name), captions, widths);
 }
 
 void ListSort::click(QTreeWidget *list, int column)

@@ -22,11 +22,9 @@ class QWidget;
 
 namespace contacts {
 
-// A report list with the given columns (caption, width in twips), clickable
-// headers and no tree decoration.
+// A report list of the back office (makeReportList) with the given columns
+// (caption, width in twips).
 QTreeWidget *MakeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns);
-// A raised title panel in bold type.
-QLabel *MakeTitlePanel(QWidget *parent, const char *name, const QString &caption);
 
 // One sort column and one direction per list: every header click reverses
 // the direction, whichever column the previous click was on.

@@ -82,6 +82,22 @@ PicturePanel makePicturePanel(QWidget *parent, const QString &titleName, const Q
     return p;
 }
 
+SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips)
+{
+    using vtr::ui::twips;
+    SearchFields f;
+    f.caption = new QLabel(QStringLiteral("Suchbegriff (F3)"), pane);
+    f.caption->setObjectName(QStringLiteral("lblBeschreibung"));
+    f.caption->setGeometry(twips(60), twips(120), twips(2400), twips(255));
+    f.field = new QLineEdit(pane);
+    f.field->setObjectName(QStringLiteral("txtSearchText"));
+    f.field->setGeometry(twips(60), twips(390), twips(fieldWidthTwips), twips(315));
+    f.button = new QPushButton(QStringLiteral("Jetzt suchen"), pane);
+    f.button->setObjectName(QStringLiteral("cmdSearch"));
+    f.button->setGeometry(twips(60), twips(750), twips(1400), twips(315));
+    return f;
+}
+
 void LabelEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor))

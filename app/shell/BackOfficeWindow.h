@@ -75,6 +75,16 @@ struct PicturePanel {
 PicturePanel makePicturePanel(QWidget *parent, const QString &titleName, const QString &title,
                               const QString &pictureName);
 
+// The term part of a window's search pane on `pane`: the caption
+// "Suchbegriff (F3)" ("lblBeschreibung"), below it the field "txtSearchText"
+// `fieldWidthTwips` wide, below that the button "Jetzt suchen" ("cmdSearch").
+struct SearchFields {
+    QLabel *caption;
+    QLineEdit *field;
+    QPushButton *button;
+};
+SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips);
+
 // A tree's label edit ends in `done` with the typed text; the edit itself
 // never writes the label (the window decides what the node shows).
 class LabelEditDelegate : public QStyledItemDelegate {
