@@ -4,6 +4,7 @@
 #include "app/articles/ArtikelPrintContainer.h"
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/LieferDateiImport.h"
 #include "app/articles/frmArtikel.h"
 #include "app/articles/frmArtikelSerienNummer.h"
 #include "app/core/ErrorBox.h"
@@ -174,6 +175,7 @@ frmArtikelWarenEingang::frmArtikelWarenEingang(QWidget *parent) : QDialog(parent
     connect(txtNewVKPreis->lineEdit(), &QLineEdit::textChanged, this, [this] { m_vkChanged = true; });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdCSV, &QPushButton::clicked, this, [this] { LieferDateiEinlesen(this); });
     Form_Load();
 }
 
