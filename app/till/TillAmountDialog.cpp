@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 TillAmountDialog::TillAmountDialog(QWidget *parent, Qt::WindowFlags flags, const QString &objectName,
                                    Record record, Checks checks, const QString &title, const QString &description)
@@ -110,7 +109,7 @@ void TillAmountDialog::Form_Load()
     for (QWidget *w : {static_cast<QWidget *>(cboWarenGruppe), static_cast<QWidget *>(cboWarenGruppe->lineEdit()),
                        static_cast<QWidget *>(txtBetrag), static_cast<QWidget *>(cboSteuerSatz),
                        static_cast<QWidget *>(cboSteuerSatz->lineEdit())})
-        w->installEventFilter(this);
+        SelectAllOnFocus(w);
 }
 
 void TillAmountDialog::cmdOK_Click()
@@ -160,14 +159,4 @@ void TillAmountDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return; // no default button
     QDialog::keyPressEvent(event);
-}
-
-bool TillAmountDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        auto *field = qobject_cast<QWidget *>(watched);
-        // After the click that gave the focus has placed the caret.
-        QTimer::singleShot(0, field, [field] { SelectAllText(field); });
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -83,7 +83,6 @@ protected:
     static QString rateText(const QVariant &rate);
 
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void cmdOK_Click();
