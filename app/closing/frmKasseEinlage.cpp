@@ -20,11 +20,12 @@ using vtr::ui::twipsRect;
 
 frmKasseEinlage::frmKasseEinlage(QWidget *parent)
     : TillAmountDialog(parent, {}, QStringLiteral("frmKasseEinlage"), recordOf(G().EinlageRecord),
-                       {QStringLiteral("Sie müssen eine Warengruppe für diesen Vorgang eingeben."),
-                        QStringLiteral("Sie müssen eine Bezeichnung für diesen Vorgang eingeben."),
-                        QStringLiteral("Sie müssen ein gültigen Betrag für diesen Vorgang eingeben."),
-                        QStringLiteral("Bitte geben Sie einen Betrag > Null ein."),
-                        QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Vorgang eingeben."), true},
+                       {.noGroup = QStringLiteral("Sie müssen eine Warengruppe für diesen Vorgang eingeben."),
+                        .noName = QStringLiteral("Sie müssen eine Bezeichnung für diesen Vorgang eingeben."),
+                        .noAmount = QStringLiteral("Sie müssen ein gültigen Betrag für diesen Vorgang eingeben."),
+                        .notAboveZero = QStringLiteral("Bitte geben Sie einen Betrag > Null ein."),
+                        .noRate = QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Vorgang eingeben."),
+                        .keepRefusedAmount = true},
                        QString(), QString())
 {
     wizPane->setMinimumSize(twips(6840), twips(3660));

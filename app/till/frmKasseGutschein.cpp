@@ -20,11 +20,11 @@ using vtr::ui::twipsRect;
 frmKasseGutschein::frmKasseGutschein(QWidget *parent)
     : TillAmountDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
                        QStringLiteral("frmKasseGutschein"), recordOf(G().GutscheinRecord),
-                       {QStringLiteral("Sie müssen eine Warengruppe für diesen Gutschein eingeben."),
-                        QStringLiteral("Sie müssen eine Bezeichnung für diesen Gutschein eingeben."),
-                        QStringLiteral("Sie müssen ein gültigen Betrag für diesen Gutschein eingeben."),
-                        QStringLiteral("Sie müssen ein Betrag größer 0,00 für den Gutschein eingeben."),
-                        QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Gutschein eingeben."), false},
+                       {.noGroup = QStringLiteral("Sie müssen eine Warengruppe für diesen Gutschein eingeben."),
+                        .noName = QStringLiteral("Sie müssen eine Bezeichnung für diesen Gutschein eingeben."),
+                        .noAmount = QStringLiteral("Sie müssen ein gültigen Betrag für diesen Gutschein eingeben."),
+                        .notAboveZero = QStringLiteral("Sie müssen ein Betrag größer 0,00 für den Gutschein eingeben."),
+                        .noRate = QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Gutschein eingeben.")},
                        QStringLiteral("Gutschein erstellen..."),
                        QStringLiteral("Geben Sie hier die nötigen Daten für den Gutschein ein und klicken Sie "
                                       "auf die Schaltfläche Gutschein erstellen."))
