@@ -256,8 +256,7 @@ void KeyPad::selectEntry()
 
 void KeyPad::refuseEntry(const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    this);
+    ShowNotice(this, text);
     selectEntry();
 }
 
