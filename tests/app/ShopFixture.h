@@ -40,22 +40,18 @@ protected:
     }
     void TearDown() override
     {
+        vtr::shell::setOpener({});
         resetWindowOpeners();
         resetGlobalData();
         db.close();
         qunsetenv("VTRNTLRA_APPDIR");
     }
 
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
-};
-
-class BackOfficeFixture : public ShopFixture {
-protected:
-    void SetUp() override
+    // The back office's start: the folder is the data folder too, Anna Berg
+    // is logged in, the product site is set and what the desktop is asked to
+    // open is recorded in `opened`.
+    void enterBackOffice()
     {
-        ShopFixture::SetUp();
         G().AppPfad = dir.path() + QLatin1Char('/');
         G().DBPfad = G().AppPfad;
         G().BenutzerRecord.Vorname = QStringLiteral("Anna");
@@ -63,13 +59,20 @@ protected:
         G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
         vtr::shell::setOpener([this](const QString &target) { opened << target; });
     }
-    void TearDown() override
-    {
-        vtr::shell::setOpener({});
-        ShopFixture::TearDown();
-    }
 
+    QTemporaryDir dir;
+    vtr::db::Database db;
+    vtr::ui::ScriptedUiGuard ui;
     QStringList opened;
+};
+
+class BackOfficeFixture : public ShopFixture {
+protected:
+    void SetUp() override
+    {
+        ShopFixture::SetUp();
+        enterBackOffice();
+    }
 };
 
 } // namespace shoptest
