@@ -377,9 +377,7 @@ void frmArtikel::buildPanes()
     // The right button opens a menu for the current selection without moving it.
     for (QTreeWidget *w : {tvwGruppe, lvwDetail, lvwResult})
         w->viewport()->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
-                       static_cast<QWidget *>(sspBG_Status), static_cast<QWidget *>(picBG_Search)})
-        w->installEventFilter(this);
+    relayoutOnResize({sspBG, sspBG_Detail, sspBG_Status, picBG_Search});
 }
 
 void frmArtikel::Form_Load()
@@ -978,11 +976,6 @@ void frmArtikel::CopyArtikel(const QString &Nummer, bool UpdateList)
 
 bool frmArtikel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == sspBG || watched == sspBG_Detail || watched == sspBG_Status || watched == picBG_Search)
-            layoutPanes();
-        return false;
-    }
     if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
         SelectAllText(txtSearchText);
         return false;

@@ -207,9 +207,7 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
         w->installEventFilter(this);
     for (QWidget *w : {lvwDetail->viewport(), lvwResult->viewport(), lvwStatus->viewport()})
         w->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
-                       static_cast<QWidget *>(sspBG_Status), static_cast<QWidget *>(picBG_Search)})
-        w->installEventFilter(this);
+    relayoutOnResize({sspBG, sspBG_Detail, sspBG_Status, picBG_Search});
 
     Form_Load();
 }
@@ -441,11 +439,6 @@ void frmKunden::resort(QTreeWidget *list)
 
 bool frmKunden::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == sspBG || watched == sspBG_Detail || watched == sspBG_Status || watched == picBG_Search)
-            layoutPanes();
-        return false;
-    }
     if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
         SelectAllText(txtSearchText);
         return false;
@@ -498,12 +491,6 @@ bool frmKunden::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmKunden::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutPanes();
 }
 
 // The panes follow their containers; a size a control cannot take is

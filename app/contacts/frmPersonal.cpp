@@ -167,9 +167,7 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     for (QWidget *w : {static_cast<QWidget *>(txtSearchText), static_cast<QWidget *>(cmdSearch),
                        static_cast<QWidget *>(lvwDetail), static_cast<QWidget *>(lvwResult)})
         w->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
-                       static_cast<QWidget *>(picBG_Search)})
-        w->installEventFilter(this);
+    relayoutOnResize({sspBG, sspBG_Detail, picBG_Search});
 
     Form_Load();
 }
@@ -413,11 +411,6 @@ void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 
 bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == sspBG || watched == sspBG_Detail || watched == picBG_Search)
-            layoutPanes();
-        return false;
-    }
     if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
         SelectAllText(txtSearchText);
         return false;

@@ -25,6 +25,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Runs `onResize` after each resize of a watched widget.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject *parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
@@ -272,6 +292,13 @@ void BackOfficeWindow::placeTitled(QWidget *panel, QLabel *title, QWidget *body)
     title->setGeometry(0, 0, panel->width(), title->height());
     if (panel->height() > vtr::ui::twips(450))
         body->setGeometry(0, vtr::ui::twips(450), panel->width(), panel->height() - vtr::ui::twips(450));
+}
+
+void BackOfficeWindow::relayoutOnResize(std::initializer_list<QWidget *> panes)
+{
+    auto *watch = new ResizeWatch(this, [this] { layoutPanes(); });
+    for (QWidget *pane : panes)
+        pane->installEventFilter(watch);
 }
 
 void BackOfficeWindow::resizeEvent(QResizeEvent *event)

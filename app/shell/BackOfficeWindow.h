@@ -165,8 +165,10 @@ protected:
     // below it from 450 twips.
     void placeSplitter(int bottomTwips);
     static void placeTitled(QWidget *panel, QLabel *title, QWidget *body);
-    // Re-places the panes; run on every resize of the window.
+    // Re-places the panes; run on every resize of the window and of the
+    // panes named to relayoutOnResize.
     virtual void layoutPanes() {}
+    void relayoutOnResize(std::initializer_list<QWidget *> panes);
     void resizeEvent(QResizeEvent *event) override;
 
     // Offers a key stroke to the bar: true when it clicked a tool.
