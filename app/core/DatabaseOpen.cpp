@@ -4,7 +4,9 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/KeyStore.h"
 #include "app/core/NewDatabase.h"
+#include "app/core/Settings.h"
 #include "app/core/Startup.h"
+#include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
@@ -56,15 +58,28 @@ db::Database &runDatabase()
     return *G().Datenbank;
 }
 
+const QString PasswordTitle = QStringLiteral("Datenbank-Kennwort");
+
 } // namespace
 
-QString ShopDatabasePath(const QString &dataFolder)
+core::ShopDatabaseLocation RunDatabaseLocation()
 {
-    return dataFolder + QLatin1String(core::ShopDatabaseFileName);
+    const std::shared_ptr<CSystem> system = G().SystemObjekt ? G().SystemObjekt : std::make_shared<CSystem>();
+    return core::ShopDatabaseAt(*system, KonfigIni(), G().DBPfad);
+}
+
+std::optional<QString> AskPasswordOnScreen(const QString &prompt, bool afterWrong, QWidget *owner)
+{
+    if (afterWrong)
+        ui::msgBox(QStringLiteral("Das Kennwort passt nicht zu dieser Datenbank."), ui::Buttons::OK,
+                   ui::Icon::Exclamation, PasswordTitle, 1, owner);
+    return ui::passwordBox(prompt, PasswordTitle, owner);
 }
 
 bool IsShopDatabase(db::Database &db)
 {
+    if (core::IsServerLocation(db.path()))
+        return !db.tableNames().isEmpty();
     return db.scalar(QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                      {QStringLiteral("__vtr_fields")})
                .toInt()
@@ -74,8 +89,11 @@ bool IsShopDatabase(db::Database &db)
 void UpdateDBPassword()
 {
     try {
+        const core::ShopDatabaseLocation where = RunDatabaseLocation();
+        if (where.server)
+            return; // a server login's password is the server's business
         const core::DatabasePasswords pw = core::ReadDatabasePasswords(G().AppPfad);
-        const QString path = ShopDatabasePath(G().DBPfad);
+        const QString path = where.location;
         // A file that already carries the shop's key needs no change, and so
         // no exclusive opening that would turn away tills starting with it.
         if (!pw.current.isEmpty()) {
@@ -114,8 +132,9 @@ void UpdateDBPassword()
 
 void OpenDatabaseForRun()
 {
+    const core::ShopDatabaseLocation where = RunDatabaseLocation();
     const core::DatabasePasswords pw = core::ReadDatabasePasswords(G().AppPfad);
-    const QString path = ShopDatabasePath(G().DBPfad);
+    const QString path = where.location;
     QStringList candidates = pw.older;
     if (!pw.current.isEmpty())
         candidates.prepend(pw.current);
@@ -125,6 +144,11 @@ void OpenDatabaseForRun()
     db::Database db;
     for (;;) {
         try {
+            if (where.server)
+                db = core::OpenWithInstallationPassword(
+                    path, {}, G().AppPfad, [](const QString &prompt, bool afterWrong) {
+                        return AskPasswordOnScreen(prompt, afterWrong);
+                    });
             for (qsizetype i = 0; i < candidates.size() && !db.isOpen(); ++i) {
                 try {
                     db = db::Database::open(path, false, false, candidates.at(i));
@@ -162,20 +186,19 @@ std::optional<QString> PasswordForDatabase(const QString &path, const QStringLis
     for (const QString &password : known)
         if (fits(password))
             return password;
-    const QString title = QStringLiteral("Datenbank-Kennwort");
+    bool afterWrong = false;
     for (;;) {
-        const std::optional<QString> typed = ui::passwordBox(
+        const std::optional<QString> typed = AskPasswordOnScreen(
             QStringLiteral("Die Datenbank %1 ist mit einem Kennwort geschützt, das auf diesem PC nicht bekannt ist. "
                            "Geben Sie das Kennwort der Datenbank ein (es steht in der Schlüsseldatei "
                            "\"vtrntlra.key\" des PCs, der die Datenbank angelegt hat):")
                 .arg(QDir::toNativeSeparators(path)),
-            title, owner);
+            afterWrong, owner);
         if (!typed || typed->isEmpty()) // nothing typed: given up
             return std::nullopt;
         if (fits(*typed))
             return typed;
-        ui::msgBox(QStringLiteral("Das Kennwort passt nicht zu dieser Datenbank."), ui::Buttons::OK,
-                   ui::Icon::Exclamation, title, 1, owner);
+        afterWrong = true;
     }
 }
 
@@ -186,7 +209,9 @@ bool LearnDatabaseKey(const QString &dataFolder, QWidget *owner)
         folder += u'/';
     else if (folder.endsWith(u'\\'))
         folder.back() = u'/';
-    const QString path = ShopDatabasePath(folder);
+    if (RunDatabaseLocation().server)
+        return true; // the start-up asks for the server's password
+    const QString path = core::ShopDatabaseFile(folder);
     if (!QFileInfo(path).isFile())
         return true;
     try {

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/DatabaseLocation.h"
 #include "app/core/GlobalData.h"
 
 #include "platform/db/Database.h"
@@ -11,12 +12,18 @@
 class QWidget;
 
 // Opening the shop database at start-up, and the two start-up steps that
-// read from it. The file is "VTRNTLRA.mdb" in the data folder DBPfad; its
-// passwords come from the installation's key store (KeyStore.h) of the
-// program folder AppPfad.
+// read from it. The database is "VTRNTLRA.mdb" in the data folder DBPfad, or
+// the server database of section "Datenbankserver" of "konfig.ini"
+// (DatabaseLocation.h); its passwords come from the installation's key
+// store (KeyStore.h) of the program folder AppPfad.
 
-// The shop database of a data folder (the folder ends with "/").
-QString ShopDatabasePath(const QString &dataFolder);
+// Where the program's shop database is, by "konfig.ini" of AppPfad and the
+// data folder DBPfad.
+vtr::core::ShopDatabaseLocation RunDatabaseLocation();
+
+// Asks on screen (masked) for a database password; after a wrong one it
+// first says so.
+std::optional<QString> AskPasswordOnScreen(const QString &prompt, bool afterWrong, QWidget *owner = nullptr);
 
 // The message for a file that is no shop database (empty, another program's).
 inline const QString NotAShopDatabaseText = QStringLiteral("Die Datei ist keine Datenbank des Kassensystems.");
@@ -26,7 +33,8 @@ inline const QString NotAShopDatabaseText = QStringLiteral("Die Datei ist keine 
 inline constexpr int BusyPromptAfterMs = 5000;
 
 // Whether an open database is one the system made (and not an empty file or
-// another program's database, which open without password as well).
+// another program's database, which open without password as well). A
+// server database counts when it holds tables.
 bool IsShopDatabase(vtr::db::Database &db);
 
 // Gives an older database (the legacy or the former standard password, or
@@ -38,9 +46,11 @@ bool IsShopDatabase(vtr::db::Database &db);
 // anyone else has the file open. Never shows a message and never throws.
 void UpdateDBPassword();
 
-// Opens the shop database shared for the run into G().Datenbank: with the
-// shop's key, then with the older passwords (a file another till could not
-// re-key yet). Waits up to five seconds while another till holds the file
+// Opens the shop database shared for the run into G().Datenbank: a file with
+// the shop's key, then with the older passwords (a file another till could
+// not re-key yet); a server database with the login's password of the key
+// store, asked on screen and kept there when there is none or it no longer
+// fits (32755 when the user gives up). Waits up to five seconds while another till holds the file
 // exclusively. Throws AppError 3024 (file missing), 3031 (no password fits),
 // 3045 or 3356 (in use), 3050 (cannot lock, read-only file), 3343 with
 // NotAShopDatabaseText, 70 (key store refused) or any other error of the
@@ -55,8 +65,8 @@ std::optional<QString> PasswordForDatabase(const QString &path, const QStringLis
 
 // Connecting another PC: when the shop database of `dataFolder` exists and
 // opens with no password this installation knows, asks for it (masked) and
-// keeps it as the shop's key in the key store. False only when the user
-// cancelled; errors of the opening other than the password are left to the
+// keeps it as the shop's key in the key store. Nothing to do while the
+// settings name a server database. False only when the user cancelled; errors of the opening other than the password are left to the
 // start-up that follows.
 bool LearnDatabaseKey(const QString &dataFolder, QWidget *owner);
 

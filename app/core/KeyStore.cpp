@@ -25,6 +25,7 @@ const char *const LegacyInitial = "quimbel";
 const char *const FormerEntry = "FormerDatabasePassword";
 const char *const FormerInitial = "qorn-530962";
 const char *const BranchPrefix = "BranchDatabasePassword.";
+const char *const ServerPrefix = "ServerDatabasePassword.";
 
 const char *const Header = "# Secrets of this installation. Readable by its owner only; keep it so.\n";
 
@@ -120,6 +121,19 @@ QByteArray branchEntry(const QString &branch)
     return QByteArray(BranchPrefix) + QUrl::toPercentEncoding(branch.toLower());
 }
 
+// The entry of a server login: the address without scheme, lower-cased
+// (host names and the address's case carry no meaning to the login), so
+// that "postgresql://Kasse@Server/laden" and "postgresql://kasse@server/laden"
+// share one entry.
+QByteArray serverEntry(const QString &serverLocation)
+{
+    QString key = serverLocation.trimmed().toLower();
+    const qsizetype scheme = key.indexOf(QStringLiteral("://"));
+    if (scheme >= 0)
+        key = key.mid(scheme + 3);
+    return QByteArray(ServerPrefix) + QUrl::toPercentEncoding(key);
+}
+
 } // namespace
 
 QString KeyStorePath(const QString &programFolder)
@@ -172,6 +186,17 @@ std::optional<QString> BranchDatabaseKey(const QString &programFolder, const QSt
 void StoreBranchDatabaseKey(const QString &programFolder, const QString &branch, const QString &key)
 {
     setValue(KeyStorePath(programFolder), branchEntry(branch), key);
+}
+
+std::optional<QString> ServerDatabasePassword(const QString &programFolder, const QString &serverLocation)
+{
+    return valueOf(readStore(KeyStorePath(programFolder)), serverEntry(serverLocation));
+}
+
+void StoreServerDatabasePassword(const QString &programFolder, const QString &serverLocation,
+                                 const QString &password)
+{
+    setValue(KeyStorePath(programFolder), serverEntry(serverLocation), password);
 }
 
 void KeepSecretsOutOfCoreDumps()

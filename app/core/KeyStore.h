@@ -57,6 +57,13 @@ QString CurrentDatabasePassword(const QString &programFolder);
 std::optional<QString> BranchDatabaseKey(const QString &programFolder, const QString &branch);
 void StoreBranchDatabaseKey(const QString &programFolder, const QString &branch, const QString &key);
 
+// The password of a database server login, by the server's address (as
+// Database::open takes it; the login is part of it); none while it was not
+// given. Kept in the key store only, never in a settings file.
+std::optional<QString> ServerDatabasePassword(const QString &programFolder, const QString &serverLocation);
+void StoreServerDatabasePassword(const QString &programFolder, const QString &serverLocation,
+                                 const QString &password);
+
 // Switches core dumps of this process off (no core file, not dumpable), so
 // that no key in memory ends up in a file. The programs that read the key
 // store call it first thing.

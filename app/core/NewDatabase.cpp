@@ -1,4 +1,6 @@
 #include "app/core/NewDatabase.h"
+
+#include "app/core/DatabaseLocation.h"
 #include "app/core/PinHash.h"
 
 #include "platform/base/AppError.h"
@@ -185,30 +187,50 @@ QStringList describeSchema(const Database &db)
     return lines;
 }
 
+namespace {
+
+// The tables of the current layout, the lookup indexes and the delivered
+// rows, in one transaction.
+void fillNewShopDatabase(Database &db, const QDate &today, const QString &pin)
+{
+    vtr::db::Transaction tx(db);
+    for (const TableSpec &table : currentSchema())
+        createTable(db, table, today);
+    ensureLookupIndexes(db);
+    insertDeliveredRows(db, pin);
+    tx.commit();
+}
+
+} // namespace
+
 NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &password,
                                             const NewShopDatabaseOptions &options)
 {
     NewShopDatabaseResult result;
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+    const QString pin = options.administratorPin.isEmpty() ? RandomPin() : options.administratorPin;
+    if (IsServerLocation(path)) {
+        // The server's administrator makes the database; the program fills
+        // it, all in one transaction, unless it holds tables already.
+        Database db = Database::open(path, vtr::db::OpenOptions{true, false, password});
+        if (!db.tableNames().isEmpty())
+            return result;
+        fillNewShopDatabase(db, today, pin);
+        result.created = true;
+        result.administratorPin = pin;
+        return result;
+    }
     if (QFileInfo::exists(path)) {
         Database existing = Database::open(path, vtr::db::OpenOptions{false, true, password});
         existing.close();
         return result;
     }
 
-    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
-    const QString pin = options.administratorPin.isEmpty() ? RandomPin() : options.administratorPin;
     const QString temp = path + QStringLiteral(".new");
     removeDatabaseFiles(temp);
     try {
         Database db = Database::create(temp, password);
-        {
-            vtr::db::Transaction tx(db);
-            for (const TableSpec &table : currentSchema())
-                createTable(db, table, today);
-            ensureLookupIndexes(db);
-            insertDeliveredRows(db, pin);
-            tx.commit();
-        }
+        fillNewShopDatabase(db, today, pin);
         db.close();
         if (!QFile::rename(temp, path))
             throw vtr::AppError(vtr::err::PermissionDenied, QStringLiteral("CreateNewShopDatabase"),
@@ -227,16 +249,17 @@ int CreateNewShopDatabaseCommand(const QString &path, const QString &password, Q
                                  QTextStream &err)
 {
     try {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!IsServerLocation(path))
+            QDir().mkpath(QFileInfo(path).absolutePath());
         const NewShopDatabaseResult r = CreateNewShopDatabase(path, password);
         if (r.created) {
-            out << "Neue Datenbank angelegt: " << path << '\n'
+            out << "Neue Datenbank angelegt: " << ShownLocation(path) << '\n'
                 << "Anmeldung als \"" << AdministratorName << "\" mit der PIN " << r.administratorPin << '\n';
         }
         out.flush();
         return 0;
     } catch (const vtr::AppError &e) {
-        err << "Die Datenbank " << path << " konnte nicht angelegt werden (" << e.number() << "): "
+        err << "Die Datenbank " << ShownLocation(path) << " konnte nicht angelegt werden (" << e.number() << "): "
             << e.description() << '\n';
         err.flush();
         return 1;

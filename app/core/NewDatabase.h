@@ -54,7 +54,10 @@ struct NewShopDatabaseResult {
 // delivered rows, protected by `password`. The file appears only complete:
 // it is built under a temporary name beside it and renamed at the end, so a
 // failure leaves no file. An existing file is opened once with the password
-// (to report a wrong one, 3031) and left unchanged.
+// (to report a wrong one, 3031) and left unchanged. A server location
+// (DatabaseLocation.h) names a database the server's administrator made:
+// it is filled in one transaction, `password` being the login's, unless it
+// holds tables already (then it is left unchanged).
 NewShopDatabaseResult CreateNewShopDatabase(const QString &path, const QString &password,
                                             const NewShopDatabaseOptions &options = {});
 

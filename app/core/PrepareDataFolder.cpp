@@ -6,6 +6,7 @@
 #include "app/core/NewDatabase.h"
 #include "app/core/Settings.h"
 #include "app/core/Startup.h"
+#include "app/core/TerminalPassword.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 
@@ -31,13 +32,20 @@ int PrepareDataFolderCommand(const QString &dataFolder, QTextStream &out, QTextS
         WriteKonfig(QStringLiteral("GLOBAL"), QStringLiteral("DBPath"), folder);
         WriteKonfig(QStringLiteral("SERVICE"), QStringLiteral("ShowInfo"), QStringLiteral("1"));
     }
+    const vtr::core::ShopDatabaseLocation where = vtr::core::ShopDatabaseAt(*g.SystemObjekt, KonfigIni(), folder);
     QString password;
     try {
-        password = vtr::core::EnsureDatabaseKey(g.AppPfad); // a new database gets the shop's own key
+        if (where.server) {
+            // The login's password: from the key store, or asked and kept there.
+            vtr::core::OpenWithInstallationPassword(where.location, {}, g.AppPfad, AskPasswordOnTerminal).close();
+            password = vtr::core::ServerDatabasePassword(g.AppPfad, where.location).value_or(QString());
+        } else {
+            password = vtr::core::EnsureDatabaseKey(g.AppPfad); // a new database gets the shop's own key
+        }
     } catch (const vtr::AppError &e) {
         err << e.description() << '\n';
         err.flush();
         return 1;
     }
-    return vtr::core::CreateNewShopDatabaseCommand(ShopDatabasePath(folder), password, out, err);
+    return vtr::core::CreateNewShopDatabaseCommand(where.location, password, out, err);
 }

@@ -7,6 +7,7 @@
 #include "app/core/PinHash.h"
 #include "app/core/Settings.h"
 #include "app/core/Startup.h"
+#include "app/core/TerminalPassword.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -42,15 +43,16 @@ int ResetPinCommand(const QString &name, QTextStream &out, QTextStream &err)
     QString dataFolder = ReadKonfig(QStringLiteral("GLOBAL"), QStringLiteral("DBPath"));
     if (!dataFolder.isEmpty() && !dataFolder.endsWith(QLatin1Char('/')))
         dataFolder += QLatin1Char('/');
-    const QString path = ShopDatabasePath(dataFolder);
-    if (dataFolder.isEmpty() || !QFileInfo::exists(path))
+    const vtr::core::ShopDatabaseLocation where = vtr::core::ShopDatabaseAt(*g.SystemObjekt, KonfigIni(), dataFolder);
+    const QString path = where.location;
+    if (!where.server && (dataFolder.isEmpty() || !QFileInfo::exists(path)))
         return fail(err, QStringLiteral("Die Datenbank ") + path
                              + QStringLiteral(" wurde nicht gefunden. Bitte prüfen Sie DBPath in ")
                              + KonfigIni() + QLatin1Char('.'));
 
     try {
         // Only who can read the key store may go on.
-        const QString password = vtr::core::CurrentDatabasePassword(g.AppPfad);
+        const QString password = where.server ? QString() : vtr::core::CurrentDatabasePassword(g.AppPfad);
 
         // The program running on this folder holds the instance lock.
         QLockFile running(InstanceLockPath());
@@ -62,7 +64,9 @@ int ResetPinCommand(const QString &name, QTextStream &out, QTextStream &err)
                                  : QStringLiteral("Im Programmordner ") + g.AppPfad
                                        + QStringLiteral(" fehlen Ihnen die Schreibrechte."));
 
-        vtr::db::Database db = vtr::db::Database::open(path, true, false, password);
+        vtr::db::Database db = where.server ? vtr::core::OpenWithInstallationPassword(
+                                                   path, {true, false, {}}, g.AppPfad, AskPasswordOnTerminal)
+                                             : vtr::db::Database::open(path, true, false, password);
 
         vtr::db::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT ID, Vorname, Name FROM Personal;"), vtr::db::RecordsetType::Snapshot);
@@ -101,6 +105,13 @@ int ResetPinCommand(const QString &name, QTextStream &out, QTextStream &err)
             return fail(err, QStringLiteral("Der Schlüsselspeicher ") + vtr::core::KeyStorePath(g.AppPfad)
                                  + QStringLiteral(" kann nicht gelesen werden. Nur der Benutzer, dem die "
                                                   "Installation gehört, kann eine PIN neu setzen."));
+        case 32755:
+            return fail(err, QStringLiteral("Ohne das Kennwort des Datenbankservers lässt sich keine PIN neu "
+                                            "setzen."));
+        case 3024:
+            return fail(err, where.server ? QStringLiteral("Die Datenbank ") + vtr::core::ShownLocation(path)
+                                                + QStringLiteral(" wurde auf dem Datenbankserver nicht gefunden.")
+                                          : e.description());
         case 3031:
             return fail(err, QStringLiteral("Die Datenbank lässt sich mit dem Schlüssel dieser "
                                             "Installation nicht öffnen."));

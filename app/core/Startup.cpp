@@ -54,7 +54,7 @@ void openDatabaseStandIn()
     if (G().DBPfad == QLatin1String("/") || !dir.exists())
         throw AppError(err::DbFileNotFound, QStringLiteral("DAO.Workspace"),
                        QStringLiteral("Die Datei '%1' konnte nicht gefunden werden.")
-                           .arg(G().DBPfad + QStringLiteral("VTRNTLRA.mdb")));
+                           .arg(core::ShopDatabaseFile(G().DBPfad)));
 }
 
 // Start-up's own run: the splash window and the steps in their order.
@@ -146,7 +146,22 @@ bool StartupRun::openDatabase()
             return true;
         } catch (const AppError &e) {
             switch (e.number()) {
+            case err::DialogCancelled: // the server's password was not given
+                unloadSplash();
+                return false;
             case err::DbFileNotFound:
+                if (const core::ShopDatabaseLocation where = RunDatabaseLocation(); where.server) {
+                    // The settings dialog names a folder, not a server: say what is wrong.
+                    unloadSplash();
+                    ui::msgBox(where.location.isEmpty()
+                                   ? e.description()
+                                   : QStringLiteral("Die Datenbank %1 wurde auf dem Datenbankserver nicht "
+                                                    "gefunden. Prüfen Sie den Abschnitt [%2] in konfig.ini.")
+                                         .arg(core::ShownLocation(where.location),
+                                              QLatin1String(core::DatabaseServerSection)),
+                               ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                    return false;
+                }
                 G().NeustartNoetig = 0;
                 unloadSplash();
                 h.ShowSetup();

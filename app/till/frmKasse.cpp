@@ -2,6 +2,7 @@
 
 #include "app/articles/ArtikelStore.h"
 
+#include "app/core/DatabaseLocation.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -135,7 +136,12 @@ bool frmKasse::Form_Load()
         g.SitzungRecord.Maschine = systemObject().ComputerName();
         // One open order per till: a second running till under the same
         // name on this database would share it.
-        if (!m_nameLock.acquire(db().path(), g.SitzungRecord.Maschine)) {
+        // A server database has no folder of its own: the lock lies in the
+        // data folder then, beside where the file would be.
+        const QString lockBase = vtr::core::IsServerLocation(db().path())
+                                     ? vtr::core::ShopDatabaseFile(g.DBPfad)
+                                     : db().path();
+        if (!m_nameLock.acquire(lockBase, g.SitzungRecord.Maschine)) {
             if (!m_nameLock.error().isEmpty())
                 throw vtr::AppError(3050, objectName(),
                                     QStringLiteral("Die Sperrdatei der Kasse kann nicht angelegt werden: ")
@@ -273,19 +279,30 @@ void frmKasse::fillList()
     rsBestellung.requery();
 
     const GlobalData &g = G();
-    while (!rsBestellung.eof()) {
-        const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
-        const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
-        const vtr::Currency steuer = vtr::Currency::fromDouble(rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble());
-        addListRow(rsBestellung.value(QStringLiteral("ID")).toInt(), rsBestellung.text(QStringLiteral("ArtikelNummer")),
-                   rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
-                   vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
-                       + rsBestellung.text(QStringLiteral("Einheit")),
-                   vtr::text::vbFormat(charged, g.VKPreisFormat),
-                   BookingLineTotalText(charged, qint32(std::lround(count)), steuer, g.DecimalStellen,
-                                        g.VKPreisFormat));
-        rsBestellung.moveNext();
+    // The rows go into the list together (one insertion, not one per row);
+    // those made before a failing row still show.
+    QList<QTreeWidgetItem *> made;
+    try {
+        while (!rsBestellung.eof()) {
+            const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
+            const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
+            const vtr::Currency steuer =
+                vtr::Currency::fromDouble(rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble());
+            made << makeListRow(rsBestellung.value(QStringLiteral("ID")).toInt(),
+                                rsBestellung.text(QStringLiteral("ArtikelNummer")),
+                                rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
+                                vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
+                                    + rsBestellung.text(QStringLiteral("Einheit")),
+                                vtr::text::vbFormat(charged, g.VKPreisFormat),
+                                BookingLineTotalText(charged, qint32(std::lround(count)), steuer, g.DecimalStellen,
+                                                     g.VKPreisFormat));
+            rsBestellung.moveNext();
+        }
+    } catch (...) {
+        lvwBestellung->addTopLevelItems(made);
+        throw;
     }
+    lvwBestellung->addTopLevelItems(made);
 }
 
 void frmKasse::selectLine(QTreeWidgetItem *item)

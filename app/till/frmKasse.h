@@ -213,8 +213,9 @@ private:
     void applyColors();
     void applySwitches();
     void loadKartenTypen();
-    QTreeWidgetItem *addListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
-                                const QString &menge, const QString &ePreis, const QString &gPreis);
+    // A row of the order list, not yet in the list.
+    static QTreeWidgetItem *makeListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
+                                        const QString &menge, const QString &ePreis, const QString &gPreis);
     void fillList();
     void selectLine(QTreeWidgetItem *item);
     bool moveToPosition(QTreeWidgetItem *item);

@@ -450,11 +450,11 @@ void frmKasse::sspNumPad_BG_Resize()
     moveTwips(Title_NumPad, 0, 0, vtr::controls::twipsGeometry(sspNumPad_BG).width(), TitleHeight);
 }
 
-QTreeWidgetItem *frmKasse::addListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
-                                      const QString &menge, const QString &ePreis, const QString &gPreis)
+QTreeWidgetItem *frmKasse::makeListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
+                                       const QString &menge, const QString &ePreis, const QString &gPreis)
 {
     static const QIcon icon = positionIcon();
-    auto *item = new QTreeWidgetItem(lvwBestellung, {nummer, name, anzahl, menge, ePreis, gPreis});
+    auto *item = new QTreeWidgetItem(QStringList{nummer, name, anzahl, menge, ePreis, gPreis});
     item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(id));
     item->setIcon(0, icon);
     for (int c : {2, 4, 5})

@@ -2,7 +2,11 @@
 // lookups of articles by number and an insert run of 100,000 rows in one
 // transaction. Prints the times and each pair's ratio (layer / bare); the
 // goal is a ratio within 1.5. Whole result sets are read as a dynaset and as
-// a snapshot (every row, every column) against the bare statement.
+// a snapshot (every row, every column) against the bare statement. The
+// insert run is also measured against a table without the Currency rounding
+// triggers (the same columns and checks): what the guarantee that every
+// writer stores four decimals costs a raw writer, Execute in its default
+// mode and with FailOnError, and AddNew/Update.
 //
 //   bench_db [rows] [lookups]
 #include "platform/db/Database.h"
@@ -90,22 +94,22 @@ void bindText(sqlite3_stmt *s, int i, const QString &v)
     sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
-double insertLayer(Database &db, const QList<Article> &arts)
+double insertLayer(Database &db, const QList<Article> &arts, ExecuteMode mode, const char *table = "Artikel")
 {
-    const QString sql = QString::fromLatin1(kInsert).arg("Artikel");
+    const QString sql = QString::fromLatin1(kInsert).arg(QLatin1String(table));
     QElapsedTimer t;
     t.start();
     db.beginTrans();
     for (const Article &a : arts)
         db.execute(sql, {a.nummer, a.gruppe, a.name, a.ek, a.vk, a.steuer, a.menge, a.einheit, a.aktiv, a.bestand},
-                   ExecuteMode::FailOnError);
+                   mode);
     db.commitTrans();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double insertBare(sqlite3 *h, const QList<Article> &arts)
+double insertBare(sqlite3 *h, const QList<Article> &arts, const char *table = "ArtikelBare")
 {
-    const QByteArray sql = translateJetSql(QString::fromLatin1(kInsert).arg("ArtikelBare")).toUtf8();
+    const QByteArray sql = translateJetSql(QString::fromLatin1(kInsert).arg(QLatin1String(table))).toUtf8();
     QElapsedTimer t;
     t.start();
     sqlite3_stmt *s = nullptr;
@@ -131,12 +135,12 @@ double insertBare(sqlite3 *h, const QList<Article> &arts)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double insertAddNew(Database &db, const QList<Article> &arts)
+double insertAddNew(Database &db, const QList<Article> &arts, const char *table = "ArtikelAddNew")
 {
     QElapsedTimer t;
     t.start();
     db.beginTrans();
-    Recordset rs = db.openRecordset("SELECT * FROM ArtikelAddNew WHERE Nummer = ''");
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE Nummer = ''").arg(QLatin1String(table)));
     for (const Article &a : arts) {
         rs.addNew();
         rs.setValue("Nummer", a.nummer);
@@ -224,6 +228,64 @@ double tillScanLayer(Database &db, const QStringList &keys, double &checksum)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The same work bare on the same handle: the table's first rows read whole
+// and all its keys listed (the re-read), the matching key found by the same
+// query over the set, and the rows from the found one on read by key in one
+// batch (as the set reads rows it has not read yet).
+double tillScanBare(sqlite3 *h, const QStringList &keys, double &checksum)
+{
+    const char *set = "SELECT  Artikel.rowid AS __vtr_rowid, * FROM Artikel";
+    const QByteArray listSql = QByteArray("SELECT __vtr_rowid FROM (") + set + ")";
+    const QByteArray findSql = QByteArray("SELECT __vtr_rowid FROM (") + set + ") WHERE (Nummer = ?)";
+    QByteArray batchSql = "SELECT  Artikel.rowid AS __vtr_rowid, * FROM Artikel WHERE Artikel.rowid IN (?";
+    for (int k = 1; k < 200; ++k)
+        batchSql += ",?";
+    batchSql += ")";
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *first = nullptr, *list = nullptr, *find = nullptr, *batch = nullptr;
+    sqlite3_prepare_v2(h, set, -1, &first, nullptr);
+    sqlite3_prepare_v2(h, listSql.constData(), -1, &list, nullptr);
+    sqlite3_prepare_v2(h, findSql.constData(), -1, &find, nullptr);
+    sqlite3_prepare_v2(h, batchSql.constData(), -1, &batch, nullptr);
+    const int cols = sqlite3_column_count(first);
+    std::vector<qint64> ids;
+    for (const QString &k : keys) {
+        for (int n = 0; n < 64 && sqlite3_step(first) == SQLITE_ROW; ++n)
+            for (int c = 0; c < cols; ++c)
+                if (sqlite3_column_type(first, c) == SQLITE_TEXT)
+                    checksum += 0 * QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(first, c)),
+                                                      sqlite3_column_bytes(first, c)).size();
+        sqlite3_reset(first);
+        ids.clear();
+        while (sqlite3_step(list) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(list, 0));
+        sqlite3_reset(list);
+        bindText(find, 1, k);
+        qint64 found = -1;
+        while (sqlite3_step(find) == SQLITE_ROW)
+            if (found < 0)
+                found = sqlite3_column_int64(find, 0);
+        sqlite3_reset(find);
+        const auto at = std::find(ids.begin(), ids.end(), found);
+        if (at == ids.end())
+            continue;
+        for (int n = 0; n < 200; ++n)
+            sqlite3_bind_int64(batch, n + 1, at + n < ids.end() ? *(at + n) : found);
+        while (sqlite3_step(batch) == SQLITE_ROW) {
+            if (sqlite3_column_int64(batch, 0) != found)
+                continue;
+            checksum += sqlite3_column_double(batch, 7)
+                        + double(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(batch, 3)),
+                                                   sqlite3_column_bytes(batch, 3)).size());
+        }
+        sqlite3_reset(batch);
+    }
+    for (sqlite3_stmt *st : {first, list, find, batch})
+        sqlite3_finalize(st);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 // Reads every row and column of a query through the layer (a dynaset or a
 // snapshot, each row visited), or bare on the same handle.
 double readLayer(Database &db, const QString &sql, RecordsetType type, double &checksum)
@@ -265,6 +327,21 @@ void report(const char *what, double layer, double bare)
     printf("%-45s layer %9.1f ms   bare %9.1f ms   ratio %.2f\n", what, layer, bare, layer / bare);
 }
 
+// A copy of `table` with the same columns and checks but without the
+// Currency rounding triggers: the floor of the guarantee's cost.
+void createUntriggered(sqlite3 *h, const char *table, const char *copy)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        QByteArray sql = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+        sql.replace(QByteArray("\"") + table + "\"", QByteArray("\"") + copy + "\"");
+        sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(s);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -284,16 +361,26 @@ int main(int argc, char **argv)
     printf("%s, %d articles, %d lookups; best of %d runs each\n", qPrintable(Database::engineVersion()), rows, lookups,
            kRuns);
     const QList<Article> arts = makeArticles(rows);
-    double bareIns = 1e300, layerIns = 1e300, addNew = 1e300;
+    createTable(db, "ArtikelStrict");
+    createUntriggered(h, "ArtikelBare", "ArtikelPlain");
+    double bareIns = 1e300, layerIns = 1e300, addNew = 1e300, strictIns = 1e300, plainIns = 1e300;
     for (int run = 0; run < kRuns; ++run) {
-        for (const char *t : {"Artikel", "ArtikelBare", "ArtikelAddNew"})
-            db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (const char *t : {"Artikel", "ArtikelBare", "ArtikelAddNew", "ArtikelStrict", "ArtikelPlain"})
+            sqlite3_exec(h, QByteArray("DELETE FROM ").append(t).constData(), nullptr, nullptr, nullptr);
+        plainIns = std::min(plainIns, insertBare(h, arts, "ArtikelPlain"));
         addNew = std::min(addNew, insertAddNew(db, arts));
         bareIns = std::min(bareIns, insertBare(h, arts));
-        layerIns = std::min(layerIns, insertLayer(db, arts));
+        layerIns = std::min(layerIns, insertLayer(db, arts, ExecuteMode::SkipFailingRows));
+        strictIns = std::min(strictIns, insertLayer(db, arts, ExecuteMode::FailOnError, "ArtikelStrict"));
     }
     report("insert run, one transaction (Execute)", layerIns, bareIns);
+    report("insert run, one transaction (Execute, FailOnError)", strictIns, bareIns);
     report("insert run, one transaction (AddNew/Update)", addNew, bareIns);
+    printf("the Currency rounding guarantee, against the same insert run bare into a table without its triggers:\n");
+    report("  bare INSERT, table with the triggers", bareIns, plainIns);
+    report("  Execute (default mode)", layerIns, plainIns);
+    report("  Execute, FailOnError", strictIns, plainIns);
+    report("  AddNew/Update", addNew, plainIns);
 
     // The schema has no index (as the shop's database); lookups are measured
     // with one on the article number, so that the layer's own cost shows.
@@ -319,8 +406,12 @@ int main(int argc, char **argv)
     const double layerScan = lookupLayer(db, keys.mid(0, scans), c3);
     printf("without index, %d lookups:\n", scans);
     report("lookups by article number (no index)", layerScan, bareScan);
+    double c6 = 0;
     const double till = tillScanLayer(db, keys.mid(0, scans), c5);
-    report("till: table dynaset, Requery + FindFirst", till, bareScan);
+    const double tillBare = tillScanBare(h, keys.mid(0, scans), c6);
+    report("till: table dynaset, Requery + FindFirst", till, tillBare);
+    if (std::abs(c5 - c6) > 1e-6 * std::abs(c6))
+        printf("checksums differ: %f %f\n", c5, c6);
 
     // Reading whole result sets: the median of five runs each.
     const auto median = [](std::vector<double> v) {

@@ -9,7 +9,8 @@
 // The till runs with the program's default settings (stock shown). Beside
 // each figure: the floor, two bare statements on the same connection (the
 // article read by its number, every column, and the position inserted on
-// its own, one durable commit), and the ratio to it.
+// its own, one durable commit, and removed again untimed), and the ratio to
+// it.
 //
 //   bench_till_lookup [articles] [presses]
 #include "app/core/GlobalData.h"
@@ -93,7 +94,17 @@ double floorPress(sqlite3 *h, const QString &nummer)
     if (sqlite3_step(ins) != SQLITE_DONE)
         std::printf("  floor insert failed: %s\n", sqlite3_errmsg(h));
     sqlite3_reset(ins);
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    // The floor's row goes again (not timed), so that the open-order table
+    // holds only the till's positions, as in a shop, and the till's re-read
+    // of its order does not step over the floor's rows.
+    static sqlite3_stmt *del = nullptr;
+    if (!del)
+        sqlite3_prepare_v2(h, "DELETE FROM Bestellung WHERE rowid = ?", -1, &del, nullptr);
+    sqlite3_bind_int64(del, 1, sqlite3_last_insert_rowid(h));
+    sqlite3_step(del);
+    sqlite3_reset(del);
+    return ms;
 }
 
 struct Stats {

@@ -288,6 +288,10 @@ void Connection::writeCatalogue(const QString &table, const QList<Field> &fields
     }
 }
 
+namespace {
+constexpr qsizetype kRoundingArgs = 100; // the engine takes at most 127 arguments
+}
+
 void Connection::createTriggers(const QString &table, const QList<Field> &fields)
 {
     QStringList old;
@@ -300,19 +304,31 @@ void Connection::createTriggers(const QString &table, const QList<Field> &fields
     }
     for (const QString &t : old)
         execNative(QStringLiteral("DROP TRIGGER %1").arg(quoteIdent(t)));
-    // Currency columns hold values rounded to four places, whatever wrote them.
-    int n = 0;
-    for (const Field &f : fields) {
-        if (f.type() != FieldType::Currency)
-            continue;
-        const QString c = quoteIdent(f.name()), t = quoteIdent(table);
-        const QString when = QStringLiteral("WHEN typeof(new.%1) = 'real' AND new.%1 <> vtr_round4(new.%1)").arg(c);
-        const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 = vtr_round4(%2) WHERE rowid = new.rowid; END").arg(t, c);
-        execNative(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3 %4")
-                       .arg(quoteIdent(QStringLiteral("vtr_cur_%1_%2i").arg(table).arg(n)), t, when, body));
-        execNative(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 %4 %5")
-                       .arg(quoteIdent(QStringLiteral("vtr_cur_%1_%2u").arg(table).arg(n)), c, t, when, body));
-        ++n;
+    // Currency columns hold values rounded to four places, whatever wrote
+    // them. An insert runs one trigger for all of them (a trigger program per
+    // column and row cost more than the insert itself); an update one per
+    // column it sets.
+    const QString t = quoteIdent(table);
+    QStringList currency;
+    for (const Field &f : fields)
+        if (f.type() == FieldType::Currency)
+            currency << quoteIdent(f.name());
+    for (qsizetype from = 0, k = 0; from < currency.size(); from += kRoundingArgs, ++k) {
+        QStringList news, sets;
+        for (const QString &c : currency.mid(from, kRoundingArgs)) {
+            news << QStringLiteral("new.") + c;
+            sets << QStringLiteral("%1 = vtr_round4(%1)").arg(c);
+        }
+        execNative(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN vtr_unrounded(%3) BEGIN UPDATE %2 SET %4 "
+                                  "WHERE rowid = new.rowid; END")
+                       .arg(quoteIdent(QStringLiteral("vtr_cur_%1_%2i").arg(table).arg(k)), t, news.join(u','),
+                            sets.join(u',')));
+    }
+    for (qsizetype n = 0; n < currency.size(); ++n) {
+        const QString &c = currency.at(n);
+        execNative(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN vtr_unrounded(new.%2) BEGIN UPDATE "
+                                  "%3 SET %2 = vtr_round4(%2) WHERE rowid = new.rowid; END")
+                       .arg(quoteIdent(QStringLiteral("vtr_cur_%1_%2u").arg(table).arg(n)), c, t));
     }
 }
 

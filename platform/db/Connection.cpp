@@ -152,8 +152,59 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 namespace {
 
+// Digits of `s` from `at`, `n` of them; -1 when one is no digit.
+int digitsAt(const QString &s, qsizetype at, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored forms read directly; anything else (or a value these do not
+// make valid) goes through Qt's parser below, which decides as before.
+QVariant storedDateTime(const QString &s)
+{
+    const auto date = [&](qsizetype at) {
+        if (s.at(at + 4) != u'-' || s.at(at + 7) != u'-')
+            return QDate();
+        const int y = digitsAt(s, at, 4), m = digitsAt(s, at + 5, 2), d = digitsAt(s, at + 8, 2);
+        return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+    };
+    const auto time = [&](qsizetype at) {
+        if (s.at(at + 2) != u':' || s.at(at + 5) != u':')
+            return QTime();
+        const int h = digitsAt(s, at, 2), m = digitsAt(s, at + 3, 2), sec = digitsAt(s, at + 6, 2);
+        return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+    };
+    if (s.size() == 10) {
+        const QDate d = date(0);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    if (s.size() == 8) {
+        const QTime t = time(0);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    if (s.size() == 19 && s.at(10) == u' ') {
+        const QDate d = date(0);
+        const QTime t = time(11);
+        if (d.isValid() && t.isValid()) {
+            const QDateTime dt(d, t);
+            if (dt.date() == d && dt.time() == t) // not in a gap of the local time
+                return dt;
+        }
+    }
+    return {};
+}
+
 QVariant dateFromText(const QString &s)
 {
+    if (const QVariant fast = storedDateTime(s); fast.isValid())
+        return fast;
     if (s.size() == 10 && s.at(4) == u'-') {
         const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
@@ -577,6 +628,21 @@ void Connection::openHandle()
     catalogueReady = false;
 }
 
+// A write inside a transaction whose table has triggers (the Currency
+// rounding) and which may be aborted by a check keeps a statement journal,
+// encrypted page by page in this engine, so that an abort can undo the
+// statement alone. A write of one row that fails (FAIL) before writing
+// anything needs none: its checks come before the row is written, and the
+// rounding trigger after it only rounds.
+void addConflictClause(QString &sql, const char *clause)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (m.hasMatch())
+        sql.insert(m.capturedEnd(1), u' ' + QLatin1String(clause));
+}
+
 Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool skipFailingRows)
 {
     requireOpen();
@@ -592,13 +658,10 @@ Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool s
     }
     TranslateInfo info;
     QString sql = translate(jetSql, &info, injectRowid);
-    if (skipFailingRows) {
-        static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b(?!\\s+OR\\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        const auto m = re.match(sql);
-        if (m.hasMatch())
-            sql.insert(m.capturedEnd(1), QStringLiteral(" OR IGNORE"));
-    }
+    if (skipFailingRows)
+        addConflictClause(sql, "OR IGNORE");
+    else if (info.singleRowInsert)
+        addConflictClause(sql, "OR FAIL"); // see addConflictClause
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
     const char *tail = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/ServerSql.h"
 
 #include <QHash>
 #include <QString>
@@ -23,13 +24,26 @@ struct TranslateInfo {
     QString singleTable; // the table of a plain single-table SELECT, unquoted
     QString tableRef;    // how the statement names it (alias or table token)
     QString fetchSql;    // its columns of one row by rowid (empty when that cannot be had)
+    bool singleRowInsert = false; // INSERT ... VALUES with one row of values
     int paramCount = 0;
+    QHash<QString, QString> labels; // server: folded name -> as the statement wrote it
 };
-QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid);
+QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid,
+                  SqlTarget target = SqlTarget::File);
+
+// "INSERT" or "UPDATE" at the start of `sql` (no conflict clause yet) gets
+// the engine's conflict clause `clause` ("OR IGNORE", "OR FAIL").
+void addConflictClause(QString &sql, const char *clause);
 
 // compareGerman on the engine's UTF-8 texts.
 // jetLike on texts that are ASCII only, byte by byte.
 bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize);
+// 0: the text is ASCII; 1: valid UTF-8 within the Basic Multilingual Plane;
+// 2: anything else.
+int utf8Form(const unsigned char *text, qsizetype size);
+// jetLike on a text of form 1 (see utf8Form) and an ASCII pattern, as the
+// UTF-16 form would match.
+bool jetLikeUtf8(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize);
 int compareGermanUtf8(const void *a, int na, const void *b, int nb);
 
 // Registers the collation, LIKE and the Jet functions on a connection.

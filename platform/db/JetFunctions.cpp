@@ -140,11 +140,23 @@ JET_FN(fnCDbl)
         sqlite3_result_double(ctx, d);
 }
 
+// Magnitudes from here on are outside the Currency range (2^63 / 10^4).
+constexpr double kCurrencyLimit = 922337203685477.0;
+
+// Beyond the Currency range CCur overflows, as CLng does beyond its own.
+bool currencyRange(sqlite3_context *ctx, double d)
+{
+    if (std::fabs(d) < kCurrencyLimit)
+        return true;
+    fail(ctx, err::Overflow, "Overflow");
+    return false;
+}
+
 JET_FN(fnCCur)
 {
     UNUSED_ARGS;
     double d = 0;
-    if (number(ctx, argv[0], d))
+    if (number(ctx, argv[0], d) && currencyRange(ctx, d))
         sqlite3_result_double(ctx, round4(d));
 }
 
@@ -746,9 +758,11 @@ JET_FN(fnLike)
     if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && pattern->ascii) {
         const auto *v = sqlite3_value_text(argv[1]);
         const int n = sqlite3_value_bytes(argv[1]);
-        match = asciiOnly(v, n) ? jetLikeAscii(reinterpret_cast<const char *>(v), n, pattern->bytes.constData(),
-                                               pattern->bytes.size())
-                                : jetLike(argText(argv[1]), pattern->text);
+        const int form = utf8Form(v, n);
+        const char *value = reinterpret_cast<const char *>(v);
+        match = form == 0   ? jetLikeAscii(value, n, pattern->bytes.constData(), pattern->bytes.size())
+                : form == 1 ? jetLikeUtf8(value, n, pattern->bytes.constData(), pattern->bytes.size())
+                            : jetLike(argText(argv[1]), pattern->text);
     } else {
         match = jetLike(textOf(argv[1]), pattern->text);
     }
@@ -793,18 +807,41 @@ JET_FN(fnConvert)
             return fail(ctx, err::Overflow, "Overflow");
         return sqlite3_result_int64(ctx, qint64(r));
     }
-    case FieldType::Currency: return sqlite3_result_double(ctx, round4(d));
+    case FieldType::Currency:
+        if (currencyRange(ctx, d))
+            sqlite3_result_double(ctx, round4(d));
+        return;
     case FieldType::Single: return sqlite3_result_double(ctx, double(float(d)));
     default: return sqlite3_result_double(ctx, d);
     }
 }
 
+// The rounding triggers' function. A value beyond the Currency range has
+// no places to round and stays as it is (reading it back raises the
+// overflow): an error here would end the trigger after its row was written.
+
 JET_FN(fnRound4)
 {
     UNUSED_ARGS;
-    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT)
-        return sqlite3_result_double(ctx, round4(sqlite3_value_double(argv[0])));
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(argv[0]);
+        if (std::fabs(d) < kCurrencyLimit)
+            return sqlite3_result_double(ctx, round4(d));
+    }
     sqlite3_result_value(ctx, argv[0]);
+}
+
+// vtr_unrounded(a, b, ...): 1 when vtr_round4 would change any of them.
+JET_FN(fnUnrounded)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_FLOAT)
+            continue;
+        const double d = sqlite3_value_double(argv[i]);
+        if (std::fabs(d) < kCurrencyLimit && round4(d) != d)
+            return sqlite3_result_int(ctx, 1);
+    }
+    sqlite3_result_int(ctx, 0);
 }
 
 int collateGerman(void *, int n1, const void *s1, int n2, const void *s2)
@@ -863,6 +900,7 @@ void registerJetFunctions(sqlite3 *db)
         {"jet_mod", 2, fnMod, true},
         {"like", 2, fnLike, true},            {"like", 3, fnLike, true},
         {"vtr_convert", 2, fnConvert, true}, {"vtr_round4", 1, fnRound4, true},
+        {"vtr_unrounded", -1, fnUnrounded, true},
     };
     for (const Fn &f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

@@ -4,6 +4,7 @@
 #include "platform/text/VbFormat.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -202,17 +203,41 @@ inline char16_t foldChar(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
-// Characters of a text: UTF-16, or bytes known to be ASCII.
+// Characters of a text: UTF-16, bytes known to be ASCII, or UTF-8 known to
+// be valid and within the Basic Multilingual Plane (one UTF-16 unit per
+// character, as the UTF-16 form counts them). Positions are units of the
+// form; `next` is the position after the character at `i`.
 struct Utf16Chars {
     QStringView s;
     qsizetype size() const { return s.size(); }
     char16_t at(qsizetype i) const { return s.at(i).unicode(); }
+    qsizetype next(qsizetype i) const { return i + 1; }
 };
 struct AsciiChars {
     const char *p;
     qsizetype n;
     qsizetype size() const { return n; }
     char16_t at(qsizetype i) const { return char16_t(static_cast<unsigned char>(p[i])); }
+    qsizetype next(qsizetype i) const { return i + 1; }
+};
+struct Utf8Chars {
+    const unsigned char *p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t at(qsizetype i) const
+    {
+        const unsigned c = p[i];
+        if (c < 0x80)
+            return char16_t(c);
+        if (c < 0xE0)
+            return char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+        return char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+    }
+    qsizetype next(qsizetype i) const
+    {
+        const unsigned c = p[i];
+        return i + (c < 0x80 ? 1 : c < 0xE0 ? 2 : 3);
+    }
 };
 
 // Matches a [...] class at p[pi] ('[' already at pi); returns the index after
@@ -220,11 +245,11 @@ struct AsciiChars {
 template <typename Chars>
 qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
 {
-    qsizetype j = pi + 1;
+    qsizetype j = p.next(pi);
     bool negate = false;
     if (j < p.size() && p.at(j) == u'!') {
         negate = true;
-        ++j;
+        j = p.next(j);
     }
     bool hit = false;
     bool first = true;
@@ -233,11 +258,13 @@ qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
         first = false;
         char16_t lo = foldChar(p.at(j));
         char16_t hi = lo;
-        if (j + 2 < p.size() && p.at(j + 1) == u'-' && p.at(j + 2) != u']') {
-            hi = foldChar(p.at(j + 2));
-            j += 3;
+        const qsizetype j1 = p.next(j);
+        const qsizetype j2 = j1 < p.size() ? p.next(j1) : j1;
+        if (j2 < p.size() && p.at(j1) == u'-' && p.at(j2) != u']') {
+            hi = foldChar(p.at(j2));
+            j = p.next(j2);
         } else {
-            ++j;
+            j = j1;
         }
         if (fc >= lo && fc <= hi)
             hit = true;
@@ -245,40 +272,52 @@ qsizetype matchClass(const Chars &p, qsizetype pi, char16_t c, bool &matched)
     if (j >= p.size())
         return -1;
     matched = hit != negate;
-    return j + 1;
+    return p.next(j);
 }
 
-template <typename Chars>
-bool likeAt(const Chars &v, qsizetype vi, const Chars &p, qsizetype pi)
+template <typename Value, typename Pattern>
+bool likeAt(const Value &v, qsizetype vi, const Pattern &p, qsizetype pi)
 {
     while (pi < p.size()) {
         const char16_t pc = p.at(pi);
         if (pc == u'*') {
             while (pi < p.size() && p.at(pi) == u'*')
-                ++pi;
+                pi = p.next(pi);
             if (pi == p.size())
                 return true;
-            for (qsizetype k = vi; k <= v.size(); ++k)
+            const char16_t nc = p.at(pi);
+            if (nc != u'?' && nc != u'#' && nc != u'[') {
+                // A plain character next: only where the value has it can
+                // the rest match.
+                const char16_t want = foldChar(nc);
+                for (qsizetype k = vi; k < v.size(); k = v.next(k))
+                    if (foldChar(v.at(k)) == want && likeAt(v, k, p, pi))
+                        return true;
+                return false;
+            }
+            for (qsizetype k = vi;; k = v.next(k)) {
                 if (likeAt(v, k, p, pi))
                     return true;
-            return false;
+                if (k >= v.size())
+                    return false;
+            }
         }
         if (vi >= v.size())
             return false;
         const char16_t vc = v.at(vi);
         if (pc == u'?') {
-            ++pi;
+            pi = p.next(pi);
         } else if (pc == u'#') {
             if (!(vc >= '0' && vc <= '9'))
                 return false;
-            ++pi;
+            pi = p.next(pi);
         } else if (pc == u'[') {
             bool matched = false;
             const qsizetype after = matchClass(p, pi, vc, matched);
             if (after < 0) { // an unclosed '[' stands for itself
                 if (vc != u'[')
                     return false;
-                ++pi;
+                pi = p.next(pi);
             } else {
                 if (!matched)
                     return false;
@@ -287,9 +326,9 @@ bool likeAt(const Chars &v, qsizetype vi, const Chars &p, qsizetype pi)
         } else {
             if (foldChar(pc) != foldChar(vc))
                 return false;
-            ++pi;
+            pi = p.next(pi);
         }
-        ++vi;
+        vi = v.next(vi);
     }
     return vi == v.size();
 }
@@ -302,9 +341,189 @@ bool jetLike(QStringView value, QStringView pattern)
 }
 
 namespace detail {
+
+const QList<std::pair<char16_t, char16_t>> &likeFoldedCharacters()
+{
+    static const QList<std::pair<char16_t, char16_t>> pairs = [] {
+        QList<std::pair<char16_t, char16_t>> out;
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char16_t f = foldChar(char16_t(c));
+            if (f != c)
+                out.append({char16_t(c), f});
+        }
+        return out;
+    }();
+    return pairs;
+}
+
+namespace {
+
+// A character of the regular expression: ASCII punctuation escaped.
+void regexChar(QString &out, char16_t c)
+{
+    if (c < 0x80 && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+        out += u'\\';
+    out += QChar(c);
+}
+
+// The characters that fold to `f`, `f` included, in code order.
+QList<char16_t> foldClass(char16_t f)
+{
+    QList<char16_t> members{f};
+    for (const auto &[c, fold] : likeFoldedCharacters())
+        if (fold == f)
+            members.append(c);
+    std::sort(members.begin(), members.end());
+    return members;
+}
+
+} // namespace
+
+QString likeRegex(const QString &pattern)
+{
+    QString out = QStringLiteral("^");
+    const qsizetype n = pattern.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = pattern.at(i).unicode();
+        if (c == u'*') {
+            while (i < n && pattern.at(i) == u'*')
+                ++i;
+            out += QStringLiteral(".*");
+            continue;
+        }
+        if (c == u'?') {
+            out += u'.';
+            ++i;
+            continue;
+        }
+        if (c == u'#') {
+            out += QStringLiteral("[0-9]");
+            ++i;
+            continue;
+        }
+        if (c == u'[') {
+            // As matchClass reads it; an unclosed '[' stands for itself.
+            qsizetype j = i + 1;
+            bool negate = false;
+            if (j < n && pattern.at(j) == u'!') {
+                negate = true;
+                ++j;
+            }
+            QList<std::pair<char16_t, char16_t>> ranges;
+            bool first = true;
+            while (j < n && (pattern.at(j) != u']' || first)) {
+                first = false;
+                const char16_t lo = foldChar(pattern.at(j).unicode());
+                char16_t hi = lo;
+                if (j + 2 < n && pattern.at(j + 1) == u'-' && pattern.at(j + 2) != u']') {
+                    hi = foldChar(pattern.at(j + 2).unicode());
+                    j += 3;
+                } else {
+                    ++j;
+                }
+                if (lo <= hi)
+                    ranges.append({lo, hi});
+            }
+            if (j >= n) {
+                regexChar(out, u'[');
+                ++i;
+                continue;
+            }
+            i = j + 1;
+            const auto inRanges = [&](char16_t x) {
+                for (const auto &[lo, hi] : ranges)
+                    if (x >= lo && x <= hi)
+                        return true;
+                return false;
+            };
+            // Characters inside the ranges that fold out of them, and
+            // characters outside that fold into them.
+            QString excluded, included;
+            for (const auto &[x, f] : likeFoldedCharacters()) {
+                const bool inside = inRanges(x), folded = inRanges(f);
+                if (inside && !folded)
+                    regexChar(excluded, x);
+                else if (!inside && folded)
+                    regexChar(included, x);
+            }
+            QString set;
+            for (const auto &[lo, hi] : ranges) {
+                regexChar(set, lo);
+                if (hi != lo) {
+                    set += u'-';
+                    regexChar(set, hi);
+                }
+            }
+            QString one; // one character of the class
+            if (!set.isEmpty()) {
+                one = QStringLiteral("[%1]").arg(set);
+                if (!excluded.isEmpty())
+                    one = QStringLiteral("(?![%1])").arg(excluded) + one;
+                if (!included.isEmpty())
+                    one = QStringLiteral("(?:%1|[%2])").arg(one, included);
+            } else if (!included.isEmpty()) {
+                one = QStringLiteral("[%1]").arg(included);
+            }
+            if (!negate)
+                out += one.isEmpty() ? QStringLiteral("(?!.).") : one;
+            else if (one.isEmpty())
+                out += u'.';
+            else if (excluded.isEmpty() && included.isEmpty())
+                out += QStringLiteral("[^%1]").arg(set);
+            else
+                out += QStringLiteral("(?!%1).").arg(one);
+            continue;
+        }
+        const QList<char16_t> members = foldClass(foldChar(c));
+        if (members.size() == 1) {
+            regexChar(out, c);
+        } else {
+            out += u'[';
+            for (char16_t m : members)
+                regexChar(out, m);
+            out += u']';
+        }
+        ++i;
+    }
+    out += u'$';
+    return out;
+}
+
 bool jetLikeAscii(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize)
 {
     return likeAt(AsciiChars{value, valueSize}, 0, AsciiChars{pattern, patternSize}, 0);
+}
+
+int utf8Form(const unsigned char *s, qsizetype n)
+{
+    int form = 0;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        form = 1;
+        const auto cont = [&](qsizetype k, unsigned lo, unsigned hi) { return k < n && s[k] >= lo && s[k] <= hi; };
+        if (c >= 0xC2 && c <= 0xDF && cont(i + 1, 0x80, 0xBF)) {
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF)
+                   && cont(i + 2, 0x80, 0xBF)) {
+            i += 3;
+        } else {
+            return 2; // beyond the plane, or not valid
+        }
+    }
+    return form;
+}
+
+bool jetLikeUtf8(const char *value, qsizetype valueSize, const char *pattern, qsizetype patternSize)
+{
+    return likeAt(Utf8Chars{reinterpret_cast<const unsigned char *>(value), valueSize}, 0,
+                  AsciiChars{pattern, patternSize}, 0);
 }
 } // namespace detail
 
@@ -379,7 +598,17 @@ namespace {
 struct Tok {
     enum Kind { Space, Word, Bracket, Str, Num, Param, Op } kind;
     QString text;
+    QString written = {}; // a name on the server: as the statement wrote it
 };
+
+// The engine the statement being translated is for, and (on the server)
+// where the names it writes are recorded.
+thread_local SqlTarget t_target = SqlTarget::File;
+thread_local QHash<QString, QString> *t_labels = nullptr;
+inline bool server()
+{
+    return t_target == SqlTarget::Server;
+}
 
 [[noreturn]] void badSql(const QString &what)
 {
@@ -471,6 +700,7 @@ inline bool isWordChar(QChar c)
 QList<Tok> tokenize(const QString &sql)
 {
     QList<Tok> out;
+    int params = 0;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
@@ -533,7 +763,8 @@ QList<Tok> tokenize(const QString &sql)
             i = end + 1;
         } else if (c == u'?') {
             ++i;
-            out.append({Tok::Param, QStringLiteral("?")});
+            ++params;
+            out.append({Tok::Param, server() ? QStringLiteral("$%1").arg(params) : QStringLiteral("?")});
         } else {
             static const char *two[] = {"<>", "<=", ">=", "!=", "||", "==", nullptr};
             bool done = false;
@@ -674,9 +905,15 @@ bool isPrimary(const Node &n)
     }
 }
 
+// '/' as the engine writes it: always a division with a fraction.
+const char *divisionOp()
+{
+    return server() ? "* 1.0::float8 /" : "* 1.0 /";
+}
+
 bool bindsTighter(const Node &n)
 {
-    return isOp(n, "* 1.0 /") || isOp(n, "*") || isOp(n, "^");
+    return isOp(n, divisionOp()) || isOp(n, "*") || isOp(n, "^");
 }
 
 // Index of the first node of the operand that ends just before `at`.
@@ -718,7 +955,8 @@ qsizetype operandStart(const QList<Node> &nodes, qsizetype at)
 }
 
 // Index one past the last node of the operand that starts after `at`.
-qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
+// With `oneTerm`, only the term right after `at` (no '*', '/', '^' chain).
+qsizetype operandEnd(const QList<Node> &nodes, qsizetype at, bool oneTerm = false)
 {
     qsizetype k = at + 1;
     qsizetype end = -1;
@@ -745,6 +983,8 @@ qsizetype operandEnd(const QList<Node> &nodes, qsizetype at)
                 break;
             }
         }
+        if (oneTerm)
+            return end;
         qsizetype j = k;
         while (j < nodes.size() && isSpace(nodes[j]))
             ++j;
@@ -819,6 +1059,8 @@ bool likeRange(const QString &pattern, QString &lo, QString &hi)
     return true;
 }
 
+void rewriteServerLikes(QList<Node> &nodes);
+
 // A comma, ';' or a keyword that binds looser than a comparison (AND, OR,
 // NOT, WHERE, ORDER, ...), so that a comparison next to it stands alone.
 bool looserThanComparison(const Node &n)
@@ -874,13 +1116,175 @@ void rewritePrefixLikes(QList<Node> &nodes)
         Node range;
         range.group = true;
         range.kids = nodes.mid(col, pat + 1 - col);
+        if (server()) {
+            // In the server's collation every character sorts before U+FFFF.
+            hi = lo + QChar(0xFFFF);
+            rewriteServerLikes(range.kids);
+        }
         range.kids.append(Node{{Tok::Word, QStringLiteral(" AND %1 >= %2 COLLATE %4 AND %1 < %3 COLLATE %4")
-                                               .arg(column, sqlQuote(lo), sqlQuote(hi), QLatin1String(kCollation))},
+                                               .arg(column, sqlQuote(lo), sqlQuote(hi),
+                                                    QLatin1String(server() ? kServerCollation : kCollation))},
                                false,
                                {}});
         nodes.remove(col, pat + 1 - col);
         nodes.insert(col, std::move(range));
         i = col;
+    }
+}
+
+// The words of the dialect that are no names on the server.
+const QSet<QString> &serverKeywords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> w;
+        for (const char *k : {"select", "distinct", "distinctrow", "top", "percent", "from", "where", "group", "by",
+                              "having", "order", "asc", "desc", "union", "all", "any", "some", "exists", "join",
+                              "inner", "outer", "left", "right", "full", "cross", "on", "as", "and", "or", "not",
+                              "xor", "eqv", "imp", "like", "is", "null", "in", "between", "insert", "into", "values",
+                              "update", "set", "delete", "case", "when", "then", "else", "end", "limit", "offset",
+                              "true", "false", "mod", "default", "escape"})
+            w.insert(QString::fromLatin1(k));
+        return w;
+    }();
+    return words;
+}
+
+qsizetype nextSignificant(const QList<Node> &nodes, qsizetype k)
+{
+    while (k < nodes.size() && isSpace(nodes[k]))
+        ++k;
+    return k;
+}
+qsizetype previousSignificant(const QList<Node> &nodes, qsizetype k)
+{
+    while (k >= 0 && isSpace(nodes[k]))
+        --k;
+    return k;
+}
+
+// Server: every name (table, column, alias) folded to lower case and
+// quoted; the spelling as written goes to the labels. A word before '(' is
+// a function unless it names the table of an INSERT/UPDATE column list.
+void quoteServerNames(QList<Node> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        Node &n = nodes[i];
+        if (n.group)
+            continue;
+        QString name;
+        if (n.tok.kind == Tok::Bracket) {
+            name = n.tok.text.mid(1, n.tok.text.size() - 2);
+        } else if (n.tok.kind == Tok::Word) {
+            const QString lower = n.tok.text.toLower();
+            if (serverKeywords().contains(lower))
+                continue;
+            const qsizetype next = nextSignificant(nodes, i + 1);
+            if (next < nodes.size() && nodes[next].group) {
+                const qsizetype before = previousSignificant(nodes, i - 1);
+                if (before < 0 || !(isWord(nodes[before], "into") || isWord(nodes[before], "update")
+                                    || isWord(nodes[before], "from") || isWord(nodes[before], "join")))
+                    continue; // a function
+            }
+            if (lower == u"rowid") {
+                n.tok = {Tok::Bracket, QStringLiteral("\"%1\"").arg(QLatin1String(kRowidAlias)), n.tok.text};
+                continue;
+            }
+            if (lower == u"sqlite_master") {
+                n.tok = {Tok::Bracket, QStringLiteral("vtr.sqlite_master"), n.tok.text};
+                continue;
+            }
+            name = n.tok.text;
+        } else {
+            continue;
+        }
+        const QString folded = name.toLower();
+        n.tok = {Tok::Bracket, quoteIdent(folded), name};
+        if (t_labels) {
+            const qsizetype before = previousSignificant(nodes, i - 1);
+            if (before >= 0 && isWord(nodes[before], "as"))
+                t_labels->insert(folded, name);
+            else if (!t_labels->contains(folded))
+                t_labels->insert(folded, name);
+        }
+    }
+}
+
+// Server: "a LIKE b" becomes a regular expression over a's text in the "C"
+// collation (the server refuses LIKE on the German collation);
+// "a NOT LIKE b" its negation.
+void rewriteServerLikes(QList<Node> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "like"))
+            continue;
+        const qsizetype p = previousSignificant(nodes, i - 1);
+        const bool negated = p >= 0 && isWord(nodes[p], "not");
+        const qsizetype leftEnd = negated ? p : i;
+        qsizetype a = operandStart(nodes, leftEnd);
+        const qsizetype b = operandEnd(nodes, i);
+        if (a < 0 || b < 0)
+            badSql(QStringLiteral("LIKE"));
+        QList<Node> pattern;
+        for (qsizetype k = i + 1; k < b; ++k)
+            if (!isSpace(nodes[k]))
+                pattern.append(nodes[k]);
+        QString regex;
+        if (pattern.size() == 1 && !pattern[0].group && pattern[0].tok.kind == Tok::Str) {
+            regex = sqlQuote(likeRegex(literalText(pattern[0].tok.text)));
+        } else {
+            QString e;
+            emitNodes(pattern, e);
+            regex = QStringLiteral("(SELECT vtr.like_regex(%1))").arg(e);
+        }
+        Node left;
+        left.group = true;
+        left.kids = nodes.mid(a, leftEnd - a);
+        Node match;
+        match.group = true;
+        match.kids.append(Node{{Tok::Word, QStringLiteral("vtr.s")}, false, {}});
+        match.kids.append(std::move(left));
+        match.kids.append(Node{{Tok::Word, QStringLiteral(" COLLATE \"C\" ~ ") + regex}, false, {}});
+        nodes.remove(a, b - a);
+        if (negated)
+            nodes.insert(a++, Node{{Tok::Word, QStringLiteral("NOT ")}, false, {}});
+        nodes.insert(a, std::move(match));
+        i = a;
+    }
+}
+
+// Server: Null sorts before every value, as on the file (the server puts it
+// last unless told).
+void sortNullsFirst(QList<Node> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "order"))
+            continue;
+        qsizetype k = nextSignificant(nodes, i + 1);
+        if (k >= nodes.size() || !isWord(nodes[k], "by"))
+            continue;
+        ++k;
+        for (;;) {
+            qsizetype e = k;
+            // (TOP n has become the word " LIMIT n" by now)
+            const auto isLimit = [&](const Node &n) {
+                return !n.group && n.tok.kind == Tok::Word
+                       && n.tok.text.trimmed().startsWith(QLatin1String("limit"), Qt::CaseInsensitive);
+            };
+            while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isLimit(nodes[e])
+                   && !isWord(nodes[e], "offset") && !isWord(nodes[e], "union"))
+                ++e;
+            const qsizetype last = previousSignificant(nodes, e - 1);
+            if (last >= k) {
+                nodes.insert(last + 1, Node{{Tok::Word, isWord(nodes[last], "desc") ? QStringLiteral(" NULLS LAST")
+                                                                                     : QStringLiteral(" NULLS FIRST")},
+                                            false, {}});
+                ++e;
+            }
+            if (e >= nodes.size() || !isOp(nodes[e], ","))
+                break;
+            k = e + 1;
+        }
+        i = k;
     }
 }
 
@@ -890,6 +1294,12 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     for (Node &n : nodes)
         if (n.group)
             rewriteLevel(n.kids, false, nullptr);
+    if (server()) {
+        quoteServerNames(nodes);
+        for (Node &n : nodes)
+            if (isOp(n, "=="))
+                n.tok.text = QStringLiteral("=");
+    }
 
     // Function names, True/False, Mod.
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -904,7 +1314,7 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             ++j;
         const QString lower = n.tok.text.toLower();
         if (j < nodes.size() && nodes[j].group && jetFunctionNames().contains(lower)) {
-            n.tok.text = QStringLiteral("jet_") + lower;
+            n.tok.text = (server() ? QStringLiteral("vtr.") : QStringLiteral("jet_")) + lower;
         } else if (lower == u"true") {
             n.tok = {Tok::Num, QStringLiteral("-1")};
         } else if (lower == u"false") {
@@ -915,11 +1325,27 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     // Arithmetic as the engine's: '/' always divides with a fraction; '\'
     // (whole-number division) binds looser than '*' and '/', Mod looser
     // still; both round their operands to whole numbers first.
-    for (Node &n : nodes)
-        if (isOp(n, "/"))
-            n.tok.text = QStringLiteral("* 1.0 /");
-    rewriteWholeNumberOps(nodes, "\\", "jet_intdiv");
-    rewriteWholeNumberOps(nodes, "mod", "jet_mod");
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (!isOp(nodes[i], "/"))
+            continue;
+        nodes[i].tok.text = QString::fromLatin1(divisionOp());
+        if (!server())
+            continue;
+        // A division by zero gives Null, as on the file.
+        const qsizetype b = operandEnd(nodes, i, true);
+        if (b < 0)
+            continue;
+        const qsizetype f = nextSignificant(nodes, i + 1);
+        Node divisor;
+        divisor.group = true;
+        divisor.kids = nodes.mid(f, b - f);
+        divisor.kids.append(Node{{Tok::Op, QStringLiteral(", 0")}, false, {}});
+        nodes.remove(f, b - f);
+        nodes.insert(f, Node{{Tok::Word, QStringLiteral("NULLIF")}, false, {}});
+        nodes.insert(f + 1, std::move(divisor));
+    }
+    rewriteWholeNumberOps(nodes, "\\", server() ? "vtr.intdiv" : "jet_intdiv");
+    rewriteWholeNumberOps(nodes, "mod", server() ? "vtr.mod" : "jet_mod");
 
     // DELETE * FROM / DELETE T.* FROM
     for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -1005,17 +1431,35 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
         QList<Node> trailing;
         while (b > a && !nodes[b - 1].group && nodes[b - 1].tok.kind == Tok::Space)
             trailing.prepend(nodes[--b]);
-        Node call{{Tok::Word, QStringLiteral("jet_concat")}, false, {}};
+        Node call{{Tok::Word, server() ? QStringLiteral("vtr.concat") : QStringLiteral("jet_concat")}, false, {}};
         Node args;
         args.group = true;
+        // On the server each operand is turned into its text first.
+        Node operand;
+        operand.group = true;
+        auto endOperand = [&] {
+            args.kids.append(Node{{Tok::Word, QStringLiteral("vtr.s")}, false, {}});
+            args.kids.append(std::move(operand));
+            operand = Node{};
+            operand.group = true;
+        };
         for (qsizetype k = a; k < b; ++k) {
-            if (isOp(nodes[k], "&"))
+            if (isOp(nodes[k], "&")) {
+                if (server())
+                    endOperand();
                 args.kids.append(Node{{Tok::Op, QStringLiteral(",")}, false, {}});
-            else
+            } else if (server()) {
+                operand.kids.append(nodes[k]);
+            } else {
                 args.kids.append(nodes[k]);
+            }
         }
+        if (server())
+            endOperand();
         out.append(call);
         out.append(args);
+        if (server()) // operands of several collations: the result's is the text columns'
+            out.append(Node{{Tok::Word, QStringLiteral(" COLLATE %1").arg(QLatin1String(kServerCollation))}, false, {}});
         out.append(trailing);
     };
     for (qsizetype k = 0; k < nodes.size(); ++k) {
@@ -1029,6 +1473,10 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     nodes = std::move(out);
 
     rewritePrefixLikes(nodes);
+    if (server()) {
+        rewriteServerLikes(nodes);
+        sortNullsFirst(nodes);
+    }
 
     if (!top || !info)
         return;
@@ -1039,6 +1487,18 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     for (const Node &n : nodes)
         if (n.group || n.tok.kind != Tok::Space)
             sig.append(&n);
+    // INSERT ... VALUES (...) of one row: no row of it is written before
+    // its checks have passed.
+    info->singleRowInsert = false;
+    if (sig.size() >= 4 && isWord(*sig[0], "insert") && isWord(*sig[1], "into")) {
+        qsizetype end = sig.size();
+        while (end > 0 && isOp(*sig[end - 1], ";"))
+            --end;
+        bool select = false;
+        for (qsizetype k = 2; k < end; ++k)
+            select = select || isWord(*sig[k], "select");
+        info->singleRowInsert = !select && end >= 4 && sig[end - 1]->group && isWord(*sig[end - 2], "values");
+    }
     if (sig.isEmpty() || !isWord(*sig[0], "select"))
         return;
     info->isSelect = true;
@@ -1053,6 +1513,20 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     }
     if (from < 0 || from + 1 >= sig.size())
         return;
+    if (server()) {
+        // An aggregate over the rows has no rowid (the server refuses the
+        // column beside it), nor has the engine's own catalogue view.
+        static const QSet<QString> aggregates = {QStringLiteral("count"), QStringLiteral("sum"),   QStringLiteral("avg"),
+                                                QStringLiteral("min"),   QStringLiteral("max"),   QStringLiteral("first"),
+                                                QStringLiteral("last"),  QStringLiteral("stdev"), QStringLiteral("stdevp"),
+                                                QStringLiteral("var"),   QStringLiteral("varp")};
+        for (qsizetype k = 1; k + 1 < from; ++k)
+            if (!sig[k]->group && sig[k]->tok.kind == Tok::Word && sig[k + 1]->group
+                && aggregates.contains(sig[k]->tok.text.toLower()))
+                return;
+        if (sig[from + 1]->tok.written.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
+            return;
+    }
     const Node &tbl = *sig[from + 1];
     if (tbl.group || (tbl.tok.kind != Tok::Word && tbl.tok.kind != Tok::Bracket))
         return;
@@ -1069,7 +1543,9 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
         && !isOp(*sig[k], ";"))
         return; // a list of tables
     QString name = tbl.tok.text;
-    if (tbl.tok.kind == Tok::Bracket)
+    if (server())
+        name = tbl.tok.written;
+    else if (tbl.tok.kind == Tok::Bracket)
         name = name.mid(1, name.size() - 2);
     info->singleTable = name;
     info->tableRef = ref;
@@ -1083,7 +1559,8 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
         QString list, source;
         emitNodes(nodes.mid(selectAt + 1, fromAt - selectAt - 1), list);
         emitNodes(nodes.mid(tableAt, fromEnd - tableAt), source);
-        info->fetchSql = QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %4 WHERE %1.rowid = ?")
+        info->fetchSql = (server() ? QStringLiteral("SELECT %1.\"%2\" AS \"%2\", %3 FROM %4 WHERE %1.\"%2\" = $1")
+                                   : QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %4 WHERE %1.rowid = ?"))
                              .arg(ref, QLatin1String(kRowidAlias), list.trimmed(), source);
     }
 }
@@ -1103,13 +1580,28 @@ void emitNodes(const QList<Node> &nodes, QString &out)
 
 } // namespace
 
-QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid)
+QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, SqlTarget target)
 {
+    TranslateInfo local;
+    TranslateInfo *inf = info ? info : &local;
+    inf->labels.clear();
+    inf->fetchSql.clear();
+    inf->tableRef.clear();
+    struct Scope {
+        Scope(SqlTarget t, QHash<QString, QString> *labels)
+        {
+            t_target = t;
+            t_labels = t == SqlTarget::Server ? labels : nullptr;
+        }
+        ~Scope()
+        {
+            t_target = SqlTarget::File;
+            t_labels = nullptr;
+        }
+    } scope(target, &inf->labels);
     const QList<Tok> toks = tokenize(jetSql);
     qsizetype i = 0;
     QList<Node> tree = buildTree(toks, i, false);
-    TranslateInfo local;
-    TranslateInfo *inf = info ? info : &local;
     inf->paramCount = 0;
     for (const Tok &t : toks)
         if (t.kind == Tok::Param)
@@ -1118,9 +1610,9 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid)
     if (injectRowid && !inf->singleTable.isEmpty()) {
         for (qsizetype k = 0; k < tree.size(); ++k) {
             if (isWord(tree[k], "select")) {
-                tree.insert(k + 1, Node{{Tok::Word, QStringLiteral(" ") + inf->tableRef
-                                                        + QStringLiteral(".rowid AS __vtr_rowid,")},
-                                        false, {}});
+                const QString column = server() ? QStringLiteral(".\"%1\" AS \"%1\",").arg(QLatin1String(kRowidAlias))
+                                                : QStringLiteral(".rowid AS %1,").arg(QLatin1String(kRowidAlias));
+                tree.insert(k + 1, Node{{Tok::Word, QStringLiteral(" ") + inf->tableRef + column}, false, {}});
                 break;
             }
         }

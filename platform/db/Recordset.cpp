@@ -654,6 +654,9 @@ void Recordset::update()
         mask[mask.size() - 1] = '1';
         vals << r.reserved;
     }
+    // One row, its values already as the columns hold them (Currency
+    // rounded): OR FAIL writes it without a statement journal (see
+    // addConflictClause).
     QString &sql = r.writeSql[mask];
     if (sql.isEmpty()) {
         QStringList cols;
@@ -663,18 +666,18 @@ void Recordset::update()
         if (mask.back() == '1')
             cols << quoteIdent(r.meta->autoName);
         if (r.mode == EditMode::Add && cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(r.meta->table));
+            sql = QStringLiteral("INSERT OR FAIL INTO %1 DEFAULT VALUES").arg(quoteIdent(r.meta->table));
         } else if (r.mode == EditMode::Add) {
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            sql = QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (%3)")
                       .arg(quoteIdent(r.meta->table), cols.join(u','), marks.join(u','));
         } else if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString &c : std::as_const(cols))
                 sets << c + QStringLiteral(" = ?");
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(r.meta->table), sets.join(u','));
+            sql = QStringLiteral("UPDATE OR FAIL %1 SET %2 WHERE rowid = ?").arg(quoteIdent(r.meta->table), sets.join(u','));
         }
     }
     if (r.mode == EditMode::Add) {

@@ -898,13 +898,79 @@ QString format(const Value &v, const QString &pattern)
 
 } // namespace
 
+namespace {
+
+// The places of a plain number pattern: '#'s, then '0's, then optionally
+// '.' and '0's ("###0.00", "0.000", "0"). False for any other pattern.
+bool plainPlaces(const QString &pattern, int &minWhole, int &decimals)
+{
+    qsizetype i = 0;
+    const qsizetype n = pattern.size();
+    while (i < n && pattern.at(i) == u'#')
+        ++i;
+    minWhole = 0;
+    while (i < n && pattern.at(i) == u'0') {
+        ++minWhole;
+        ++i;
+    }
+    decimals = 0;
+    if (i < n && pattern.at(i) == u'.') {
+        ++i;
+        while (i < n && pattern.at(i) == u'0') {
+            ++decimals;
+            ++i;
+        }
+        if (decimals == 0)
+            return false;
+    }
+    return i == n && i > 0 && decimals <= 4;
+}
+
+// A Currency by a plain pattern, as formatNumber writes it: rounded half
+// away from zero, no minus for what rounds to zero.
+QString plainCurrency(Currency value, int minWhole, int decimals)
+{
+    static constexpr qint64 kTen[] = {1, 10, 100, 1000, 10000};
+    const qint64 raw = value.raw();
+    const quint64 mag = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    const quint64 unit = quint64(kTen[4 - decimals]);
+    quint64 q = mag / unit;
+    if ((mag % unit) * 2 >= unit)
+        ++q;
+    const quint64 scale = quint64(kTen[decimals]);
+    const quint64 whole = q / scale;
+    QString out;
+    if (raw < 0 && q != 0)
+        out += u'-';
+    QString digits = whole == 0 ? QString() : QString::number(whole);
+    if (digits.size() < minWhole)
+        digits.prepend(QString(minWhole - digits.size(), u'0'));
+    out += digits;
+    if (decimals > 0) {
+        out += kDecimalMark;
+        out += QString::number(q % scale).rightJustified(decimals, u'0');
+    }
+    return out;
+}
+
+} // namespace
+
 QString vbFormat(const QVariant &value, const QString &pattern)
 {
+    // The default text of a whole Double (a count, a quantity) is its digits.
+    if (pattern.isEmpty() && value.metaType().id() == QMetaType::Double) {
+        const double d = *static_cast<const double *>(value.constData());
+        if (std::fabs(d) < 1e15 && d == std::trunc(d))
+            return QString::number(qint64(d));
+    }
     return format(classify(value), pattern);
 }
 
 QString vbFormat(Currency value, const QString &pattern)
 {
+    int minWhole = 0, decimals = 0;
+    if (plainPlaces(pattern, minWhole, decimals))
+        return plainCurrency(value, minWhole, decimals);
     return vbFormat(QVariant::fromValue(value), pattern);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/DatabaseLocation.h"
 #include "components/utils/CSystem.h"
 
 #include <QDate>
@@ -19,6 +20,9 @@ public:
     QString DataFolder() const;
     // "VTRNTLRA.mdb" in the data folder.
     QString DatabaseFile() const;
+    // Where the shop database is: that file, or the server database the
+    // settings name.
+    vtr::core::ShopDatabaseLocation Location() const;
 
     // "VTRNTLRA_Backup_" followed by the day as ddmmyyyy.
     static QString DefaultBackupName(const QDate &today);
@@ -27,6 +31,9 @@ public:
     // gives that file the name `target` (replacing an earlier file). 3045 or
     // 3356 while a station has the database open; on any failure `target`
     // stays as it was and no temporary file is left.
+    // A server database is copied table by table into the new file (with
+    // the installation's database key), the copy compared with it, all
+    // while the database is held exclusively.
     void Backup(const QString &target) const;
 
     // Compacts `source` into a temporary file in the data folder, then gives
@@ -34,6 +41,9 @@ public:
     // system or carries another password; 3045 or 3356 while a station has
     // the database open; 70 when it cannot be replaced. On any failure the
     // database stays as it was and no temporary file is left.
+    // On a server database the tables are replaced by those of `source`
+    // in one transaction, committed only when they compare equal; 3031
+    // also for a file without tables.
     void Restore(const QString &source) const;
 
 private:

@@ -58,7 +58,20 @@ QString DataFolder(const CSystem &system, const QString &programFolder)
 
 QString DatabaseFile(const QString &dataFolder)
 {
-    return ShopDatabasePath(dataFolder);
+    return core::ShopDatabaseFile(dataFolder);
+}
+
+core::ShopDatabaseLocation ShopDatabase(const CSystem &system, const QString &programFolder)
+{
+    return core::ShopDatabaseAt(system, KonfigPath(programFolder), DataFolder(system, programFolder));
+}
+
+db::Database OpenServerDatabase(const QString &location, const QString &programFolder, bool exclusive)
+{
+    return core::OpenWithInstallationPassword(location, {exclusive, false, {}}, programFolder,
+                                              [](const QString &prompt, bool afterWrong) {
+                                                  return AskPasswordOnScreen(prompt, afterWrong);
+                                              });
 }
 
 QString DatabasePassword(const QString &programFolder)

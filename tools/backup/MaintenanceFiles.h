@@ -1,4 +1,7 @@
 #pragma once
+#include "app/core/DatabaseLocation.h"
+#include "platform/db/Database.h"
+
 #include <QString>
 
 class CSystem;
@@ -19,6 +22,15 @@ QString DataFolder(const CSystem &system, const QString &programFolder);
 
 // The shop database in a data folder (ending with the separator).
 QString DatabaseFile(const QString &dataFolder);
+
+// Where the shop database is: the server database of section
+// "Datenbankserver" of "konfig.ini", else the file in the data folder.
+core::ShopDatabaseLocation ShopDatabase(const CSystem &system, const QString &programFolder);
+
+// Opens a server database with the login's password of the key store,
+// asked on screen (and kept) when there is none or it no longer fits;
+// 32755 when the user gives up, the opening's errors otherwise.
+db::Database OpenServerDatabase(const QString &location, const QString &programFolder, bool exclusive);
 
 // The password every database of the installation carries, from the
 // installation's key store (never from code; never shown or logged).

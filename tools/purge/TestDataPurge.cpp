@@ -41,8 +41,20 @@ QString TestDataPurge::TempFile() const
     return mt::DataFolder(m_system, m_programFolder) + QStringLiteral("tmp.mdb");
 }
 
+bool TestDataPurge::OnServer() const
+{
+    return mt::ShopDatabase(m_system, m_programFolder).server;
+}
+
 void TestDataPurge::Run(const PurgeSelection &selection) const
 {
+    if (const vtr::core::ShopDatabaseLocation where = mt::ShopDatabase(m_system, m_programFolder); where.server) {
+        vtr::db::Database db = mt::OpenServerDatabase(where.location, m_programFolder, false);
+        for (const QString &statement : PurgeStatements(selection))
+            db.execute(statement, vtr::db::ExecuteMode::SkipFailingRows);
+        db.close();
+        return;
+    }
     const QString database = DatabaseFile();
     const QString temp = TempFile();
     const QString password = mt::DatabasePassword(m_programFolder);

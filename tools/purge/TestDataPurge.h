@@ -30,6 +30,8 @@ public:
     QString DatabaseFile() const;
     // The temporary copy "tmp.mdb" beside the database.
     QString TempFile() const;
+    // Whether the settings name a server database (section "Datenbankserver").
+    bool OnServer() const;
 
     // Opens the database shared and writable, runs the selection's
     // statements, closes it, and compacts it through "tmp.mdb", which takes
@@ -38,7 +40,8 @@ public:
     // compaction when other stations have it open shared), 3050 (no lock),
     // or the error of the failing statement, after which no further
     // statement runs and nothing is compacted. The database is closed on
-    // every ending.
+    // every ending. On a server database the statements run the same way
+    // and there is nothing to compact: the server reclaims the space.
     void Run(const PurgeSelection &selection) const;
 
 private:

@@ -105,7 +105,7 @@ void frmMain::cmdOK_Click()
     try {
         if (!m_work)
             m_work = std::make_unique<TestDataPurge>(m_appPath);
-        if (!QFileInfo::exists(m_work->DatabaseFile())) {
+        if (!m_work->OnServer() && !QFileInfo::exists(m_work->DatabaseFile())) {
             ui::msgBox(QStringLiteral("Die Datenbank des Kassensystems konnte nicht gefunden werden. Stellen Sie "
                                       "sicher, dass dieses Tool im selben Verzeichnis gespeichert ist, in dem auch "
                                       "das Tillora 3.1 installiert wurde."),

@@ -299,6 +299,8 @@ TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
         {"CLng(Null)", vtr::err::InvalidUseOfNull},
         {"CLng('abc')", vtr::err::TypeMismatch},
         {"CInt(40000)", vtr::err::Overflow},
+        {"CCur(1e16)", vtr::err::Overflow},
+        {"CCur(-1e300)", vtr::err::Overflow},
         {"Mid('abc', 0)", vtr::err::InvalidProcedureCall},
         {"Year('kein Datum')", vtr::err::TypeMismatch},
         {"Unbekannt(1)", vtr::err::SqlExpression},
@@ -309,4 +311,37 @@ TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
     EXPECT_EQ(errorOf([&] { db.scalar("SELECT Fehlt FROM Kunden"); }), vtr::err::SqlSyntax);
     EXPECT_EQ(errorOf([&] { db.scalar("SELECT * FROM Fehlt"); }), 3078);
     EXPECT_EQ(errorOf([&] { db.scalar("SELECT * FROM Kunden WHERE Name = ?"); }), vtr::err::SqlSyntax);
+}
+
+// The dialect's LIKE in SQL matches as jetLike does, whatever the value's
+// characters: ASCII, umlauts and other letters of two and three bytes, those
+// beyond the Basic Multilingual Plane, and text that is no valid UTF-8.
+TEST_F(DialectDb, LikeInSqlMatchesAsJetLikeForEveryKindOfText)
+{
+    Field memo("V", FieldType::Memo);
+    memo.setAllowZeroLength(true);
+    makeTable("A", {Field("ID", FieldType::Long), memo});
+    QStringList values;
+    for (const char *v : {"Artikel Nummer 12 Größe 3", "ARTIKEL nummer 12", "Größe", "GRÖSSE", "grösse", "Maß [x]",
+                          "\u212Aelvin", "Kelvin", "日本語 12", "€ 12,50", "a😀b", "😀", "x#1", "Ærø", "", "[a]"})
+        values << QString::fromUtf8(v);
+    int id = 0;
+    for (const QString &v : values)
+        db.execute("INSERT INTO A (ID, V) VALUES (?, ?)", {id++, v}, ExecuteMode::FailOnError);
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    ASSERT_EQ(sqlite3_exec(h, "INSERT INTO A (ID, V) VALUES (99, CAST(x'41c3' AS TEXT))", nullptr, nullptr, nullptr),
+              SQLITE_OK); // cut in the middle of a character
+    for (const char *p : {"*mer 1*", "*12*", "gr?sse", "gr??e", "*[a-c]*", "*[!a-z]", "*#*", "*x?", "K*", "k*n",
+                          "?", "??", "a?b", "*", "", "*[*", "[[]a]", "Ma? *", "*ö*", "GRÖ*", "*€*", "日*", "*kelvin",
+                          "*ELVIN", "**sse", "*s*e", "*ß*"}) {
+        const QString pattern = QString::fromUtf8(p);
+        QStringList expected;
+        for (const QString &v : values)
+            if (jetLike(v, pattern))
+                expected << v;
+        EXPECT_EQ(column("SELECT V FROM A WHERE ID < 99 AND V LIKE ? ORDER BY ID", {pattern}), expected) << p;
+        EXPECT_EQ(db.scalar("SELECT Count(*) FROM A WHERE ID = 99 AND V LIKE ?", {pattern}),
+                  QVariant(jetLike(QString::fromUtf8("A\xc3", 2), pattern) ? 1 : 0))
+            << p;
+    }
 }

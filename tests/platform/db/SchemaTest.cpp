@@ -2,6 +2,7 @@
 #include "platform/db/JetSql.h"
 
 #include <QDate>
+#include <sqlite3.h>
 
 using namespace vtr::db;
 using vtr::db::test::errorOf;
@@ -239,4 +240,129 @@ TEST_F(Schema, WideningThroughATemporaryColumnAndADynaset)
     EXPECT_EQ(db.scalar("SELECT Name FROM Artikel WHERE Nummer = '3'"), QVariant(QString()));
     EXPECT_EQ(db.scalar("SELECT VKPreis FROM Artikel WHERE Nummer = '1'"), QVariant(0.1));
     EXPECT_EQ(db.scalar("PRAGMA journal_mode"), QVariant("delete"));
+}
+
+// Every writer stores a Currency value with four places: raw SQL on the
+// engine's handle, Execute in both modes, a recordset's AddNew and Edit, in
+// autocommit and inside a transaction. A write of one row that a check
+// refuses leaves nothing; a statement of many rows that fails part way
+// leaves none of its rows.
+TEST_F(Schema, EveryWriterStoresCurrencyWithFourPlaces)
+{
+    makeTable("T", {text("Name", 10), Field("Betrag", FieldType::Currency), Field("Menge", FieldType::Double)});
+    db.execute("CREATE UNIQUE INDEX ix_t_name ON T (Name)");
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    const auto raw = [&](const QByteArray &sql) {
+        ASSERT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.constData();
+    };
+    const auto addNew = [&](const QString &name, double v) {
+        Recordset rs = db.openRecordset("SELECT * FROM T WHERE Name = ''");
+        rs.addNew();
+        rs.setValue("Name", name);
+        rs.setValue("Betrag", v);
+        rs.update();
+    };
+    const auto edit = [&](const QString &name, double v) {
+        Recordset rs = db.openRecordset("SELECT * FROM T WHERE Name = ?", {name});
+        rs.edit();
+        rs.setValue("Betrag", v);
+        rs.update();
+    };
+    const struct {
+        const char *name;
+        std::function<void()> insert, update;
+        double inserted, updated;
+    } writers[] = {
+        {"raw", [&] { raw("INSERT INTO T (Name, Betrag) VALUES ('raw', 1.23456)"); },
+         [&] { raw("UPDATE T SET Betrag = Betrag * 3 WHERE Name = 'raw'"); }, 1.2346, 3.7038},
+        {"execute", [&] { db.execute("INSERT INTO T (Name, Betrag) VALUES (?, ?)", {"execute", 2.00025}); },
+         [&] { db.execute("UPDATE T SET Betrag = ? WHERE Name = 'execute'", {2.00035}); }, 2.0002, 2.0004},
+        {"strict",
+         [&] { db.execute("INSERT INTO T (Name, Betrag) VALUES (?, ? / 3)", {"strict", 1.0}, ExecuteMode::FailOnError); },
+         [&] { db.execute("UPDATE T SET Betrag = Betrag * 2.00016 WHERE Name = 'strict'", ExecuteMode::FailOnError); },
+         0.3333, 0.6667},
+        {"recordset", [&] { addNew("recordset", 3.00035); }, [&] { edit("recordset", 4.00045); }, 3.0004, 4.0004},
+    };
+    // A database made before the rounding had one trigger per column for
+    // inserts too: it keeps the guarantee.
+    const auto earlierTriggers = [&] {
+        raw("DROP TRIGGER vtr_cur_T_0i");
+        raw("DROP TRIGGER vtr_cur_T_0u");
+        for (const char *kind : {"INSERT", "UPDATE OF Betrag"})
+            raw(QByteArray("CREATE TRIGGER \"vtr_cur_T_0") + (kind[0] == 'I' ? "i" : "u") + "\" AFTER " + kind
+                + " ON T WHEN typeof(new.Betrag) = 'real' AND new.Betrag <> vtr_round4(new.Betrag) BEGIN UPDATE T SET "
+                  "Betrag = vtr_round4(Betrag) WHERE rowid = new.rowid; END");
+    };
+    for (const int pass : {0, 1, 2, 3}) {
+        const bool inTransaction = pass % 2 == 1;
+        if (pass == 2)
+            earlierTriggers();
+        for (const auto &w : writers) {
+            SCOPED_TRACE(std::string(w.name) + (inTransaction ? " in a transaction" : "")
+                         + (pass >= 2 ? ", earlier triggers" : ""));
+            db.execute("DELETE FROM T");
+            if (inTransaction)
+                db.beginTrans();
+            w.insert();
+            EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = ?", {w.name}), QVariant(w.inserted));
+            w.update();
+            EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = ?", {w.name}), QVariant(w.updated));
+            // Refused single rows leave nothing and keep the transaction going.
+            EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Name, Betrag) VALUES ('viel zu lang', 1.5)",
+                                               ExecuteMode::FailOnError); }),
+                      vtr::err::ValueTooLong);
+            EXPECT_EQ(errorOf([&] { addNew(w.name, 1.5); }), vtr::err::DuplicateKey);
+            EXPECT_EQ(errorOf([&] { edit(w.name, 1e300); }), vtr::err::Overflow);
+            // A statement of several rows that fails on its second leaves none.
+            db.execute("INSERT INTO T (Name, Betrag) VALUES ('a', 1), ('b', 2)", ExecuteMode::FailOnError);
+            EXPECT_EQ(errorOf([&] { db.execute("UPDATE T SET Betrag = 9.99999, Name = IIf(Name = 'b', 'viel zu lang', Name)",
+                                               ExecuteMode::FailOnError); }),
+                      vtr::err::ValueTooLong);
+            EXPECT_EQ(db.scalar("SELECT Count(*) FROM T WHERE Betrag > 9"), QVariant(0));
+            if (inTransaction)
+                db.commitTrans();
+            EXPECT_EQ(db.scalar("SELECT Count(*) FROM T"), QVariant(3));
+            EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = ?", {w.name}), QVariant(w.updated));
+        }
+    }
+    // Beyond the Currency range there are no places to round: the value
+    // stays as written (and reads back as an overflow) without harming the
+    // connection.
+    raw("INSERT INTO T (Name, Betrag) VALUES ('gross', 1e16)");
+    EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = 'gross'"), QVariant(1e16));
+    EXPECT_EQ(errorOf([&] { db.scalar("SELECT Betrag FROM T WHERE Name = 'gross'"); }), vtr::err::Overflow);
+    EXPECT_EQ(db.execute("UPDATE T SET Betrag = 0.12345 WHERE Name = 'gross'"), 1);
+    EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = 'gross'"), QVariant(0.1234));
+}
+
+// A Date/Time column reads its stored texts as a date, a time or both, and
+// any other text (an impossible day, a stray character) as the text itself.
+TEST_F(Schema, DateColumnsReadTheirStoredForms)
+{
+    makeTable("T", {Field("ID", FieldType::Long), Field("Wann", FieldType::Date)});
+    const struct {
+        const char *stored;
+        QVariant read;
+    } cases[] = {
+        {"2005-03-01", QDate(2005, 3, 1)},
+        {"14:30:15", QTime(14, 30, 15)},
+        {"2005-03-01 14:30:15", QDateTime(QDate(2005, 3, 1), QTime(14, 30, 15))},
+        {"2024-02-29 00:00:01", QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1))},
+        {"2005-02-30", QStringLiteral("2005-02-30")},
+        {"0000-01-01", QStringLiteral("0000-01-01")},
+        {"25:00:00", QStringLiteral("25:00:00")},
+        {"2005-03-01T14:30:15", QStringLiteral("2005-03-01T14:30:15")},
+        {"2005-03-0x", QStringLiteral("2005-03-0x")},
+        {"12:3a:00", QStringLiteral("12:3a:00")},
+    };
+    int id = 0;
+    for (const auto &c : cases)
+        db.execute("INSERT INTO T (ID, Wann) VALUES (?, ?)", {++id, QString::fromLatin1(c.stored)});
+    Recordset rs = db.openRecordset("SELECT Wann FROM T ORDER BY ID", RecordsetType::Snapshot);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.value("Wann"), c.read);
+        rs.moveNext();
+    }
 }

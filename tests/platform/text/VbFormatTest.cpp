@@ -1,6 +1,7 @@
 #include "platform/text/VbFormat.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using vtr::Currency;
 using vtr::text::vbFormat;
@@ -191,4 +192,23 @@ TEST(VbFormat, ParsesGermanDates)
     EXPECT_FALSE(parseGermanDate(QStringLiteral("31.02.2024")));
     EXPECT_FALSE(parseGermanDate(QStringLiteral("2024-02-31")));
     EXPECT_FALSE(parseGermanDate(QStringLiteral("Montag")));
+}
+
+// Amounts by the plain patterns of the till ("###0.00", "0.000") and whole
+// counts by the default text read as the general formatter writes them.
+TEST(VbFormat, PlainAmountsAndWholeCountsAsTheGeneralForm)
+{
+    const qint64 raws[] = {0, 1, -1, 49, 50, -50, 51, 4999, 5000, -5000, 9950, 99995, -99995, 123450, -123450,
+                           96903 * 3, 10000000, -49, 12345678901234, -9223372036854775807LL,
+                           std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    for (const char *p : {"###0.00", "0.00", "0.000", "0.0000", "#0.0", "0", "#", "#.00", "000.00", "##0"}) {
+        const QString pattern = QString::fromLatin1(p);
+        for (const qint64 raw : raws) {
+            const Currency c = Currency::fromRaw(raw);
+            EXPECT_EQ(vbFormat(c, pattern), vbFormat(QVariant::fromValue(c), pattern)) << p << " " << raw;
+        }
+    }
+    for (const double d : {0.0, -0.0, 1.0, -7.0, 100.0, 123456789012345.0, -99999999999999.0})
+        EXPECT_EQ(vbFormat(QVariant(d)), vbFormat(QVariant(QString::number(qint64(d))))) << d; // a text: general form
+    runTable({{1e15, "", "1E+15"}, {2.5, "", "2,5"}, {-0.0, "", "0"}});
 }

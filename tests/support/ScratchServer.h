@@ -1,0 +1,61 @@
+#pragma once
+// A fresh, empty database on the test's database server, made and dropped
+// again with the server's own client (psql). The server comes from
+// VTR_PG_URL and VTR_PG_PASSWORD (scripts/pg-cluster writes them); without
+// them `location()` is empty and the test skips.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+namespace vtr::test {
+
+class ScratchServerDatabase {
+public:
+    ScratchServerDatabase()
+    {
+        const QString url = qEnvironmentVariable("VTR_PG_URL");
+        if (url.isEmpty() || password().isEmpty())
+            return;
+        m_admin = url;
+        m_name = QStringLiteral("vtr_scratch_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        if (!psql(QStringLiteral("CREATE DATABASE ") + m_name))
+            return;
+        QUrl u(url);
+        u.setPath(QLatin1Char('/') + m_name);
+        m_location = u.toString();
+    }
+    ~ScratchServerDatabase()
+    {
+        if (!m_location.isEmpty())
+            psql(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+    }
+    ScratchServerDatabase(const ScratchServerDatabase &) = delete;
+    ScratchServerDatabase &operator=(const ScratchServerDatabase &) = delete;
+
+    // "postgresql://user@host:port/name"; empty without a server.
+    const QString &location() const { return m_location; }
+    // A database of that server that was never made.
+    QString missingLocation() const
+    {
+        QUrl u(m_location);
+        u.setPath(QStringLiteral("/") + m_name + QStringLiteral("_fehlt"));
+        return u.toString();
+    }
+    static QString password() { return qEnvironmentVariable("VTR_PG_PASSWORD"); }
+
+private:
+    bool psql(const QString &sql) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), password()); // the client's own way; never on its command line
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("psql"), {m_admin, QStringLiteral("-qc"), sql});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString m_admin, m_name, m_location;
+};
+
+} // namespace vtr::test
