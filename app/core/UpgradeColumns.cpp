@@ -4,6 +4,7 @@
 #include "app/core/UpgradeSteps.h"
 
 #include "app/core/NewDatabase.h"
+#include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 
 namespace vtr::core::upgrade {
@@ -117,27 +118,35 @@ void execute(Database &db, const QString &sql, const QVariantList &params = {})
 }
 
 // Purchase prices of invoice lines: each article's price into the lines of
-// its number; lines of numbers without an article keep no value.
+// its number; lines of numbers without an article keep no value. One pass
+// over the lines with the same result as writing the articles' prices one
+// article after the other: where two articles share a number (as the text
+// columns compare), the last one read wins.
 void fillPurchasePrices(Database &db)
 {
-    vtr::db::Recordset articles =
-        db.openRecordset(QStringLiteral("SELECT Nummer, EKPreis FROM Artikel;"), vtr::db::RecordsetType::Snapshot);
-    while (!articles.eof()) {
-        const QVariant number = articles.value(QStringLiteral("Nummer"));
-        if (!number.isNull())
-            execute(db, QStringLiteral("UPDATE RechnungsDetail SET EKPreis = ? WHERE ArtikelNummer = ?;"),
-                    {articles.value(QStringLiteral("EKPreis")), number});
-        articles.moveNext();
-    }
+    execute(db, QStringLiteral("UPDATE RechnungsDetail SET EKPreis = (SELECT a.EKPreis FROM Artikel AS a "
+                               "WHERE a.rowid = (SELECT MAX(b.rowid) FROM Artikel AS b "
+                               "WHERE b.Nummer = RechnungsDetail.ArtikelNummer));"));
 }
 
 // Goods groups of invoice lines, by the rules the till books such
 // positions with: the article's group where the article exists, "Diverses"
 // for free amounts, "Zeitungen / Zeitschriften" for press items, and
 // "Standardgruppe" for everything else.
+//
+// The rules run over the distinct article numbers in their order, one after
+// the other; the press rule writes lines of any number, so the order counts.
+// One pass first gives every line its article's group (the first article of
+// its number) or "Standardgruppe": what the walk gives each line as long as
+// neither "400-Diverses" nor the press rule wrote it. The walk then runs its
+// statements only from where they can change that: for "400-Diverses", for
+// numbers that may start the press rule, and for every number after the
+// press rule first wrote.
 void fillGoodsGroups(Database &db)
 {
-    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Standardgruppe';"));
+    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = Nz((SELECT Nz(a.WarenGruppe, '') "
+                               "FROM Artikel AS a WHERE a.rowid = (SELECT MIN(b.rowid) FROM Artikel AS b "
+                               "WHERE b.Nummer = RechnungsDetail.ArtikelNummer)), 'Standardgruppe');"));
     QVariantList numbers;
     {
         vtr::db::Recordset rs = db.openRecordset(
@@ -146,11 +155,17 @@ void fillGoodsGroups(Database &db)
         for (; !rs.eof(); rs.moveNext())
             numbers << rs.value(0);
     }
+    bool pressRuleWrote = false;
     for (const QVariant &n : numbers) {
         if (n.isNull())
             continue; // no number: no article, no rule; the line keeps "Standardgruppe"
         const QString number = n.toString();
-        if (number == QLatin1String("400-Diverses"))
+        const QString prefix = number.trimmed().left(3);
+        const bool press = prefix == QLatin1String("414") || prefix == QLatin1String("419");
+        const bool diverses = number == QLatin1String("400-Diverses");
+        if (!press && !diverses && !pressRuleWrote)
+            continue; // would write the lines of this number as the first pass did
+        if (diverses)
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Diverses' "
                                        "WHERE ArtikelNummer = '400-Diverses';"));
         vtr::db::Recordset article =
@@ -159,11 +174,10 @@ void fillGoodsGroups(Database &db)
         if (!article.eof()) {
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = ? WHERE ArtikelNummer = ?;"),
                     {article.text(QStringLiteral("WarenGruppe")), article.value(QStringLiteral("Nummer"))});
-        } else {
-            const QString prefix = number.trimmed().left(3);
-            if (prefix == QLatin1String("414") || prefix == QLatin1String("419"))
-                execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
-                                           "WHERE ArtikelName = 'Zeitschrift';"));
+        } else if (press) {
+            execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
+                                       "WHERE ArtikelName = 'Zeitschrift';"));
+            pressRuleWrote = true;
         }
     }
 }
@@ -192,7 +206,10 @@ void addColumns(StepContext &ctx, int step)
         TableDef table = ctx.db.tableDef(QString::fromLatin1(a.table)); // 3265: the step fails
         if (table.hasField(QString::fromLatin1(a.column)))               // in any letter case
             continue;
-        table.appendField(fieldFor(specOf(a), ctx.today));
+        // Every fill but none sets every row, so the rows may take the
+        // default meanwhile: the column is then added without a rebuild.
+        table.appendField(fieldFor(specOf(a), ctx.today),
+                          a.fill == Fill::None ? TableDef::ExistingRows::Null : TableDef::ExistingRows::Default);
         fill(ctx.db, a);
     }
 }
@@ -224,9 +241,11 @@ const Conversion kConversions[] = {
     {"C8", 60, "KundenKontoOrder", "ArtikelNummer", Rule::Width30, "Nummer_tmp"},
 };
 
-// The column is rebuilt under the temporary name, filled, and put back in
-// its place under its own name. The step's transaction makes the four
-// changes one: the table never stands without its column.
+// The column gets its new definition under its own name and in its place,
+// every value copied unchanged, in one rebuild of the table: the same
+// result as building it under the temporary name, copying, deleting the old
+// column and renaming, without copying the table four times. A leftover
+// temporary column still blocks the conversion, as its append would fail.
 void convert(StepContext &ctx, const Conversion &c)
 {
     Database &db = ctx.db;
@@ -236,9 +255,11 @@ void convert(StepContext &ctx, const Conversion &c)
                                               : column.type() == FieldType::Text && column.size() == 30;
     if (!due)
         return;
-    const int position = column.ordinalPosition();
     const QString temporary = QString::fromLatin1(c.temporary);
-    Field x = TableDef::createField(temporary);
+    if (table.hasField(temporary))
+        throw AppError(vtr::db::dberr::FieldExists, QStringLiteral("Upgrade"),
+                       QStringLiteral("Field '%1' already exists in '%2'.").arg(temporary, table.name()));
+    Field x = TableDef::createField(column.name());
     if (c.rule == Rule::Currency) {
         x.setType(FieldType::Double);
         x.setDefaultValue(0);
@@ -248,11 +269,9 @@ void convert(StepContext &ctx, const Conversion &c)
         x.setAllowZeroLength(true);
         x.setDefaultValue(QString(QLatin1String(""))); // to the engine: no default
     }
-    table.appendField(x); // 3191 while a leftover temporary column exists
-    execute(db, QStringLiteral("UPDATE %1 SET %2 = %3;").arg(table.name(), temporary, column.name()));
-    table.deleteField(column.name());
-    table.renameField(temporary, column.name());
-    table.setOrdinalPosition(column.name(), position);
+    QList<Field> fields = table.fields();
+    fields[column.ordinalPosition()] = x;
+    table.changeFields(fields, table.fieldNames());
 }
 
 } // namespace

@@ -118,9 +118,20 @@ void moveArtikelLieferanten(StepContext &ctx)
     }
     source.close();
 
+    // Both column changes in one rebuild of the article table; a column
+    // `FreiFeld` that already exists fails the step (3191).
     vtr::db::TableDef table = db.tableDef(QStringLiteral("Artikel"));
-    table.deleteField(QStringLiteral("LieferantID"));
-    table.renameField(QStringLiteral("BestellNummer"), QStringLiteral("FreiFeld"));
+    QList<vtr::db::Field> fields;
+    QStringList from;
+    for (vtr::db::Field f : table.fields()) {
+        if (f.name().compare(QLatin1String("LieferantID"), Qt::CaseInsensitive) == 0)
+            continue;
+        from << f.name();
+        if (f.name().compare(QLatin1String("BestellNummer"), Qt::CaseInsensitive) == 0)
+            f.setName(QStringLiteral("FreiFeld"));
+        fields << f;
+    }
+    table.changeFields(fields, from);
 }
 
 std::vector<Step> createTableSteps()

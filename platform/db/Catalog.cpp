@@ -500,7 +500,7 @@ void TableDef::refresh()
     m_cached = false;
 }
 
-void TableDef::appendField(const Field &given)
+void TableDef::appendField(const Field &given, ExistingRows existing)
 {
     if (isNull())
         raise(dberr::InvalidOperation, QStringLiteral("No table."));
@@ -515,10 +515,13 @@ void TableDef::appendField(const Field &given)
     }
     Connection &c = *m_conn;
     // Existing rows get Null (Yes/No: 0), never the new default, as with
-    // the engine; SQLite's ADD COLUMN would give them the default.
+    // the engine; SQLite's ADD COLUMN would give them the default. Asked for
+    // the default, ADD COLUMN serves wherever that default is a constant.
     QString stored;
-    const bool hasDefault = f.type() != FieldType::Boolean && classifyDefault(f.defaultValue(), stored) != NoDefault;
-    const bool inPlace = !f.isAutoIncrement() && !f.required() && !hasDefault;
+    const DefaultKind kind = classifyDefault(f.defaultValue(), stored);
+    const bool hasDefault = f.type() != FieldType::Boolean && kind != NoDefault;
+    const bool inPlace = !f.isAutoIncrement() && !f.required()
+                         && (!hasDefault || (existing == ExistingRows::Default && kind != Expr));
     QList<Field> next = all;
     next.append(f);
     if (inPlace) {
@@ -537,10 +540,44 @@ void TableDef::appendField(const Field &given)
         QStringList sources;
         for (const Field &o : all)
             sources << quoteIdent(o.name());
-        sources << (f.isAutoIncrement() ? QStringLiteral("rowid")
-                                        : f.type() == FieldType::Boolean ? QStringLiteral("0") : QStringLiteral("NULL"));
+        const QString dflt = defaultSql(f);
+        sources << (f.isAutoIncrement()                                         ? QStringLiteral("rowid")
+                    : existing == ExistingRows::Default && !dflt.isEmpty() ? dflt
+                    : f.type() == FieldType::Boolean                       ? QStringLiteral("0")
+                                                                           : QStringLiteral("NULL"));
         c.rebuildTable(m_name, next, sources);
     }
+    m_cached = false;
+}
+
+void TableDef::changeFields(const QList<Field> &given, const QStringList &from)
+{
+    if (isNull())
+        raise(dberr::InvalidOperation, QStringLiteral("No table."));
+    if (given.isEmpty())
+        raise(dberr::InvalidOperation, QStringLiteral("Cannot delete the last field of '%1'.").arg(m_name));
+    const QList<Field> all = fields();
+    const QList<Field> next = cleanFields(given);
+    QStringList sources;
+    for (int i = 0; i < next.size(); ++i) {
+        const QString source = from.value(i);
+        if (source.isEmpty()) {
+            sources << (next.at(i).isAutoIncrement()                ? QStringLiteral("rowid")
+                        : next.at(i).type() == FieldType::Boolean ? QStringLiteral("0")
+                                                                  : QStringLiteral("NULL"));
+            continue;
+        }
+        const int j = indexOfField(all, source);
+        if (j < 0)
+            raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(source, m_name));
+        sources << quoteIdent(all.at(j).name());
+    }
+    if (!m_conn) {
+        m_pending = next;
+        m_cached = false;
+        return;
+    }
+    m_conn->rebuildTable(m_name, next, sources);
     m_cached = false;
 }
 
