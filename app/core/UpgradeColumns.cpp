@@ -141,7 +141,8 @@ void fillPurchasePrices(Database &db)
 // neither "400-Diverses" nor the press rule wrote it. The walk then runs its
 // statements only from where they can change that: for "400-Diverses", for
 // numbers that may start the press rule, and for every number after the
-// press rule first wrote.
+// press rule first wrote; the press rule itself is left out where nothing
+// was written since it last ran (it would write the same lines again).
 void fillGoodsGroups(Database &db)
 {
     execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = Nz((SELECT Nz(a.WarenGruppe, '') "
@@ -156,6 +157,7 @@ void fillGoodsGroups(Database &db)
             numbers << rs.value(0);
     }
     bool pressRuleWrote = false;
+    bool pressRuleCurrent = false; // nothing written since the press rule ran
     for (const QVariant &n : numbers) {
         if (n.isNull())
             continue; // no number: no article, no rule; the line keeps "Standardgruppe"
@@ -165,19 +167,22 @@ void fillGoodsGroups(Database &db)
         const bool diverses = number == QLatin1String("400-Diverses");
         if (!press && !diverses && !pressRuleWrote)
             continue; // would write the lines of this number as the first pass did
-        if (diverses)
+        if (diverses) {
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Diverses' "
                                        "WHERE ArtikelNummer = '400-Diverses';"));
+            pressRuleCurrent = false;
+        }
         vtr::db::Recordset article =
             db.openRecordset(QStringLiteral("SELECT Nummer, WarenGruppe FROM Artikel WHERE Nummer = ?;"),
                              vtr::db::RecordsetType::Snapshot, {number});
         if (!article.eof()) {
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = ? WHERE ArtikelNummer = ?;"),
                     {article.text(QStringLiteral("WarenGruppe")), article.value(QStringLiteral("Nummer"))});
-        } else if (press) {
+            pressRuleCurrent = false;
+        } else if (press && !pressRuleCurrent) {
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
                                        "WHERE ArtikelName = 'Zeitschrift';"));
-            pressRuleWrote = true;
+            pressRuleWrote = pressRuleCurrent = true;
         }
     }
 }

@@ -1,8 +1,11 @@
 // The schema upgrade of "/dbupdate" on a shop database of the delivered
 // (oldest) layout with many articles and receipt lines, against its floor:
-// one rewrite of every table of the same file ("CREATE TABLE ... AS SELECT *"
-// for each, in one transaction, on a copy made before the upgrade). Prints
-// both times, the ratio, and the steps that took longest.
+// one rewrite of every table of the same file, as plain SQL ("CREATE TABLE
+// ... AS SELECT *" for each, in one transaction) and as the engine layer's
+// own rebuild of each table (what one column change costs), each on a copy
+// made before the upgrade. Prints the times, the ratios and the steps that
+// took longest (BENCH_ALL_STEPS=1: every step). BENCH_DUMP=<file> writes
+// every stored value after the upgrade, to compare what two builds store.
 //
 //   bench_upgrade [articles] [receipt lines]
 #include "app/core/DeliveredSchema.h"
@@ -15,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <sqlite3.h>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -27,7 +31,12 @@ namespace {
 
 const QString kPassword = QStringLiteral("bench");
 
-QString articleNumber(int i) { return QStringLiteral("40%1").arg(i, 11, 10, QLatin1Char('0')); }
+// Article numbers before and after the press items' "419..." in the order
+// of the numbers.
+QString articleNumber(int i)
+{
+    return QStringLiteral("%1%2").arg(i % 4 == 0 ? 42 : 40).arg(i, 11, 10, QLatin1Char('0'));
+}
 
 // Articles with one supplier each (the older layout), customers, receipts
 // and their lines, as a shop that used the delivered release for years.
@@ -60,8 +69,12 @@ void fill(Database &db, int articles, int lines)
                                   "KundenNummer, Kunde, ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, Einheit, "
                                   "VKPreis_Brutto, VKPreis_Netto, SteuerSatz) "
                                   "VALUES (?, 'KASSE1', '2005-03-01', '10:00:00', 1, 0, '', ?, ?, 1, 1, 'Stück', ?, ?, 19)"),
-                   {1 + l / 5, l % 50 == 0 ? QStringLiteral("400-Diverses") : articleNumber(a),
-                    QStringLiteral("Artikel %1").arg(a), gross, gross / 1.19});
+                   {1 + l / 5,
+                    l % 50 == 0   ? QStringLiteral("400-Diverses")
+                    : l % 40 == 1 ? QStringLiteral("419%1").arg(l % 300, 5, 10, QLatin1Char('0')) // press, no article
+                                  : articleNumber(a),
+                    l % 40 == 1 ? QStringLiteral("Zeitschrift") : QStringLiteral("Artikel %1").arg(a), gross,
+                    gross / 1.19});
     }
     tx.commit();
 }
@@ -108,6 +121,31 @@ double layerFloorTime(const QString &path)
     const double s = seconds(t);
     db.close();
     return s;
+}
+
+// Every stored value of every table with its storage class, rows by rowid:
+// two builds of the upgrade give the same file when they store the same.
+void dump(Database &db, const QString &path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    QStringList tables = db.tableNames();
+    std::sort(tables.begin(), tables.end());
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    for (const QString &t : tables) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(t).toUtf8().constData(),
+                           -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            QByteArray row = t.toUtf8();
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                row += '|' + QByteArray::number(sqlite3_column_type(st, i)) + ':'
+                       + QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+            out.write(row + '\n');
+        }
+        sqlite3_finalize(st);
+    }
 }
 
 } // namespace
@@ -169,5 +207,7 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < std::min<size_t>(qEnvironmentVariableIsSet("BENCH_ALL_STEPS") ? 99 : 8, slow.size()); ++i)
         std::printf(" %d (%.2f s)", slow[i].second, slow[i].first);
     std::printf("\n");
+    if (qEnvironmentVariableIsSet("BENCH_DUMP"))
+        dump(context.db, qEnvironmentVariable("BENCH_DUMP"));
     return result.failures.empty() ? 0 : 1;
 }
