@@ -134,20 +134,26 @@ void fillPurchasePrices(Database &db)
 // for free amounts, "Zeitungen / Zeitschriften" for press items, and
 // "Standardgruppe" for everything else.
 //
-// The rules run over the distinct article numbers in their order, one after
-// the other; the press rule writes lines of any number, so the order counts.
-// One pass first gives every line its article's group (the first article of
-// its number) or "Standardgruppe": what the walk gives each line as long as
-// neither "400-Diverses" nor the press rule wrote it. The walk then runs its
-// statements only from where they can change that: for "400-Diverses", for
-// numbers that may start the press rule, and for every number after the
-// press rule first wrote; the press rule itself is left out where nothing
-// was written since it last ran (it would write the same lines again).
+// The rules walk the distinct article numbers in their order; at each number
+// the lines of that number get its first article's group, "400-Diverses"
+// gets "Diverses" first, and a press number ("414", "419") without article
+// gives every line named "Zeitschrift", of any number, the press group. The
+// result is reached with few statements:
+// - one pass gives every line its article's group or "Standardgruppe";
+// - "400-Diverses" runs its statements where the walk reaches it;
+// - the press rule runs where the walk reaches a press number without
+//   article (not again while only press numbers came between: it would
+//   write the same lines);
+// - a number after the last run of the press rule gives back its article's
+//   group to its lines named "Zeitschrift" (the only lines of it that can
+//   differ from the first pass); numbers between two runs need nothing, as
+//   the later run writes those lines again.
 void fillGoodsGroups(Database &db)
 {
-    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = Nz((SELECT Nz(a.WarenGruppe, '') "
-                               "FROM Artikel AS a WHERE a.rowid = (SELECT MIN(b.rowid) FROM Artikel AS b "
-                               "WHERE b.Nummer = RechnungsDetail.ArtikelNummer)), 'Standardgruppe');"));
+    const QString articleGroup = QStringLiteral(
+        "(SELECT Nz(a.WarenGruppe, '') FROM Artikel AS a WHERE a.rowid = (SELECT MIN(b.rowid) FROM Artikel AS b "
+        "WHERE b.Nummer = RechnungsDetail.ArtikelNummer))");
+    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = Nz(%1, 'Standardgruppe');").arg(articleGroup));
     QVariantList numbers;
     {
         vtr::db::Recordset rs = db.openRecordset(
@@ -156,34 +162,54 @@ void fillGoodsGroups(Database &db)
         for (; !rs.eof(); rs.moveNext())
             numbers << rs.value(0);
     }
-    bool pressRuleWrote = false;
-    bool pressRuleCurrent = false; // nothing written since the press rule ran
+    auto firstArticle = [&](const QString &number) {
+        return db.openRecordset(QStringLiteral("SELECT Nummer, WarenGruppe FROM Artikel WHERE Nummer = ?;"),
+                                vtr::db::RecordsetType::Snapshot, {number});
+    };
+    bool pressRuleRan = false;
+    bool writtenSincePressRule = false; // lines named "Zeitschrift" may have another group now
+    QVariantList afterPressRule;       // numbers the walk reached after the press rule last ran
     for (const QVariant &n : numbers) {
         if (n.isNull())
             continue; // no number: no article, no rule; the line keeps "Standardgruppe"
         const QString number = n.toString();
         const QString prefix = number.trimmed().left(3);
-        const bool press = prefix == QLatin1String("414") || prefix == QLatin1String("419");
-        const bool diverses = number == QLatin1String("400-Diverses");
-        if (!press && !diverses && !pressRuleWrote)
-            continue; // would write the lines of this number as the first pass did
-        if (diverses) {
+        if (number == QLatin1String("400-Diverses")) {
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Diverses' "
                                        "WHERE ArtikelNummer = '400-Diverses';"));
-            pressRuleCurrent = false;
+            vtr::db::Recordset article = firstArticle(number);
+            if (!article.eof())
+                execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = ? WHERE ArtikelNummer = ?;"),
+                        {article.text(QStringLiteral("WarenGruppe")), article.value(QStringLiteral("Nummer"))});
+            writtenSincePressRule = true;
+            continue;
         }
-        vtr::db::Recordset article =
-            db.openRecordset(QStringLiteral("SELECT Nummer, WarenGruppe FROM Artikel WHERE Nummer = ?;"),
-                             vtr::db::RecordsetType::Snapshot, {number});
-        if (!article.eof()) {
-            execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = ? WHERE ArtikelNummer = ?;"),
-                    {article.text(QStringLiteral("WarenGruppe")), article.value(QStringLiteral("Nummer"))});
-            pressRuleCurrent = false;
-        } else if (press && !pressRuleCurrent) {
-            execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
-                                       "WHERE ArtikelName = 'Zeitschrift';"));
-            pressRuleWrote = pressRuleCurrent = true;
+        if (prefix == QLatin1String("414") || prefix == QLatin1String("419")) {
+            if (firstArticle(number).eof()) {
+                if (!pressRuleRan || writtenSincePressRule)
+                    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
+                                               "WHERE ArtikelName = 'Zeitschrift';"));
+                pressRuleRan = true;
+                writtenSincePressRule = false;
+                afterPressRule.clear();
+                continue;
+            }
         }
+        writtenSincePressRule = true; // its article's group, if it has an article
+        if (pressRuleRan)
+            afterPressRule << number;
+    }
+    // Numbers are compared as the column compares them, without letter case.
+    constexpr int chunk = 400;
+    for (qsizetype i = 0; i < afterPressRule.size(); i += chunk) {
+        const QVariantList part = afterPressRule.mid(i, chunk);
+        QStringList marks(part.size(), QStringLiteral("?"));
+        execute(db,
+                QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = %1 WHERE ArtikelName = 'Zeitschrift' "
+                               "AND ArtikelNummer IN (%2) AND EXISTS (SELECT 1 FROM Artikel AS b "
+                               "WHERE b.Nummer = RechnungsDetail.ArtikelNummer);")
+                    .arg(articleGroup, marks.join(QStringLiteral(", "))),
+                part);
     }
 }
 

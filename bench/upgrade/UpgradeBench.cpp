@@ -73,7 +73,7 @@ void fill(Database &db, int articles, int lines)
                     l % 50 == 0   ? QStringLiteral("400-Diverses")
                     : l % 40 == 1 ? QStringLiteral("419%1").arg(l % 300, 5, 10, QLatin1Char('0')) // press, no article
                                   : articleNumber(a),
-                    l % 40 == 1 ? QStringLiteral("Zeitschrift") : QStringLiteral("Artikel %1").arg(a), gross,
+                    l % 40 == 1 || l % 97 == 3 ? QStringLiteral("Zeitschrift") : QStringLiteral("Artikel %1").arg(a), gross,
                     gross / 1.19});
     }
     tx.commit();

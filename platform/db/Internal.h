@@ -121,6 +121,7 @@ struct Connection {
     mutable bool engineRolledBack = false;
     int lastSchemaVersion = -1; // the file's schema version last seen
     int busyMs = 30000;
+    int usualCacheSize = 0; // while Database::setBulkChanges is on: the cache_size to go back to
     int lastChanges = 0;
     int schemaGeneration = 0; // bumped by every schema change made here
     bool catalogueReady = false;
