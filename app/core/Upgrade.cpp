@@ -1,5 +1,6 @@
 // The driver of the schema upgrade: the 63 steps in their order, each in
-// its own transaction, failures logged to "update.log".
+// its own transaction inside one over the whole run, failures logged to
+// "update.log".
 #include "app/core/Upgrade.h"
 
 #include "app/core/GlobalData.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 namespace vtr::core::upgrade {
 
@@ -99,42 +102,95 @@ UpgradeResult runSchemaUpgrade(const UpgradeContext &context)
             record(0, QStringLiteral("Suchindizes"), e.number(), e.description());
         }
     };
+
+    // Each step's context stays until the end: its settings hooks run after
+    // the final commit.
+    struct Ran {
+        const Step &step;
+        StepContext ctx;
+        std::vector<UpgradeFailure> notes; // rows a finished step left out
+        bool committed = false;
+    };
+    std::deque<Ran> ran;
+    const std::vector<Step> steps = allSteps();
+    // The steps rewrite the big tables again and again (each added column is
+    // filled in every row): in one transaction, with its journals in memory
+    // and room for the tables in the page cache, each page is journaled,
+    // encrypted and written once, at the end.
+    try {
+        db.setBulkChanges(true);
+    } catch (const vtr::AppError &) {
+        // only slower
+    }
+    std::optional<vtr::db::Transaction> run;
+    try {
+        run.emplace(db);
+    } catch (const vtr::AppError &e) {
+        record(0, QStringLiteral("Datenbankstruktur anpassen"), e.number(), e.description());
+    }
     indexes();
 
-    for (const Step &step : allSteps()) {
-        StepContext ctx{context, db, today, step.number, {}, {}, {}};
-        std::vector<UpgradeFailure> notes;
-        ctx.note = [&](int number, const QString &description) { notes.push_back({step.number, number, description}); };
-        bool committed = false;
+    for (const Step &step : steps) {
+        Ran &r = ran.emplace_back(Ran{step, StepContext{context, db, today, step.number, {}, {}, {}}, {}});
+        r.ctx.note = [&r](int number, const QString &description) {
+            r.notes.push_back({r.step.number, number, description});
+        };
         try {
             if (!context.system)
                 throw vtr::AppError(vtr::err::InvalidProcedureCall, QStringLiteral("Upgrade"),
                                     QStringLiteral("No settings access."));
             vtr::db::Transaction tx(db);
-            step.run(ctx);
+            step.run(r.ctx);
             if (context.beforeCommit)
                 context.beforeCommit(step.number);
             tx.commit();
-            committed = true;
+            r.committed = true;
         } catch (const vtr::AppError &e) {
             record(step.number, step.title, e.number(), e.description());
         } catch (const std::exception &e) {
             record(step.number, step.title, 0, QString::fromLocal8Bit(e.what()));
         }
+        if (r.committed)
+            continue;
         try {
-            if (committed && ctx.afterCommit)
-                ctx.afterCommit();
-            if (!committed && ctx.afterRollback)
-                ctx.afterRollback();
+            if (r.ctx.afterRollback)
+                r.ctx.afterRollback();
         } catch (const std::exception &e) {
             record(step.number, step.title, 0, QString::fromLocal8Bit(e.what()));
         }
-        if (committed) // lines about rows a finished step left out
-            for (const UpgradeFailure &n : notes)
-                record(n.step, step.title, n.number, n.description);
     }
 
     indexes();
+    bool written = !run; // without the run's transaction each step was written by its own
+    if (run) {
+        try {
+            run->commit();
+            written = true;
+        } catch (const vtr::AppError &e) {
+            record(0, QStringLiteral("Datenbankstruktur speichern"), e.number(), e.description());
+        }
+        run.reset();
+    }
+    try {
+        db.setBulkChanges(false);
+    } catch (const vtr::AppError &) {
+    }
+    // Settings that live outside the database follow what became of it.
+    for (Ran &r : ran) {
+        if (!r.committed)
+            continue;
+        try {
+            if (written && r.ctx.afterCommit)
+                r.ctx.afterCommit();
+            if (!written && r.ctx.afterRollback)
+                r.ctx.afterRollback();
+        } catch (const std::exception &e) {
+            record(r.step.number, r.step.title, 0, QString::fromLocal8Bit(e.what()));
+        }
+        if (written)
+            for (const UpgradeFailure &n : r.notes)
+                record(n.step, r.step.title, n.number, n.description);
+    }
     return result;
 }
 

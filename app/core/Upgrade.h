@@ -16,11 +16,14 @@ class CSystem;
 // data fixes). Each step finds out by itself whether its work is still
 // needed, so the upgrade may run any number of times.
 //
-// Every step runs in its own transaction: a step that fails is rolled back
-// whole (a conversion never leaves a table without its column, a fill is
-// never half done), the failure is written as one line to "update.log" in
-// the data folder, and the next step still runs. Names of tables and
-// columns are compared without regard to letter case, as the engine does.
+// Every step runs in its own transaction, nested in one transaction over
+// the whole run: a step that fails is rolled back whole (a conversion never
+// leaves a table without its column, a fill is never half done), the
+// failure is written as one line to "update.log" in the data folder, and the
+// next step still runs; what the other steps did is written to the file in
+// one commit at the end (a run that is cut off leaves the file as it was,
+// and the next run does it all). Names of tables and columns are compared
+// without regard to letter case, as the engine does.
 
 namespace vtr::core {
 

@@ -4,6 +4,7 @@
 #include "app/core/UpgradeSteps.h"
 
 #include "app/core/NewDatabase.h"
+#include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 
 namespace vtr::core::upgrade {
@@ -117,27 +118,42 @@ void execute(Database &db, const QString &sql, const QVariantList &params = {})
 }
 
 // Purchase prices of invoice lines: each article's price into the lines of
-// its number; lines of numbers without an article keep no value.
+// its number; lines of numbers without an article keep no value. One pass
+// over the lines with the same result as writing the articles' prices one
+// article after the other: where two articles share a number (as the text
+// columns compare), the last one read wins.
 void fillPurchasePrices(Database &db)
 {
-    vtr::db::Recordset articles =
-        db.openRecordset(QStringLiteral("SELECT Nummer, EKPreis FROM Artikel;"), vtr::db::RecordsetType::Snapshot);
-    while (!articles.eof()) {
-        const QVariant number = articles.value(QStringLiteral("Nummer"));
-        if (!number.isNull())
-            execute(db, QStringLiteral("UPDATE RechnungsDetail SET EKPreis = ? WHERE ArtikelNummer = ?;"),
-                    {articles.value(QStringLiteral("EKPreis")), number});
-        articles.moveNext();
-    }
+    execute(db, QStringLiteral("UPDATE RechnungsDetail SET EKPreis = (SELECT a.EKPreis FROM Artikel AS a "
+                               "WHERE a.rowid = (SELECT MAX(b.rowid) FROM Artikel AS b "
+                               "WHERE b.Nummer = RechnungsDetail.ArtikelNummer));"));
 }
 
 // Goods groups of invoice lines, by the rules the till books such
 // positions with: the article's group where the article exists, "Diverses"
 // for free amounts, "Zeitungen / Zeitschriften" for press items, and
 // "Standardgruppe" for everything else.
+//
+// The rules walk the distinct article numbers in their order; at each number
+// the lines of that number get its first article's group, "400-Diverses"
+// gets "Diverses" first, and a press number ("414", "419") without article
+// gives every line named "Zeitschrift", of any number, the press group. The
+// result is reached with few statements:
+// - one pass gives every line its article's group or "Standardgruppe";
+// - "400-Diverses" runs its statements where the walk reaches it;
+// - the press rule runs where the walk reaches a press number without
+//   article (not again while only press numbers came between: it would
+//   write the same lines);
+// - a number after the last run of the press rule gives back its article's
+//   group to its lines named "Zeitschrift" (the only lines of it that can
+//   differ from the first pass); numbers between two runs need nothing, as
+//   the later run writes those lines again.
 void fillGoodsGroups(Database &db)
 {
-    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Standardgruppe';"));
+    const QString articleGroup = QStringLiteral(
+        "(SELECT Nz(a.WarenGruppe, '') FROM Artikel AS a WHERE a.rowid = (SELECT MIN(b.rowid) FROM Artikel AS b "
+        "WHERE b.Nummer = RechnungsDetail.ArtikelNummer))");
+    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = Nz(%1, 'Standardgruppe');").arg(articleGroup));
     QVariantList numbers;
     {
         vtr::db::Recordset rs = db.openRecordset(
@@ -146,25 +162,54 @@ void fillGoodsGroups(Database &db)
         for (; !rs.eof(); rs.moveNext())
             numbers << rs.value(0);
     }
+    auto firstArticle = [&](const QString &number) {
+        return db.openRecordset(QStringLiteral("SELECT Nummer, WarenGruppe FROM Artikel WHERE Nummer = ?;"),
+                                vtr::db::RecordsetType::Snapshot, {number});
+    };
+    bool pressRuleRan = false;
+    bool writtenSincePressRule = false; // lines named "Zeitschrift" may have another group now
+    QVariantList afterPressRule;       // numbers the walk reached after the press rule last ran
     for (const QVariant &n : numbers) {
         if (n.isNull())
             continue; // no number: no article, no rule; the line keeps "Standardgruppe"
         const QString number = n.toString();
-        if (number == QLatin1String("400-Diverses"))
+        const QString prefix = number.trimmed().left(3);
+        if (number == QLatin1String("400-Diverses")) {
             execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Diverses' "
                                        "WHERE ArtikelNummer = '400-Diverses';"));
-        vtr::db::Recordset article =
-            db.openRecordset(QStringLiteral("SELECT Nummer, WarenGruppe FROM Artikel WHERE Nummer = ?;"),
-                             vtr::db::RecordsetType::Snapshot, {number});
-        if (!article.eof()) {
-            execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = ? WHERE ArtikelNummer = ?;"),
-                    {article.text(QStringLiteral("WarenGruppe")), article.value(QStringLiteral("Nummer"))});
-        } else {
-            const QString prefix = number.trimmed().left(3);
-            if (prefix == QLatin1String("414") || prefix == QLatin1String("419"))
-                execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
-                                           "WHERE ArtikelName = 'Zeitschrift';"));
+            vtr::db::Recordset article = firstArticle(number);
+            if (!article.eof())
+                execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = ? WHERE ArtikelNummer = ?;"),
+                        {article.text(QStringLiteral("WarenGruppe")), article.value(QStringLiteral("Nummer"))});
+            writtenSincePressRule = true;
+            continue;
         }
+        if (prefix == QLatin1String("414") || prefix == QLatin1String("419")) {
+            if (firstArticle(number).eof()) {
+                if (!pressRuleRan || writtenSincePressRule)
+                    execute(db, QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = 'Zeitungen / Zeitschriften' "
+                                               "WHERE ArtikelName = 'Zeitschrift';"));
+                pressRuleRan = true;
+                writtenSincePressRule = false;
+                afterPressRule.clear();
+                continue;
+            }
+        }
+        writtenSincePressRule = true; // its article's group, if it has an article
+        if (pressRuleRan)
+            afterPressRule << number;
+    }
+    // Numbers are compared as the column compares them, without letter case.
+    constexpr int chunk = 400;
+    for (qsizetype i = 0; i < afterPressRule.size(); i += chunk) {
+        const QVariantList part = afterPressRule.mid(i, chunk);
+        QStringList marks(part.size(), QStringLiteral("?"));
+        execute(db,
+                QStringLiteral("UPDATE RechnungsDetail SET WarenGruppe = %1 WHERE ArtikelName = 'Zeitschrift' "
+                               "AND ArtikelNummer IN (%2) AND EXISTS (SELECT 1 FROM Artikel AS b "
+                               "WHERE b.Nummer = RechnungsDetail.ArtikelNummer);")
+                    .arg(articleGroup, marks.join(QStringLiteral(", "))),
+                part);
     }
 }
 
@@ -192,7 +237,10 @@ void addColumns(StepContext &ctx, int step)
         TableDef table = ctx.db.tableDef(QString::fromLatin1(a.table)); // 3265: the step fails
         if (table.hasField(QString::fromLatin1(a.column)))               // in any letter case
             continue;
-        table.appendField(fieldFor(specOf(a), ctx.today));
+        // Every fill but none sets every row, so the rows may take the
+        // default meanwhile: the column is then added without a rebuild.
+        table.appendField(fieldFor(specOf(a), ctx.today),
+                          a.fill == Fill::None ? TableDef::ExistingRows::Null : TableDef::ExistingRows::Default);
         fill(ctx.db, a);
     }
 }
@@ -224,9 +272,11 @@ const Conversion kConversions[] = {
     {"C8", 60, "KundenKontoOrder", "ArtikelNummer", Rule::Width30, "Nummer_tmp"},
 };
 
-// The column is rebuilt under the temporary name, filled, and put back in
-// its place under its own name. The step's transaction makes the four
-// changes one: the table never stands without its column.
+// The column gets its new definition under its own name and in its place,
+// every value copied unchanged, in one rebuild of the table: the same
+// result as building it under the temporary name, copying, deleting the old
+// column and renaming, without copying the table four times. A leftover
+// temporary column still blocks the conversion, as its append would fail.
 void convert(StepContext &ctx, const Conversion &c)
 {
     Database &db = ctx.db;
@@ -236,9 +286,11 @@ void convert(StepContext &ctx, const Conversion &c)
                                               : column.type() == FieldType::Text && column.size() == 30;
     if (!due)
         return;
-    const int position = column.ordinalPosition();
     const QString temporary = QString::fromLatin1(c.temporary);
-    Field x = TableDef::createField(temporary);
+    if (table.hasField(temporary))
+        throw AppError(vtr::db::dberr::FieldExists, QStringLiteral("Upgrade"),
+                       QStringLiteral("Field '%1' already exists in '%2'.").arg(temporary, table.name()));
+    Field x = TableDef::createField(column.name());
     if (c.rule == Rule::Currency) {
         x.setType(FieldType::Double);
         x.setDefaultValue(0);
@@ -248,11 +300,9 @@ void convert(StepContext &ctx, const Conversion &c)
         x.setAllowZeroLength(true);
         x.setDefaultValue(QString(QLatin1String(""))); // to the engine: no default
     }
-    table.appendField(x); // 3191 while a leftover temporary column exists
-    execute(db, QStringLiteral("UPDATE %1 SET %2 = %3;").arg(table.name(), temporary, column.name()));
-    table.deleteField(column.name());
-    table.renameField(temporary, column.name());
-    table.setOrdinalPosition(column.name(), position);
+    QList<Field> fields = table.fields();
+    fields[column.ordinalPosition()] = x;
+    table.changeFields(fields, table.fieldNames());
 }
 
 } // namespace

@@ -40,21 +40,19 @@ void setDoneFlagAfterCommit(StepContext &ctx, const QString &key)
     };
 }
 
+// Each receipt's customer number into its lines, in one statement: a
+// receipt number names one receipt, so the lines come out as with one
+// statement per receipt.
 void normalizeRechnung(StepContext &ctx)
 {
     if (ctx.readSetting(kNormalizeRechnung) == QLatin1String("1"))
         return;
-    Database &db = ctx.db;
-    vtr::db::Recordset receipts = db.openRecordset(QStringLiteral("SELECT RechnungID, KundenNummer FROM Rechnung;"),
-                                                   vtr::db::RecordsetType::Snapshot);
-    for (; !receipts.eof(); receipts.moveNext()) {
-        const QVariant id = receipts.value(QStringLiteral("RechnungID"));
-        const QVariant customer = receipts.value(QStringLiteral("KundenNummer"));
-        if (id.isNull() || customer.isNull())
-            continue; // a receipt without customer number leaves its lines as they are
-        db.execute(QStringLiteral("UPDATE RechnungsDetail SET KundenNummer = ? WHERE RechnungID = ?;"),
-                   {customer, id}, ExecuteMode::FailOnError);
-    }
+    // A receipt without customer number leaves its lines as they are.
+    ctx.db.execute(QStringLiteral("UPDATE RechnungsDetail SET KundenNummer = (SELECT r.KundenNummer FROM Rechnung AS r "
+                                  "WHERE r.RechnungID = RechnungsDetail.RechnungID) "
+                                  "WHERE EXISTS (SELECT 1 FROM Rechnung AS r WHERE r.RechnungID = RechnungsDetail.RechnungID "
+                                  "AND r.KundenNummer IS NOT NULL);"),
+                   ExecuteMode::FailOnError);
     setDoneFlagAfterCommit(ctx, kNormalizeRechnung);
 }
 

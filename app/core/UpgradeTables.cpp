@@ -96,11 +96,25 @@ void moveArtikelLieferanten(StepContext &ctx)
                                       "are not moved."));
 
     // Every row is copied before a column of the article changes; an article
-    // whose values do not fit is left out and named in the log.
-    vtr::db::Recordset source = db.openRecordset(
-        QStringLiteral("SELECT Nummer, LieferantID, EKPreis, BestellNummer FROM Artikel WHERE LieferantID>0;"),
-        vtr::db::RecordsetType::Snapshot);
-    for (; !source.eof(); source.moveNext()) {
+    // whose values do not fit is left out and named in the log. All rows in
+    // one statement where every one fits, else one by one.
+    bool copied = false;
+    try {
+        vtr::db::Transaction all(db);
+        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, EKPreis, BestellNummer) "
+                                  "SELECT Nummer, LieferantID, EKPreis, BestellNummer FROM Artikel WHERE LieferantID>0;"),
+                   vtr::db::ExecuteMode::FailOnError);
+        all.commit();
+        copied = true;
+    } catch (const AppError &) {
+        // some article does not fit: the rows are copied one by one below
+    }
+    vtr::db::Recordset source;
+    if (!copied)
+        source = db.openRecordset(
+            QStringLiteral("SELECT Nummer, LieferantID, EKPreis, BestellNummer FROM Artikel WHERE LieferantID>0;"),
+            vtr::db::RecordsetType::Snapshot);
+    for (; !copied && !source.eof(); source.moveNext()) {
         const QVariant number = source.value(QStringLiteral("Nummer"));
         try {
             vtr::db::Transaction row(db);
@@ -116,11 +130,23 @@ void moveArtikelLieferanten(StepContext &ctx)
                                           e.description()));
         }
     }
-    source.close();
+    if (!copied)
+        source.close();
 
+    // Both column changes in one rebuild of the article table; a column
+    // `FreiFeld` that already exists fails the step (3191).
     vtr::db::TableDef table = db.tableDef(QStringLiteral("Artikel"));
-    table.deleteField(QStringLiteral("LieferantID"));
-    table.renameField(QStringLiteral("BestellNummer"), QStringLiteral("FreiFeld"));
+    QList<vtr::db::Field> fields;
+    QStringList from;
+    for (vtr::db::Field f : table.fields()) {
+        if (f.name().compare(QLatin1String("LieferantID"), Qt::CaseInsensitive) == 0)
+            continue;
+        from << f.name();
+        if (f.name().compare(QLatin1String("BestellNummer"), Qt::CaseInsensitive) == 0)
+            f.setName(QStringLiteral("FreiFeld"));
+        fields << f;
+    }
+    table.changeFields(fields, from);
 }
 
 std::vector<Step> createTableSteps()

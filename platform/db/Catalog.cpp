@@ -484,13 +484,15 @@ void FileConnection::dropTable(const QString &stored)
     }
 }
 
-bool FileConnection::addColumn(const QString &table, const QList<Field> &all, const Field &f)
+bool FileConnection::addColumn(const QString &table, const QList<Field> &all, const Field &f, bool existingGetDefault)
 {
     // Existing rows get Null (Yes/No: 0), never the new default, as with
-    // the engine; SQLite's ADD COLUMN would give them the default.
+    // the engine; SQLite's ADD COLUMN would give them the default. Asked for
+    // the default, ADD COLUMN serves wherever that default is a constant.
     QString stored;
-    const bool hasDefault = f.type() != FieldType::Boolean && classifyDefault(f.defaultValue(), stored) != NoDefault;
-    const bool inPlace = !f.isAutoIncrement() && !f.required() && !hasDefault;
+    const DefaultKind kind = classifyDefault(f.defaultValue(), stored);
+    const bool hasDefault = f.type() != FieldType::Boolean && kind != NoDefault;
+    const bool inPlace = !f.isAutoIncrement() && !f.required() && (!hasDefault || (existingGetDefault && kind != Expr));
     if (!inPlace)
         return false;
     QList<Field> next = all;
@@ -576,7 +578,7 @@ void TableDef::refresh()
     m_cached = false;
 }
 
-void TableDef::appendField(const Field &given)
+void TableDef::appendField(const Field &given, ExistingRows existing)
 {
     if (isNull())
         raise(dberr::InvalidOperation, QStringLiteral("No table."));
@@ -590,16 +592,55 @@ void TableDef::appendField(const Field &given)
         return;
     }
     Connection &c = *m_conn;
+    const bool existingGetDefault = existing == ExistingRows::Default;
     QList<Field> next = all;
     next.append(f);
-    if (!c.addColumn(m_name, all, f)) {
+    if (!c.addColumn(m_name, all, f, existingGetDefault)) {
         QStringList sources;
         for (const Field &o : all)
             sources << c.ident(o.name());
-        sources << (f.isAutoIncrement() ? c.rowidColumn()
-                                        : f.type() == FieldType::Boolean ? QStringLiteral("0") : QStringLiteral("NULL"));
+        // Asked for, the rows already there get a constant default (the
+        // clock's defaults are the engine's own expressions: they get Null).
+        QString stored;
+        const QString dflt = classifyDefault(f.defaultValue(), stored) == Expr ? QString() : defaultSql(f);
+        sources << (f.isAutoIncrement()                          ? c.rowidColumn()
+                    : existingGetDefault && !dflt.isEmpty()      ? dflt
+                    : f.type() == FieldType::Boolean             ? QStringLiteral("0")
+                                                                 : QStringLiteral("NULL"));
         c.rebuildTable(m_name, next, sources);
     }
+    m_cached = false;
+}
+
+void TableDef::changeFields(const QList<Field> &given, const QStringList &from)
+{
+    if (isNull())
+        raise(dberr::InvalidOperation, QStringLiteral("No table."));
+    if (given.isEmpty())
+        raise(dberr::InvalidOperation, QStringLiteral("Cannot delete the last field of '%1'.").arg(m_name));
+    const QList<Field> all = fields();
+    const QList<Field> next = cleanFields(given);
+    const auto ident = [&](const QString &name) { return m_conn ? m_conn->ident(name) : quoteIdent(name); };
+    QStringList sources;
+    for (int i = 0; i < next.size(); ++i) {
+        const QString source = from.value(i);
+        if (source.isEmpty()) {
+            sources << (next.at(i).isAutoIncrement()                ? (m_conn ? m_conn->rowidColumn() : QStringLiteral("rowid"))
+                        : next.at(i).type() == FieldType::Boolean ? QStringLiteral("0")
+                                                                  : QStringLiteral("NULL"));
+            continue;
+        }
+        const int j = indexOfField(all, source);
+        if (j < 0)
+            raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(source, m_name));
+        sources << ident(all.at(j).name());
+    }
+    if (!m_conn) {
+        m_pending = next;
+        m_cached = false;
+        return;
+    }
+    m_conn->rebuildTable(m_name, next, sources);
     m_cached = false;
 }
 

@@ -481,6 +481,31 @@ void Database::setBusyTimeout(int milliseconds)
     cn.applyBusyTimeout();
 }
 
+void Database::setBulkChanges(bool on, int cacheMiB)
+{
+    c().requireOpen();
+    auto *file = dynamic_cast<FileConnection *>(m_c.get());
+    if (!file)
+        return; // the server keeps its pages and journals itself
+    FileConnection &cn = *file;
+    if (on == (cn.usualCacheSize != 0))
+        return;
+    if (on) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(cn.db, "PRAGMA cache_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            cn.usualCacheSize = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        if (cn.usualCacheSize == 0)
+            cn.usualCacheSize = -2000; // the engine's default
+        cn.execNative(QStringLiteral("PRAGMA cache_size=%1").arg(-qint64(cacheMiB) * 1024));
+        cn.execNative(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    } else {
+        cn.execNative(QStringLiteral("PRAGMA temp_store=DEFAULT"));
+        cn.execNative(QStringLiteral("PRAGMA cache_size=%1").arg(cn.usualCacheSize));
+        cn.usualCacheSize = 0;
+    }
+}
+
 void *Database::nativeHandle() const
 {
     auto *file = dynamic_cast<FileConnection *>(m_c.get());

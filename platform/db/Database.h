@@ -156,6 +156,15 @@ public:
     using BusyPrompt = std::function<bool(const QString &path)>;
     static void setBusyPrompt(BusyPrompt prompt);
 
+    // For one long run of changes that rewrite whole tables in one
+    // transaction (the schema upgrade): `true` keeps the statement journals
+    // of nested transactions in memory instead of in temporary files and
+    // lets the page cache hold up to `cacheMiB`, so that a table rewritten
+    // again and again in one transaction is read, journaled and encrypted
+    // once; `false` goes back to the usual settings. Set it outside a
+    // transaction.
+    void setBulkChanges(bool on, int cacheMiB = 256);
+
     // For the benchmark and diagnostics only: the underlying handle.
     void *nativeHandle() const;
 

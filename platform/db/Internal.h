@@ -180,6 +180,7 @@ struct Connection {
     mutable bool engineRolledBack = false;
     int lastSchemaVersion = -1; // the engine's schema version last seen
     int busyMs = 30000;
+    int usualCacheSize = 0; // while Database::setBulkChanges is on: the cache_size to go back to
     int lastChanges = 0;
     int schemaGeneration = 0; // bumped by every schema change made here
     bool catalogueReady = false;
@@ -269,7 +270,7 @@ struct Connection {
     virtual void dropTable(const QString &table) = 0;
     // Adds `field` after `all` without rebuilding, where the engine can;
     // false when the table has to be rebuilt.
-    virtual bool addColumn(const QString &table, const QList<Field> &all, const Field &field) = 0;
+    virtual bool addColumn(const QString &table, const QList<Field> &all, const Field &field, bool existingGetDefault) = 0;
     // Rebuilds `table` with `fields`, filling each from the SQL expression at
     // the same index of `sources` (over the old table).
     virtual void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) = 0;

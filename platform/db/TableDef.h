@@ -103,9 +103,22 @@ public:
     static Field createField(const QString &name, FieldType type = FieldType::Text, int size = 0);
 
     // Fields.Append. On a stored table the column is added after the last
-    // one; existing rows get the default (or Null), Yes/No columns 0.
-    // 3191 when a field of that name exists.
-    void appendField(const Field &field);
+    // one; existing rows get Null (Yes/No columns 0), as with the engine, or
+    // with `ExistingRows::Default` the column's default (for a caller that
+    // sets every row next: the table is then not rebuilt where the engine
+    // can add the column in place). 3191 when a field of that name exists.
+    enum class ExistingRows { Null, Default };
+    void appendField(const Field &field, ExistingRows existing = ExistingRows::Null);
+
+    // Several column changes with one rebuild of the table. `fields` is the
+    // new column list in its order; `from[i]` names the stored column whose
+    // values fields[i] takes over unchanged (as an UPDATE would store them
+    // in the new definition), empty for a new column (existing rows Null,
+    // Yes/No 0). A stored column that no field takes from is dropped with
+    // its values; an index goes with a column that is dropped or renamed.
+    // The same errors as the single changes (3191, 3265, 3163); on any of
+    // them the table stays as it was.
+    void changeFields(const QList<Field> &fields, const QStringList &from);
 
     // Fields.Delete: drops the column and its values. 3265 when missing.
     void deleteField(const QString &name);

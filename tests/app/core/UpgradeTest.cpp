@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -58,6 +59,76 @@ TEST_F(Upgrade, DeliveredLayoutBecomesTheCurrentOneAndASecondRunChangesNothing)
     EXPECT_EQ(vtr::core::describeSchema(db), current);
     EXPECT_EQ(dataDump(), data);
     EXPECT_FALSE(QFile::exists(first.logPath));
+}
+
+// Everything the engine layer keeps about a database's layout, as lines to
+// compare: each table's columns as the layer reads them (type, size,
+// default, zero length, required, AutoNumber, place), each stored object's
+// SQL (tables with their column declarations, CHECKs and defaults, indexes,
+// the Currency rounding triggers), each column as the engine declares it,
+// and the layer's own field catalogue.
+QStringList catalogue(vtr::db::Database &db)
+{
+    QStringList out;
+    QStringList tables = db.tableNames();
+    std::sort(tables.begin(), tables.end());
+    for (const QString &t : tables)
+        for (const vtr::db::Field &f : db.tableDef(t).fields())
+            out << QStringLiteral("field %1.%2 type=%3 size=%4 default=%5/%6 azl=%7 req=%8 attr=%9 pos=%10")
+                       .arg(t, f.name())
+                       .arg(int(f.type()))
+                       .arg(f.size())
+                       .arg(QString::fromLatin1(f.defaultValue().typeName()), f.defaultValue().toString())
+                       .arg(f.allowZeroLength())
+                       .arg(f.required())
+                       .arg(f.attributes())
+                       .arg(f.ordinalPosition());
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    auto rows = [&](const QString &sql) {
+        QStringList lines;
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sql.toStdString();
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cols;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cols << (sqlite3_column_type(st, i) == SQLITE_NULL
+                             ? QStringLiteral("<null>")
+                             : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+            lines << cols.join(u'|').simplified();
+        }
+        sqlite3_finalize(st);
+        return lines;
+    };
+    out << rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name <> 'sqlite_sequence' "
+                               "ORDER BY type, name"));
+    for (const QString &t : tables)
+        for (const QString &c : rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t)))
+            out << QStringLiteral("column %1 %2").arg(t, c);
+    out << rows(QStringLiteral("SELECT * FROM __vtr_fields ORDER BY tbl, name"));
+    return out;
+}
+
+TEST_F(Upgrade, ResultEqualsANewDatabase)
+{
+    makeDelivered();
+    exec(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, BestellNummer, LieferantID, EKPreis, VKPreis) "
+                        "VALUES ('1001', 'Obst', 'Apfel', 'B-7', 3, 0.4, 0.99)"));
+    exec(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, ArtikelNummer, ArtikelName, VKPreis_Netto) "
+                        "VALUES (1, '1001', 'Apfel', 0.8319)"));
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+
+    const QString path = folder() + QStringLiteral("neu.mdb");
+    ASSERT_TRUE(CreateNewShopDatabase(path, QString(), {QStringLiteral("1234"), runDay()}).created);
+    vtr::db::Database fresh = vtr::db::Database::open(path);
+    const QStringList expected = catalogue(fresh);
+    const QStringList upgraded = catalogue(db);
+    EXPECT_GT(expected.size(), 500);
+    for (const QString &line : expected)
+        EXPECT_TRUE(upgraded.contains(line)) << "missing after the upgrade: " << line.toStdString();
+    for (const QString &line : upgraded)
+        EXPECT_TRUE(expected.contains(line)) << "only after the upgrade: " << line.toStdString();
+    EXPECT_EQ(upgraded, expected);
 }
 
 // ---------------------------------------------------------------- conversions
@@ -261,6 +332,62 @@ TEST_F(Upgrade, GoodsGroupsAndPurchasePricesOfInvoiceLines)
     exec(QStringLiteral("UPDATE Artikel SET VKPreis2 = 1.5 WHERE Nummer='1001'"));
     ASSERT_TRUE(upgrade().failures.empty());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VKPreis2 FROM Artikel WHERE Nummer='1001'")).toDouble(), 1.5);
+}
+
+// The goods-group rules run over the article numbers in their order, and
+// the press rule writes lines of any number: a press line whose article
+// comes before the rule's number gets the press group, one after it keeps
+// its article's group. Numbers compare without letter case; of two articles
+// of one number, the first gives the group and the last the purchase price.
+TEST_F(Upgrade, GoodsGroupsFollowTheOrderOfTheNumbers)
+{
+    makeDelivered();
+    const struct {
+        const char *number;
+        const char *group;
+        double purchase;
+    } articles[] = {
+        {"abc", "Erste", 1.0}, {"ABC", "Zweite", 2.0}, {"0100", "Vorne", 0.5},
+        {"500", "Hinten", 0.7}, {"400-Diverses", "Sonstiges", 0.1},
+    };
+    for (const auto &a : articles)
+        exec(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, EKPreis) VALUES (?, ?, ?)"),
+             {QString::fromLatin1(a.number), QString::fromLatin1(a.group), a.purchase});
+    struct Line {
+        QVariant number;
+        const char *name;
+        const char *group; // expected
+        QVariant purchase; // expected
+    };
+    const Line lines[] = {
+        {QStringLiteral("0100"), "Zeitschrift", "Zeitungen / Zeitschriften", 0.5},
+        {QStringLiteral("0100"), "Apfel", "Vorne", 0.5},
+        {QStringLiteral("500"), "zeitschrift", "Hinten", 0.7},
+        {QStringLiteral("4190"), "Heft", "Standardgruppe", QVariant()},
+        {QStringLiteral("Abc"), "Tee", "Erste", 2.0},
+        {QStringLiteral("400-Diverses"), "Diverses", "Sonstiges", 0.1},
+        {QStringLiteral("777"), "Zeitschrift", "Zeitungen / Zeitschriften", QVariant()},
+        {QVariant(), "Zeitschrift", "Zeitungen / Zeitschriften", QVariant()},
+        {QVariant(), "Ohne", "Standardgruppe", QVariant()},
+    };
+    int id = 1;
+    for (const Line &l : lines)
+        exec(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, ArtikelNummer, ArtikelName) VALUES (?, ?, ?)"),
+             {id++, l.number, QString::fromLatin1(l.name)});
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+    id = 1;
+    for (const Line &l : lines) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT WarenGruppe FROM RechnungsDetail WHERE RechnungID=?"), {id}),
+                  QVariant(QString::fromLatin1(l.group)));
+        const QVariant ek = scalar(QStringLiteral("SELECT EKPreis FROM RechnungsDetail WHERE RechnungID=?"), {id});
+        EXPECT_EQ(ek.isNull(), l.purchase.isNull());
+        if (!l.purchase.isNull()) {
+            EXPECT_DOUBLE_EQ(ek.toDouble(), l.purchase.toDouble());
+        }
+        ++id;
+    }
 }
 
 TEST_F(Upgrade, ColumnInOtherLetterCaseCountsAsPresent)

@@ -208,6 +208,81 @@ TEST_P(Schema, ColumnChangesKeepValuesNullsAndPlace)
     EXPECT_EQ(db.scalar("SELECT Max(ID) FROM RechnungsDetail"), QVariant(5));
 }
 
+// Several column changes in one rebuild: a drop, a rename, a retype and a new
+// column; values, Nulls, rowids and AutoNumbers stay; an index goes with a
+// renamed column and stays with one whose name stays.
+TEST_P(Schema, ChangeFieldsInOneRebuild)
+{
+    TableDef t = makeTable("Artikel", {autoNumber("ID"), text("Nummer", 30), Field("LieferantID", FieldType::Long),
+                                       text("BestellNummer", 50), Field("VKPreis", FieldType::Currency)});
+    db.execute("INSERT INTO Artikel (Nummer, LieferantID, BestellNummer, VKPreis) VALUES ('1', 3, 'B-1', 1.25)");
+    db.execute("INSERT INTO Artikel (Nummer, LieferantID, BestellNummer, VKPreis) VALUES ('2', NULL, NULL, NULL)");
+    db.execute("CREATE INDEX ix_nummer ON Artikel (Nummer)");
+    db.execute("CREATE INDEX ix_bestell ON Artikel (BestellNummer)");
+    auto indexes = [&] {
+        QStringList names;
+        Recordset rs = db.openRecordset("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Artikel' "
+                                        "ORDER BY name", RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext())
+            names << rs.value(0).toString();
+        return names;
+    };
+
+    Field frei = t.field("BestellNummer");
+    frei.setName("FreiFeld");
+    Field nummer = text("Nummer", 100);
+    Field vk("VKPreis", FieldType::Double);
+    vk.setDefaultValue(0);
+    t.changeFields({t.field("ID"), nummer, frei, vk, Field("SNAngabe", FieldType::Boolean)},
+                   {"ID", "Nummer", "bestellnummer", "VKPreis", ""});
+    EXPECT_EQ(t.fieldNames(), (QStringList{"ID", "Nummer", "FreiFeld", "VKPreis", "SNAngabe"}));
+    EXPECT_EQ(t.field("Nummer").size(), 100);
+    EXPECT_EQ(t.field("VKPreis").type(), FieldType::Double);
+    if (!onServer()) // the server's rebuild does not yet carry the indexes over
+        EXPECT_EQ(indexes(), (QStringList{"ix_nummer"}));
+    Recordset rs = db.openRecordset("SELECT * FROM Artikel ORDER BY ID");
+    EXPECT_EQ(rs.value("FreiFeld"), QVariant("B-1"));
+    EXPECT_EQ(rs.value("VKPreis"), QVariant(1.25));
+    EXPECT_EQ(rs.value("SNAngabe"), QVariant(false));
+    rs.moveNext();
+    EXPECT_TRUE(rs.isNull("FreiFeld"));
+    EXPECT_TRUE(rs.isNull("VKPreis"));
+    rs.close();
+    db.execute("INSERT INTO Artikel (Nummer) VALUES ('3')");
+    EXPECT_EQ(db.scalar("SELECT Max(ID) FROM Artikel"), QVariant(3));
+
+    // A clash or an unknown source changes nothing.
+    EXPECT_EQ(errorOf([&] { t.changeFields({t.field("ID"), text("ID", 5)}, {"ID", "Nummer"}); }), dberr::FieldExists);
+    EXPECT_EQ(errorOf([&] { t.changeFields({t.field("ID")}, {"Fehlt"}); }), dberr::ItemNotFound);
+    EXPECT_EQ(t.fieldCount(), 5);
+}
+
+// Asked for, an appended column gives the rows already there its default
+// (added in place), and the bulk setting of a connection comes and goes.
+TEST_P(Schema, AppendedFieldWithDefaultForExistingRows)
+{
+    TableDef t = makeTable("Kunden", {text("Name", 20)});
+    db.execute("INSERT INTO Kunden (Name) VALUES ('alt')");
+    Field land = text("Land", 100);
+    land.setDefaultValue(QStringLiteral("Deutschland"));
+    t.appendField(land, TableDef::ExistingRows::Default);
+    Field gruppe("PreisGruppe", FieldType::Integer);
+    gruppe.setDefaultValue(0);
+    t.appendField(gruppe, TableDef::ExistingRows::Default);
+    EXPECT_EQ(db.scalar("SELECT Land FROM Kunden"), QVariant("Deutschland"));
+    EXPECT_EQ(db.scalar("SELECT PreisGruppe FROM Kunden"), QVariant(0));
+    EXPECT_EQ(t.field("Land").defaultValue(), QVariant("Deutschland"));
+
+    if (onServer())
+        return; // the bulk setting is the file engine's page cache and journal
+    const QVariant usual = db.scalar("PRAGMA cache_size");
+    db.setBulkChanges(true, 64);
+    EXPECT_EQ(db.scalar("PRAGMA cache_size"), QVariant(-65536));
+    EXPECT_EQ(db.scalar("PRAGMA temp_store"), QVariant(2));
+    db.setBulkChanges(false);
+    EXPECT_EQ(db.scalar("PRAGMA cache_size"), usual);
+    EXPECT_EQ(db.scalar("PRAGMA temp_store"), QVariant(0));
+}
 
 TEST_P(Schema, WideningThroughATemporaryColumnAndADynaset)
 {
