@@ -29,6 +29,12 @@ QDateTime currentDateTime()
     return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
+bool clockIsSet()
+{
+    std::lock_guard lock(g_clockMutex);
+    return bool(g_clock);
+}
+
 // ---------------------------------------------------------------- German order
 
 namespace {
@@ -1294,6 +1300,44 @@ void sortNullsFirst(QList<Node> &nodes)
     }
 }
 
+// Server: "CREATE [UNIQUE] INDEX i ON t (a, b DESC)" keeps each column in
+// the order ORDER BY asks for (Null first ascending, last descending), so
+// that the index serves the translated ORDER BY.
+void indexNullsFirst(QList<Node> &nodes)
+{
+    qsizetype k = nextSignificant(nodes, 0);
+    if (k >= nodes.size() || !isWord(nodes[k], "create"))
+        return;
+    k = nextSignificant(nodes, k + 1);
+    if (k < nodes.size() && isWord(nodes[k], "unique"))
+        k = nextSignificant(nodes, k + 1);
+    if (k >= nodes.size() || !isWord(nodes[k], "index"))
+        return;
+    while (k < nodes.size() && !isWord(nodes[k], "on"))
+        ++k;
+    while (k < nodes.size() && !nodes[k].group)
+        ++k;
+    if (k >= nodes.size())
+        return;
+    QList<Node> &cols = nodes[k].kids;
+    for (qsizetype from = 0; from <= cols.size();) {
+        qsizetype e = from;
+        bool hasNulls = false;
+        while (e < cols.size() && !isOp(cols[e], ",")) {
+            hasNulls = hasNulls || isWord(cols[e], "nulls");
+            ++e;
+        }
+        const qsizetype last = previousSignificant(cols, e - 1);
+        if (last >= from && !hasNulls) {
+            cols.insert(last + 1, Node{{Tok::Word, isWord(cols[last], "desc") ? QStringLiteral(" NULLS LAST")
+                                                                               : QStringLiteral(" NULLS FIRST")},
+                                       false, {}});
+            ++e;
+        }
+        from = e + 1;
+    }
+}
+
 // Rewrites one level (and, first, every group below it).
 void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
 {
@@ -1613,6 +1657,8 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
         if (t.kind == Tok::Param)
             ++inf->paramCount;
     rewriteLevel(tree, true, inf);
+    if (server())
+        indexNullsFirst(tree);
     if (injectRowid && !inf->singleTable.isEmpty()) {
         for (qsizetype k = 0; k < tree.size(); ++k) {
             if (isWord(tree[k], "select")) {
