@@ -1264,6 +1264,19 @@ void rewriteServerLikes(QList<Node> &nodes)
     }
 }
 
+// Server: the sort key nodes[from, end) gets the file's place of Null
+// (first ascending, last descending); gives the key's new end.
+qsizetype addNullsOrder(QList<Node> &nodes, qsizetype from, qsizetype end)
+{
+    const qsizetype last = previousSignificant(nodes, end - 1);
+    if (last < from)
+        return end;
+    nodes.insert(last + 1, Node{{Tok::Word, isWord(nodes[last], "desc") ? QStringLiteral(" NULLS LAST")
+                                                                         : QStringLiteral(" NULLS FIRST")},
+                                false, {}});
+    return end + 1;
+}
+
 // Server: Null sorts before every value, as on the file (the server puts it
 // last unless told).
 void sortNullsFirst(QList<Node> &nodes)
@@ -1285,13 +1298,7 @@ void sortNullsFirst(QList<Node> &nodes)
             while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isLimit(nodes[e])
                    && !isWord(nodes[e], "offset") && !isWord(nodes[e], "union"))
                 ++e;
-            const qsizetype last = previousSignificant(nodes, e - 1);
-            if (last >= k) {
-                nodes.insert(last + 1, Node{{Tok::Word, isWord(nodes[last], "desc") ? QStringLiteral(" NULLS LAST")
-                                                                                     : QStringLiteral(" NULLS FIRST")},
-                                            false, {}});
-                ++e;
-            }
+            e = addNullsOrder(nodes, k, e);
             if (e >= nodes.size() || !isOp(nodes[e], ","))
                 break;
             k = e + 1;
@@ -1327,13 +1334,8 @@ void indexNullsFirst(QList<Node> &nodes)
             hasNulls = hasNulls || isWord(cols[e], "nulls");
             ++e;
         }
-        const qsizetype last = previousSignificant(cols, e - 1);
-        if (last >= from && !hasNulls) {
-            cols.insert(last + 1, Node{{Tok::Word, isWord(cols[last], "desc") ? QStringLiteral(" NULLS LAST")
-                                                                               : QStringLiteral(" NULLS FIRST")},
-                                       false, {}});
-            ++e;
-        }
+        if (!hasNulls)
+            e = addNullsOrder(cols, from, e);
         from = e + 1;
     }
 }
