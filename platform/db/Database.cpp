@@ -228,8 +228,18 @@ Database Database::create(const QString &path, const QString &password)
 void Database::compact(const QString &source, const QString &sourcePassword, const QString &target,
                        const QString &targetPassword)
 {
-    if (isServerPath(source) || isServerPath(target))
-        raise(dberr::InvalidOperation, QStringLiteral("A server database is compacted by the server itself."));
+    if (isServerPath(source)) {
+        // In place: the server's VACUUM (ANALYZE) gives the free space back
+        // and renews the planner's figures; stations may stay open meanwhile.
+        if (!target.isEmpty() && target != source)
+            raise(dberr::InvalidOperation, QStringLiteral("A server database is compacted in place."));
+        Database db(openConnection(source, OpenOptions{false, false, sourcePassword}, false));
+        db.c().execNative(QStringLiteral("VACUUM (ANALYZE)"));
+        db.close();
+        return;
+    }
+    if (isServerPath(target))
+        raise(dberr::InvalidOperation, QStringLiteral("A file is not compacted onto a server."));
     const QString to = absolute(target);
     requireMissing(to);
     // Exclusive, so that nobody writes meanwhile; only read from, so the

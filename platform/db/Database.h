@@ -63,7 +63,10 @@ public:
     // byte for byte as it was. As the replaced engine's compaction, the copy
     // starts the AutoNumber of every empty table at 1 again; tables with
     // rows continue after their highest number. 3204 when target exists;
-    // the opening errors above for the source.
+    // the opening errors above for the source. A server database (source a
+    // server address, target empty or the same address) is compacted in
+    // place by the server's VACUUM (ANALYZE), beside open stations; another
+    // target with a server source, or a server target, is 3219.
     static void compact(const QString &source, const QString &sourcePassword, const QString &target,
                         const QString &targetPassword);
 

@@ -29,6 +29,12 @@ QDateTime currentDateTime()
     return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
+bool clockIsSet()
+{
+    std::lock_guard lock(g_clockMutex);
+    return bool(g_clock);
+}
+
 // ---------------------------------------------------------------- German order
 
 namespace {
@@ -1258,6 +1264,19 @@ void rewriteServerLikes(QList<Node> &nodes)
     }
 }
 
+// Server: the sort key nodes[from, end) gets the file's place of Null
+// (first ascending, last descending); gives the key's new end.
+qsizetype addNullsOrder(QList<Node> &nodes, qsizetype from, qsizetype end)
+{
+    const qsizetype last = previousSignificant(nodes, end - 1);
+    if (last < from)
+        return end;
+    nodes.insert(last + 1, Node{{Tok::Word, isWord(nodes[last], "desc") ? QStringLiteral(" NULLS LAST")
+                                                                         : QStringLiteral(" NULLS FIRST")},
+                                false, {}});
+    return end + 1;
+}
+
 // Server: Null sorts before every value, as on the file (the server puts it
 // last unless told).
 void sortNullsFirst(QList<Node> &nodes)
@@ -1279,18 +1298,45 @@ void sortNullsFirst(QList<Node> &nodes)
             while (e < nodes.size() && !isOp(nodes[e], ",") && !isOp(nodes[e], ";") && !isLimit(nodes[e])
                    && !isWord(nodes[e], "offset") && !isWord(nodes[e], "union"))
                 ++e;
-            const qsizetype last = previousSignificant(nodes, e - 1);
-            if (last >= k) {
-                nodes.insert(last + 1, Node{{Tok::Word, isWord(nodes[last], "desc") ? QStringLiteral(" NULLS LAST")
-                                                                                     : QStringLiteral(" NULLS FIRST")},
-                                            false, {}});
-                ++e;
-            }
+            e = addNullsOrder(nodes, k, e);
             if (e >= nodes.size() || !isOp(nodes[e], ","))
                 break;
             k = e + 1;
         }
         i = k;
+    }
+}
+
+// Server: "CREATE [UNIQUE] INDEX i ON t (a, b DESC)" keeps each column in
+// the order ORDER BY asks for (Null first ascending, last descending), so
+// that the index serves the translated ORDER BY.
+void indexNullsFirst(QList<Node> &nodes)
+{
+    qsizetype k = nextSignificant(nodes, 0);
+    if (k >= nodes.size() || !isWord(nodes[k], "create"))
+        return;
+    k = nextSignificant(nodes, k + 1);
+    if (k < nodes.size() && isWord(nodes[k], "unique"))
+        k = nextSignificant(nodes, k + 1);
+    if (k >= nodes.size() || !isWord(nodes[k], "index"))
+        return;
+    while (k < nodes.size() && !isWord(nodes[k], "on"))
+        ++k;
+    while (k < nodes.size() && !nodes[k].group)
+        ++k;
+    if (k >= nodes.size())
+        return;
+    QList<Node> &cols = nodes[k].kids;
+    for (qsizetype from = 0; from <= cols.size();) {
+        qsizetype e = from;
+        bool hasNulls = false;
+        while (e < cols.size() && !isOp(cols[e], ",")) {
+            hasNulls = hasNulls || isWord(cols[e], "nulls");
+            ++e;
+        }
+        if (!hasNulls)
+            e = addNullsOrder(cols, from, e);
+        from = e + 1;
     }
 }
 
@@ -1613,6 +1659,8 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
         if (t.kind == Tok::Param)
             ++inf->paramCount;
     rewriteLevel(tree, true, inf);
+    if (server())
+        indexNullsFirst(tree);
     if (injectRowid && !inf->singleTable.isEmpty()) {
         for (qsizetype k = 0; k < tree.size(); ++k) {
             if (isWord(tree[k], "select")) {

@@ -34,5 +34,7 @@ bool jetLike(QStringView value, QStringView pattern);
 // defaults; tests set their own (an empty function restores the system's).
 void setClock(std::function<QDateTime()> clock);
 QDateTime currentDateTime();
+// Whether a test set its own clock.
+bool clockIsSet();
 
 } // namespace vtr::db

@@ -187,7 +187,11 @@ struct ServerConnection final : Connection {
 
     ~ServerConnection() override { closeHandle(); }
 
+    // Whether the session's "vtr.clock" holds the program's own clock.
+    bool clockSent = false;
+
     void connect(const QString &url, const QString &password);
+    void syncClock();
     PGresult *run(const QString &sql, const QVariantList &params = {}) const; // raises
     void noteError(const PGresult *res) const;
     const BaseTable &baseTable(Oid oid);
@@ -367,6 +371,7 @@ int ServerCursor::step()
         texts[i] = paramText(v);
         values[i] = texts.at(i).constData();
     }
+    m_c->syncClock();
     PGconn *pg = m_c->pg;
     // Inside a transaction a failing statement is undone alone, as on the
     // file, instead of spoiling the whole transaction.
@@ -681,9 +686,25 @@ QString ServerConnection::findColumn(int jetType, const QVariant &sample) const
     }
 }
 
+// The program's own clock (tests set one) reaches Date(), Time() and Now()
+// the server evaluates: the session's "vtr.clock" is set to it before every
+// statement (a rolled-back transaction takes the setting with it), and
+// emptied again once the program's clock is the system's.
+void ServerConnection::syncClock()
+{
+    if (!pg || (!clockIsSet() && !clockSent))
+        return;
+    clockSent = clockIsSet();
+    const QByteArray now = clockSent ? currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1()
+                                     : QByteArray();
+    const char *values[] = {now.constData()};
+    PQclear(PQexecParams(pg, "SELECT set_config('vtr.clock', $1, false)", 1, nullptr, values, nullptr, nullptr, 0));
+}
+
 void ServerConnection::execNative(const QString &sql)
 {
     requireOpen();
+    syncClock();
     for (int attempt = 0;; ++attempt) {
         PGresult *res = PQexec(pg, sql.toUtf8().constData());
         const ExecStatusType st = PQresultStatus(res);
@@ -1014,9 +1035,9 @@ QString ServerConnection::columnSql(const Field &f) const
     const DefaultKind kind = classifyDefault(f.defaultValue(), stored);
     QString d;
     if (kind == Expr)
-        d = stored == u"Date()" ? QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD')")
-            : stored == u"Time()" ? QStringLiteral("to_char(localtimestamp, 'HH24:MI:SS')")
-                                   : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+        d = stored == u"Date()" ? QStringLiteral("vtr.date()")
+            : stored == u"Time()" ? QStringLiteral("vtr.time()")
+                                   : QStringLiteral("vtr.now()");
     else
         d = defaultSql(f);
     if (!d.isEmpty())
@@ -1129,8 +1150,11 @@ void ServerConnection::rebuildTable(const QString &table, const QList<Field> &gi
     try {
         QStringList indexes;
         {
+            // Every index but those of the table's own constraints (row key,
+            // AutoNumber), which the new table makes itself.
             PGresult *res = run(QStringLiteral("SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i WHERE i.indrelid = "
-                                               "to_regclass($1) AND NOT i.indisprimary AND NOT i.indisunique"),
+                                               "to_regclass($1) AND NOT EXISTS (SELECT 1 FROM pg_constraint k "
+                                               "WHERE k.conindid = i.indexrelid)"),
                                 {QStringLiteral("public.") + t});
             for (int i = 0; i < PQntuples(res); ++i)
                 indexes << QString::fromUtf8(PQgetvalue(res, i, 0));

@@ -253,13 +253,17 @@ CREATE OR REPLACE FUNCTION vtr.nz(v anycompatible, d anycompatible) RETURNS anyc
 CREATE OR REPLACE FUNCTION vtr.nz(v text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT coalesce(v, '')$$;
 CREATE OR REPLACE FUNCTION vtr.nz(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT coalesce(v, 0)$$;
 
--- Now, Date, Time: the stored texts of this moment, whole seconds.
+-- Now, Date, Time: the stored texts of this moment, whole seconds. The
+-- moment is the session's setting "vtr.clock" when the program set one (its
+-- own clock, 'YYYY-MM-DD HH24:MI:SS'), else the server's clock.
+CREATE OR REPLACE FUNCTION vtr.clock() RETURNS timestamp LANGUAGE sql VOLATILE PARALLEL SAFE AS
+$$SELECT coalesce(nullif(current_setting('vtr.clock', true), '')::timestamp, clock_timestamp()::timestamp)$$;
 CREATE OR REPLACE FUNCTION vtr.now() RETURNS text LANGUAGE sql VOLATILE PARALLEL SAFE AS
-$$SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')$$;
+$$SELECT to_char(vtr.clock(), 'YYYY-MM-DD HH24:MI:SS')$$;
 CREATE OR REPLACE FUNCTION vtr.date() RETURNS text LANGUAGE sql VOLATILE PARALLEL SAFE AS
-$$SELECT to_char(clock_timestamp(), 'YYYY-MM-DD')$$;
+$$SELECT to_char(vtr.clock(), 'YYYY-MM-DD')$$;
 CREATE OR REPLACE FUNCTION vtr.time() RETURNS text LANGUAGE sql VOLATILE PARALLEL SAFE AS
-$$SELECT to_char(clock_timestamp(), 'HH24:MI:SS')$$;
+$$SELECT to_char(vtr.clock(), 'HH24:MI:SS')$$;
 
 -- A valid moment from its parts, else NULL.
 CREATE OR REPLACE FUNCTION vtr.mk(y integer, m integer, d integer, h integer, mi integer, sec integer) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
@@ -921,12 +925,19 @@ BEGIN
 END$$;
 
 -- What the file's engine lists of itself, for the programs that ask it.
-CREATE OR REPLACE VIEW vtr.sqlite_master AS
-    SELECT CASE c.relkind WHEN 'i' THEN 'index' WHEN 'v' THEN 'view' ELSE 'table' END::text AS type,
-           c.relname::text AS name,
-           c.relname::text AS tbl_name
+-- Names compare as the program's names do (case-insensitive); an index
+-- names its table in tbl_name; the indexes of the layer's own constraints
+-- (row key, AutoNumber) are not listed, as the file lists none for them.
+DROP VIEW IF EXISTS vtr.sqlite_master;
+CREATE VIEW vtr.sqlite_master AS
+    SELECT CASE c.relkind WHEN 'i' THEN 'index' WHEN 'v' THEN 'view' ELSE 'table' END::text COLLATE vtr.vtr_de AS type,
+           c.relname::text COLLATE vtr.vtr_de AS name,
+           coalesce(t.relname, c.relname)::text COLLATE vtr.vtr_de AS tbl_name,
+           CASE WHEN c.relkind = 'i' THEN pg_get_indexdef(c.oid) END::text COLLATE vtr.vtr_de AS sql
       FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
-     WHERE s.nspname = 'public' AND c.relkind IN ('r', 'p', 'v', 'i');
+      LEFT JOIN pg_index i ON i.indexrelid = c.oid
+      LEFT JOIN pg_class t ON t.oid = i.indrelid
+     WHERE s.nspname = 'public' AND c.relkind IN ('r', 'p', 'v', 'i') AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid);
 )SQL";
 
 } // namespace

@@ -25,8 +25,10 @@ inline constexpr char kServerCollation[] = "vtr.vtr_de";
 // starts "vtr:<number>:" (the run-time error number, as on the file).
 // It also makes public the database's search_path (a login named "vtr"
 // would find schema "vtr" first). The "Date()", "Time()" and "Now()"
-// defaults are vtr.date(), vtr.time(), vtr.now(): the server's clock in the
-// session's time zone, which the backend sets to the PC's.
+// defaults are vtr.date(), vtr.time(), vtr.now(): the session's setting
+// "vtr.clock" when set (the backend sets it from the program's test clock),
+// else the server's clock in the session's time zone (the backend sets the
+// PC's).
 //
 // How the server form of a statement reads (translate with
 // SqlTarget::Server):
@@ -56,6 +58,6 @@ const QList<std::pair<char16_t, char16_t>> &likeFoldedCharacters();
 
 // The version of what serverSetupSql creates; vtr.setup_version() gives the
 // one a database holds, so the setup need only run when it is older.
-inline constexpr int kServerSetupVersion = 2;
+inline constexpr int kServerSetupVersion = 3;
 
 } // namespace vtr::db::detail

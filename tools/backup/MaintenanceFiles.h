@@ -40,6 +40,8 @@ QString DatabasePassword(const QString &programFolder);
 // with `password`. `source` stays byte for byte as it was; on failure no
 // `target` is left. 3045/3356 while anyone has `source` open, 3031 when
 // `password` is not its password or it is no database, 3024 when missing.
+// A server address is compacted in place (`target` the same address; the
+// server's VACUUM, beside open stations).
 void CompactDatabase(const QString &source, const QString &target, const QString &password);
 
 // A path in `folder` (ending with the separator) where no file is yet, for

@@ -1,4 +1,5 @@
 #include "tools/purge/TestDataPurge.h"
+#include "app/core/KeyStore.h"
 
 #include "platform/db/Database.h"
 #include "tools/backup/MaintenanceFiles.h"
@@ -53,6 +54,9 @@ void TestDataPurge::Run(const PurgeSelection &selection) const
         for (const QString &statement : PurgeStatements(selection))
             db.execute(statement, vtr::db::ExecuteMode::SkipFailingRows);
         db.close();
+        // The server compacts in place (the opening above kept the password that fits).
+        mt::CompactDatabase(where.location, where.location,
+                            vtr::core::ServerDatabasePassword(m_programFolder, where.location).value_or(QString()));
         return;
     }
     const QString database = DatabaseFile();

@@ -127,6 +127,32 @@ protected:
         return Database::open(path, OpenOptions{exclusive, readOnly, password});
     }
 
+    // The rows of `sql` (several statements: the last one's) run on the
+    // server database itself, past the layer, each row's values joined by
+    // a space; empty on the file.
+    QStringList serverRows(const QString &sql) const
+    {
+        QStringList rows;
+        if (!onServer())
+            return rows;
+        const QByteArray url = path.toUtf8(), pw = password.toUtf8();
+        const char *keys[] = {"dbname", "password", nullptr};
+        const char *vals[] = {url.constData(), pw.constData(), nullptr};
+        PGconn *c = PQconnectdbParams(keys, vals, 1);
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        PGresult *res = PQexec(c, sql.toUtf8().constData());
+        EXPECT_EQ(PQresultStatus(res), PGRES_TUPLES_OK) << PQresultErrorMessage(res);
+        for (int r = 0; r < PQntuples(res); ++r) {
+            QStringList row;
+            for (int col = 0; col < PQnfields(res); ++col)
+                row << QString::fromUtf8(PQgetvalue(res, r, col));
+            rows << row.join(u' ');
+        }
+        PQclear(res);
+        PQfinish(c);
+        return rows;
+    }
+
     // A table from (name, type, size) triples, text fields allowing "".
     TableDef makeTable(const QString &name, const QList<Field> &fields)
     {

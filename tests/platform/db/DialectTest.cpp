@@ -1,5 +1,7 @@
 #include "DbFixture.h"
+#include "platform/db/Internal.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <algorithm>
@@ -211,6 +213,54 @@ TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
     EXPECT_EQ(translateJetSql("WHERE Nummer NOT LIKE 'ab*'"), QStringLiteral("WHERE Nummer NOT LIKE 'ab*'"));
 }
 
+// An index made through the dialect serves ORDER BY on its column in both
+// directions (Null first ascending, as the file sorts), without a sort of
+// its own; the rows come in the order the file gives.
+TEST_P(DialectDb, IndexServesOrderByInBothDirections)
+{
+    makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
+    db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
+    db.execute("CREATE UNIQUE INDEX ix_a_menge ON A (Menge DESC)");
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 300; ++i)
+            db.execute("INSERT INTO A (Nummer, Menge) VALUES (?, ?)",
+                       {i % 50 == 0 ? QVariant() : QVariant(QStringLiteral("N%1").arg(i % 97, 3, 10, QChar(u'0'))), i});
+        tx.commit();
+    }
+    const QStringList up = column("SELECT Nummer FROM A ORDER BY Nummer");
+    ASSERT_EQ(up.size(), 300);
+    EXPECT_TRUE(up.first().isEmpty());
+    EXPECT_EQ(up.at(5), QString()) << "six Nulls first";
+    EXPECT_EQ(up.at(6), QStringLiteral("N000"));
+    QStringList down = column("SELECT Nummer FROM A ORDER BY Nummer DESC");
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(down, up);
+
+    for (const char *sql : {"SELECT Nummer FROM A ORDER BY Nummer", "SELECT Nummer FROM A ORDER BY Nummer DESC",
+                            "SELECT TOP 5 Menge FROM A ORDER BY Menge", "SELECT Menge FROM A ORDER BY Menge DESC"}) {
+        QString plan;
+        if (onServer()) {
+            plan = serverRows("SET enable_seqscan = off; EXPLAIN "
+                              + detail::translate(QString::fromUtf8(sql), nullptr, false, detail::SqlTarget::Server))
+                       .join(u'\n');
+            EXPECT_TRUE(plan.contains(u"Index")) << sql << "\n" << plan.toStdString();
+            EXPECT_FALSE(plan.contains(u"Sort")) << sql << "\n" << plan.toStdString();
+        } else {
+            sqlite3_stmt *st = nullptr;
+            const QByteArray q = ("EXPLAIN QUERY PLAN " + translateJetSql(QString::fromUtf8(sql))).toUtf8();
+            ASSERT_EQ(sqlite3_prepare_v2(static_cast<sqlite3 *>(db.nativeHandle()), q.constData(), -1, &st, nullptr),
+                      SQLITE_OK);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                plan += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+            sqlite3_finalize(st);
+            EXPECT_TRUE(plan.contains(u"USING INDEX") || plan.contains(u"USING COVERING INDEX"))
+                << sql << "\n" << plan.toStdString();
+            EXPECT_FALSE(plan.contains(u"TEMP B-TREE")) << sql << "\n" << plan.toStdString();
+        }
+    }
+}
+
 TEST_P(DialectDb, NextFreeArticleNumber)
 {
     makeTable("Artikel", {text("Nummer", 30)});
@@ -228,7 +278,6 @@ TEST_P(DialectDb, NextFreeArticleNumber)
 
 TEST_P(DialectDb, Functions)
 {
-    VTR_SERVER_MISSING("the test clock (setClock) for Date(), Time() and Now() evaluated by the server");
     const struct {
         const char *expr;
         QVariant expected;

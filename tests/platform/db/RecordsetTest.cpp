@@ -82,7 +82,6 @@ TEST_P(Rs, Navigation)
 
 TEST_P(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 {
-    VTR_SERVER_MISSING("the test clock (setClock) for Date() defaults the server fills");
     setClock([] { return QDateTime(QDate(2005, 3, 1), QTime(12, 0)); });
     Recordset rs = order();
     rs.addNew();

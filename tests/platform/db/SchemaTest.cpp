@@ -1,5 +1,7 @@
 #include "DbFixture.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/Transaction.h"
+#include <QFile>
 
 #include <QDate>
 #include <sqlite3.h>
@@ -99,7 +101,6 @@ TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
 
 TEST_P(Schema, JetValueRules)
 {
-    VTR_SERVER_MISSING("the test clock (setClock) for Date() defaults the server fills");
     Field datum("Datum", FieldType::Date);
     datum.setDefaultValue(QStringLiteral("Date()"));
     Field zeit("Zeit", FieldType::Date);
@@ -217,7 +218,7 @@ TEST_P(Schema, ChangeFieldsInOneRebuild)
                                        text("BestellNummer", 50), Field("VKPreis", FieldType::Currency)});
     db.execute("INSERT INTO Artikel (Nummer, LieferantID, BestellNummer, VKPreis) VALUES ('1', 3, 'B-1', 1.25)");
     db.execute("INSERT INTO Artikel (Nummer, LieferantID, BestellNummer, VKPreis) VALUES ('2', NULL, NULL, NULL)");
-    db.execute("CREATE INDEX ix_nummer ON Artikel (Nummer)");
+    db.execute("CREATE UNIQUE INDEX ix_nummer ON Artikel (Nummer)");
     db.execute("CREATE INDEX ix_bestell ON Artikel (BestellNummer)");
     auto indexes = [&] {
         QStringList names;
@@ -238,8 +239,7 @@ TEST_P(Schema, ChangeFieldsInOneRebuild)
     EXPECT_EQ(t.fieldNames(), (QStringList{"ID", "Nummer", "FreiFeld", "VKPreis", "SNAngabe"}));
     EXPECT_EQ(t.field("Nummer").size(), 100);
     EXPECT_EQ(t.field("VKPreis").type(), FieldType::Double);
-    if (!onServer()) // the server's rebuild does not yet carry the indexes over
-        EXPECT_EQ(indexes(), (QStringList{"ix_nummer"}));
+    EXPECT_EQ(indexes(), (QStringList{"ix_nummer"}));
     Recordset rs = db.openRecordset("SELECT * FROM Artikel ORDER BY ID");
     EXPECT_EQ(rs.value("FreiFeld"), QVariant("B-1"));
     EXPECT_EQ(rs.value("VKPreis"), QVariant(1.25));
@@ -445,6 +445,45 @@ TEST_P(Schema, DateColumnsReadTheirStoredForms)
         EXPECT_EQ(rs.value("Wann"), c.read);
         rs.moveNext();
     }
+}
+
+// Compaction keeps every row: the file into a new copy (the source closed),
+// the server in place by its VACUUM (ANALYZE) while a station has it open.
+TEST_P(Schema, CompactionKeepsTheRows)
+{
+    makeTable("Artikel", {autoNumber("ID"), text("Nummer", 30)});
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute("INSERT INTO Artikel (Nummer) VALUES (?)", {QString::number(i)});
+        tx.commit();
+    }
+    db.execute("DELETE FROM Artikel WHERE ID > 500");
+    if (!onServer()) {
+        db.close();
+        const QString copy = dir.filePath("kompakt.mdb");
+        Database::compact(path, password, copy, password);
+        Database c = Database::open(copy, OpenOptions{false, false, password});
+        EXPECT_EQ(c.scalar("SELECT Count(*) FROM Artikel"), QVariant(500));
+        EXPECT_EQ(errorOf([&] { Database::compact(path, password, "postgresql://127.0.0.1/x", password); }),
+                  dberr::InvalidOperation);
+        return;
+    }
+    auto vacuumed = [&] {
+        return serverRows("SELECT coalesce(last_vacuum::text, 'none') || ' ' || coalesce(last_analyze::text, 'none') "
+                          "FROM pg_stat_user_tables WHERE relname = 'artikel'")
+            .value(0);
+    };
+    EXPECT_EQ(vacuumed(), QStringLiteral("none none"));
+    Database::compact(path, password, path, password);
+    const QString first = vacuumed();
+    EXPECT_FALSE(first.contains(u"none")) << first.toStdString();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel"), QVariant(500));
+    EXPECT_EQ(errorOf([&] { Database::compact(path, password, QString(), password); }), 0);
+    EXPECT_EQ(errorOf([&] { Database::compact(path, "falsch", path, "falsch"); }), vtr::err::WrongPassword);
+    EXPECT_EQ(errorOf([&] { Database::compact(path, password, dir.filePath("kopie.mdb"), password); }),
+              dberr::InvalidOperation);
+    EXPECT_FALSE(QFile::exists(dir.filePath("kopie.mdb")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Schema, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

@@ -59,12 +59,17 @@ TEST_F(ServerMaintenance, BackupIsAComparedFileAndRestoreBringsTheServerBack)
     EXPECT_EQ(count(db, QStringLiteral("Personal")), 1);
 }
 
-TEST_F(ServerMaintenance, TestDataDeletionRunsOnTheServer)
+TEST_F(ServerMaintenance, TestDataDeletionRunsOnTheServerAndCompactsIt)
 {
+    // The server's own figures: the articles table vacuumed and analysed by hand.
+    const QString vacuumed = QStringLiteral("SELECT Count(*) FROM pg_stat_user_tables WHERE relname = 'artikel' "
+                                            "AND last_vacuum IS NOT NULL AND last_analyze IS NOT NULL");
+    EXPECT_EQ(openServer().scalar(vacuumed).toInt(), 0);
     PurgeSelection selection;
     selection.Ist = true;
     TestDataPurge(appPath).Run(selection);
     Database db = openServer();
+    EXPECT_EQ(db.scalar(vacuumed).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '4711'")).toInt(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT SollBestand FROM Artikel WHERE Nummer = '4711'")).toInt(), 9);
     EXPECT_FALSE(QFileInfo::exists(dataPath + QStringLiteral("tmp.mdb")));
