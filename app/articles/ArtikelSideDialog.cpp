@@ -35,24 +35,7 @@ QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &capti
 {
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, vtr::ui::twips(120));
-    pane = new WizardPane(dialog);
-    pane->setObjectName(QStringLiteral("wizPane"));
-    pane->setShowHeader(true);
-    pane->setHeaderTitle(headerTitle);
-    pane->setHeaderDescription(description);
-    pane->setFixedHeight(vtr::ui::twips(960));
-    layout->addWidget(pane);
-    return layout;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
+    return AddDialogHeader(dialog, headerTitle, description, &pane);
 }
 
 void notice(QWidget *owner, const QString &text)

@@ -3,6 +3,7 @@
 // their header band, buttons, boxes and the wait cursor.
 #include "platform/base/Currency.h"
 #include "platform/db/Recordset.h"
+#include "app/shell/DialogControls.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,7 @@ QString title();
 QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &caption, WizardPane *&pane,
                          const QString &title, const QString &description);
 // A button that Enter does not press unless it is the dialog's default.
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
+using ::makeButton;
 // The row of buttons at the foot of a dialog, to the left and to the right.
 void addFooter(QVBoxLayout *layout, const QList<QPushButton *> &left, const QList<QPushButton *> &right);
 // A notice with the information icon and OK.

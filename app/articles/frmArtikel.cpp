@@ -298,18 +298,15 @@ void frmArtikel::buildPanes()
     mainTabStrip->setTabData(1, QStringLiteral("PrintContainer"));
     picBG_Search = new QFrame(sspBG_Status);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
-    lblBeschreibung = new QLabel(QStringLiteral("Suchbegriff (F3)"), picBG_Search);
-    lblBeschreibung->setObjectName(QStringLiteral("lblBeschreibung"));
-    lblBeschreibung->setGeometry(twips(60), twips(120), twips(2400), twips(255));
-    txtSearchText = new QLineEdit(picBG_Search);
-    txtSearchText->setObjectName(QStringLiteral("txtSearchText"));
-    txtSearchText->setGeometry(twips(60), twips(390), twips(2400), twips(315));
+    const SearchFields search = makeSearchFields(picBG_Search, 2400);
+    lblBeschreibung = search.caption;
+    txtSearchText = search.field;
+    cmdSearch = search.button;
     chkBestellNr = new QCheckBox(QStringLiteral("nach Bestellnummer"), picBG_Search);
     chkBestellNr->setObjectName(QStringLiteral("chkBestellNr"));
     chkBestellNr->setGeometry(twips(2580), twips(390), twips(2200), twips(315));
-    cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
+    setTabOrder(txtSearchText, chkBestellNr); // the box beside the field comes before the button
+    setTabOrder(chkBestellNr, cmdSearch);
     lvwResult = makeReportList(picBG_Search, QStringLiteral("lvwResult"), ArtikelSpaltenTitel());
     lvwPrintContainer = makeReportList(
         sspBG_Status, QStringLiteral("lvwPrintContainer"),
@@ -380,9 +377,7 @@ void frmArtikel::buildPanes()
     // The right button opens a menu for the current selection without moving it.
     for (QTreeWidget *w : {tvwGruppe, lvwDetail, lvwResult})
         w->viewport()->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
-                       static_cast<QWidget *>(sspBG_Status), static_cast<QWidget *>(picBG_Search)})
-        w->installEventFilter(this);
+    relayoutOnResize({sspBG, sspBG_Detail, sspBG_Status, picBG_Search});
 }
 
 void frmArtikel::Form_Load()
@@ -981,11 +976,6 @@ void frmArtikel::CopyArtikel(const QString &Nummer, bool UpdateList)
 
 bool frmArtikel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == sspBG || watched == sspBG_Detail || watched == sspBG_Status || watched == picBG_Search)
-            layoutPanes();
-        return false;
-    }
     if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
         SelectAllText(txtSearchText);
         return false;

@@ -105,6 +105,8 @@ frmArtikelBestellVorschlag::frmArtikelBestellVorschlag(frmArtikel &owner) : QDia
     for (QWidget *w : {static_cast<QWidget *>(lvwArtikel), static_cast<QWidget *>(txtMenge),
                        static_cast<QWidget *>(txtEinheit), static_cast<QWidget *>(cboLieferant)})
         w->installEventFilter(this);
+    SelectAllOnFocus(txtMenge);
+    SelectAllOnFocus(txtEinheit);
 
     LoadLieferantAuswahl();
     cboLieferant_Click();
@@ -112,10 +114,7 @@ frmArtikelBestellVorschlag::frmArtikelBestellVorschlag(frmArtikel &owner) : QDia
 
 bool frmArtikelBestellVorschlag::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == txtMenge || watched == txtEinheit)) {
-        QWidget *w = static_cast<QWidget *>(watched);
-        QMetaObject::invokeMethod(this, [w] { SelectAllText(w); }, Qt::QueuedConnection);
-    } else if (event->type() == QEvent::FocusOut && watched == cboLieferant) {
+    if (event->type() == QEvent::FocusOut && watched == cboLieferant) {
         // A name typed into the box picks its entry and lists it, as a click does.
         const int typed = cboLieferant->findText(cboLieferant->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (typed >= 0 && cboLieferant->property("listed").toInt() != typed) {

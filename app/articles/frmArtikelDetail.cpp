@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelDetail.h"
+#include "app/shell/DialogControls.h"
 #include "app/articles/ArticleNumbers.h"
 
 #include "app/articles/frmArtikelLieferant.h"
@@ -6,6 +7,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/core/NumberKeys.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -64,141 +66,73 @@ QString fmt(double value, const QString &format)
     return vtr::text::vbFormat(QVariant(value), format);
 }
 
-QLineEdit *field(QWidget *parent, const char *name, int maxLength = 32767, bool right = false)
-{
-    auto *f = new QLineEdit(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setMaxLength(maxLength);
-    if (right)
-        f->setAlignment(Qt::AlignRight);
-    return f;
-}
-
-QComboBox *combo(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QCheckBox *box(QWidget *parent, const char *name, const char *caption)
-{
-    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
-
-bool NumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Backspace)
-        return false;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return true;
-    const QString text = key->text();
-    if (text.size() != 1 || !text.at(0).isPrint())
-        return false; // moving and editing keys
-    const QChar c = text.at(0);
-    if (c.isDigit() && c.unicode() < 128)
-        return false;
-    if (c == QLatin1Char(',') || (m_minus && c == QLatin1Char('-')))
-        return false;
-    if (c == QLatin1Char('.')) {
-        QLineEdit *line = qobject_cast<QLineEdit *>(watched);
-        if (!line)
-            if (auto *box = qobject_cast<QComboBox *>(watched))
-                line = box->lineEdit();
-        if (line)
-            line->insert(QStringLiteral(","));
-    }
-    return true;
-}
 
 frmArtikelDetail::frmArtikelDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmArtikelDetail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Artikeldaten..."));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Legen Sie hier die Standarddaten für den Artikel fest. Sie können mehrere Lieferanten incl. Bestellnummer "
-        "und EK Preis hinterlegen, sowie einen als Standardliefernat festlegen und verschiedene Optionen für das "
-        "Kassenverhalten auswählen."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    auto *layout = AddDialogHeader(
+        this, QStringLiteral("Artikeldaten..."),
+        QStringLiteral("Legen Sie hier die Standarddaten für den Artikel fest. Sie können mehrere Lieferanten incl. "
+                       "Bestellnummer und EK Preis hinterlegen, sowie einen als Standardliefernat festlegen und "
+                       "verschiedene Optionen für das Kassenverhalten auswählen."),
+        &wizPane);
 
     for (int i = 0; i < 20; ++i) {
         auto *l = new QLabel(QString::fromUtf8(Labels[i]), this);
         l->setObjectName(QStringLiteral("lblBezeichnung_%1").arg(i));
         lblBezeichnung << l;
     }
-    txtArtikelNummer = field(this, "txtArtikelNummer", 30);
-    cboWarenGruppe = combo(this, "cboWarenGruppe");
-    txtArtikelName = field(this, "txtArtikelName", 100);
-    txtZusatz1 = field(this, "txtZusatz1", 20);
-    txtZusatz2 = field(this, "txtZusatz2", 20);
+    txtArtikelNummer = makeField(this, "txtArtikelNummer", 30);
+    cboWarenGruppe = makeEditableList(this, "cboWarenGruppe");
+    txtArtikelName = makeField(this, "txtArtikelName", 100);
+    txtZusatz1 = makeField(this, "txtZusatz1", 20);
+    txtZusatz2 = makeField(this, "txtZusatz2", 20);
     cmdLiefertermin = new QToolButton(this);
     cmdLiefertermin->setObjectName(QStringLiteral("cmdLiefertermin"));
     cmdLiefertermin->setToolTip(QStringLiteral("Datum einfügen"));
     cmdLiefertermin->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdLiefertermin->hide();
-    txtMenge = field(this, "txtMenge");
-    cboEinheit = combo(this, "cboEinheit");
-    txtFreiFeld = field(this, "txtFreiFeld", 50);
+    txtMenge = makeField(this, "txtMenge");
+    cboEinheit = makeEditableList(this, "cboEinheit");
+    txtFreiFeld = makeField(this, "txtFreiFeld", 50);
     cmdDate = new QToolButton(this);
     cmdDate->setObjectName(QStringLiteral("cmdDate"));
     cmdDate->setToolTip(QStringLiteral("Datum einfügen"));
     cmdDate->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    cboSteuerSatz = combo(this, "cboSteuerSatz");
-    txtEKPreis = field(this, "txtEKPreis", 32767, true);
-    txtEKPreisNetto = field(this, "txtEKPreisNetto", 32767, true);
-    txtVKPreis = field(this, "txtVKPreis", 32767, true);
-    txtVKPreisNetto = field(this, "txtVKPreisNetto", 32767, true);
-    txtVKPreis2 = field(this, "txtVKPreis2", 32767, true);
-    txtVKPreisNetto2 = field(this, "txtVKPreisNetto2", 32767, true);
-    txtVKPreis3 = field(this, "txtVKPreis3", 32767, true);
-    txtVKPreisNetto3 = field(this, "txtVKPreisNetto3", 32767, true);
-    txtSollBestand = field(this, "txtSollBestand");
-    txtIstBestand = field(this, "txtIstBestand");
+    cboSteuerSatz = makeEditableList(this, "cboSteuerSatz");
+    txtEKPreis = makeField(this, "txtEKPreis", 0, true);
+    txtEKPreisNetto = makeField(this, "txtEKPreisNetto", 0, true);
+    txtVKPreis = makeField(this, "txtVKPreis", 0, true);
+    txtVKPreisNetto = makeField(this, "txtVKPreisNetto", 0, true);
+    txtVKPreis2 = makeField(this, "txtVKPreis2", 0, true);
+    txtVKPreisNetto2 = makeField(this, "txtVKPreisNetto2", 0, true);
+    txtVKPreis3 = makeField(this, "txtVKPreis3", 0, true);
+    txtVKPreisNetto3 = makeField(this, "txtVKPreisNetto3", 0, true);
+    txtSollBestand = makeField(this, "txtSollBestand");
+    txtIstBestand = makeField(this, "txtIstBestand");
     txtLangText = new QPlainTextEdit(this);
     txtLangText->setObjectName(QStringLiteral("txtLangText"));
     txtLangText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtLangText->setTabChangesFocus(true);
-    chkAktiv = box(this, "chkAktiv", "Artikel auf der Kasse aktivieren");
-    chkLagerAktiv = box(this, "chkLagerAktiv", "Lagerhaltung aktivieren");
-    chkRabatt = box(this, "chkRabatt", "Artikel kann rabattiert werden");
-    chkPreisAngabe = box(this, "chkPreisAngabe", "Preisangabe auf der Kasse erforderlich");
-    chkVolumenAngabe = box(this, "chkVolumenAngabe", "Gewichts / Volumeneingabe erforderlich");
-    chkSNAngabe = box(this, "chkSNAngabe", "Serien- Vertragsnummer Angabe erforderlich");
+    chkAktiv = makeBox(this, "chkAktiv", "Artikel auf der Kasse aktivieren");
+    chkLagerAktiv = makeBox(this, "chkLagerAktiv", "Lagerhaltung aktivieren");
+    chkRabatt = makeBox(this, "chkRabatt", "Artikel kann rabattiert werden");
+    chkPreisAngabe = makeBox(this, "chkPreisAngabe", "Preisangabe auf der Kasse erforderlich");
+    chkVolumenAngabe = makeBox(this, "chkVolumenAngabe", "Gewichts / Volumeneingabe erforderlich");
+    chkSNAngabe = makeBox(this, "chkSNAngabe", "Serien- Vertragsnummer Angabe erforderlich");
     lvwLieferant = new QTreeWidget(this);
     lvwLieferant->setObjectName(QStringLiteral("lvwLieferant"));
     lvwLieferant->setRootIsDecorated(false);
     lvwLieferant->setAllColumnsShowFocus(true);
     lvwLieferant->setHeaderLabels({QStringLiteral("Lieferant"), QStringLiteral("Bestell-Nr."), QStringLiteral("EK Preis")});
     lvwLieferant->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    cmdNewLieferant = button(this, "cmdNewLieferant", "Hinzufügen");
-    cmdEditLieferant = button(this, "cmdEditLieferant", "Bearbeiten");
-    cmdDeleteLieferant = button(this, "cmdDeleteLieferant", "Löschen");
-    cmdDefaultLieferant = button(this, "cmdDefaultLieferant", "EK Preis übernehmen");
-    cmdOK = button(this, "cmdOK", "&Speichern");
-    cmdCancel = button(this, "cmdCancel", "A&bbrechen");
+    cmdNewLieferant = makeButton(this, "cmdNewLieferant", "Hinzufügen");
+    cmdEditLieferant = makeButton(this, "cmdEditLieferant", "Bearbeiten");
+    cmdDeleteLieferant = makeButton(this, "cmdDeleteLieferant", "Löschen");
+    cmdDefaultLieferant = makeButton(this, "cmdDefaultLieferant", "EK Preis übernehmen");
+    cmdOK = makeButton(this, "cmdOK", "&Speichern");
+    cmdCancel = makeButton(this, "cmdCancel", "A&bbrechen");
 
     // Layout: master data left, prices and stock middle, flags and suppliers right.
     auto *body = new QHBoxLayout;

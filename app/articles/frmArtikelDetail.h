@@ -14,21 +14,6 @@ class QToolButton;
 class QTreeWidget;
 class WizardPane;
 
-// The key filter of a numeric field: digits, "," and Backspace pass, "."
-// becomes ",", a "-" only where `minus` is set; every other character (Enter
-// too) is dropped. Moving keys (arrows, Tab, Delete) are left alone.
-class NumberKeyFilter : public QObject {
-    Q_OBJECT
-public:
-    NumberKeyFilter(bool minus, QObject *parent) : QObject(parent), m_minus(minus) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool m_minus;
-};
-
 // The article detail dialog: one article's master data, its four prices as
 // gross and net fields kept in step through the tax rate, its flags and the
 // list of its suppliers. It exchanges the article with its caller through

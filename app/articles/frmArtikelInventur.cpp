@@ -136,16 +136,15 @@ frmArtikelInventur::frmArtikelInventur(frmArtikel &owner) : QDialog(&owner), m_o
     for (QWidget *w : {static_cast<QWidget *>(lvwArtikel), static_cast<QWidget *>(txtArtikelNummer),
                        static_cast<QWidget *>(txtMenge)})
         w->installEventFilter(this);
+    SelectAllOnFocus(txtArtikelNummer);
+    SelectAllOnFocus(txtMenge);
 
     LoadWarenGruppen();
 }
 
 bool frmArtikelInventur::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == txtArtikelNummer || watched == txtMenge)) {
-        QWidget *w = static_cast<QWidget *>(watched);
-        QMetaObject::invokeMethod(this, [w] { SelectAllText(w); }, Qt::QueuedConnection);
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == txtArtikelNummer) {

@@ -1,10 +1,12 @@
 #include "app/articles/frmArtikelLieferant.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/articles/frmArtikelDetail.h"
 #include "app/contacts/frmLieferantDetail.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/core/NumberKeys.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -35,16 +37,11 @@ frmArtikelLieferant::frmArtikelLieferant(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmArtikelLieferant"));
     setWindowTitle(QStringLiteral("Bestelldaten"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Bestellinformationen..."));
-    wizPane->setHeaderDescription(QStringLiteral("Wählen Sie den Lieferanten aus, oder erstellen Sie ein neuen "
-                                                 "Lieferant und tragen Sie die Bestellnummer sowie den EK Preis ein."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    auto *layout = AddDialogHeader(this, QStringLiteral("Bestellinformationen..."),
+                                   QStringLiteral("Wählen Sie den Lieferanten aus, oder erstellen Sie ein neuen "
+                                                  "Lieferant und tragen Sie die Bestellnummer sowie den EK Preis "
+                                                  "ein."),
+                                   &wizPane);
     const char *labels[7] = {"Bestell-Nr.", "EK Preis Netto", "", "", "", "", "Lieferant"};
     for (int i = 0; i < 7; ++i) {
         auto *l = new QLabel(QString::fromUtf8(labels[i]), this);

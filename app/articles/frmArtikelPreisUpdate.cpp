@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelPreisUpdate.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -57,17 +58,11 @@ frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmArtikelPreisUpdate"));
     setWindowTitle(QStringLiteral("Preisupdate"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, vtr::ui::twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Preise aktualisieren / ändern"));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Wählen Sie aus, ob Sie die Preise des Lieferanten oder der Warengruppe pflegen wollen. Bestimmen Sie den "
-        "Prozentsatz und die Grundlage der Preispflege."));
-    wizPane->setFixedHeight(vtr::ui::twips(960));
-    layout->addWidget(wizPane);
+    auto *layout = AddDialogHeader(
+        this, QStringLiteral("Preise aktualisieren / ändern"),
+        QStringLiteral("Wählen Sie aus, ob Sie die Preise des Lieferanten oder der Warengruppe pflegen wollen. "
+                       "Bestimmen Sie den Prozentsatz und die Grundlage der Preispflege."),
+        &wizPane);
 
     auto *body = new QGridLayout;
     body->setContentsMargins(vtr::ui::twips(240), vtr::ui::twips(120), vtr::ui::twips(240), 0);

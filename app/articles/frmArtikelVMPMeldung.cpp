@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelVMPMeldung.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -49,16 +50,11 @@ frmArtikelVMPMeldung::frmArtikelVMPMeldung(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmArtikelVMPMeldung"));
     setWindowTitle(QStringLiteral("VMP Meldung"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Wählen Sie das Datum aus und Buchungsdaten listen. Klicken Sie anschließend auf VMP Speichern. Sie können "
-        "die Datei dann beliebig versenden (E-Mail, Mailbox oder sonstige)"));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    auto *layout = AddDialogHeader(
+        this, QString(),
+        QStringLiteral("Wählen Sie das Datum aus und Buchungsdaten listen. Klicken Sie anschließend auf VMP Speichern. "
+                       "Sie können die Datei dann beliebig versenden (E-Mail, Mailbox oder sonstige)"),
+        &wizPane);
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(twips(240), 0, twips(240), 0);

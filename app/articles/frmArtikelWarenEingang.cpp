@@ -169,6 +169,7 @@ frmArtikelWarenEingang::frmArtikelWarenEingang(QWidget *parent) : QDialog(parent
 
     txtArtikelNummer->installEventFilter(this);
     txtMenge->installEventFilter(this);
+    filterMengeKeys(txtMenge, [this] { cmdOK_Click(); });
     connect(chkLieferant, &QCheckBox::clicked, this, [this] { chkLieferant_Click(); });
     connect(txtNewEKPreis->lineEdit(), &QLineEdit::textChanged, this, [this] { m_ekChanged = true; });
     connect(txtNewVKPreis->lineEdit(), &QLineEdit::textChanged, this, [this] { m_vkChanged = true; });
@@ -236,21 +237,6 @@ bool frmArtikelWarenEingang::eventFilter(QObject *watched, QEvent *event)
             return false;
         FindArtikel(txtArtikelNummer->text().trimmed());
         return true;
-    }
-    if (watched == txtMenge) {
-        if (enter) {
-            cmdOK_Click();
-            return true;
-        }
-        const QString t = key->text();
-        if (key->key() == Qt::Key_Backspace || t == QStringLiteral(",") ||
-            (t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128))
-            return false;
-        if (t == QStringLiteral(".")) {
-            txtMenge->insert(QStringLiteral(","));
-            return true;
-        }
-        return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Escape;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -56,9 +56,7 @@ void ShowUmsatz(QWidget *owner)
         if (!g.KassenBestand)
             return;
         if (!g.SitzungRecord.R_Setup) {
-            vtr::ui::msgBox(QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                            owner);
+            ShowNotice(owner, QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen."));
             return;
         }
         const QString text = UmsatzText(LeseUmsatz(*g.Datenbank, g.SitzungRecord.Maschine));

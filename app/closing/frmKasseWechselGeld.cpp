@@ -113,8 +113,7 @@ void frmKasseWechselGeld::cmdOK_Click()
     try {
         const std::optional<vtr::Currency> betrag = PadAmount(txtInput->text());
         if (!betrag) {
-            vtr::ui::msgBox(QStringLiteral("Bitte geben Sie ein gültigen Wechselgeld ein."), vtr::ui::Buttons::OK,
-                            vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1, this);
+            ShowNotice(this, QStringLiteral("Bitte geben Sie ein gültigen Wechselgeld ein."));
             SelectAllText(txtInput);
             txtInput->setFocus(Qt::OtherFocusReason);
             return;

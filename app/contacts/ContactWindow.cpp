@@ -1,6 +1,7 @@
 #include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
+#include "app/shell/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Events.h"
@@ -27,34 +28,13 @@ namespace contacts {
 
 QTreeWidget *MakeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
 {
-    auto *list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(columns.size());
     QStringList captions;
-    for (const auto &c : columns)
+    QList<int> widths;
+    for (const auto &c : columns) {
         captions << QString::fromUtf8(c.first);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i, twips(columns.at(i).second));
-    list->header()->setSectionsClickable(true);
-    list->header()->setStretchLastSection(false);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
-}
-
-QLabel *MakeTitlePanel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *title = new QLabel(caption, parent);
-    title->setObjectName(QString::fromLatin1(name));
-    title->setFrameShape(QFrame::Panel);
-    title->setFrameShadow(QFrame::Raised);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    return title;
+        widths << c.second;
+    }
+    return makeReportList(parent, QString::fromLatin1(name), captions, widths);
 }
 
 void ListSort::click(QTreeWidget *list, int column)
@@ -83,7 +63,15 @@ void ShowPictureFile(QLabel *panel, const QString &file, const QString &source)
     QPixmap picture;
     if (!picture.load(file))
         throw vtr::AppError(481, source, QStringLiteral("Ungültiges Bild"));
-    panel->setPixmap(picture.scaled(panel->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ShowPanelPicture(panel, picture);
+}
+
+void ShowPanelPicture(QLabel *panel, const QPixmap &picture, const QString &captionWithout)
+{
+    if (picture.isNull())
+        panel->setText(captionWithout);
+    else
+        panel->setPixmap(picture.scaled(panel->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void RunSearch(const SearchFrame &frame, const std::function<void(const QString &term)> &fill,
@@ -187,21 +175,6 @@ bool RefusedByDigitField(const QKeyEvent *key, bool enterPasses)
         return false;
     const QString t = key->text();
     return !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128);
-}
-
-QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description, WizardPane **pane)
-{
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    auto *wizPane = new WizardPane(dialog);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(title);
-    wizPane->setHeaderDescription(description);
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
-    *pane = wizPane;
-    return layout;
 }
 
 void AddDialogPicture(QDialog *dialog, QVBoxLayout *column, const QString &title, const QString &openTip,

@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the staff and customer windows and their detail dialogs share: the
 // report lists, the title panels, the header-click sorting, the picture
-// panel, the search frame, the picture file choice and the dialog header.
+// panel, the search frame, the picture file choice and the picture part of the
+// detail dialogs.
 #include <QList>
 #include <QPair>
 #include <QPixmap>
@@ -18,15 +19,12 @@ class QPushButton;
 class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
-class WizardPane;
 
 namespace contacts {
 
-// A report list with the given columns (caption, width in twips), clickable
-// headers and no tree decoration.
+// A report list of the back office (makeReportList) with the given columns
+// (caption, width in twips).
 QTreeWidget *MakeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns);
-// A raised title panel in bold type.
-QLabel *MakeTitlePanel(QWidget *parent, const char *name, const QString &caption);
 
 // One sort column and one direction per list: every header click reverses
 // the direction, whichever column the previous click was on.
@@ -43,6 +41,9 @@ private:
     Qt::SortOrder order_ = Qt::DescendingOrder; // the first click sorts ascending
 };
 
+// The picture panel shows the picture scaled to its size, or
+// `captionWithout` when the picture is null (a shown picture goes).
+void ShowPanelPicture(QLabel *panel, const QPixmap &picture, const QString &captionWithout = QString());
 // The picture panel shows the file scaled to its size (error 481 when the
 // file gives no picture), or a caption without picture.
 void ShowPictureFile(QLabel *panel, const QString &file, const QString &source);
@@ -79,11 +80,6 @@ std::optional<QPixmap> LoadDialogPicture(QDialog *dialog);
 // not get it. Digits, Backspace, Delete, the keys that move in or leave the
 // field and Ctrl shortcuts pass; Enter passes only where `enterPasses`.
 bool RefusedByDigitField(const QKeyEvent *key, bool enterPasses);
-
-// The header band of a detail dialog above its body, in the dialog's own
-// vertical layout (returned).
-QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description,
-                             WizardPane **pane);
 
 // The picture part of a detail dialog, added to `column`: the title above
 // the 185 x 160 panel "sspBild" and the buttons "cmdBildOpen" ("...") and

@@ -138,8 +138,7 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
-    sspTitle = contacts::MakeTitlePanel(sspBG_Detail, "sspTitle", QStringLiteral(" Kunden..."));
-    sspTitle->resize(twips(6000), twips(400));
+    sspTitle = makeTitlePanel(sspBG_Detail, QStringLiteral("sspTitle"), QStringLiteral(" Kunden..."));
     lvwDetail = contacts::MakeList(sspBG_Detail, "lvwDetail",
                          {{"Name", 2200}, {"Kd-Nummer", 1200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Telefax", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
@@ -157,15 +156,10 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
     mainTabStrip->resize(mainTabStrip->sizeHint());
     picBG_Search = new QFrame(sspBG_Status);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
-    lblBeschreibung = new QLabel(QStringLiteral("Suchbegriff (F3)"), picBG_Search);
-    lblBeschreibung->setObjectName(QStringLiteral("lblBeschreibung"));
-    lblBeschreibung->setGeometry(twips(60), twips(120), twips(2400), twips(255));
-    txtSearchText = new QLineEdit(picBG_Search);
-    txtSearchText->setObjectName(QStringLiteral("txtSearchText"));
-    txtSearchText->setGeometry(twips(60), twips(390), twips(4000), twips(315));
-    cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
+    const SearchFields search = makeSearchFields(picBG_Search, 4000);
+    lblBeschreibung = search.caption;
+    txtSearchText = search.field;
+    cmdSearch = search.button;
     lvwResult = contacts::MakeList(picBG_Search, "lvwResult", {{"Name", 2000}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100}});
     lvwStatus = new QTreeWidget(sspBG_Status);
     lvwStatus->setObjectName(QStringLiteral("lvwStatus"));
@@ -180,20 +174,13 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
     for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
         list->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    picArtBildBG = new QFrame(mainSplitter);
-    picArtBildBG->setObjectName(QStringLiteral("picArtBildBG"));
-    auto *bildLayout = new QVBoxLayout(picArtBildBG);
-    bildLayout->setContentsMargins(0, 0, 0, 0);
-    sspBildTitle = contacts::MakeTitlePanel(picArtBildBG, "sspBildTitle", QStringLiteral("  Kundenbild..."));
-    sspBildTitle->setFixedHeight(twips(400));
-    bildLayout->addWidget(sspBildTitle);
-    sspBild = new QLabel(picArtBildBG);
-    sspBild->setObjectName(QStringLiteral("sspBild"));
-    sspBild->setAlignment(Qt::AlignCenter);
-    sspBild->setFrameShape(QFrame::StyledPanel);
+    const PicturePanel bild = makePicturePanel(mainSplitter, QStringLiteral("sspBildTitle"),
+                                               QStringLiteral("  Kundenbild..."), QStringLiteral("sspBild"));
+    picArtBildBG = bild.frame;
+    sspBildTitle = bild.title;
+    sspBild = bild.picture;
     sspBild->setMinimumSize(185, 160);
     sspBild->setWordWrap(true);
-    bildLayout->addWidget(sspBild, 1);
     mainSplitter->setSizes({twips(8000), twips(12000), twips(3200)});
     mainSplitter->setStretchFactor(0, 1);
     mainSplitter->setStretchFactor(1, 1);
@@ -220,9 +207,7 @@ frmKunden::frmKunden(QWidget *parent) : BackOfficeWindow(QStringLiteral("frmKund
         w->installEventFilter(this);
     for (QWidget *w : {lvwDetail->viewport(), lvwResult->viewport(), lvwStatus->viewport()})
         w->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
-                       static_cast<QWidget *>(sspBG_Status), static_cast<QWidget *>(picBG_Search)})
-        w->installEventFilter(this);
+    relayoutOnResize({sspBG, sspBG_Detail, sspBG_Status, picBG_Search});
 
     Form_Load();
 }
@@ -454,11 +439,6 @@ void frmKunden::resort(QTreeWidget *list)
 
 bool frmKunden::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == sspBG || watched == sspBG_Detail || watched == sspBG_Status || watched == picBG_Search)
-            layoutPanes();
-        return false;
-    }
     if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
         SelectAllText(txtSearchText);
         return false;
@@ -511,12 +491,6 @@ bool frmKunden::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmKunden::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutPanes();
 }
 
 // The panes follow their containers; a size a control cannot take is

@@ -1,5 +1,7 @@
 #include "app/contacts/frmKundenDetail.h"
+#include "app/shell/DialogControls.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -33,58 +35,38 @@ const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Kundenbild vorhanden");
 const QString BadDiscount = QStringLiteral("Sie müssen ein gültigen Rabatt für diesen Kunden eingeben.");
 
-QLineEdit *field(QWidget *parent, const char *name, int maxLength)
-{
-    auto *f = new QLineEdit(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setMaxLength(maxLength);
-    return f;
-}
-
-QComboBox *combo(QWidget *parent, const char *name, bool editable)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(editable);
-    if (editable) {
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setCompleter(nullptr);
-    }
-    return c;
-}
-
 } // namespace
 
 frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKundenDetail"));
-    QVBoxLayout *layout = contacts::AddDialogHeader(
+    QVBoxLayout *layout = AddDialogHeader(
         this, QStringLiteral("Kundendaten..."),
         QStringLiteral("Geben Sie hier die Stammdaten für den Kunden ein. Verwenden Sie für die Kundennummer "
                        "gegebenenfalls die Nummer der Kundenkarte. Optional können Sie ein Bild, sowie eine Notiz "
                        "hinterlegen."),
         &wizPane);
 
-    txtKundenNummer = field(this, "txtKundenNummer", 30);
-    cboAnrede = combo(this, "cboAnrede", true);
-    txtName_1 = field(this, "txtName_1", 50);
-    txtName_2 = field(this, "txtName_2", 50);
-    txtStrasse = field(this, "txtStrasse", 100);
-    txtPLZ = field(this, "txtPLZ", 5);
-    txtOrt = field(this, "txtOrt", 100);
-    cboLand = combo(this, "cboLand", true);
-    txtTelefon = field(this, "txtTelefon", 20);
-    txtTelefax = field(this, "txtTelefax", 20);
-    txtMobil = field(this, "txtMobil", 20);
-    txtEMail = field(this, "txtEMail", 255);
-    txtRabatt = field(this, "txtRabatt", 20);
-    txtRabatt->setAlignment(Qt::AlignRight);
-    txtFreiFeld = field(this, "txtFreiFeld", 100);
-    chkGesperrt = new QCheckBox(QStringLiteral("Kunde ist momentan gesperrt..."), this);
-    chkGesperrt->setObjectName(QStringLiteral("chkGesperrt"));
-    chkEKPreis = new QCheckBox(QStringLiteral("Kunde erhält alle Waren zum EK Preis"), this);
-    chkEKPreis->setObjectName(QStringLiteral("chkEKPreis"));
-    cboPreisGruppe = combo(this, "cboPreisGruppe", false);
+    txtKundenNummer = makeField(this, "txtKundenNummer", 30);
+    cboAnrede = makeEditableList(this, "cboAnrede");
+    txtName_1 = makeField(this, "txtName_1", 50);
+    txtName_2 = makeField(this, "txtName_2", 50);
+    txtStrasse = makeField(this, "txtStrasse", 100);
+    txtPLZ = makeField(this, "txtPLZ", 5);
+    txtOrt = makeField(this, "txtOrt", 100);
+    cboLand = makeEditableList(this, "cboLand");
+    txtTelefon = makeField(this, "txtTelefon", 20);
+    txtTelefax = makeField(this, "txtTelefax", 20);
+    txtMobil = makeField(this, "txtMobil", 20);
+    txtEMail = makeField(this, "txtEMail", 255);
+    txtRabatt = makeField(this, "txtRabatt", 20, true);
+    txtFreiFeld = makeField(this, "txtFreiFeld", 100);
+    chkGesperrt = makeBox(this, "chkGesperrt", QStringLiteral("Kunde ist momentan gesperrt..."));
+    chkEKPreis = makeBox(this, "chkEKPreis", QStringLiteral("Kunde erhält alle Waren zum EK Preis"));
+    cboPreisGruppe = new QComboBox(this);
+    cboPreisGruppe->setObjectName(QStringLiteral("cboPreisGruppe"));
+    for (QComboBox *c : {cboAnrede, cboLand})
+        c->setCompleter(nullptr); // their type-ahead is the dialog's own
     txtLangText = new QPlainTextEdit(this);
     txtLangText->setObjectName(QStringLiteral("txtLangText"));
     txtLangText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -225,21 +207,17 @@ void frmKundenDetail::Form_Load()
         if (r.PreisGruppe < 0 || r.PreisGruppe > 2)
             throw vtr::AppError(380, objectName(), QStringLiteral("Unzulässiger Eigenschaftswert"));
         cboPreisGruppe->setCurrentIndex(r.PreisGruppe);
-        showPicture(r.Bild);
+        showPicture(r.Bild, QString());
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
         cmdOK->setEnabled(false);
     }
 }
 
-void frmKundenDetail::showPicture(const QPixmap &picture)
+void frmKundenDetail::showPicture(const QPixmap &picture, const QString &captionWithout)
 {
     m_picture = picture;
-    if (picture.isNull())
-        sspBild->clear();
-    else
-        sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation));
+    contacts::ShowPanelPicture(sspBild, picture, captionWithout);
 }
 
 bool frmKundenDetail::eventFilter(QObject *watched, QEvent *event)
@@ -342,13 +320,10 @@ void frmKundenDetail::cmdBildOpen_Click()
     const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this);
     if (!picture)
         return;
-    showPicture(*picture);
-    if (picture->isNull())
-        sspBild->setText(NoPicture);
+    showPicture(*picture, NoPicture);
 }
 
 void frmKundenDetail::cmdBildDelete_Click()
 {
-    showPicture(QPixmap());
-    sspBild->setText(NoPicture);
+    showPicture(QPixmap(), NoPicture);
 }

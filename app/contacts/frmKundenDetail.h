@@ -48,7 +48,7 @@ protected:
 private:
     void Form_Load();
     void fillChoices(QComboBox *box, const QString &sql);
-    void showPicture(const QPixmap &picture);
+    void showPicture(const QPixmap &picture, const QString &captionWithout);
     QPixmap m_picture;
     CIntelliCombo *m_anrede = nullptr;
     CIntelliCombo *m_land = nullptr;

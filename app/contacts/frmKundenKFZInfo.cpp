@@ -1,5 +1,6 @@
 #include "app/contacts/frmKundenKFZInfo.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -37,7 +38,7 @@ frmKundenKFZInfo::frmKundenKFZInfo(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKundenKFZInfo"));
     setWindowTitle(QStringLiteral("KFZ Informationen"));
-    QVBoxLayout *layout = contacts::AddDialogHeader(
+    QVBoxLayout *layout = AddDialogHeader(
         this, QStringLiteral("KFZ Informationen zum Kunden..."),
         QStringLiteral("Bitte geben Sie die Informationen für das Fahrzeug des Kunden ein und klicken Sie auf "
                        "Speichern. Sie können diese Informationen jederzeit ändern."),

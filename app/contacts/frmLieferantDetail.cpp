@@ -1,4 +1,5 @@
 #include "app/contacts/frmLieferantDetail.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -31,23 +32,6 @@ const char *const Labels[] = {"Anrede",  "Name 1",  "Name 2", "Strasse",  "PLZ /
                               "Land",    "Kunden-Nr.", "Telefon / Telefax", "E-Mail", "Internet",
                               "Bankname", "BLZ",    "Konto"};
 
-QLineEdit *field(QWidget *parent, const char *name, int maxLength)
-{
-    auto *f = new QLineEdit(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setMaxLength(maxLength);
-    return f;
-}
-
-QComboBox *combo(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 QString textOf(QWidget *w)
 {
     if (auto *line = qobject_cast<QLineEdit *>(w))
@@ -60,38 +44,32 @@ QString textOf(QWidget *w)
 frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLieferantDetail"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Lieferantendaten..."));
-    wizPane->setHeaderDescription(QStringLiteral("Geben Sie hier die Daten für den Lieferant ein. Im Feld Kunden-Nr. "
-                                                 "tragen Sie bitte die Nummer ein, welche der Lieferant Ihnen "
-                                                 "zugeordnet hat."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    auto *layout = AddDialogHeader(this, QStringLiteral("Lieferantendaten..."),
+                                   QStringLiteral("Geben Sie hier die Daten für den Lieferant ein. Im Feld Kunden-Nr. "
+                                                  "tragen Sie bitte die Nummer ein, welche der Lieferant Ihnen "
+                                                  "zugeordnet hat."),
+                                   &wizPane);
 
     for (int i = 0; i < int(std::size(Labels)); ++i) {
         auto *l = new QLabel(QString::fromUtf8(Labels[i]), this);
         l->setObjectName(QStringLiteral("lblBezeichnung_%1").arg(i));
         lblBezeichnung << l;
     }
-    txtKundenNummer = field(this, "txtKundenNummer", 30);
-    cboAnrede = combo(this, "cboAnrede");
-    txtName_1 = field(this, "txtName_1", 50);
-    txtName_2 = field(this, "txtName_2", 50);
-    txtStrasse = field(this, "txtStrasse", 100);
-    txtPLZ = field(this, "txtPLZ", 5);
-    txtOrt = field(this, "txtOrt", 100);
-    cboLand = combo(this, "cboLand");
-    txtTelefon = field(this, "txtTelefon", 20);
-    txtTelefax = field(this, "txtTelefax", 20);
-    txtEMail = field(this, "txtEMail", 255);
-    txtInternet = field(this, "txtInternet", 255);
-    txtBank = field(this, "txtBank", 100);
-    txtBLZ = field(this, "txtBLZ", 20);
-    txtKonto = field(this, "txtKonto", 20);
+    txtKundenNummer = makeField(this, "txtKundenNummer", 30);
+    cboAnrede = makeEditableList(this, "cboAnrede");
+    txtName_1 = makeField(this, "txtName_1", 50);
+    txtName_2 = makeField(this, "txtName_2", 50);
+    txtStrasse = makeField(this, "txtStrasse", 100);
+    txtPLZ = makeField(this, "txtPLZ", 5);
+    txtOrt = makeField(this, "txtOrt", 100);
+    cboLand = makeEditableList(this, "cboLand");
+    txtTelefon = makeField(this, "txtTelefon", 20);
+    txtTelefax = makeField(this, "txtTelefax", 20);
+    txtEMail = makeField(this, "txtEMail", 255);
+    txtInternet = makeField(this, "txtInternet", 255);
+    txtBank = makeField(this, "txtBank", 100);
+    txtBLZ = makeField(this, "txtBLZ", 20);
+    txtKonto = makeField(this, "txtKonto", 20);
     cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);

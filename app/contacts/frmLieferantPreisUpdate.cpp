@@ -1,4 +1,5 @@
 #include "app/contacts/frmLieferantPreisUpdate.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/contacts/LieferantEKPreis.h"
 #include "app/core/ErrorBox.h"
@@ -35,16 +36,10 @@ frmLieferantPreisUpdate::frmLieferantPreisUpdate(QWidget *parent) : QDialog(pare
     setObjectName(QStringLiteral("frmLieferantPreisUpdate"));
     setWindowTitle(QStringLiteral("Preisupdate"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Preise aktualisieren / ändern"));
-    wizPane->setHeaderDescription(QStringLiteral("Geben Sie die Prozentzahl ein und wählen Sie aus, ob Sie die Preise "
-                                                 "anheben oder reduzieren wollen."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
+    auto *layout = AddDialogHeader(this, QStringLiteral("Preise aktualisieren / ändern"),
+                                   QStringLiteral("Geben Sie die Prozentzahl ein und wählen Sie aus, ob Sie die Preise "
+                                                  "anheben oder reduzieren wollen."),
+                                   &wizPane);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));

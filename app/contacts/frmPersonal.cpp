@@ -1,4 +1,5 @@
 #include "app/contacts/frmPersonal.h"
+#include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -83,17 +84,6 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-QTreeWidget *makeList(QWidget *parent, const char *name, const QList<QPair<const char *, int>> &columns)
-{
-    QStringList captions;
-    QList<int> widths;
-    for (const auto &c : columns) {
-        captions << s(c.first);
-        widths << c.second;
-    }
-    return makeReportList(parent, s(name), captions, widths);
-}
-
 } // namespace
 
 void setPersonalExport(PersonalExportFunction open)
@@ -126,22 +116,17 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     picBG_Search = new QFrame(mainSplitter);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
     picBG_Search->setAutoFillBackground(true);
-    lblBeschreibung = new QLabel(QStringLiteral("Suchbegriff (F3)"), picBG_Search);
-    lblBeschreibung->setObjectName(QStringLiteral("lblBeschreibung"));
-    lblBeschreibung->setGeometry(twips(60), twips(120), twips(2400), twips(255));
-    txtSearchText = new QLineEdit(picBG_Search);
-    txtSearchText->setObjectName(QStringLiteral("txtSearchText"));
-    txtSearchText->setGeometry(twips(60), twips(390), twips(2400), twips(315));
-    cmdSearch = new QPushButton(QStringLiteral("Jetzt suchen"), picBG_Search);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setGeometry(twips(60), twips(750), twips(1400), twips(315));
-    lvwResult = makeList(picBG_Search, "lvwResult", {{"Name, Vorname", 2000}, {"Strasse", 2100}, {"PLZ", 800},
+    const SearchFields search = makeSearchFields(picBG_Search, 2400);
+    lblBeschreibung = search.caption;
+    txtSearchText = search.field;
+    cmdSearch = search.button;
+    lvwResult = contacts::MakeList(picBG_Search, "lvwResult", {{"Name, Vorname", 2000}, {"Strasse", 2100}, {"PLZ", 800},
                                                       {"Ort", 2100}});
 
     sspBG_Detail = new QFrame(mainSplitter);
     sspBG_Detail->setObjectName(QStringLiteral("sspBG_Detail"));
     sspTitle = makeTitlePanel(sspBG_Detail, QStringLiteral("sspTitle"), QStringLiteral(" Mitarbeiter..."));
-    lvwDetail = makeList(sspBG_Detail, "lvwDetail",
+    lvwDetail = contacts::MakeList(sspBG_Detail, "lvwDetail",
                          {{"Name, Vorname", 2200}, {"Strasse", 2100}, {"PLZ", 800}, {"Ort", 2100},
                           {"Telefon", 1500}, {"Mobil", 1500}, {"E-Mail", 2100}});
 
@@ -182,9 +167,7 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
     for (QWidget *w : {static_cast<QWidget *>(txtSearchText), static_cast<QWidget *>(cmdSearch),
                        static_cast<QWidget *>(lvwDetail), static_cast<QWidget *>(lvwResult)})
         w->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(sspBG), static_cast<QWidget *>(sspBG_Detail),
-                       static_cast<QWidget *>(picBG_Search)})
-        w->installEventFilter(this);
+    relayoutOnResize({sspBG, sspBG_Detail, picBG_Search});
 
     Form_Load();
 }
@@ -428,11 +411,6 @@ void frmPersonal::sortByColumn(QTreeWidget *list, int column)
 
 bool frmPersonal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == sspBG || watched == sspBG_Detail || watched == picBG_Search)
-            layoutPanes();
-        return false;
-    }
     if (event->type() == QEvent::FocusIn && watched == txtSearchText) {
         SelectAllText(txtSearchText);
         return false;

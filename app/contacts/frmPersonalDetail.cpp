@@ -1,5 +1,7 @@
 #include "app/contacts/frmPersonalDetail.h"
+#include "app/shell/DialogControls.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -28,27 +30,12 @@ namespace {
 const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild vorhanden");
 
-QLineEdit *field(QWidget *parent, const char *name, int maxLength)
-{
-    auto *f = new QLineEdit(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setMaxLength(maxLength);
-    return f;
-}
-
-QCheckBox *box(QWidget *parent, const char *name, const char *caption)
-{
-    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
 } // namespace
 
 frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPersonalDetail"));
-    QVBoxLayout *layout = contacts::AddDialogHeader(
+    QVBoxLayout *layout = AddDialogHeader(
         this, QStringLiteral("Mitarbeiterdaten..."),
         QStringLiteral("Geben Sie hier die Stammdaten des Mitarbeiters ein und legen Sie die Rechte fest. Denken Sie "
                        "daran, dass mindestens ein Benutzer mit allen Rechten ausgestattet sein muß..."),
@@ -57,15 +44,15 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     auto *body = new QHBoxLayout;
     body->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
     auto *grid = new QGridLayout;
-    txtName = field(this, "txtName", 30);
-    txtVorName = field(this, "txtVorName", 30);
-    txtStrasse = field(this, "txtStrasse", 100);
-    txtPLZ = field(this, "txtPLZ", 5);
-    txtOrt = field(this, "txtOrt", 100);
-    txtTelefon = field(this, "txtTelefon", 20);
-    txtMobil = field(this, "txtMobil", 20);
-    txtEMail = field(this, "txtEMail", 255);
-    txtPIN = field(this, "txtPIN", 50);
+    txtName = makeField(this, "txtName", 30);
+    txtVorName = makeField(this, "txtVorName", 30);
+    txtStrasse = makeField(this, "txtStrasse", 100);
+    txtPLZ = makeField(this, "txtPLZ", 5);
+    txtOrt = makeField(this, "txtOrt", 100);
+    txtTelefon = makeField(this, "txtTelefon", 20);
+    txtMobil = makeField(this, "txtMobil", 20);
+    txtEMail = makeField(this, "txtEMail", 255);
+    txtPIN = makeField(this, "txtPIN", 50);
     txtPIN->setEchoMode(QLineEdit::Password);
     auto label = [&](const char *text, int row) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 0); };
     label("Name / Vorname", 0);
@@ -85,7 +72,7 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     grid->addWidget(txtEMail, 5, 1, 1, 2);
     label("PIN", 6);
     grid->addWidget(txtPIN, 6, 1);
-    chkGesperrt = box(this, "chkGesperrt", "Mitarbeiter ist momentan gesperrt...");
+    chkGesperrt = makeBox(this, "chkGesperrt", "Mitarbeiter ist momentan gesperrt...");
     grid->addWidget(chkGesperrt, 7, 1, 1, 2);
     grid->setColumnStretch(2, 1);
 
@@ -93,12 +80,12 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     left->addLayout(grid);
     auto *verwaltung = new QGroupBox(QStringLiteral("Systemrechte Verwaltung..."), this);
     auto *v = new QGridLayout(verwaltung);
-    chkArtikel = box(verwaltung, "chkArtikel", "Artikelverwaltung");
-    chkKunden = box(verwaltung, "chkKunden", "Kundenverwaltung");
-    chkPersonal = box(verwaltung, "chkPersonal", "Mitarbeiterverwaltung");
-    chkBerichte = box(verwaltung, "chkBerichte", "Berichte / Auswertungen");
-    chkSetup = box(verwaltung, "chkSetup", "Konfiguration");
-    chkSystemExit = box(verwaltung, "chkSystemExit", "System beenden");
+    chkArtikel = makeBox(verwaltung, "chkArtikel", "Artikelverwaltung");
+    chkKunden = makeBox(verwaltung, "chkKunden", "Kundenverwaltung");
+    chkPersonal = makeBox(verwaltung, "chkPersonal", "Mitarbeiterverwaltung");
+    chkBerichte = makeBox(verwaltung, "chkBerichte", "Berichte / Auswertungen");
+    chkSetup = makeBox(verwaltung, "chkSetup", "Konfiguration");
+    chkSystemExit = makeBox(verwaltung, "chkSystemExit", "System beenden");
     v->addWidget(chkArtikel, 0, 0);
     v->addWidget(chkKunden, 1, 0);
     v->addWidget(chkPersonal, 2, 0);
@@ -108,9 +95,9 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     left->addWidget(verwaltung);
     auto *kasse = new QGroupBox(QStringLiteral("Systemrechte Kassenbetrieb..."), this);
     auto *k = new QGridLayout(kasse);
-    chkRabatt = box(kasse, "chkRabatt", "Rabattieren von Artikeln");
-    chkKassenAbschluss = box(kasse, "chkKassenAbschluss", "Kassenabschluss");
-    chkRechnungEdit = box(kasse, "chkRechnungEdit", "Rechnungen bearbeiten / stornieren");
+    chkRabatt = makeBox(kasse, "chkRabatt", "Rabattieren von Artikeln");
+    chkKassenAbschluss = makeBox(kasse, "chkKassenAbschluss", "Kassenabschluss");
+    chkRechnungEdit = makeBox(kasse, "chkRechnungEdit", "Rechnungen bearbeiten / stornieren");
     k->addWidget(chkRabatt, 0, 0);
     k->addWidget(chkKassenAbschluss, 1, 0);
     k->addWidget(chkRechnungEdit, 0, 1);
@@ -194,11 +181,7 @@ void frmPersonalDetail::Form_Load()
 void frmPersonalDetail::showPicture(const QPixmap &picture, const QString &captionWithout)
 {
     m_picture = picture;
-    if (picture.isNull())
-        sspBild->setText(captionWithout); // also drops a shown picture
-    else
-        sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation));
+    contacts::ShowPanelPicture(sspBild, picture, captionWithout);
 }
 
 bool frmPersonalDetail::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #include "app/contacts/frmWarenAnkauf.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -34,42 +35,6 @@ namespace {
 
 const QString Title = QStringLiteral("Systemmeldung...");
 
-QLineEdit *field(QWidget *parent, const char *name, int maxLength = 0, bool right = false)
-{
-    auto *f = new QLineEdit(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        f->setMaxLength(maxLength);
-    if (right)
-        f->setAlignment(Qt::AlignRight);
-    return f;
-}
-
-QComboBox *combo(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QCheckBox *box(QWidget *parent, const char *name, const char *caption)
-{
-    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 // The amount filter of quantity and price fields: digits, comma, minus and
 // backspace pass, a point becomes a comma, every other character is dropped.
 // Keys that type nothing (arrows, Tab, Escape) are left alone.
@@ -102,21 +67,15 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     setWindowTitle(QStringLiteral("Warenankauf"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Lieferanten && Artikeldaten..."));
+    auto *layout = AddDialogHeader(
+        this, QStringLiteral("Lieferanten && Artikeldaten..."),
+        QStringLiteral("Wählen Sie einen Lieferanten aus oder geben Sie die Daten ein. Anschließend legen Sie die "
+                       "Artikeldaten für den Warenankauf fest. Diese werden nach dem Speichern automatisch übernommen "
+                       "und ein entsprechender Beleg wird generiert."),
+        &wizPane);
     // The title is a label caption: its doubled ampersand reads as one.
     if (auto *title = wizPane->findChild<QLabel *>(QStringLiteral("lblHeaderTitle")))
         title->setText(wizPane->HeaderTitle().replace(QStringLiteral("&&"), QStringLiteral("&")));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Wählen Sie einen Lieferanten aus oder geben Sie die Daten ein. Anschließend legen Sie die Artikeldaten für "
-        "den Warenankauf fest. Diese werden nach dem Speichern automatisch übernommen und ein entsprechender Beleg "
-        "wird generiert."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
 
     // The label array; its indices are fixed, 15 and 23 change by setting.
     m_labels.assign(24, nullptr);
@@ -133,20 +92,20 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     seller->setContentsMargins(twips(240), twips(120), twips(240), twips(60));
     cboLieferant = new QComboBox(this);
     cboLieferant->setObjectName(QStringLiteral("cboLieferant"));
-    cmdNewLieferant = button(this, "cmdNewLieferant", QStringLiteral("Neuer Lieferant"));
-    cboAnrede = combo(this, "cboAnrede");
-    txtName_1 = field(this, "txtName_1", 50);
-    txtName_2 = field(this, "txtName_2", 50);
-    txtStrasse = field(this, "txtStrasse", 100);
-    txtPLZ = field(this, "txtPLZ", 5);
-    txtOrt = field(this, "txtOrt", 100);
-    txtKundenNummer = field(this, "txtKundenNummer", 20);
-    cboLand = combo(this, "cboLand");
-    txtTelefon = field(this, "txtTelefon", 20);
-    txtTelefax = field(this, "txtTelefax", 20);
-    txtBank = field(this, "txtBank", 100);
-    txtBLZ = field(this, "txtBLZ", 20);
-    txtKonto = field(this, "txtKonto", 20);
+    cmdNewLieferant = makeButton(this, "cmdNewLieferant", QStringLiteral("Neuer Lieferant"));
+    cboAnrede = makeEditableList(this, "cboAnrede");
+    txtName_1 = makeField(this, "txtName_1", 50);
+    txtName_2 = makeField(this, "txtName_2", 50);
+    txtStrasse = makeField(this, "txtStrasse", 100);
+    txtPLZ = makeField(this, "txtPLZ", 5);
+    txtOrt = makeField(this, "txtOrt", 100);
+    txtKundenNummer = makeField(this, "txtKundenNummer", 20);
+    cboLand = makeEditableList(this, "cboLand");
+    txtTelefon = makeField(this, "txtTelefon", 20);
+    txtTelefax = makeField(this, "txtTelefax", 20);
+    txtBank = makeField(this, "txtBank", 100);
+    txtBLZ = makeField(this, "txtBLZ", 20);
+    txtKonto = makeField(this, "txtKonto", 20);
     txtPLZ->setMaximumWidth(twips(900));
     txtBLZ->setMaximumWidth(twips(1500));
     txtTelefon->setMaximumWidth(twips(2000));
@@ -188,42 +147,42 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     // --- article panel
     auto *article = new QGridLayout;
     article->setContentsMargins(twips(240), twips(60), twips(240), twips(60));
-    txtArtikelNummer = field(this, "txtArtikelNummer", 30);
-    txtArtikelName = field(this, "txtArtikelName", 100);
-    txtZusatz1 = field(this, "txtZusatz1", 20);
-    txtZusatz2 = field(this, "txtZusatz2", 20);
+    txtArtikelNummer = makeField(this, "txtArtikelNummer", 30);
+    txtArtikelName = makeField(this, "txtArtikelName", 100);
+    txtZusatz1 = makeField(this, "txtZusatz1", 20);
+    txtZusatz2 = makeField(this, "txtZusatz2", 20);
     const QIcon datum = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-    cmdLiefertermin = button(this, "cmdLiefertermin", QString());
-    cmdDate = button(this, "cmdDate", QString());
+    cmdLiefertermin = makeButton(this, "cmdLiefertermin", QString());
+    cmdDate = makeButton(this, "cmdDate", QString());
     for (QPushButton *b : {cmdLiefertermin, cmdDate}) {
         b->setIcon(datum);
         b->setToolTip(QStringLiteral("Datum einfügen"));
         b->setFixedWidth(twips(330));
     }
     cmdLiefertermin->setVisible(false);
-    txtMenge = field(this, "txtMenge", 0, true);
-    cboEinheit = combo(this, "cboEinheit");
-    txtFreiFeld = field(this, "txtFreiFeld");
+    txtMenge = makeField(this, "txtMenge", 0, true);
+    cboEinheit = makeEditableList(this, "cboEinheit");
+    txtFreiFeld = makeField(this, "txtFreiFeld");
     txtLangText = new QPlainTextEdit(this);
     txtLangText->setObjectName(QStringLiteral("txtLangText"));
     txtLangText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtLangText->setTabChangesFocus(true);
     txtLangText->setFixedHeight(twips(1100));
-    cboWarenGruppe = combo(this, "cboWarenGruppe");
-    cboSteuerSatz = combo(this, "cboSteuerSatz");
-    txtEKPreis = field(this, "txtEKPreis", 0, true);
-    txtVKPreis = field(this, "txtVKPreis", 0, true);
-    txtAnzahl = field(this, "txtAnzahl", 0, true);
-    txtSNNummer = field(this, "txtSNNummer");
-    chkAktiv = box(this, "chkAktiv", "Artikel auf der Kasse aktivieren");
-    chkRabatt = box(this, "chkRabatt", "Artikel kann rabattiert werden");
-    chkPreisAngabe = box(this, "chkPreisAngabe", "Preisangabe auf der Kasse erforderlich");
-    chkVolumenAngabe = box(this, "chkVolumenAngabe", "Gewichts / Volumeneingabe erforderlich");
-    chkSNAngabe = box(this, "chkSNAngabe", "Serien- Vertragsnummer Angabe erforderlich");
-    chkLagerHaltung = box(this, "chkLagerHaltung", "Lagerhaltung aktivieren");
+    cboWarenGruppe = makeEditableList(this, "cboWarenGruppe");
+    cboSteuerSatz = makeEditableList(this, "cboSteuerSatz");
+    txtEKPreis = makeField(this, "txtEKPreis", 0, true);
+    txtVKPreis = makeField(this, "txtVKPreis", 0, true);
+    txtAnzahl = makeField(this, "txtAnzahl", 0, true);
+    txtSNNummer = makeField(this, "txtSNNummer");
+    chkAktiv = makeBox(this, "chkAktiv", "Artikel auf der Kasse aktivieren");
+    chkRabatt = makeBox(this, "chkRabatt", "Artikel kann rabattiert werden");
+    chkPreisAngabe = makeBox(this, "chkPreisAngabe", "Preisangabe auf der Kasse erforderlich");
+    chkVolumenAngabe = makeBox(this, "chkVolumenAngabe", "Gewichts / Volumeneingabe erforderlich");
+    chkSNAngabe = makeBox(this, "chkSNAngabe", "Serien- Vertragsnummer Angabe erforderlich");
+    chkLagerHaltung = makeBox(this, "chkLagerHaltung", "Lagerhaltung aktivieren");
     chkAktiv->setChecked(true);
     chkRabatt->setChecked(true);
-    cmdOKNew = button(this, "cmdOKNew", QStringLiteral("Artikel hinzufügen..."));
+    cmdOKNew = makeButton(this, "cmdOKNew", QStringLiteral("Artikel hinzufügen..."));
 
     auto *left = new QGridLayout;
     left->addWidget(label(11, "Artikel-Nr / EAN"), 0, 0);
@@ -281,8 +240,8 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(twips(240), 0, twips(240), 0);
     buttons->addStretch();
-    cmdOK = button(this, "cmdOK", QStringLiteral("&Speichern"));
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);

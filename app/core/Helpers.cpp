@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdint>
@@ -120,6 +121,31 @@ void SelectAllText(QWidget *Control)
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(Control)) {
         plain->selectAll();
     }
+}
+
+namespace {
+
+class SelectOnFocus : public QObject {
+public:
+    explicit SelectOnFocus(QWidget *field) : QObject(field) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto *field = static_cast<QWidget *>(watched);
+            QTimer::singleShot(0, field, [field] { SelectAllText(field); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnFocus(QWidget *field)
+{
+    if (field)
+        field->installEventFilter(new SelectOnFocus(field));
 }
 
 QString TrimBlanks(const QString &text)

@@ -43,6 +43,10 @@ QString GetKeyText(const QString &Key, int PrefixLength);
 // Selects the whole content of a text field or editable combo box, so that
 // the next key typed replaces it. Other widgets are left alone.
 void SelectAllText(QWidget *Control);
+// The field selects its whole content (as SelectAllText) each time it gets
+// the focus, once the click that gave the focus has placed the caret. An
+// editable list takes the focus for its text part: watch both.
+void SelectAllOnFocus(QWidget *field);
 
 // `text` without leading and trailing blanks, as VB's Trim: spaces only;
 // tabs and line ends stay.

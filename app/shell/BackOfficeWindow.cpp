@@ -25,6 +25,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Runs `onResize` after each resize of a watched widget.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject *parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
@@ -80,6 +100,22 @@ PicturePanel makePicturePanel(QWidget *parent, const QString &titleName, const Q
     p.picture->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(p.picture, 1);
     return p;
+}
+
+SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips)
+{
+    using vtr::ui::twips;
+    SearchFields f;
+    f.caption = new QLabel(QStringLiteral("Suchbegriff (F3)"), pane);
+    f.caption->setObjectName(QStringLiteral("lblBeschreibung"));
+    f.caption->setGeometry(twips(60), twips(120), twips(2400), twips(255));
+    f.field = new QLineEdit(pane);
+    f.field->setObjectName(QStringLiteral("txtSearchText"));
+    f.field->setGeometry(twips(60), twips(390), twips(fieldWidthTwips), twips(315));
+    f.button = new QPushButton(QStringLiteral("Jetzt suchen"), pane);
+    f.button->setObjectName(QStringLiteral("cmdSearch"));
+    f.button->setGeometry(twips(60), twips(750), twips(1400), twips(315));
+    return f;
 }
 
 void LabelEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
@@ -256,6 +292,13 @@ void BackOfficeWindow::placeTitled(QWidget *panel, QLabel *title, QWidget *body)
     title->setGeometry(0, 0, panel->width(), title->height());
     if (panel->height() > vtr::ui::twips(450))
         body->setGeometry(0, vtr::ui::twips(450), panel->width(), panel->height() - vtr::ui::twips(450));
+}
+
+void BackOfficeWindow::relayoutOnResize(std::initializer_list<QWidget *> panes)
+{
+    auto *watch = new ResizeWatch(this, [this] { layoutPanes(); });
+    for (QWidget *pane : panes)
+        pane->installEventFilter(watch);
 }
 
 void BackOfficeWindow::resizeEvent(QResizeEvent *event)

@@ -75,6 +75,16 @@ struct PicturePanel {
 PicturePanel makePicturePanel(QWidget *parent, const QString &titleName, const QString &title,
                               const QString &pictureName);
 
+// The term part of a window's search pane on `pane`: the caption
+// "Suchbegriff (F3)" ("lblBeschreibung"), below it the field "txtSearchText"
+// `fieldWidthTwips` wide, below that the button "Jetzt suchen" ("cmdSearch").
+struct SearchFields {
+    QLabel *caption;
+    QLineEdit *field;
+    QPushButton *button;
+};
+SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips);
+
 // A tree's label edit ends in `done` with the typed text; the edit itself
 // never writes the label (the window decides what the node shows).
 class LabelEditDelegate : public QStyledItemDelegate {
@@ -155,8 +165,10 @@ protected:
     // below it from 450 twips.
     void placeSplitter(int bottomTwips);
     static void placeTitled(QWidget *panel, QLabel *title, QWidget *body);
-    // Re-places the panes; run on every resize of the window.
+    // Re-places the panes; run on every resize of the window and of the
+    // panes named to relayoutOnResize.
     virtual void layoutPanes() {}
+    void relayoutOnResize(std::initializer_list<QWidget *> panes);
     void resizeEvent(QResizeEvent *event) override;
 
     // Offers a key stroke to the bar: true when it clicked a tool.

@@ -1,4 +1,5 @@
 #include "app/shell/frmSetup.h"
+#include "app/shell/DialogControls.h"
 
 #include "app/core/DatabaseOpen.h"
 #include "app/core/ErrorBox.h"
@@ -63,19 +64,6 @@ template <class W> W *named(W *w, const char *name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &caption)
-{
-    return named(new QCheckBox(caption, parent), name);
-}
-
-QLineEdit *field(QWidget *parent, const char *name, int maxLength = 0)
-{
-    auto *e = named(new QLineEdit(parent), name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
 }
 
 QComboBox *list(QWidget *parent, const char *name, const QStringList &entries = {})
@@ -220,19 +208,19 @@ void frmSetup::buildGlobal()
     g->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
     g->addWidget(new QLabel(QStringLiteral("Datenbankpfad"), sspGlobal), 0, 0);
     auto *path = new QHBoxLayout;
-    txtDBPath = field(sspGlobal, "txtDBPath");
+    txtDBPath = makeField(sspGlobal, "txtDBPath");
     txtDBPath->setMinimumWidth(twips(4500));
     path->addWidget(txtDBPath, 1);
     cmdDBPath = named(new QPushButton(QStringLiteral("Durch&suchen"), sspGlobal), "cmdDBPath");
     path->addWidget(cmdDBPath);
     g->addLayout(path, 0, 1, 1, 3);
 
-    txtHalfSteuersatz = field(sspGlobal, "txtHalfSteuersatz", 4);
-    txtFullSteuersatz = field(sspGlobal, "txtFullSteuersatz", 4);
-    txtSteuerText = field(sspGlobal, "txtSteuerText", 4);
-    txtDecimalStellen = field(sspGlobal, "txtDecimalStellen", 3);
-    txtDecimalStellenEK = field(sspGlobal, "txtDecimalStellenEK", 3);
-    txtWaehrung = field(sspGlobal, "txtWaehrung", 3);
+    txtHalfSteuersatz = makeField(sspGlobal, "txtHalfSteuersatz", 4);
+    txtFullSteuersatz = makeField(sspGlobal, "txtFullSteuersatz", 4);
+    txtSteuerText = makeField(sspGlobal, "txtSteuerText", 4);
+    txtDecimalStellen = makeField(sspGlobal, "txtDecimalStellen", 3);
+    txtDecimalStellenEK = makeField(sspGlobal, "txtDecimalStellenEK", 3);
+    txtWaehrung = makeField(sspGlobal, "txtWaehrung", 3);
     cboEKPreis = list(sspGlobal, "cboEKPreis", setup::BruttoNettoEntries());
     cboVKPreis = list(sspGlobal, "cboVKPreis", setup::BruttoNettoEntries());
     const std::pair<const char *, QWidget *> left[] = {
@@ -256,18 +244,18 @@ void frmSetup::buildGlobal()
         g->addWidget(w, row++, 3);
     }
 
-    chkLoginProOrder = check(sspGlobal, "chkLoginProOrder", QStringLiteral("Anmeldung nach jeden Kassiervorgang erforderlich"));
-    chkSysExit = check(sspGlobal, "chkSysExit", QStringLiteral("Beim Programm beenden, Berechtigung abfragen"));
-    chkPresseUpdate = check(sspGlobal, "chkPresseUpdate", QStringLiteral("Automatische Preisaktualisierung bei Presseartikeln"));
-    chkKassenBestand = check(sspGlobal, "chkKassenBestand", QStringLiteral("Kassenbestand / Wechselgeld abfragen"));
-    chkShowLagerBestand = check(sspGlobal, "chkShowLagerBestand", QStringLiteral("Lagerbestand im Kassenmodul anzeigen"));
-    chkShowWechselGeldDialog = check(sspGlobal, "chkShowWechselGeldDialog", QStringLiteral("Wechselgelddialog beim Abrechnen anzeigen"));
-    chkOnlyKassenModus = check(sspGlobal, "chkOnlyKassenModus", QStringLiteral("Diese Station nur im Kassenbetrieb verwenden"));
-    chkEnabledCancelAbschluss = check(sspGlobal, "chkEnabledCancelAbschluss", QStringLiteral("Abbrechen beim Kassenabschluss zulassen"));
-    chkEnabledAutoClose = check(sspGlobal, "chkEnabledAutoClose", QStringLiteral("Wechselgelddialog autm. nach 5 Sekunden schließen"));
-    chkEnabledOrderSearch = check(sspGlobal, "chkEnabledOrderSearch", QStringLiteral("Suche nach Bestell-Nr beim Kassieren aktivieren"));
-    chkDisabledAskForNewArtikel = check(sspGlobal, "chkDisabledAskForNewArtikel", QStringLiteral("Bei nicht Scannbaren Artikel Neuanlage abschalten"));
-    chkIsSoundCardAktiv = check(sspGlobal, "chkIsSoundCardAktiv", QStringLiteral("Warnton über Soundkarte ausgeben (Nicht Scannbare Artikel)"));
+    chkLoginProOrder = makeBox(sspGlobal, "chkLoginProOrder", QStringLiteral("Anmeldung nach jeden Kassiervorgang erforderlich"));
+    chkSysExit = makeBox(sspGlobal, "chkSysExit", QStringLiteral("Beim Programm beenden, Berechtigung abfragen"));
+    chkPresseUpdate = makeBox(sspGlobal, "chkPresseUpdate", QStringLiteral("Automatische Preisaktualisierung bei Presseartikeln"));
+    chkKassenBestand = makeBox(sspGlobal, "chkKassenBestand", QStringLiteral("Kassenbestand / Wechselgeld abfragen"));
+    chkShowLagerBestand = makeBox(sspGlobal, "chkShowLagerBestand", QStringLiteral("Lagerbestand im Kassenmodul anzeigen"));
+    chkShowWechselGeldDialog = makeBox(sspGlobal, "chkShowWechselGeldDialog", QStringLiteral("Wechselgelddialog beim Abrechnen anzeigen"));
+    chkOnlyKassenModus = makeBox(sspGlobal, "chkOnlyKassenModus", QStringLiteral("Diese Station nur im Kassenbetrieb verwenden"));
+    chkEnabledCancelAbschluss = makeBox(sspGlobal, "chkEnabledCancelAbschluss", QStringLiteral("Abbrechen beim Kassenabschluss zulassen"));
+    chkEnabledAutoClose = makeBox(sspGlobal, "chkEnabledAutoClose", QStringLiteral("Wechselgelddialog autm. nach 5 Sekunden schließen"));
+    chkEnabledOrderSearch = makeBox(sspGlobal, "chkEnabledOrderSearch", QStringLiteral("Suche nach Bestell-Nr beim Kassieren aktivieren"));
+    chkDisabledAskForNewArtikel = makeBox(sspGlobal, "chkDisabledAskForNewArtikel", QStringLiteral("Bei nicht Scannbaren Artikel Neuanlage abschalten"));
+    chkIsSoundCardAktiv = makeBox(sspGlobal, "chkIsSoundCardAktiv", QStringLiteral("Warnton über Soundkarte ausgeben (Nicht Scannbare Artikel)"));
     row = 5;
     for (QCheckBox *c : {chkLoginProOrder, chkSysExit, chkPresseUpdate, chkKassenBestand, chkShowLagerBestand,
                          chkShowWechselGeldDialog, chkOnlyKassenModus, chkEnabledCancelAbschluss, chkEnabledAutoClose,
@@ -282,7 +270,7 @@ void frmSetup::buildFirma()
     auto *g = new QGridLayout(sspFirma);
     g->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
     g->addWidget(new QLabel(QStringLiteral("Steuer / USt-IdNr"), sspFirma), 0, 0);
-    txtSteuerNummer = field(sspFirma, "txtSteuerNummer");
+    txtSteuerNummer = makeField(sspFirma, "txtSteuerNummer");
     g->addWidget(txtSteuerNummer, 0, 1);
     for (int i = 0; i < 5; ++i) {
         txtKopf[i] = new QLineEdit(sspFirma);
@@ -299,7 +287,7 @@ void frmSetup::buildGeraete()
     auto *g = new QGridLayout(sspGeraete);
     g->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
     int row = 0;
-    chkPrintBruttoToFormular = check(sspGeraete, "chkPrintBruttoToFormular",
+    chkPrintBruttoToFormular = makeBox(sspGeraete, "chkPrintBruttoToFormular",
                                      QStringLiteral("Einzelpreise in Brutto drucken (Angebot, Lieferschein Rechnung)"));
     g->addWidget(chkPrintBruttoToFormular, row++, 0, 1, 3);
     cboDruckerTyp = list(sspGeraete, "cboDruckerTyp");
@@ -328,7 +316,7 @@ void frmSetup::buildGeraete()
     cmdLCDTest = named(new QPushButton(QStringLiteral("Testen"), sspGeraete), "cmdLCDTest");
     g->addWidget(cmdLCDTest, row++, 2);
     g->addWidget(new QLabel(QStringLiteral("CLS Befehl"), sspGeraete), row, 0);
-    txtKundenLCDClearCode = field(sspGeraete, "txtKundenLCDClearCode");
+    txtKundenLCDClearCode = makeField(sspGeraete, "txtKundenLCDClearCode");
     g->addWidget(txtKundenLCDClearCode, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("Kassenlade"), sspGeraete), row, 0);
     cboKassenLade = list(sspGeraete, "cboKassenLade");
@@ -336,20 +324,20 @@ void frmSetup::buildGeraete()
     cmdLadeTest = named(new QPushButton(QStringLiteral("Testen"), sspGeraete), "cmdLadeTest");
     g->addWidget(cmdLadeTest, row++, 2);
     g->addWidget(new QLabel(QStringLiteral("Öffnungscode"), sspGeraete), row, 0);
-    txtCodeLade = field(sspGeraete, "txtCodeLade");
+    txtCodeLade = makeField(sspGeraete, "txtCodeLade");
     g->addWidget(txtCodeLade, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("EC-Terminal Adresse"), sspGeraete), row, 0);
-    txtZVTHost = field(sspGeraete, "txtZVTHost", 255);
+    txtZVTHost = makeField(sspGeraete, "txtZVTHost", 255);
     g->addWidget(txtZVTHost, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("EC-Terminal Port"), sspGeraete), row, 0);
-    txtZVTPort = field(sspGeraete, "txtZVTPort", 5);
+    txtZVTPort = makeField(sspGeraete, "txtZVTPort", 5);
     g->addWidget(txtZVTPort, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("EC-Terminal Passwort"), sspGeraete), row, 0);
-    txtZVTPasswort = field(sspGeraete, "txtZVTPasswort", 6);
+    txtZVTPasswort = makeField(sspGeraete, "txtZVTPasswort", 6);
     txtZVTPasswort->setEchoMode(QLineEdit::Password);
     g->addWidget(txtZVTPasswort, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("EC-Terminal Währung"), sspGeraete), row, 0);
-    txtZVTWaehrung = field(sspGeraete, "txtZVTWaehrung", 3);
+    txtZVTWaehrung = makeField(sspGeraete, "txtZVTWaehrung", 3);
     g->addWidget(txtZVTWaehrung, row++, 1);
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 1);

@@ -1,12 +1,12 @@
 #include "app/till/ArticleChecks.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/ArticleEntryDialogs.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 
 #include <cmath>
 
@@ -135,10 +135,8 @@ PrepareResult PrepareArtikel(vtr::db::Database &db, GlobalData &g, vtr::db::Reco
     a.PreisInfoPreis = listPrice;
 
     if (!a.Aktiv) {
-        vtr::ui::msgBox(QStringLiteral("Der von Ihnen gewünschte Artikel wurde als nicht Aktiv markiert und kann zur "
-                                       "Zeit nicht verkauft werden."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                        till.owner());
+        ShowNotice(till.owner(), QStringLiteral("Der von Ihnen gewünschte Artikel wurde als nicht Aktiv markiert und "
+                                                "kann zur Zeit nicht verkauft werden."));
         till.emptyBoth();
         return PrepareResult::Cancelled;
     }

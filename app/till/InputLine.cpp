@@ -6,7 +6,6 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -151,10 +150,8 @@ void InputLine::changeCount(int d, Origin origin)
     // Lowering stops at 1, also through a negative number before "+":
     // removing a position is a void.
     if (d < 0 && count <= -double(d)) {
-        vtr::ui::msgBox(QStringLiteral("Die Anzahl konnte nicht veringert werden, da nur ")
-                            + vtr::text::vbFormat(QVariant(count)) + QStringLiteral(" Aritkel gebucht sind."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                        m_till.owner());
+        ShowNotice(m_till.owner(), QStringLiteral("Die Anzahl konnte nicht veringert werden, da nur ")
+                                       + vtr::text::vbFormat(QVariant(count)) + QStringLiteral(" Aritkel gebucht sind."));
         m_input->clear();
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -255,9 +256,25 @@ void KeyPad::selectEntry()
 
 void KeyPad::refuseEntry(const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    this);
+    ShowNotice(this, text);
     selectEntry();
+}
+
+bool KeyPad::confirmLargeAmount(vtr::Currency amount, const QString &what, const QString &verb)
+{
+    if (amount <= vtr::Currency::fromUnits(9999))
+        return true;
+    const QString text = QStringLiteral("Sind Sie sicher, dass Sie ") + what + QStringLiteral(" über ")
+                         + vtr::text::vbFormat(amount, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol
+                         + QLatin1Char(' ') + verb + QStringLiteral(" möchten?");
+    if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Systemmeldung..."), 1,
+                        this)
+        == vtr::ui::Answer::Yes)
+        return true;
+    if (m_field)
+        m_field->clear();
+    selectEntry();
+    return false;
 }
 
 void KeyPad::guarded(const std::function<void()> &step)
@@ -426,10 +443,7 @@ void AmountPad::Cancel()
 
 QComboBox *MakeTillEditableList(QWidget *parent, const char *name, const QRect &at)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox *c = makeEditableList(parent, name);
     c->setGeometry(at);
     return c;
 }

@@ -72,6 +72,12 @@ protected:
     // Refuses the entry with a notice ("Systemmeldung...", information icon,
     // OK) and selects the whole entry again; the pad stays open.
     void refuseEntry(const QString &text);
+    // An amount above 9999 is asked once more (Yes/No, "Systemmeldung..."):
+    // "Sind Sie sicher, dass Sie " + `what` + " über " + the amount in
+    // `VKPreisFormat` + " " + `WaehrungsSymbol` + " " + `verb` + " möchten?".
+    // No empties the entry and gives it the focus: false, the pad stays open.
+    // 9999 itself is not asked.
+    bool confirmLargeAmount(vtr::Currency amount, const QString &what, const QString &verb);
     // Runs a handler step; an unexpected error goes to the common error box
     // with the pad as owner and the pad stays open with its entry selected.
     void guarded(const std::function<void()> &step);

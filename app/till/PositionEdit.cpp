@@ -65,21 +65,26 @@ vtr::Currency DiscountedPrice(vtr::Currency vkPreis, vtr::Currency prozent)
     return vtr::Currency::fromDouble(list - list / 100.0 * prozent.toDouble());
 }
 
-void FillGutschriftArtikel(ArtikelRecordType &a, vtr::Currency amount)
+void FillPositionOhneArtikel(ArtikelRecordType &a, const QString &nummer, const QString &name,
+                             const QString &warenGruppe, qint32 menge, vtr::Currency preis, vtr::Currency steuerSatz)
 {
-    // A position without an article row: not discountable, no stock, no
-    // pads, no texts or extra fields.
     a = ArtikelRecordType{};
-    a.Nummer = QStringLiteral("400-Gutschrift");
-    a.Name = QStringLiteral("Gutschrift");
-    a.WarenGruppe = QStringLiteral("Gutschrift");
-    a.Buchungs_Menge = 1;
+    a.Nummer = nummer;
+    a.Name = name;
+    a.WarenGruppe = warenGruppe;
+    a.Buchungs_Menge = menge;
     a.Menge = 1.0;
     a.Einheit = QStringLiteral("Stück");
-    a.VKPreis = a.VKPreis2 = a.VKPreis3 = -amount;
+    a.VKPreis = a.VKPreis2 = a.VKPreis3 = preis;
     a.EKPreis = vtr::Currency();
-    a.SteuerSatz = vtr::Currency();
+    a.SteuerSatz = steuerSatz;
     a.Aktiv = true;
+}
+
+void FillGutschriftArtikel(ArtikelRecordType &a, vtr::Currency amount)
+{
+    FillPositionOhneArtikel(a, QStringLiteral("400-Gutschrift"), QStringLiteral("Gutschrift"),
+                            QStringLiteral("Gutschrift"), 1, -amount, vtr::Currency());
 }
 
 void PositionEdit::showChargedPrice(vtr::Currency charged)

@@ -4,6 +4,9 @@
 // selected position, and the credit note ("400-Gutschrift"). The bottle
 // deposit is booked by its pad (frmKassePfand.h).
 
+#include <QtGlobal>
+
+class QString;
 class frmKasse;
 struct ArtikelRecordType;
 namespace vtr {
@@ -34,6 +37,12 @@ private:
 // without rounding on the way and kept to four places.
 vtr::Currency DiscountedPrice(vtr::Currency vkPreis, vtr::Currency prozent);
 
+// ArtikelRecord for a position without an article row (credit note, bottle
+// deposit): `menge` pieces of one "Stück" each at `preis`, purchase price 0;
+// not discountable, no stock, no pads, no texts or extra fields.
+void FillPositionOhneArtikel(ArtikelRecordType &artikel, const QString &nummer, const QString &name,
+                             const QString &warenGruppe, qint32 menge, vtr::Currency preis,
+                             vtr::Currency steuerSatz);
 // ArtikelRecord for a credit note of `amount` (as typed: it is booked with
 // its sign reversed).
 void FillGutschriftArtikel(ArtikelRecordType &artikel, vtr::Currency amount);

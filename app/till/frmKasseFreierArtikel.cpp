@@ -14,12 +14,10 @@
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -69,8 +67,8 @@ frmKasseFreierArtikel::frmKasseFreierArtikel(QWidget *parent)
     m_intelliSteuer = new CIntelliCombo(this);
     m_intelliGruppe = new CIntelliCombo(this);
     Form_Load();
-    txtName->installEventFilter(this);
-    cboSteuerSatz->installEventFilter(this);
+    SelectAllOnFocus(txtName);
+    SelectAllOnFocus(cboSteuerSatz); // the list takes the focus for its text part
     CentreTillDialog(this);
 }
 
@@ -131,15 +129,4 @@ void frmKasseFreierArtikel::reject()
 {
     G().FreierArtikelRecord.OK = 0;
     QDialog::reject();
-}
-
-bool frmKasseFreierArtikel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        // An editable list takes the focus itself, for its text part.
-        auto *field = qobject_cast<QWidget *>(watched);
-        // After the click that gave the focus has placed the caret.
-        QTimer::singleShot(0, field, [field] { SelectAllText(field); });
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -26,9 +26,6 @@ public:
 
     void reject() override; // Cancel and Escape: OK 0
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void Form_Load();
     void cmdOK_Click();

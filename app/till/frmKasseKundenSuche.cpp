@@ -316,8 +316,7 @@ void frmKasseKundenSuche::cmdSuche_Click()
             return;
         }
     }
-    vtr::ui::msgBox(QStringLiteral("Dieser Kunde konnte nicht gefunden werden."), vtr::ui::Buttons::OK,
-                    vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1, this);
+    ShowNotice(this, QStringLiteral("Dieser Kunde konnte nicht gefunden werden."));
     focusIfShown(txtKundenNummer);
 }
 

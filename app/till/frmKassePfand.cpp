@@ -1,10 +1,10 @@
 #include "app/till/frmKassePfand.h"
 
 #include "app/core/GlobalData.h"
+#include "app/till/PositionEdit.h"
 #include "app/till/frmKasse.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
 #include <QGridLayout>
@@ -106,19 +106,9 @@ void frmKassePfand::book(bool empties)
     const std::optional<qint16> count = PadWholeNumber(txtAnzahl->text());
     const vtr::Currency amount = PadAmount(txtInput->text()).value_or(vtr::Currency());
     p.Anzahl = count.value_or(1);
-    if (amount > vtr::Currency::fromUnits(9999)) {
-        const QString text = (empties ? QStringLiteral("Sind Sie sicher, dass Sie Leergut über ")
-                                      : QStringLiteral("Sind Sie sicher, dass Sie Pfand über "))
-                             + vtr::text::vbFormat(amount, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol
-                             + QStringLiteral(" buchen möchten?");
-        if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question,
-                            QStringLiteral("Systemmeldung..."), 1, this)
-            == vtr::ui::Answer::No) {
-            txtInput->clear();
-            txtInput->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    if (!confirmLargeAmount(amount, empties ? QStringLiteral("Leergut") : QStringLiteral("Pfand"),
+                            QStringLiteral("buchen")))
+        return;
     if (empties) {
         p.Betrag = amount > vtr::Currency() ? -amount : vtr::Currency();
         p.Rueckgabe = true;
@@ -159,17 +149,8 @@ void BookPfandPosition(frmKasse &till)
     const PfandRecordType &p = g.PfandRecord;
     if (p.Betrag == vtr::Currency())
         return;
-    ArtikelRecordType &a = g.ArtikelRecord;
-    a = ArtikelRecordType{};
-    a.Nummer = QStringLiteral("400-Pfand");
-    a.Name = QStringLiteral("Pfand");
-    a.WarenGruppe = p.Rueckgabe ? QStringLiteral("Leergut Rückgabe") : QStringLiteral("Leergut Pfand");
-    a.Buchungs_Menge = p.Anzahl;
-    a.Menge = 1;
-    a.Einheit = QStringLiteral("Stück");
-    a.VKPreis = a.VKPreis2 = a.VKPreis3 = p.Betrag;
-    a.EKPreis = vtr::Currency();
-    a.SteuerSatz = vtr::Currency::fromDouble(g.VollerSteuerSatz);
-    a.Aktiv = true;
+    FillPositionOhneArtikel(g.ArtikelRecord, QStringLiteral("400-Pfand"), QStringLiteral("Pfand"),
+                            p.Rueckgabe ? QStringLiteral("Leergut Rückgabe") : QStringLiteral("Leergut Pfand"),
+                            p.Anzahl, p.Betrag, vtr::Currency::fromDouble(g.VollerSteuerSatz));
     till.InsertBestellung();
 }

@@ -3,7 +3,7 @@
 // and the table rebuilds that stand in for the column changes SQLite 3.15
 // cannot make in place.
 #include "platform/base/AppError.h"
-#include "platform/db/Internal.h"
+#include "platform/db/FileBackend.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,8 +13,6 @@
 namespace vtr::db::detail {
 
 namespace {
-
-enum DefaultKind { NoDefault = 0, Expr, TextValue, IntValue, RealValue, BoolValue, DateValue, TimeValue, DateTimeValue };
 
 bool isTextType(FieldType t)
 {
@@ -33,6 +31,8 @@ bool isNumberType(FieldType t)
     default: return false;
     }
 }
+
+} // namespace
 
 // The default as given, reduced to a kind and a stored text.
 DefaultKind classifyDefault(const QVariant &v, QString &stored)
@@ -115,6 +115,8 @@ QString defaultSql(const Field &f)
     }
 }
 
+namespace {
+
 QString columnSql(const Field &f)
 {
     QString s = quoteIdent(f.name()) + u' ' + declFor(f);
@@ -136,6 +138,8 @@ QString columnSql(const Field &f)
         s += QStringLiteral(" CONSTRAINT %1 CHECK (%2 <> '')").arg(quoteIdent(QStringLiteral("vtr_zl_") + f.name()), q);
     return s;
 }
+
+} // namespace
 
 // Checks a field list for a new table or a rebuild.
 QList<Field> cleanFields(const QList<Field> &in)
@@ -163,6 +167,8 @@ QList<Field> cleanFields(const QList<Field> &in)
     return out;
 }
 
+namespace {
+
 int indexOfField(const QList<Field> &fields, const QString &name)
 {
     for (int i = 0; i < fields.size(); ++i)
@@ -183,7 +189,7 @@ QVariant intVariantFrom(const QString &s)
 
 // ---------------------------------------------------------------- Connection: catalogue
 
-void Connection::ensureCatalogue()
+void FileConnection::ensureCatalogue()
 {
     if (catalogueReady)
         return;
@@ -195,9 +201,9 @@ void Connection::ensureCatalogue()
     catalogueReady = true;
 }
 
-QString Connection::storedTableName(const QString &name) const
+QString FileConnection::storedTableName(const QString &name) const
 {
-    auto *self = const_cast<Connection *>(this);
+    auto *self = const_cast<FileConnection *>(this);
     Statement st = self->prepareNative(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
         "AND substr(name, 1, 5) <> '__vtr' AND substr(name, 1, 7) <> 'sqlite_'"));
@@ -207,7 +213,7 @@ QString Connection::storedTableName(const QString &name) const
     return {};
 }
 
-QList<Field> Connection::readFields(const QString &table)
+QList<Field> FileConnection::readFields(const QString &table)
 {
     struct Cat {
         int type, size, attributes, dfltkind;
@@ -266,7 +272,7 @@ QList<Field> Connection::readFields(const QString &table)
     return out;
 }
 
-void Connection::writeCatalogue(const QString &table, const QList<Field> &fields)
+void FileConnection::writeCatalogue(const QString &table, const QList<Field> &fields)
 {
     ++schemaGeneration;
     ensureCatalogue();
@@ -292,7 +298,7 @@ namespace {
 constexpr qsizetype kRoundingArgs = 100; // the engine takes at most 127 arguments
 }
 
-void Connection::createTriggers(const QString &table, const QList<Field> &fields)
+void FileConnection::createTriggers(const QString &table, const QList<Field> &fields)
 {
     QStringList old;
     {
@@ -332,7 +338,7 @@ void Connection::createTriggers(const QString &table, const QList<Field> &fields
     }
 }
 
-void Connection::createTable(const QString &table, const QList<Field> &given)
+void FileConnection::createTable(const QString &table, const QList<Field> &given)
 {
     if (given.isEmpty())
         raise(dberr::NoFieldDefined, QStringLiteral("No field defined; cannot append table '%1'.").arg(table));
@@ -354,7 +360,7 @@ void Connection::createTable(const QString &table, const QList<Field> &given)
     }
 }
 
-void Connection::rebuildTable(const QString &table, const QList<Field> &given, const QStringList &sources)
+void FileConnection::rebuildTable(const QString &table, const QList<Field> &given, const QStringList &sources)
 {
     const QList<Field> fields = cleanFields(given);
     const QString tmp = QStringLiteral("__vtr_rebuild");
@@ -418,7 +424,7 @@ void Connection::rebuildTable(const QString &table, const QList<Field> &given, c
     }
 }
 
-qint64 Connection::reserveAutoNumber(const QString &table)
+qint64 FileConnection::reserveAutoNumber(const QString &table)
 {
     begin();
     try {
@@ -447,6 +453,60 @@ qint64 Connection::reserveAutoNumber(const QString &table)
         rollback();
         throw;
     }
+}
+
+QStringList FileConnection::tableNames()
+{
+    Statement st = prepareNative(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 5) <> '__vtr' "
+        "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
+    QStringList names;
+    while (st.step())
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    return names;
+}
+
+void FileConnection::dropTable(const QString &stored)
+{
+    begin();
+    try {
+        clearCache();
+        ++schemaGeneration;
+        execNative(QStringLiteral("DROP TABLE %1").arg(quoteIdent(stored)));
+        ensureCatalogue();
+        Statement del = prepareNative(QStringLiteral("DELETE FROM %1 WHERE tbl = ?1").arg(QLatin1String(kFieldsTable)));
+        del.bindAll({stored});
+        del.step();
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+bool FileConnection::addColumn(const QString &table, const QList<Field> &all, const Field &f)
+{
+    // Existing rows get Null (Yes/No: 0), never the new default, as with
+    // the engine; SQLite's ADD COLUMN would give them the default.
+    QString stored;
+    const bool hasDefault = f.type() != FieldType::Boolean && classifyDefault(f.defaultValue(), stored) != NoDefault;
+    const bool inPlace = !f.isAutoIncrement() && !f.required() && !hasDefault;
+    if (!inPlace)
+        return false;
+    QList<Field> next = all;
+    next.append(f);
+    begin();
+    try {
+        // Existing rows read a Yes/No column's implicit 0 from the declaration.
+        execNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(table), columnSql(f)));
+        writeCatalogue(table, next);
+        createTriggers(table, next);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return true;
 }
 
 } // namespace vtr::db::detail
@@ -530,30 +590,13 @@ void TableDef::appendField(const Field &given)
         return;
     }
     Connection &c = *m_conn;
-    // Existing rows get Null (Yes/No: 0), never the new default, as with
-    // the engine; SQLite's ADD COLUMN would give them the default.
-    QString stored;
-    const bool hasDefault = f.type() != FieldType::Boolean && classifyDefault(f.defaultValue(), stored) != NoDefault;
-    const bool inPlace = !f.isAutoIncrement() && !f.required() && !hasDefault;
     QList<Field> next = all;
     next.append(f);
-    if (inPlace) {
-        c.begin();
-        try {
-            // Existing rows read a Yes/No column's implicit 0 from the declaration.
-            c.execNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(m_name), columnSql(f)));
-            c.writeCatalogue(m_name, next);
-            c.createTriggers(m_name, next);
-            c.commit();
-        } catch (...) {
-            c.rollback();
-            throw;
-        }
-    } else {
+    if (!c.addColumn(m_name, all, f)) {
         QStringList sources;
         for (const Field &o : all)
-            sources << quoteIdent(o.name());
-        sources << (f.isAutoIncrement() ? QStringLiteral("rowid")
+            sources << c.ident(o.name());
+        sources << (f.isAutoIncrement() ? c.rowidColumn()
                                         : f.type() == FieldType::Boolean ? QStringLiteral("0") : QStringLiteral("NULL"));
         c.rebuildTable(m_name, next, sources);
     }
@@ -576,7 +619,7 @@ void TableDef::deleteField(const QString &name)
         raise(dberr::InvalidOperation, QStringLiteral("Cannot delete the last field of '%1'.").arg(m_name));
     QStringList sources;
     for (const Field &o : all)
-        sources << quoteIdent(o.name());
+        sources << m_conn->ident(o.name());
     m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
@@ -590,15 +633,18 @@ void TableDef::renameField(const QString &oldName, const QString &newName)
     const int clash = indexOfField(all, newName);
     if (clash >= 0 && clash != i)
         raise(dberr::FieldExists, QStringLiteral("Field '%1' already exists in '%2'.").arg(newName, m_name));
-    QStringList sources;
+    QStringList oldNames;
     for (const Field &o : all)
-        sources << quoteIdent(o.name());
+        oldNames << o.name();
     all[i].setName(newName);
     if (!m_conn) {
         m_pending = all;
         m_cached = false;
         return;
     }
+    QStringList sources;
+    for (const QString &o : std::as_const(oldNames))
+        sources << m_conn->ident(o);
     m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
@@ -620,7 +666,7 @@ void TableDef::setOrdinalPosition(const QString &name, int position)
     }
     QStringList sources;
     for (const Field &o : all)
-        sources << quoteIdent(o.name());
+        sources << m_conn->ident(o.name());
     m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
@@ -634,16 +680,19 @@ void TableDef::alterField(const QString &name, const Field &definition)
     Field f = definition;
     f.setName(all.at(i).name());
     f = cleanFields({f}).first();
-    QStringList sources;
+    QStringList oldNames;
     for (const Field &o : all)
-        sources << quoteIdent(o.name());
-    sources[i] = QStringLiteral("vtr_convert(%1, %2)").arg(quoteIdent(all.at(i).name())).arg(int(f.type()));
+        oldNames << o.name();
     all[i] = f;
     if (!m_conn) {
         m_pending = all;
         m_cached = false;
         return;
     }
+    QStringList sources;
+    for (const QString &o : std::as_const(oldNames))
+        sources << m_conn->ident(o);
+    sources[i] = m_conn->convertExpr(oldNames.at(i), int(f.type()));
     m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }

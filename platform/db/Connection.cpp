@@ -1,5 +1,5 @@
 #include "platform/base/AppError.h"
-#include "platform/db/Internal.h"
+#include "platform/db/FileBackend.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -95,8 +95,6 @@ QString declFor(const Field &f)
 
 // ---------------------------------------------------------------- values
 
-namespace {
-
 QByteArray storageText(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -113,8 +111,6 @@ QByteArray storageText(const QVariant &v)
     default: return v.toString().toUtf8();
     }
 }
-
-} // namespace
 
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 {
@@ -328,16 +324,20 @@ Statement::~Statement()
     if (!m_s)
         return;
     if (m_p && m_p->stale) {
-        sqlite3_finalize(m_s);
         delete m_p;
     } else if (m_p) {
-        sqlite3_reset(m_s);
-        sqlite3_clear_bindings(m_s);
+        m_s->reset();
+        m_s->clearBindings();
         m_p->busy = false;
     } else {
-        sqlite3_finalize(m_s);
+        delete m_s;
     }
     m_s = nullptr;
+}
+
+sqlite3_stmt *Statement::get() const
+{
+    return static_cast<FileCursor *>(m_s)->stmt;
 }
 
 const TranslateInfo &Statement::info() const
@@ -348,25 +348,25 @@ const TranslateInfo &Statement::info() const
 
 void Statement::bindAll(const QVariantList &params)
 {
-    const int expected = sqlite3_bind_parameter_count(m_s);
+    const int expected = m_s->paramCount();
     if (expected != params.size())
         raise(err::SqlSyntax, QStringLiteral("Too few parameters. Expected %1, got %2.").arg(expected).arg(params.size()));
     for (int i = 0; i < expected; ++i)
-        bindValue(m_s, i + 1, params.at(i));
+        m_s->bind(i + 1, params.at(i));
 }
 
 bool Statement::step()
 {
-    const bool fresh = !sqlite3_stmt_busy(m_s);
-    if (fresh && !sqlite3_stmt_readonly(m_s))
+    const bool fresh = !m_s->started();
+    if (fresh && !m_s->readOnly())
         m_c->requireWritable();
     for (;;) {
-        const int rc = sqlite3_step(m_s);
-        if (rc == SQLITE_ROW)
+        const int rc = m_s->step();
+        if (rc == kStepRow)
             return true;
-        if (rc == SQLITE_DONE)
+        if (rc == kStepDone)
             return false;
-        sqlite3_reset(m_s);
+        m_s->reset();
         // Nothing of a statement that had not yet returned a row is kept:
         // it may start again once the other connection lets go.
         if (fresh && m_c->retryBusy(rc))
@@ -383,10 +383,15 @@ Database::BusyPrompt &busyPrompt()
 }
 } // namespace
 
-bool Connection::retryBusy(int rc) const
+bool FileConnection::isBusy(int rc) const
 {
     const int primary = rc & 0xff;
-    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool Connection::retryBusy(int rc) const
+{
+    if (!isBusy(rc))
         return false;
     const Database::BusyPrompt &prompt = busyPrompt();
     return prompt && prompt(path);
@@ -394,13 +399,13 @@ bool Connection::retryBusy(int rc) const
 
 void Connection::noteEngineRollback() const
 {
-    if (txDepth > 0 && db && sqlite3_get_autocommit(db))
+    if (txDepth > 0 && isOpen() && engineIdle())
         engineRolledBack = true;
 }
 
 void Connection::requireWritable() const
 {
-    if (engineRolledBack || (txDepth > 0 && db && sqlite3_get_autocommit(db))) {
+    if (engineRolledBack || (txDepth > 0 && isOpen() && engineIdle())) {
         engineRolledBack = true;
         raise(dberr::TransactionLost,
               QStringLiteral("The transaction was ended by the database engine after an earlier error; "
@@ -410,30 +415,42 @@ void Connection::requireWritable() const
 
 int Connection::currentSchemaGeneration()
 {
-    if (db) {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-            const int version = sqlite3_column_int(s, 0);
-            if (version != lastSchemaVersion) {
-                if (lastSchemaVersion >= 0) {
-                    // Statements prepared before describe the old columns.
-                    ++schemaGeneration;
-                    dropStatements();
-                    // A statement over the schema makes the engine read it
-                    // anew, so that the next prepare sees the new columns.
-                    sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
-                }
-                lastSchemaVersion = version;
+    if (isOpen()) {
+        const int version = schemaVersion();
+        if (version >= 0 && version != lastSchemaVersion) {
+            if (lastSchemaVersion >= 0) {
+                // Statements prepared before describe the old columns.
+                ++schemaGeneration;
+                dropStatements();
             }
+            lastSchemaVersion = version;
         }
-        sqlite3_finalize(s);
     }
     return schemaGeneration;
+}
+
+int FileConnection::schemaVersion()
+{
+    sqlite3_stmt *s = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        version = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (version >= 0 && lastSchemaVersion >= 0 && version != lastSchemaVersion)
+        // A statement over the schema makes the engine read it anew, so
+        // that the next prepare sees the new columns.
+        sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+    return version;
 }
 
 // ---------------------------------------------------------------- connection
 
 Connection::~Connection()
+{
+    clearCache();
+}
+
+FileConnection::~FileConnection()
 {
     closeHandle();
     lock.release();
@@ -441,10 +458,8 @@ Connection::~Connection()
 
 void Connection::clearCache()
 {
-    for (Prepared *p : std::as_const(cache)) {
-        sqlite3_finalize(p->stmt);
+    for (Prepared *p : std::as_const(cache))
         delete p;
-    }
     cache.clear();
 }
 
@@ -455,13 +470,12 @@ void Connection::dropStatements()
             p->stale = true;
             continue;
         }
-        sqlite3_finalize(p->stmt);
         delete p;
     }
     cache.clear();
 }
 
-void Connection::closeHandle()
+void FileConnection::closeHandle()
 {
     clearCache();
     if (db) {
@@ -473,7 +487,7 @@ void Connection::closeHandle()
 
 void Connection::requireOpen() const
 {
-    if (!db)
+    if (!isOpen())
         raise(dberr::ObjectInvalid, QStringLiteral("Object invalid or no longer set."));
 }
 
@@ -556,7 +570,7 @@ bool rawKeysKnownToWork()
 
 } // namespace
 
-void Connection::openHandle()
+void FileConnection::openHandle()
 {
     const QByteArray native = QFile::encodeName(path);
     const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
@@ -657,23 +671,10 @@ Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool s
         return Statement(this, p, p->stmt);
     }
     TranslateInfo info;
-    QString sql = translate(jetSql, &info, injectRowid);
-    if (skipFailingRows)
-        addConflictClause(sql, "OR IGNORE");
-    else if (info.singleRowInsert)
-        addConflictClause(sql, "OR FAIL"); // see addConflictClause
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt *s = nullptr;
-    const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s, &tail);
-    if (rc != SQLITE_OK)
-        fail(rc);
-    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
-        sqlite3_finalize(s);
-        raise(dberr::TextAfterStatement, QStringLiteral("Characters found after end of SQL statement."));
-    }
-    if (!s)
-        raise(err::SqlSyntax, QStringLiteral("Empty SQL statement."));
+    QString sql = translateJet(jetSql, &info, injectRowid);
+    if (!skipFailingRows && info.singleRowInsert)
+        markSingleRowWrite(sql);
+    Cursor *s = prepareCursor(sql, injectRowid, skipFailingRows).release();
     if (p) // the cached one is in use: lend a private one
         return Statement(this, nullptr, s);
     if (cache.size() > 256)
@@ -695,11 +696,7 @@ Statement Connection::prepareNative(const QString &sql)
         p->busy = true;
         return Statement(this, p, p->stmt);
     }
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
+    Cursor *s = prepareCursor(sql, true, false).release(); // the layer's own statements read the key
     if (p)
         return Statement(this, nullptr, s);
     p = new Prepared;
@@ -709,7 +706,62 @@ Statement Connection::prepareNative(const QString &sql)
     return Statement(this, p, s);
 }
 
-void Connection::execNative(const QString &sql)
+std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool, bool skipFailingRows)
+{
+    QString sql = given;
+    if (skipFailingRows)
+        addConflictClause(sql, "OR IGNORE");
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *s = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s, &tail);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(s);
+        raise(dberr::TextAfterStatement, QStringLiteral("Characters found after end of SQL statement."));
+    }
+    if (!s)
+        raise(err::SqlSyntax, QStringLiteral("Empty SQL statement."));
+    return std::make_unique<FileCursor>(s);
+}
+
+void FileConnection::markSingleRowWrite(QString &sql) const
+{
+    addConflictClause(sql, "OR FAIL"); // see addConflictClause
+}
+
+QString FileConnection::translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const
+{
+    return translate(jetSql, info, injectRowid);
+}
+
+QString FileConnection::translateCondition(const QString &criteria, int) const
+{
+    return translateJetSql(criteria);
+}
+
+QString FileConnection::findColumn(int, const QVariant &) const
+{
+    return QStringLiteral("? COLLATE ") + QLatin1String(kCollation);
+}
+
+QString FileConnection::beginSql() const
+{
+    return options.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString FileConnection::convertExpr(const QString &column, int type) const
+{
+    return QStringLiteral("vtr_convert(%1, %2)").arg(quoteIdent(column)).arg(type);
+}
+
+int FileConnection::execQuiet(const QString &sql)
+{
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+void FileConnection::execNative(const QString &sql)
 {
     requireOpen();
     const QByteArray utf8 = sql.toUtf8();
@@ -722,7 +774,7 @@ void Connection::execNative(const QString &sql)
     }
 }
 
-void Connection::fail(int rc, const QString &what) const
+void FileConnection::fail(int rc, const QString &what) const
 {
     noteEngineRollback();
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
@@ -777,7 +829,7 @@ void Connection::begin()
     if (txDepth > 0)
         requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
     if (txDepth == 0)
-        execNative(options.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        execNative(beginSql());
     else
         execNative(QStringLiteral("SAVEPOINT vtr_tx%1").arg(txDepth));
     ++txDepth;
@@ -810,26 +862,26 @@ void Connection::rollback()
             engineRolledBack = false;
         return;
     }
-    auto run = [this](const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
-    int rc = SQLITE_OK;
+    auto run = [this](const QString &sql) { return execQuiet(sql); };
+    int rc = 0;
     if (txDepth == 0) {
         // Statements still lent out would keep the transaction open.
         for (Prepared *p : std::as_const(cache))
-            sqlite3_reset(p->stmt);
-        rc = run("ROLLBACK");
+            p->stmt->reset();
+        rc = run(QStringLiteral("ROLLBACK"));
     } else {
-        const QByteArray name = QByteArray("vtr_tx") + QByteArray::number(txDepth);
-        rc = run(("ROLLBACK TO " + name).constData());
-        if (rc == SQLITE_OK)
-            rc = run(("RELEASE " + name).constData());
+        const QString name = QStringLiteral("vtr_tx") + QString::number(txDepth);
+        rc = run(QStringLiteral("ROLLBACK TO ") + name);
+        if (rc == 0)
+            rc = run(QStringLiteral("RELEASE ") + name);
     }
-    if (rc == SQLITE_OK || sqlite3_get_autocommit(db)) {
+    if (rc == 0 || engineIdle()) {
         // Failed only because the engine had ended the transaction itself.
-        if (rc != SQLITE_OK && txDepth > 0)
+        if (rc != 0 && txDepth > 0)
             engineRolledBack = true;
         return;
     }
-    if (txDepth == 0 && run("ROLLBACK") == SQLITE_OK)
+    if (txDepth == 0 && run(QStringLiteral("ROLLBACK")) == 0)
         return;
     fail(rc);
 }

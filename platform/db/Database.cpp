@@ -1,12 +1,14 @@
 #include "platform/db/Database.h"
 #include "platform/base/AppError.h"
-#include "platform/db/Internal.h"
+#include "platform/db/FileBackend.h"
+#include "platform/db/ServerBackend.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 namespace vtr::db {
@@ -14,6 +16,46 @@ namespace vtr::db {
 using namespace detail;
 
 namespace {
+
+// The engine of the database this process opened last: what the places
+// that show "the" engine show (a program works on one database).
+struct LastEngine {
+    std::mutex mutex;
+    QString text;
+};
+LastEngine &lastEngine()
+{
+    static LastEngine e;
+    return e;
+}
+
+const std::shared_ptr<Connection> &noteEngine(const std::shared_ptr<Connection> &conn)
+{
+    const QString text = conn->engineVersion();
+    LastEngine &e = lastEngine();
+    std::lock_guard lock(e.mutex);
+    e.text = text;
+    return conn;
+}
+
+QString fileEngineVersion()
+{
+    static const QString version = [] {
+        sqlite3 *h = nullptr;
+        QString v;
+        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *s = nullptr;
+            if (sqlite3_prepare_v2(h, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK
+                && sqlite3_step(s) == SQLITE_ROW)
+                v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close_v2(h);
+        return QStringLiteral("SQLCipher ") + (v.isEmpty() ? QString::fromLatin1(sqlite3_libversion()) : v);
+    }();
+    return version;
+}
+
 
 QString absolute(const QString &path)
 {
@@ -30,7 +72,7 @@ void requireMissing(const QString &path)
 // them: an emptied table starts again at 1, a table with rows continues
 // after its highest number (numbers handed out and then deleted are not
 // kept). The table names come from the copy's own catalogue.
-void restartAutoNumbers(Connection &c)
+void restartAutoNumbers(FileConnection &c)
 {
     {
         Statement has = c.prepareNative(
@@ -59,7 +101,7 @@ void restartAutoNumbers(Connection &c)
 // Writes the whole content of `c`'s main database into a new file `target`
 // (keyed with `password` unless empty) through a temporary file beside it
 // that is renamed into place.
-void exportTo(Connection &c, const QString &target, const QString &password, bool compacting)
+void exportTo(FileConnection &c, const QString &target, const QString &password, bool compacting)
 {
     const QString tmp = target + QStringLiteral(".vtrtmp");
     QFile::remove(tmp);
@@ -107,7 +149,7 @@ Database::Database(std::shared_ptr<Connection> conn) : m_c(std::move(conn)) {}
 
 Connection &Database::c() const
 {
-    if (!m_c || !m_c->db)
+    if (!m_c || !m_c->isOpen())
         raise(dberr::ObjectInvalid, QStringLiteral("Object invalid or no longer set."));
     return *m_c;
 }
@@ -119,12 +161,14 @@ Database Database::open(const QString &path, bool exclusive, bool readOnly, cons
 
 Database Database::open(const QString &path, const OpenOptions &options)
 {
-    return Database(openConnection(path, options, true));
+    return Database(noteEngine(openConnection(path, options, true)));
 }
 
 std::shared_ptr<Connection> Database::openConnection(const QString &path, const OpenOptions &options,
                                                      bool refuseReadOnlyFile)
 {
+    if (isServerPath(path))
+        return openServer(path, options);
     const QString file = absolute(path);
     const QFileInfo fi(file);
     if (!fi.exists() || fi.isDir())
@@ -135,7 +179,7 @@ std::shared_ptr<Connection> Database::openConnection(const QString &path, const 
     constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (refuseReadOnlyFile && !options.readOnly && (!(fi.permissions() & writeBits) || !fi.isWritable()))
         raise(err::DbCannotLock, QStringLiteral("The database file '%1' is read-only.").arg(file));
-    auto conn = std::make_shared<Connection>();
+    auto conn = std::make_shared<FileConnection>();
     conn->path = file;
     conn->options = options;
     conn->lock.acquire(file, options.exclusive);
@@ -156,9 +200,11 @@ QString Database::passwordFromConnect(const QString &connect)
 
 Database Database::create(const QString &path, const QString &password)
 {
+    if (isServerPath(path))
+        return Database(noteEngine(createServer(path, password)));
     const QString file = absolute(path);
     requireMissing(file);
-    auto conn = std::make_shared<Connection>();
+    auto conn = std::make_shared<FileConnection>();
     conn->path = file;
     conn->options = OpenOptions{true, false, password};
     conn->lock.acquire(file, true);
@@ -176,24 +222,28 @@ Database Database::create(const QString &path, const QString &password)
     sqlite3_close_v2(h);
     conn->openHandle();
     conn->ensureCatalogue();
-    return Database(conn);
+    return Database(noteEngine(conn));
 }
 
 void Database::compact(const QString &source, const QString &sourcePassword, const QString &target,
                        const QString &targetPassword)
 {
+    if (isServerPath(source) || isServerPath(target))
+        raise(dberr::InvalidOperation, QStringLiteral("A server database is compacted by the server itself."));
     const QString to = absolute(target);
     requireMissing(to);
     // Exclusive, so that nobody writes meanwhile; only read from, so the
     // file stays as it is (the export writes to the attached copy only).
     // A source marked read-only (a backup being restored) is read all the same.
     Database src(openConnection(source, OpenOptions{true, false, sourcePassword}, false));
-    exportTo(src.c(), to, targetPassword, true);
+    exportTo(fileOf(src.c()), to, targetPassword, true);
     src.close();
 }
 
 void Database::replaceExclusively(const QString &replacement, const QString &databaseFile)
 {
+    if (isServerPath(databaseFile))
+        raise(dberr::InvalidOperation, QStringLiteral("A server database is not replaced by a file."));
     const QString target = absolute(databaseFile);
     LockFile lock;
     try {
@@ -212,39 +262,26 @@ void Database::replaceExclusively(const QString &replacement, const QString &dat
 
 QString Database::engineVersion()
 {
-    static const QString version = [] {
-        sqlite3 *h = nullptr;
-        QString v;
-        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_stmt *s = nullptr;
-            if (sqlite3_prepare_v2(h, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK
-                && sqlite3_step(s) == SQLITE_ROW)
-                v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-            sqlite3_finalize(s);
-        }
-        sqlite3_close_v2(h);
-        return QStringLiteral("SQLCipher ") + (v.isEmpty() ? QString::fromLatin1(sqlite3_libversion()) : v);
-    }();
-    return version;
+    LastEngine &e = lastEngine();
+    std::lock_guard lock(e.mutex);
+    return e.text.isEmpty() ? fileEngineVersion() : e.text;
 }
 
 QString Database::version() const
 {
-    c();
-    return engineVersion().section(u' ', 1);
+    return c().engineVersion().section(u' ', 1);
 }
 
 bool Database::isOpen() const
 {
-    return m_c && m_c->db;
+    return m_c && m_c->isOpen();
 }
 
 void Database::close()
 {
     if (!m_c)
         return;
-    m_c->closeHandle();
-    m_c->lock.release();
+    m_c->closeDatabase();
     m_c.reset();
 }
 
@@ -265,13 +302,13 @@ bool Database::isReadOnly() const
 
 bool Database::isEncrypted() const
 {
-    return m_c && m_c->keyed;
+    return m_c && m_c->isOpen() && m_c->isEncrypted();
 }
 
 void Database::newPassword(const QString &oldPassword, const QString &newPassword)
 {
     Connection &cn = c();
-    const QString current = cn.keyed ? cn.options.password : QString();
+    const QString current = cn.isEncrypted() ? cn.options.password : QString();
     if (oldPassword != current)
         raise(err::WrongPassword, QStringLiteral("Not a valid password."));
     if (!cn.options.exclusive)
@@ -282,39 +319,63 @@ void Database::newPassword(const QString &oldPassword, const QString &newPasswor
         raise(dberr::InvalidOperation, QStringLiteral("The password cannot be changed inside a transaction."));
     if (newPassword == current)
         return;
-    if (cn.keyed && !newPassword.isEmpty()) {
-        cn.clearCache();
-        const QByteArray key = newPassword.toUtf8();
-        const int rc = sqlite3_rekey(cn.db, key.constData(), int(key.size()));
-        if (rc != SQLITE_OK)
-            cn.fail(rc);
-    } else {
-        exportTo(cn, cn.path, newPassword, false);
-        cn.closeHandle();
-    }
-    cn.options.password = newPassword;
-    cn.keyed = !newPassword.isEmpty();
-    if (!cn.db)
-        cn.openHandle();
+    cn.changePassword(newPassword);
 }
+
+} // namespace vtr::db
+
+namespace vtr::db::detail {
+
+void FileConnection::changePassword(const QString &newPassword)
+{
+    if (keyed && !newPassword.isEmpty()) {
+        clearCache();
+        const QByteArray key = newPassword.toUtf8();
+        const int rc = sqlite3_rekey(db, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK)
+            fail(rc);
+    } else {
+        exportTo(*this, path, newPassword, false);
+        closeHandle();
+    }
+    options.password = newPassword;
+    keyed = !newPassword.isEmpty();
+    if (!db)
+        openHandle();
+}
+
+void FileConnection::closeDatabase()
+{
+    closeHandle();
+    lock.release();
+}
+
+QString FileConnection::engineVersion() const
+{
+    return fileEngineVersion();
+}
+
+} // namespace vtr::db::detail
+
+namespace vtr::db {
 
 int Database::execute(const QString &sql, const QVariantList &params, ExecuteMode mode)
 {
     Connection &cn = c();
     Statement st = cn.prepareJet(sql, false, mode == ExecuteMode::SkipFailingRows);
-    if (sqlite3_stmt_readonly(st.get()) && st.info().isSelect)
+    if (st.cursor()->readOnly() && st.info().isSelect)
         raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
     st.bindAll(params);
-    if (!sqlite3_stmt_readonly(st.get()) && sqlite3_sql(st.get())) {
-        const char *sql = sqlite3_sql(st.get());
-        while (*sql == ' ' || *sql == '\n' || *sql == '\t' || *sql == '\r')
-            ++sql;
-        if (!strncasecmp(sql, "CREATE", 6) || !strncasecmp(sql, "DROP", 4) || !strncasecmp(sql, "ALTER", 5))
+    if (!st.cursor()->readOnly()) {
+        const QString sql = st.cursor()->sql().trimmed();
+        if (sql.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || sql.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
+            || sql.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
             ++cn.schemaGeneration;
     }
     while (st.step()) {
     }
-    cn.lastChanges = sqlite3_changes(cn.db);
+    cn.lastChanges = cn.changes();
     return cn.lastChanges;
 }
 
@@ -329,8 +390,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     st.bindAll(params);
     if (!st.step())
         return {};
-    int size = 0;
-    return columnValue(st.get(), 0, typeFromDecl(sqlite3_column_decltype(st.get(), 0), &size));
+    return st.cursor()->value(0, st.cursor()->columnType(0));
 }
 
 void Database::beginTrans()
@@ -355,13 +415,7 @@ int Database::transactionDepth() const
 
 QStringList Database::tableNames() const
 {
-    Statement st = c().prepareNative(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 5) <> '__vtr' "
-        "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
-    QStringList names;
-    while (st.step())
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
-    return names;
+    return c().tableNames();
 }
 
 QList<TableDef> Database::tableDefs() const
@@ -417,32 +471,20 @@ void Database::deleteTableDef(const QString &name)
     const QString stored = cn.storedTableName(name);
     if (stored.isEmpty())
         raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in this collection.").arg(name));
-    cn.begin();
-    try {
-        cn.clearCache();
-        ++cn.schemaGeneration;
-        cn.execNative(QStringLiteral("DROP TABLE %1").arg(quoteIdent(stored)));
-        cn.ensureCatalogue();
-        Statement del = cn.prepareNative(QStringLiteral("DELETE FROM %1 WHERE tbl = ?1").arg(QLatin1String(kFieldsTable)));
-        del.bindAll({stored});
-        del.step();
-        cn.commit();
-    } catch (...) {
-        cn.rollback();
-        throw;
-    }
+    cn.dropTable(stored);
 }
 
 void Database::setBusyTimeout(int milliseconds)
 {
     Connection &cn = c();
     cn.busyMs = milliseconds;
-    sqlite3_busy_timeout(cn.db, milliseconds);
+    cn.applyBusyTimeout();
 }
 
 void *Database::nativeHandle() const
 {
-    return m_c ? m_c->db : nullptr;
+    auto *file = dynamic_cast<FileConnection *>(m_c.get());
+    return file ? file->db : nullptr;
 }
 
 QVariant currencyValue(Currency value)

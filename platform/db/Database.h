@@ -76,8 +76,9 @@ public:
     // `replacement` is removed and the database stays as it was.
     static void replaceExclusively(const QString &replacement, const QString &databaseFile);
 
-    // "SQLCipher 3.4.1": the engine's name and version for the places that
-    // show them.
+    // "SQLCipher 3.4.1" or "PostgreSQL 15.18": the name and version of the
+    // engine of the database the process opened last (the file's before
+    // any), for the places that show them.
     static QString engineVersion();
     // The version alone ("3.4.1"), as the database object reports it.
     QString version() const;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <sqlite3.h>
 
 namespace vtr::db::detail {
@@ -58,7 +59,18 @@ QString quoteText(const QString &text);
 int typeFromDecl(const char *decl, int *size = nullptr);
 QString declFor(const Field &field);
 
+// Field defaults as the catalogue keeps them (shared by both engines).
+enum DefaultKind { NoDefault = 0, Expr, TextValue, IntValue, RealValue, BoolValue, DateValue, TimeValue, DateTimeValue };
+DefaultKind classifyDefault(const QVariant &v, QString &stored);
+QVariant defaultFromCatalogue(int kind, const QString &stored);
+// The SQL of a default ("Date()" and the like as the file's functions).
+QString defaultSql(const Field &f);
+// Checks a field list for a new table or a rebuild (3264, 3191, ...).
+QList<Field> cleanFields(const QList<Field> &fields);
+
 // Binding and reading values.
+// The stored text of a value bound as text (dates as 'YYYY-MM-DD', ...).
+QByteArray storageText(const QVariant &value);
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 QVariant columnValue(sqlite3_stmt *stmt, int col, int jetType);
 // What reading `value` back from a column of `jetType` would give.
@@ -90,13 +102,42 @@ struct RecordsetMeta {
     QString fetchSql; // one row by rowid, see TranslateInfo
 };
 
+// The part of a prepared statement that differs between the engines (the
+// file and the server): binding, stepping and reading columns. Everything
+// the Jet semantics add on top (caching, busy waits, transaction checks,
+// values by column type) lives in Statement and Connection.
+inline constexpr int kStepRow = 100;  // a row is ready
+inline constexpr int kStepDone = 101; // the statement ran to its end
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual int paramCount() const = 0;
+    virtual void bind(int index, const QVariant &value) = 0; // 1-based
+    virtual void clearBindings() = 0;
+    // kStepRow, kStepDone or the engine's error code for Connection::fail.
+    virtual int step() = 0;
+    virtual bool started() const = 0; // ran and was not reset since
+    virtual void reset() = 0;         // back to its start, bindings kept
+    virtual bool readOnly() const = 0;
+    virtual QString sql() const = 0; // the statement as prepared
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int col) const = 0;
+    // The field type of a column, -1 for computed ones.
+    virtual int columnType(int col, int *size = nullptr) const = 0;
+    virtual QString columnTable(int col) const = 0;  // empty for computed ones
+    virtual QString columnOrigin(int col) const = 0; // the table's column
+    virtual QVariant value(int col, int jetType) const = 0;
+    virtual qint64 int64(int col) const = 0;
+};
+
 struct Prepared {
-    sqlite3_stmt *stmt = nullptr;
+    Cursor *stmt = nullptr; // owned
     TranslateInfo info;
     bool busy = false;
     bool stale = false; // dropped from the cache while lent: finalized on return
     std::shared_ptr<const RecordsetMeta> meta;
     int metaGeneration = -1;
+    ~Prepared() { delete stmt; }
 };
 
 struct Connection;
@@ -105,35 +146,39 @@ struct Connection;
 class Statement {
 public:
     Statement() = default;
-    Statement(Connection *c, Prepared *p, sqlite3_stmt *s) : m_c(c), m_p(p), m_s(s) {}
+    Statement(Connection *c, Prepared *p, Cursor *s) : m_c(c), m_p(p), m_s(s) {}
     Statement(Statement &&o) noexcept { *this = std::move(o); }
     Statement &operator=(Statement &&o) noexcept;
     ~Statement();
-    sqlite3_stmt *get() const { return m_s; }
+    Cursor *cursor() const { return m_s; }
+    // The file engine's handle (file backend only).
+    sqlite3_stmt *get() const;
     Prepared *prepared() const { return m_p; }
     const TranslateInfo &info() const;
     void bindAll(const QVariantList &params);
-    // SQLITE_ROW -> true, SQLITE_DONE -> false, else raises.
+    // A row -> true, the end -> false, else raises.
     bool step();
 
 private:
     Connection *m_c = nullptr;
     Prepared *m_p = nullptr; // null: not cached, finalized on return
-    sqlite3_stmt *m_s = nullptr;
+    Cursor *m_s = nullptr;
 };
 
+// One open database. What the Jet semantics need of any engine is kept
+// here once (transaction depth, engine-ended transactions, statement cache,
+// the table layouts seen); what differs between the file and the server is
+// the set of virtual functions below, implemented by FileConnection
+// (FileBackend.h) and ServerConnection (ServerBackend.h).
 struct Connection {
-    sqlite3 *db = nullptr;
     QString path;
     OpenOptions options; // the password stays in memory only
-    bool keyed = false;
-    LockFile lock;
     int txDepth = 0;
     // The engine ended the open transaction by itself (disk full, I/O
-    // error): the scopes still open only unwind; nothing more is written
-    // until the outermost one has ended.
+    // error, lost server): the scopes still open only unwind; nothing more
+    // is written until the outermost one has ended.
     mutable bool engineRolledBack = false;
-    int lastSchemaVersion = -1; // the file's schema version last seen
+    int lastSchemaVersion = -1; // the engine's schema version last seen
     int busyMs = 30000;
     int lastChanges = 0;
     int schemaGeneration = 0; // bumped by every schema change made here
@@ -147,10 +192,7 @@ struct Connection {
     };
     QHash<QString, TableInfo> tableInfo; // by lower-case name
 
-
-    ~Connection();
-    void openHandle(); // (re)opens `db` on `path` with `options`; raises
-    void closeHandle();
+    virtual ~Connection();
     void clearCache();
     // Drops every cached statement (those lent out when they come back).
     void dropStatements();
@@ -159,8 +201,6 @@ struct Connection {
     Statement prepareJet(const QString &jetSql, bool injectRowid = false, bool skipFailingRows = false);
     // A statement of the engine's own SQL (cached by its text).
     Statement prepareNative(const QString &sql);
-    void execNative(const QString &sql);
-    [[noreturn]] void fail(int rc, const QString &what = {}) const;
     // Notes a transaction the engine rolled back by itself.
     void noteEngineRollback() const;
     // Refuses a write while an engine-ended transaction unwinds.
@@ -169,7 +209,7 @@ struct Connection {
     // because the user chose to wait for the other connection's lock.
     bool retryBusy(int rc) const;
     // `schemaGeneration`, bumped first when any connection changed the
-    // file's schema since this one last looked.
+    // schema since this one last looked.
     int currentSchemaGeneration();
     void requireOpen() const;
 
@@ -177,17 +217,63 @@ struct Connection {
     void commit();
     void rollback();
 
+    // ---- what differs between the engines
+    virtual bool isOpen() const = 0;
+    virtual void closeHandle() = 0;
+    // Close: the handle and every hold on the database.
+    virtual void closeDatabase() = 0;
+    // Prepares engine SQL; `keepRowid`: the statement reads the hidden row
+    // key (the first column of that name is kept, as on the file);
+    // `skipFailingRows` asks for the engine's way of skipping rows that
+    // break a rule. Raises on bad SQL.
+    virtual std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool keepRowid, bool skipFailingRows) = 0;
+    virtual QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const = 0;
+    // Marks an INSERT or UPDATE of exactly one row, whose checks all come
+    // before anything is written, so that the engine may skip the undo
+    // journal of a single statement.
+    virtual void markSingleRowWrite(QString &sql) const = 0;
+    // A Find criteria over a subquery whose own `?` count is `paramOffset`.
+    virtual QString translateCondition(const QString &criteria, int paramOffset) const = 0;
+    // One column of the row a Find tests, as a bound parameter (`sample`:
+    // a value of it, for computed columns).
+    virtual QString findColumn(int jetType, const QVariant &sample) const = 0;
+    virtual void execNative(const QString &sql) = 0;
+    // Runs engine SQL without raising; 0 when it worked.
+    virtual int execQuiet(const QString &sql) = 0;
+    [[noreturn]] virtual void fail(int rc, const QString &what = {}) const = 0;
+    virtual bool isBusy(int rc) const = 0;
+    // No transaction is open in the engine (it may have ended one itself).
+    virtual bool engineIdle() const = 0;
+    virtual QString beginSql() const = 0;
+    virtual int changes() const = 0;
+    virtual qint64 lastInsertId() const = 0;
+    // A number that changes with every schema change of any connection; -1
+    // when the engine cannot tell.
+    virtual int schemaVersion() = 0;
+    virtual void applyBusyTimeout() = 0;
+    virtual QString ident(const QString &name) const = 0;     // a quoted table or column
+    virtual QString rowidColumn() const = 0;                  // the hidden row key in engine SQL
+    virtual QString convertExpr(const QString &column, int type) const = 0; // a column's value as `type`
+    virtual QString engineVersion() const = 0;
+    virtual bool isEncrypted() const = 0;
+    // NewPassword after the checks (exclusive, not in a transaction, old
+    // password right).
+    virtual void changePassword(const QString &newPassword) = 0;
+
     // Schema catalogue.
-    void ensureCatalogue();
-    QString storedTableName(const QString &name) const; // empty when missing
-    QList<Field> readFields(const QString &table);
-    void writeCatalogue(const QString &table, const QList<Field> &fields);
-    void createTable(const QString &table, const QList<Field> &fields);
-    void createTriggers(const QString &table, const QList<Field> &fields);
+    virtual void ensureCatalogue() = 0;
+    virtual QStringList tableNames() = 0;
+    virtual QString storedTableName(const QString &name) const = 0; // empty when missing
+    virtual QList<Field> readFields(const QString &table) = 0;
+    virtual void createTable(const QString &table, const QList<Field> &fields) = 0;
+    virtual void dropTable(const QString &table) = 0;
+    // Adds `field` after `all` without rebuilding, where the engine can;
+    // false when the table has to be rebuilt.
+    virtual bool addColumn(const QString &table, const QList<Field> &all, const Field &field) = 0;
     // Rebuilds `table` with `fields`, filling each from the SQL expression at
     // the same index of `sources` (over the old table).
-    void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources);
-    qint64 reserveAutoNumber(const QString &table);
+    virtual void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) = 0;
+    virtual qint64 reserveAutoNumber(const QString &table) = 0;
 };
 
 } // namespace vtr::db::detail

@@ -1142,7 +1142,8 @@ const QSet<QString> &serverKeywords()
                               "inner", "outer", "left", "right", "full", "cross", "on", "as", "and", "or", "not",
                               "xor", "eqv", "imp", "like", "is", "null", "in", "between", "insert", "into", "values",
                               "update", "set", "delete", "case", "when", "then", "else", "end", "limit", "offset",
-                              "true", "false", "mod", "default", "escape"})
+                              "true", "false", "mod", "default", "escape", "create", "drop", "alter", "unique",
+                              "index", "table", "if", "add", "column", "primary", "key", "constraint"})
             w.insert(QString::fromLatin1(k));
         return w;
     }();
@@ -1167,6 +1168,10 @@ qsizetype previousSignificant(const QList<Node> &nodes, qsizetype k)
 // a function unless it names the table of an INSERT/UPDATE column list.
 void quoteServerNames(QList<Node> &nodes)
 {
+    // In "CREATE INDEX i ON t (c)" the word before '(' is the table.
+    const qsizetype first = nextSignificant(nodes, 0);
+    const bool ddl = first < nodes.size()
+                     && (isWord(nodes[first], "create") || isWord(nodes[first], "drop") || isWord(nodes[first], "alter"));
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         Node &n = nodes[i];
         if (n.group)
@@ -1182,7 +1187,8 @@ void quoteServerNames(QList<Node> &nodes)
             if (next < nodes.size() && nodes[next].group) {
                 const qsizetype before = previousSignificant(nodes, i - 1);
                 if (before < 0 || !(isWord(nodes[before], "into") || isWord(nodes[before], "update")
-                                    || isWord(nodes[before], "from") || isWord(nodes[before], "join")))
+                                    || isWord(nodes[before], "from") || isWord(nodes[before], "join")
+                                    || (ddl && isWord(nodes[before], "on"))))
                     continue; // a function
             }
             if (lower == u"rowid") {

@@ -65,7 +65,7 @@ struct RecordsetImpl {
     {
         if (!ownTx)
             return;
-        if (!conn || !conn->db || conn->txDepth != 1)
+        if (!conn || !conn->isOpen() || conn->txDepth != 1)
             return; // a scope opened since still runs; the reservation commits with the outer one
         ownTx = false;
         try {
@@ -81,7 +81,7 @@ struct RecordsetImpl {
 
     Connection &c() const
     {
-        if (!isOpen || !conn || !conn->db)
+        if (!isOpen || !conn || !conn->isOpen())
             raise(dberr::ObjectInvalid, QStringLiteral("Object invalid or no longer set."));
         return *conn;
     }
@@ -143,7 +143,7 @@ struct RecordsetImpl {
         for (int k = 1; k < kFetchBatch; ++k)
             marks += QStringLiteral(",?");
         const QString byKeys = direct ? QString(meta->fetchSql).replace(meta->fetchSql.size() - 3, 3, QStringLiteral(" IN (%1)").arg(marks))
-                                      : QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
+                                      : QStringLiteral("SELECT * FROM (%1) AS vtr_keyed WHERE %2 IN (%3)")
                                             .arg(meta->sql, QLatin1String(kRowidAlias), marks);
         Statement st = cn.prepareNative(byKeys);
         QVariantList all = direct ? QVariantList() : params;
@@ -155,19 +155,19 @@ struct RecordsetImpl {
         while (all.size() < (direct ? 0 : params.size()) + kFetchBatch)
             all << rows.at(batch.back()).rowid; // the same key again fills the list
         st.bindAll(all);
-        sqlite3_stmt *s = st.get();
+        Cursor *s = st.cursor();
         while (st.step()) {
-            const auto hit = at.constFind(sqlite3_column_int64(s, meta->rowidCol));
+            const auto hit = at.constFind(s->int64(meta->rowidCol));
             if (hit == at.cend())
                 continue;
             Row &row = rows[*hit];
             at.erase(hit);
             row.v.clear();
             row.v.reserve(meta->jetTypes.size());
-            for (int c = 0, k = 0; c < sqlite3_column_count(s); ++c) {
+            for (int c = 0, k = 0; c < s->columnCount(); ++c) {
                 if (c == meta->rowidCol)
                     continue;
-                row.v.append(columnValue(s, c, meta->jetTypes.at(k++)));
+                row.v.append(s->value(c, meta->jetTypes.at(k++)));
             }
             row.loaded = true;
         }
@@ -202,8 +202,8 @@ void RecordsetImpl::load()
     if (!st.info().isSelect)
         raise(dberr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."));
     st.bindAll(params);
-    sqlite3_stmt *s = st.get();
-    const int n = sqlite3_column_count(s);
+    Cursor *s = st.cursor();
+    const int n = s->columnCount();
     Prepared *p = st.prepared();
     if (p && p->meta && p->metaGeneration == generation
         && p->meta->names.size() + (p->meta->rowidCol >= 0 ? 1 : 0) == n) {
@@ -212,7 +212,7 @@ void RecordsetImpl::load()
         auto m = std::make_shared<RecordsetMeta>();
         const QString single = st.info().singleTable;
         for (int i = 0; i < n; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(s, i));
+            const QString name = s->columnName(i);
             if (name == QLatin1String(kRowidAlias) && m->rowidCol < 0) {
                 m->rowidCol = i;
                 continue;
@@ -222,11 +222,11 @@ void RecordsetImpl::load()
             m->index.insert(name, k);
             m->index.insert(name.toLower(), k);
             int size = 0;
-            m->jetTypes << typeFromDecl(sqlite3_column_decltype(s, i), &size);
-            const char *tbl = sqlite3_column_table_name(s, i);
-            const char *org = sqlite3_column_origin_name(s, i);
-            m->baseCols << ((tbl && org && QString::fromUtf8(tbl).compare(single, Qt::CaseInsensitive) == 0)
-                                ? QString::fromUtf8(org)
+            m->jetTypes << s->columnType(i, &size);
+            const QString tbl = s->columnTable(i);
+            const QString org = s->columnOrigin(i);
+            m->baseCols << ((!tbl.isEmpty() && !org.isEmpty() && tbl.compare(single, Qt::CaseInsensitive) == 0)
+                                ? org
                                 : QString());
         }
         if (m->rowidCol >= 0 && !single.isEmpty()) {
@@ -264,7 +264,7 @@ void RecordsetImpl::load()
         auto m = std::make_shared<RecordsetMeta>(*meta);
         // Kept to be wrapped as a subquery (finds, keyed reads), where a
         // closing ";" of the statement would end the outer one too.
-        m->sql = QString::fromUtf8(sqlite3_sql(s)).trimmed();
+        m->sql = s->sql().trimmed();
         while (m->sql.endsWith(u';'))
             m->sql = m->sql.chopped(1).trimmed();
         m->fetchSql = st.info().fetchSql;
@@ -282,14 +282,14 @@ void RecordsetImpl::load()
         for (int i = 0, k = 0; i < n; ++i) {
             if (i == rowidCol)
                 continue;
-            r.v.append(columnValue(s, i, jetTypes.at(k++)));
+            r.v.append(s->value(i, jetTypes.at(k++)));
         }
     };
     const bool filtersOrSorts = meta->sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)
                                 || meta->sql.contains(QLatin1String(" ORDER "), Qt::CaseInsensitive);
     while (st.step()) {
         Row r;
-        r.rowid = rowidCol >= 0 ? sqlite3_column_int64(s, rowidCol) : 0;
+        r.rowid = rowidCol >= 0 ? s->int64(rowidCol) : 0;
         if (lazy && rows.size() >= kPrefetch) {
             // A large set: the rows past the first few are kept by key and
             // read in batches when visited. A query that filters or sorts
@@ -298,15 +298,15 @@ void RecordsetImpl::load()
             if (!filtersOrSorts) {
                 rows.append(std::move(r));
                 rows.last().loaded = false;
-                sqlite3_reset(s);
+                s->reset();
                 Statement keys = cn.prepareNative(
-                    QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(kRowidAlias), meta->sql));
+                    QStringLiteral("SELECT %1 FROM (%2) AS vtr_keys").arg(QLatin1String(kRowidAlias), meta->sql));
                 keys.bindAll(params);
                 QList<Row> all;
                 all.reserve(rows.size());
                 qsizetype k = 0;
                 while (keys.step()) {
-                    const qint64 id = sqlite3_column_int64(keys.get(), 0);
+                    const qint64 id = keys.cursor()->int64(0);
                     // The same order without ORDER BY: the rows read keep their values.
                     if (k < rows.size() && rows.at(k).rowid == id) {
                         all.append(std::move(rows[k++]));
@@ -655,30 +655,32 @@ void Recordset::update()
         vals << r.reserved;
     }
     // One row, its values already as the columns hold them (Currency
-    // rounded): OR FAIL writes it without a statement journal (see
-    // addConflictClause).
+    // rounded): written as a single-row write, which on the file needs no
+    // statement journal (see addConflictClause).
     QString &sql = r.writeSql[mask];
     if (sql.isEmpty()) {
         QStringList cols;
         for (int k = 0; k < r.meta->names.size(); ++k)
             if (mask.at(k) == '1')
-                cols << quoteIdent(r.meta->baseCols.at(k));
+                cols << cn.ident(r.meta->baseCols.at(k));
         if (mask.back() == '1')
-            cols << quoteIdent(r.meta->autoName);
+            cols << cn.ident(r.meta->autoName);
         if (r.mode == EditMode::Add && cols.isEmpty()) {
-            sql = QStringLiteral("INSERT OR FAIL INTO %1 DEFAULT VALUES").arg(quoteIdent(r.meta->table));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn.ident(r.meta->table));
         } else if (r.mode == EditMode::Add) {
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdent(r.meta->table), cols.join(u','), marks.join(u','));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(cn.ident(r.meta->table), cols.join(u','), marks.join(u','));
         } else if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString &c : std::as_const(cols))
                 sets << c + QStringLiteral(" = ?");
-            sql = QStringLiteral("UPDATE OR FAIL %1 SET %2 WHERE rowid = ?").arg(quoteIdent(r.meta->table), sets.join(u','));
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(cn.ident(r.meta->table), sets.join(u','), cn.rowidColumn());
         }
+        if (!sql.isEmpty())
+            cn.markSingleRowWrite(sql);
     }
     if (r.mode == EditMode::Add) {
         try {
@@ -690,7 +692,7 @@ void Recordset::update()
             throw;
         }
         r.commitOwnTransaction();
-        r.buffer.rowid = sqlite3_last_insert_rowid(cn.db);
+        r.buffer.rowid = cn.lastInsertId();
         const bool atEnd = r.savedPos >= r.rows.size();
         r.rows.append(r.buffer);
         if (!r.positionOf.isEmpty())
@@ -731,7 +733,9 @@ void Recordset::deleteRecord()
     r.requireUpdatable();
     const RecordsetImpl::Row &row = r.current();
     r.mode = EditMode::None;
-    Statement st = r.c().prepareNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdent(r.meta->table)));
+    Connection &cn = r.c();
+    Statement st = cn.prepareNative(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(cn.ident(r.meta->table), cn.rowidColumn()));
     st.bindAll({row.rowid});
     st.step();
     r.rows[r.pos].deleted = true;
@@ -746,8 +750,9 @@ enum class FindDir { First, Next, Last, Previous };
 bool findByKey(RecordsetImpl &r, FindDir dir, const QString &criteria, const QVariantList &params)
 {
     Connection &cn = r.c();
-    Statement st = cn.prepareNative(QStringLiteral("SELECT %1 FROM (%2) WHERE (%3)")
-                                        .arg(QLatin1String(kRowidAlias), r.meta->sql, translateJetSql(criteria)));
+    Statement st = cn.prepareNative(QStringLiteral("SELECT %1 FROM (%2) AS vtr_found WHERE (%3)")
+                                        .arg(QLatin1String(kRowidAlias), r.meta->sql,
+                                             cn.translateCondition(criteria, int(r.params.size()))));
     QVariantList all = r.params;
     all << params;
     st.bindAll(all);
@@ -756,7 +761,7 @@ bool findByKey(RecordsetImpl &r, FindDir dir, const QString &criteria, const QVa
             r.positionOf.insert(r.rows.at(i).rowid, i);
     qsizetype best = -1;
     while (st.step()) {
-        const qsizetype i = r.positionOf.value(sqlite3_column_int64(st.get(), 0), -1);
+        const qsizetype i = r.positionOf.value(st.cursor()->int64(0), -1);
         if (i < 0 || r.rows.at(i).deleted)
             continue; // added by others since the set was read
         const bool ok = dir == FindDir::First || dir == FindDir::Last || (dir == FindDir::Next ? i > r.pos : i < r.pos);
@@ -782,19 +787,22 @@ bool find(RecordsetImpl &r, FindDir dir, const QString &criteria, const QVariant
         return findByKey(r, dir, criteria, params);
     Connection &cn = r.c();
     QStringList cols;
-    for (int k = 0; k < r.meta->names.size(); ++k)
-        cols << QStringLiteral(":c%1 COLLATE %2 AS [%3]").arg(k).arg(QLatin1String(kCollation), r.meta->names.at(k));
-    const QString sql = QStringLiteral("SELECT (%1) FROM (SELECT %2)").arg(criteria, cols.join(QStringLiteral(", ")));
-    Statement st = cn.prepareJet(sql);
-    sqlite3_stmt *s = st.get();
-    const int total = sqlite3_bind_parameter_count(s);
+    for (int k = 0; k < r.meta->names.size(); ++k) {
+        QVariant sample;
+        for (qsizetype i = 0; i < r.rows.size() && sample.isNull(); ++i)
+            if (r.rows.at(i).loaded && !r.rows.at(i).deleted)
+                sample = r.rows.at(i).v.at(k);
+        cols << QStringLiteral("%1 AS %2").arg(cn.findColumn(r.meta->jetTypes.at(k), sample), cn.ident(r.meta->names.at(k)));
+    }
+    // The criteria's own parameters come first, then the row's values.
+    const QString sql = QStringLiteral("SELECT (%1) FROM (SELECT %2) AS vtr_row")
+                            .arg(cn.translateCondition(criteria, 0), cols.join(QStringLiteral(", ")));
+    Statement st = cn.prepareNative(sql);
+    Cursor *s = st.cursor();
+    const int total = s->paramCount();
     if (total - int(r.meta->names.size()) != params.size())
         raise(err::SqlSyntax, QStringLiteral("Too few parameters in the criteria."));
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(s, i + 1, params.at(i));
-    QList<int> paramSlots(r.meta->names.size());
-    for (int k = 0; k < r.meta->names.size(); ++k)
-        paramSlots[k] = sqlite3_bind_parameter_index(s, QStringLiteral(":c%1").arg(k).toLatin1().constData());
+    const int first = int(params.size()) + 1;
 
     const qsizetype n = r.rows.size();
     qsizetype i = 0, step = 1;
@@ -812,15 +820,16 @@ bool find(RecordsetImpl &r, FindDir dir, const QString &criteria, const QVariant
         const RecordsetImpl::Row &row = r.rows.at(i);
         if (row.deleted)
             continue;
+        for (int p = 0; p < params.size(); ++p)
+            s->bind(p + 1, params.at(p));
         for (int k = 0; k < r.meta->names.size(); ++k)
-            bindValue(s, paramSlots.at(k), row.v.at(k));
+            s->bind(first + k, row.v.at(k));
         bool hit = false;
         if (st.step()) {
-            const int t = sqlite3_column_type(s, 0);
-            hit = t != SQLITE_NULL && (t == SQLITE_TEXT ? sqlite3_column_double(s, 0) != 0
-                                                        : sqlite3_column_double(s, 0) != 0);
+            const QVariant v = s->value(0, -1);
+            hit = !v.isNull() && v.toDouble() != 0;
         }
-        sqlite3_reset(s);
+        s->reset();
         if (hit) {
             r.mode = EditMode::None;
             r.pos = i;

@@ -116,8 +116,14 @@ CREATE OR REPLACE FUNCTION vtr.cint(v double precision) RETURNS integer LANGUAGE
 CREATE OR REPLACE FUNCTION vtr.cint(v text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.cint(vtr.n(v))$$;
 CREATE OR REPLACE FUNCTION vtr.cdbl(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.n(v)$$;
 CREATE OR REPLACE FUNCTION vtr.cdbl(v text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.n(v)$$;
-CREATE OR REPLACE FUNCTION vtr.ccur(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.round4(vtr.n(v))$$;
-CREATE OR REPLACE FUNCTION vtr.ccur(v text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.round4(vtr.n(v))$$;
+-- CCur: Overflow outside Currency's range, as the file reports it.
+CREATE OR REPLACE FUNCTION vtr.cur(v double precision) RETURNS double precision LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    IF abs(v) > 922337203685477.5807 THEN RAISE EXCEPTION 'vtr:6:Overflow'; END IF;
+    RETURN vtr.round4(v);
+END$$;
+CREATE OR REPLACE FUNCTION vtr.ccur(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.cur(vtr.n(v))$$;
+CREATE OR REPLACE FUNCTION vtr.ccur(v text) RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT vtr.cur(vtr.n(v))$$;
 CREATE OR REPLACE FUNCTION vtr.cstr(v double precision) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$SELECT CASE WHEN v IS NULL THEN vtr.fail_null()::text ELSE vtr.s(v) END$$;
 CREATE OR REPLACE FUNCTION vtr.cstr(v bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

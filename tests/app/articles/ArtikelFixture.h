@@ -4,18 +4,8 @@
 // recorder in place of the desktop's "open", and small article helpers.
 #include "app/articles/frmArtikel.h"
 #include "app/articles/frmArtikelDetail.h"
-#include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
-#include "app/shell/WindowOpeners.h"
-#include "components/utils/CSystem.h"
-#include "platform/db/Database.h"
-#include "platform/shell/DesktopOpen.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Modal.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/ScriptedUi.h"
+#include "tests/app/ShopFixture.h"
 
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -27,40 +17,20 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace articlestest {
 
-class ArtikelFixture : public ::testing::Test {
+class ArtikelFixture : public shoptest::BackOfficeFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
-        resetGlobalData();
-        resetWindowOpeners();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
-        G().Datenbank = std::make_shared<vtr::db::Database>(db);
-        G().SystemObjekt = std::make_shared<CSystem>();
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().DBPfad = G().AppPfad;
-        G().BenutzerRecord.Vorname = QStringLiteral("Anna");
-        G().BenutzerRecord.Name = QStringLiteral("Berg");
-        G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
+        BackOfficeFixture::SetUp();
         G().VKPreisFormat = G().EKPreisFormat = QStringLiteral("###0.00");
         G().VollerSteuerSatz = 19;
         db.execute(QStringLiteral("DELETE FROM Artikel;"), vtr::db::ExecuteMode::FailOnError);
         db.execute(QStringLiteral("DELETE FROM Lieferanten;"), vtr::db::ExecuteMode::FailOnError);
-        vtr::shell::setOpener([this](const QString &target) { opened << target; });
     }
     void TearDown() override
     {
         delete frmArtikel::Instance();
-        vtr::shell::setOpener({});
-        resetWindowOpeners();
-        resetGlobalData();
-        db.close();
-        qunsetenv("VTRNTLRA_APPDIR");
+        BackOfficeFixture::TearDown();
     }
 
     void addArtikel(const QString &nummer, const QVariant &gruppe, const QVariant &name, double vk = 1.0,
@@ -104,11 +74,7 @@ protected:
     }
     QStringList messageTexts() { return ui.ui().texts(); }
 
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
     vtr::ui::ModalScriptGuard dialogs;
-    QStringList opened;
 };
 
 } // namespace articlestest

@@ -5,6 +5,7 @@
 #include "app/closing/frmKasseWechselGeld.h"
 #include "components/wizard/WizardPane.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,27 @@ TEST_F(EinlageDialog, TheKeyFiltersTurnThePointIntoACommaAndDropLetters)
     dlg.txtName->clear();
     QTest::keyClicks(dlg.txtName, "Wechsel 1.");
     EXPECT_EQ(dlg.txtName->text(), "Wechsel 1.");
+}
+
+TEST_F(EinlageDialog, TheRateListItselfTakesOnlyTheRateKeysAndSelectsOnFocus)
+{
+    prepare(false);
+    frmKasseEinlage dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    // Tab from the amount: the list is the focus widget of the keyboard.
+    dlg.txtBetrag->setFocus();
+    QTest::keyClick(dlg.txtBetrag, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dlg.cboSteuerSatz);
+    EXPECT_EQ(dlg.cboSteuerSatz->lineEdit()->selectedText(), "0,0"); // typing replaces it
+    QTest::keyClicks(dlg.cboSteuerSatz, "1a9.5-");
+    EXPECT_EQ(dlg.cboSteuerSatz->currentText(), "19,5");
+    // The goods group selects its text when the list gets the focus.
+    dlg.cboWarenGruppe->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.cboWarenGruppe->lineEdit()->selectedText(), "Entnahme");
 }
 
 TEST_F(EinlageDialog, ConfirmChecksInOrderAndWritesBack)

@@ -3,57 +3,10 @@
 // temporary folder that is program and data folder at once, a logged-in
 // user, scripted boxes and dialogs, and a recorder in place of the
 // desktop's "open".
-#include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
-#include "app/shell/WindowOpeners.h"
-#include "components/utils/CSystem.h"
-#include "platform/db/Database.h"
-#include "platform/shell/DesktopOpen.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Modal.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/ScriptedUi.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "tests/app/ShopFixture.h"
 
 namespace contactstest {
 
-class ContactsFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
-        resetGlobalData();
-        resetWindowOpeners();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
-        G().Datenbank = std::make_shared<vtr::db::Database>(db);
-        G().SystemObjekt = std::make_shared<CSystem>();
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().DBPfad = G().AppPfad;
-        G().BenutzerRecord.Vorname = QStringLiteral("Anna");
-        G().BenutzerRecord.Name = QStringLiteral("Berg");
-        G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
-        vtr::shell::setOpener([this](const QString &target) { opened << target; });
-    }
-    void TearDown() override
-    {
-        vtr::shell::setOpener({});
-        resetWindowOpeners();
-        resetGlobalData();
-        db.close();
-        qunsetenv("VTRNTLRA_APPDIR");
-    }
-
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
-    QStringList opened;
-};
+using ContactsFixture = shoptest::BackOfficeFixture;
 
 } // namespace contactstest

@@ -1,20 +1,13 @@
 #pragma once
-// Set-up of the supplier and goods purchase tests: a fresh shop database in
-// a temporary folder that is program and data folder at once, scripted
-// boxes, and small helpers to add suppliers, articles and links.
+// Set-up of the supplier and goods purchase tests: the test shop, its
+// folder as data folder too, and small helpers to add suppliers, articles
+// and links.
 #include "app/contacts/frmWarenAnkauf.h"
-#include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
-#include "platform/db/Database.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Modal.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/ScriptedUi.h"
+#include "tests/app/ShopFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,19 +23,11 @@ struct PruefFall {
     std::function<QWidget *(frmWarenAnkauf &)> fokus;
 };
 
-class WarenAnkaufFixture : public ::testing::Test {
+class WarenAnkaufFixture : public shoptest::ShopFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
-        resetGlobalData();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
-        G().Datenbank = std::make_shared<vtr::db::Database>(db);
+        ShopFixture::SetUp();
         G().AppPfad = dir.path() + QLatin1Char('/');
         G().DBPfad = G().AppPfad;
         G().VKPreisFormat = QStringLiteral("###0.00");
@@ -53,12 +38,6 @@ protected:
         exec("DELETE FROM Lieferanten;");
         exec("DELETE FROM ArtikelLieferanten;");
         exec("DELETE FROM ArtikelSerienNummern;");
-    }
-    void TearDown() override
-    {
-        resetGlobalData();
-        db.close();
-        qunsetenv("VTRNTLRA_APPDIR");
     }
 
     void exec(const char *sql, const QVariantList &params = {})
@@ -115,10 +94,6 @@ protected:
     }
     vtr::ui::ScriptedUi &boxes() { return ui.ui(); }
     QString lastText() { return boxes().messages.empty() ? QString() : boxes().messages.back().text; }
-
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
 };
 
 } // namespace contactstest

@@ -26,19 +26,13 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        G().AppPfad = dir.path() + QLatin1Char('/');
-        G().DBPfad = G().AppPfad;
+        enterBackOffice();
         G().DecimalStellen = 2;
         G().VKPreisFormat = QStringLiteral("###0.00");
-        G().BenutzerRecord.Vorname = QStringLiteral("Anna");
-        G().BenutzerRecord.Name = QStringLiteral("Berg");
-        G().DefaultUrl = QStringLiteral("http://www.vtrntlra.example");
-        vtr::shell::setOpener([this](const QString &target) { opened << target; });
     }
     void TearDown() override
     {
         delete frmBerichte::Instance();
-        vtr::shell::setOpener({});
         ShellFixture::TearDown();
     }
 
@@ -74,7 +68,6 @@ protected:
         });
     }
 
-    QStringList opened;
     QList<int> modes;
 };
 

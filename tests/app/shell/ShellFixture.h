@@ -2,46 +2,21 @@
 // Shared set-up of the login and main window tests: a fresh shop database in
 // a folder of its own as the run's database, scripted message boxes and
 // dialogs, and no window openers.
-#include "app/core/GlobalData.h"
-#include "tests/support/ScriptedUi.h"
-#include "app/core/NewDatabase.h"
-#include "app/shell/WindowOpeners.h"
 #include "app/shell/frmMain.h"
-#include "components/utils/CSystem.h"
-#include "platform/db/Database.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Modal.h"
+#include "tests/app/ShopFixture.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace shelltest {
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public shoptest::ShopFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
-        resetGlobalData();
-        resetWindowOpeners();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
-        G().Datenbank = std::make_shared<vtr::db::Database>(db);
-        G().SystemObjekt = std::make_shared<CSystem>();
-    }
     void TearDown() override
     {
         if (frmMain *m = frmMainInstance())
             delete m;
-        resetWindowOpeners();
-        resetGlobalData();
-        db.close();
-        qunsetenv("VTRNTLRA_APPDIR");
+        ShopFixture::TearDown();
     }
 
     // Adds a staff member; the rights not named are off. Returns the ID.
@@ -66,10 +41,6 @@ protected:
     {
         return ui.ui().messages.back();
     }
-
-    QTemporaryDir dir;
-    vtr::db::Database db;
-    vtr::ui::ScriptedUiGuard ui;
 };
 
 } // namespace shelltest

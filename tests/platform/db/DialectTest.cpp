@@ -75,11 +75,13 @@ TEST(Dialect, GermanOrder)
 
 namespace {
 
-class DialectDb : public vtr::db::test::DbTest {
+class DialectDb : public vtr::db::test::DbTestP {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DbTestP::SetUp();
+        if (IsSkipped())
+            return;
         makeTable("Kunden", {autoNumber("KundenID"), text("Name", 50), text("Ort", 50), Field("Betrag", FieldType::Currency),
                              Field("Datum", FieldType::Date)});
         const char *names[] = {"Müller", "MÜLLER", "Mueller", "Zander", "Ärger", "apfel", "Baum", "4711 Duft"};
@@ -103,7 +105,7 @@ protected:
 
 } // namespace
 
-TEST_F(DialectDb, TextComparesAndSortsInGermanOrder)
+TEST_P(DialectDb, TextComparesAndSortsInGermanOrder)
 {
     EXPECT_EQ(column("SELECT Name FROM Kunden WHERE Name LIKE 'M*ller' ORDER BY KundenID"),
               (QStringList{"Müller", "MÜLLER", "Mueller"}));
@@ -119,8 +121,9 @@ TEST_F(DialectDb, TextComparesAndSortsInGermanOrder)
     EXPECT_EQ(column("SELECT TOP 2 Name FROM Kunden ORDER BY Betrag DESC"), (QStringList{"4711 Duft", "Baum"}));
 }
 
-TEST_F(DialectDb, EngineSortsAsCompareGerman)
+TEST_P(DialectDb, EngineSortsAsCompareGerman)
 {
+    VTR_SERVER_MISSING("a server collation that sorts exactly as compareGerman");
     makeTable("W", {text("Wort", 50)});
     QStringList words;
     for (const char *w : {"Straße", "strasse", "Strasser", "Öl", "oel", "Ol", "Ära", "Ærø", "Ωmega", "€uro", "zz", "Zäh",
@@ -140,7 +143,7 @@ TEST_F(DialectDb, EngineSortsAsCompareGerman)
 
 // A LIKE with a literal start also reads as a range of the text order, which
 // the index answers; the rows are those the LIKE alone picks.
-TEST_F(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
+TEST_P(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
 {
     makeTable("A", {text("Nummer", 30), Field("Menge", FieldType::Long)});
     db.execute("CREATE INDEX ix_a_nummer ON A (Nummer)");
@@ -183,7 +186,7 @@ TEST_F(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
                   values.size() - expected.size())
             << c.pattern;
 
-        if (!c.range)
+        if (!c.range || onServer()) // the plan is read from the SQLite engine
             continue;
         sqlite3_stmt *plan = nullptr;
         const QByteArray sql = ("EXPLAIN QUERY PLAN SELECT Nummer FROM A WHERE " + translated).toUtf8();
@@ -208,7 +211,7 @@ TEST_F(DialectDb, LikeWithLiteralStartUsesTheIndexAndKeepsItsRows)
     EXPECT_EQ(translateJetSql("WHERE Nummer NOT LIKE 'ab*'"), QStringLiteral("WHERE Nummer NOT LIKE 'ab*'"));
 }
 
-TEST_F(DialectDb, NextFreeArticleNumber)
+TEST_P(DialectDb, NextFreeArticleNumber)
 {
     makeTable("Artikel", {text("Nummer", 30)});
     const QString next = QStringLiteral("SELECT MAX(CLng(Artikel.Nummer)) + 1 AS NextNumber FROM Artikel "
@@ -223,8 +226,9 @@ TEST_F(DialectDb, NextFreeArticleNumber)
     EXPECT_EQ(db.scalar("SELECT Format(#03/01/2005#,'mmmm yyyy') AS Monat"), QVariant(QString::fromUtf8("März 2005")));
 }
 
-TEST_F(DialectDb, Functions)
+TEST_P(DialectDb, Functions)
 {
+    VTR_SERVER_MISSING("the test clock (setClock) for Date(), Time() and Now() evaluated by the server");
     const struct {
         const char *expr;
         QVariant expected;
@@ -290,7 +294,7 @@ TEST_F(DialectDb, Functions)
     setClock({});
 }
 
-TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
+TEST_P(DialectDb, FunctionErrorsCarryRunTimeNumbers)
 {
     const struct {
         const char *expr;
@@ -316,8 +320,9 @@ TEST_F(DialectDb, FunctionErrorsCarryRunTimeNumbers)
 // The dialect's LIKE in SQL matches as jetLike does, whatever the value's
 // characters: ASCII, umlauts and other letters of two and three bytes, those
 // beyond the Basic Multilingual Plane, and text that is no valid UTF-8.
-TEST_F(DialectDb, LikeInSqlMatchesAsJetLikeForEveryKindOfText)
+TEST_P(DialectDb, LikeInSqlMatchesAsJetLikeForEveryKindOfText)
 {
+    VTR_FILE_ONLY("writes text that is no valid UTF-8 through the SQLite engine itself");
     Field memo("V", FieldType::Memo);
     memo.setAllowZeroLength(true);
     makeTable("A", {Field("ID", FieldType::Long), memo});
@@ -345,3 +350,5 @@ TEST_F(DialectDb, LikeInSqlMatchesAsJetLikeForEveryKindOfText)
             << p;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DialectDb, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

@@ -12,11 +12,13 @@ using vtr::db::test::errorOf;
 
 namespace {
 
-class EngineErrors : public vtr::db::test::DbTest {
+class EngineErrors : public vtr::db::test::DbTestP {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DbTestP::SetUp();
+        if (IsSkipped())
+            return;
         makeTable("Bon", {autoNumber("ID"), Field("Text", FieldType::Memo), Field("Betrag", FieldType::Currency)});
     }
     void TearDown() override { Database::setBusyPrompt({}); }
@@ -39,7 +41,7 @@ protected:
     // start writing meanwhile.
     bool othersLockedOut()
     {
-        Database other = Database::open(path);
+        Database other = openOther();
         other.setBusyTimeout(0);
         return errorOf([&] { other.beginTrans(); }) == dberr::Locked;
     }
@@ -48,8 +50,9 @@ protected:
 
 } // namespace
 
-TEST_F(EngineErrors, DiskFullThenANormalSaleOnTheSameConnection)
+TEST_P(EngineErrors, DiskFullThenANormalSaleOnTheSameConnection)
 {
+    VTR_FILE_ONLY("drives the SQLite engine itself");
     // The file may not grow: the next large write runs out of room.
     ASSERT_EQ(sqlite3_exec(native(), "PRAGMA max_page_count = 12", nullptr, nullptr, nullptr), SQLITE_OK);
     const QString big(200000, u'x');
@@ -69,8 +72,9 @@ TEST_F(EngineErrors, DiskFullThenANormalSaleOnTheSameConnection)
     EXPECT_EQ(db.transactionDepth(), 0);
 }
 
-TEST_F(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
+TEST_P(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
 {
+    VTR_FILE_ONLY("drives the SQLite engine itself");
     // The engine ends the transaction on its own (as after an I/O error or a
     // full disk in the middle of a write): the inner scope's rollback has no
     // savepoint left, which is no error; nothing more is written in it.
@@ -101,9 +105,10 @@ TEST_F(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
     EXPECT_EQ(count(), QVariant(2));
 }
 
-TEST_F(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
+TEST_P(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
 {
-    Database holder = Database::open(path);
+    VTR_SERVER_MISSING("a test of the busy prompt with the server's row locks");
+    Database holder = openOther();
     holder.beginTrans();
     holder.execute("INSERT INTO Bon (Text) VALUES ('gesperrt')", ExecuteMode::FailOnError);
     db.setBusyTimeout(50);
@@ -131,11 +136,12 @@ TEST_F(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
     holder.rollback();
 }
 
-TEST_F(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
+TEST_P(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
 {
+    VTR_FILE_ONLY("file permissions and compaction");
     db.close();
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    EXPECT_EQ(errorOf([&] { Database::open(path); }), vtr::err::DbCannotLock);
+    EXPECT_EQ(errorOf([&] { openOther(); }), vtr::err::DbCannotLock);
     Database ro = Database::open(path, false, true, QString()); // asked for read-only, it opens
     EXPECT_EQ(ro.scalar("SELECT Count(*) FROM Bon"), QVariant(0));
     ro.close();
@@ -146,7 +152,7 @@ TEST_F(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-TEST_F(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
+TEST_P(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
 {
     makeTable("Artikel", {autoNumber("ID"), text("Name", 50), Field("Preis", FieldType::Currency)});
     db.execute("INSERT INTO Artikel (Name, Preis) VALUES ('kurz', 1.23456)");
@@ -158,7 +164,7 @@ TEST_F(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
     EXPECT_DOUBLE_EQ(readAll().value("Preis").toDouble(), 1.2346);
 
     {
-        Database other = Database::open(path); // another PC runs the upgrade
+        Database other = openOther(); // another PC runs the upgrade
         TableDef t = other.tableDef("Artikel");
         t.alterField("Name", text("Name", 100));
         t.alterField("Preis", Field("Preis", FieldType::Double));
@@ -172,10 +178,11 @@ TEST_F(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
     rs.setValue("Name", QString(60, u'n'));
     rs.setValue("Neu", 7);
     EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
-    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel WHERE Len(Name) = 60 AND Neu = 7"), QVariant(1));
+    const QString len = onServer() ? QStringLiteral("char_length(Name)") : QStringLiteral("Len(Name)"); // Len: server dialect
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE %1 = 60 AND Neu = 7").arg(len)), QVariant(1));
 }
 
-TEST_F(EngineErrors, ArithmeticAsTheEngineDidIt)
+TEST_P(EngineErrors, ArithmeticAsTheEngineDidIt)
 {
     makeTable("Kunden", {autoNumber("ID"), Field("Rabatt", FieldType::Long)});
     db.execute("INSERT INTO Kunden (Rabatt) VALUES (19)");
@@ -250,7 +257,7 @@ TEST_F(EngineErrors, ArithmeticAsTheEngineDidIt)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Kunden WHERE Rabatt / ? > 9", {2}), QVariant(1));
 }
 
-TEST_F(EngineErrors, MidnightIsTheSameDayAsAPlainDate)
+TEST_P(EngineErrors, MidnightIsTheSameDayAsAPlainDate)
 {
     makeTable("Bons", {autoNumber("ID"), Field("Datum", FieldType::Date)});
     db.execute("INSERT INTO Bons (Datum) VALUES (?)", {QDateTime(QDate(2024, 3, 5), QTime(0, 0))});
@@ -274,8 +281,9 @@ namespace {
 
 // A till that opens the database while another one commits waits for the
 // commit instead of failing at its first read.
-TEST_F(EngineErrors, OpeningWaitsWhileAnotherConnectionCommits)
+TEST_P(EngineErrors, OpeningWaitsWhileAnotherConnectionCommits)
 {
+    VTR_FILE_ONLY("drives the SQLite engine itself");
     ASSERT_EQ(sqlite3_exec(native(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -283,7 +291,7 @@ TEST_F(EngineErrors, OpeningWaitsWhileAnotherConnectionCommits)
     });
     int opened = -1;
     try {
-        Database other = Database::open(path);
+        Database other = openOther();
         opened = other.scalar("SELECT Count(*) FROM Bon").toInt();
     } catch (const vtr::AppError &e) {
         ADD_FAILURE() << e.number() << " " << e.description().toStdString();
@@ -293,3 +301,5 @@ TEST_F(EngineErrors, OpeningWaitsWhileAnotherConnectionCommits)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, EngineErrors, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

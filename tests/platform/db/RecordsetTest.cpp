@@ -15,11 +15,13 @@ using vtr::db::test::errorOf;
 
 namespace {
 
-class Rs : public vtr::db::test::DbTest {
+class Rs : public vtr::db::test::DbTestP {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        DbTestP::SetUp();
+        if (IsSkipped())
+            return;
         Field datum("Datum", FieldType::Date);
         datum.setDefaultValue(QStringLiteral("Date()"));
         Field menge("Menge", FieldType::Double);
@@ -37,7 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(Rs, Navigation)
+TEST_P(Rs, Navigation)
 {
     Recordset rs = order();
     EXPECT_EQ(rs.recordCount(), 3);
@@ -78,8 +80,9 @@ TEST_F(Rs, Navigation)
     EXPECT_EQ(errorOf([&] { db.openRecordset("Fehlt"); }), dberr::TableNotFound);
 }
 
-TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
+TEST_P(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 {
+    VTR_SERVER_MISSING("the test clock (setClock) for Date() defaults the server fills");
     setClock([] { return QDateTime(QDate(2005, 3, 1), QTime(12, 0)); });
     Recordset rs = order();
     rs.addNew();
@@ -94,7 +97,7 @@ TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
 
     // Another connection adding meanwhile does not get the cancelled number either.
-    Database other = Database::open(path);
+    Database other = openOther();
     other.execute("INSERT INTO Bestellung (Maschine) VALUES ('KASSE2')");
     EXPECT_EQ(other.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(6));
 
@@ -119,9 +122,10 @@ TEST_F(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 // A new row outside a transaction: number and row come with one commit;
 // a row cancelled, failed or left behind gives its number up for good and
 // leaves no transaction open.
-TEST_F(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
+TEST_P(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
 {
-    Database other = Database::open(path);
+    VTR_SERVER_MISSING("an AutoNumber taken by a rolled-back INSERT given out again (server sequences never go back)");
+    Database other = openOther();
     {
         Recordset rs = order();
         rs.addNew();
@@ -190,7 +194,8 @@ TEST(DbAutoNumberWriter, Write)
     Database db;
     for (int tries = 0; !db.isOpen(); ++tries) { // the opening's first read does not wait for a commit
         try {
-            db = Database::open(QString::fromLocal8Bit(path));
+            db = Database::open(QString::fromLocal8Bit(path),
+                                OpenOptions{false, false, qEnvironmentVariable("VTR_DB_NUMBERS_PASSWORD")});
         } catch (const vtr::AppError &) {
             if (tries > 100)
                 throw;
@@ -203,13 +208,14 @@ TEST(DbAutoNumberWriter, Write)
     fflush(stdout);
 }
 
-TEST_F(Rs, AutoNumbersOfTwoProcessesNeverMeet)
+TEST_P(Rs, AutoNumbersOfTwoProcessesNeverMeet)
 {
     QList<QProcess *> procs;
     for (int k = 0; k < 2; ++k) {
         auto *p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VTR_DB_NUMBERS", path);
+        env.insert("VTR_DB_NUMBERS_PASSWORD", password);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbAutoNumberWriter.Write"});
         procs << p;
@@ -231,7 +237,21 @@ TEST_F(Rs, AutoNumbersOfTwoProcessesNeverMeet)
     EXPECT_EQ(db.scalar("SELECT Count(DISTINCT ID) FROM Bestellung"), QVariant(124));
 }
 
-TEST_F(Rs, AutoNumberOfAnEmptyTable)
+// Rows copied with their own numbers (an upgrade, a move to another
+// database): new rows go on after the highest.
+TEST_P(Rs, AutoNumberGoesOnAfterRowsWrittenWithTheirNumbers)
+{
+    db.execute("INSERT INTO Bestellung (ID, Maschine, ArtikelName) VALUES (40, 'KASSE3', 'Alt')");
+    Recordset rs = order();
+    rs.addNew();
+    EXPECT_EQ(rs.value("ID"), QVariant(41));
+    rs.setValue("ArtikelName", "Neu");
+    rs.update();
+    db.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE3', 'Neu2')");
+    EXPECT_EQ(db.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(42));
+}
+
+TEST_P(Rs, AutoNumberOfAnEmptyTable)
 {
     makeTable("Gutscheine", {autoNumber("GutscheinID"), Field("Betrag", FieldType::Currency)});
     Recordset rs = db.openRecordset("Gutscheine", RecordsetType::Table);
@@ -246,7 +266,7 @@ TEST_F(Rs, AutoNumberOfAnEmptyTable)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Gutscheine"), QVariant(2));
 }
 
-TEST_F(Rs, EditDeleteAndRefusals)
+TEST_P(Rs, EditDeleteAndRefusals)
 {
     Recordset rs = order();
     EXPECT_EQ(errorOf([&] { rs.setValue("ArtikelName", "x"); }), dberr::UpdateWithoutEdit);
@@ -280,7 +300,8 @@ TEST_F(Rs, EditDeleteAndRefusals)
     Recordset snap = db.openRecordset("SELECT * FROM Bestellung", RecordsetType::Snapshot);
     EXPECT_FALSE(snap.updatable());
     EXPECT_EQ(errorOf([&] { snap.edit(); }), dberr::ObjectReadOnly);
-    Recordset grouped = db.openRecordset("SELECT Maschine, Count(*) AS N FROM Bestellung GROUP BY Maschine");
+    Recordset grouped = db.openRecordset("SELECT maschine, Count(*) AS Anzahl FROM Bestellung GROUP BY Maschine");
+    EXPECT_EQ(grouped.fieldNames(), QStringList({"Maschine", "Anzahl"})); // as stored, as the query named it
     EXPECT_FALSE(grouped.updatable());
     EXPECT_EQ(errorOf([&] { grouped.addNew(); }), dberr::ObjectReadOnly);
     // Computed columns of an updatable set cannot be written.
@@ -289,7 +310,7 @@ TEST_F(Rs, EditDeleteAndRefusals)
     EXPECT_EQ(errorOf([&] { mixed.setValue("Doppelt", 1); }), 3164);
 }
 
-TEST_F(Rs, FindWithCriteria)
+TEST_P(Rs, FindWithCriteria)
 {
     Recordset rs = db.openRecordset("SELECT * FROM Bestellung ORDER BY ID");
     EXPECT_TRUE(rs.findFirst("ArtikelNummer = ?", {"4712"}));
@@ -324,7 +345,7 @@ TEST_F(Rs, FindWithCriteria)
     EXPECT_EQ(groups.value("N"), QVariant(3));
 }
 
-TEST_F(Rs, FailedMultiRowWriteLeavesNothing)
+TEST_P(Rs, FailedMultiRowWriteLeavesNothing)
 {
     auto writeSale = [&](const QString &secondName) {
         Transaction tx(db);
@@ -344,7 +365,7 @@ TEST_F(Rs, FailedMultiRowWriteLeavesNothing)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE Maschine = 'K3'"), QVariant(2));
 }
 
-TEST_F(Rs, NestedTransactions)
+TEST_P(Rs, NestedTransactions)
 {
     db.beginTrans();
     db.execute("DELETE FROM Bestellung WHERE ID = 1");
@@ -361,7 +382,7 @@ TEST_F(Rs, NestedTransactions)
     }
     // Uncommitted work is invisible to another connection, which waits
     // for the writer instead of failing.
-    Database other = Database::open(path);
+    Database other = openOther();
     EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
     db.rollback();
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
@@ -373,7 +394,7 @@ TEST_F(Rs, NestedTransactions)
     EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(0));
 }
 
-TEST_F(Rs, ExecuteReportsRowsAndRefusesSelects)
+TEST_P(Rs, ExecuteReportsRowsAndRefusesSelects)
 {
     EXPECT_EQ(db.execute("UPDATE Bestellung SET Menge = Menge + ? WHERE Maschine = ?", {2, "KASSE1"}), 3);
     EXPECT_EQ(db.recordsAffected(), 3);
@@ -385,7 +406,7 @@ TEST_F(Rs, ExecuteReportsRowsAndRefusesSelects)
 // Large dynasets read past their first rows in batches: a whole table and a
 // sorted, filtered query show every row as a snapshot of the same query does,
 // forwards and backwards.
-TEST_F(Rs, LargeDynasetsShowTheRowsOfASnapshot)
+TEST_P(Rs, LargeDynasetsShowTheRowsOfASnapshot)
 {
     db.beginTrans();
     for (int i = 0; i < 700; ++i)
@@ -414,7 +435,7 @@ TEST_F(Rs, LargeDynasetsShowTheRowsOfASnapshot)
     }
 }
 
-TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
+TEST_P(Rs, LargeDynasetReadsRowsWhenVisited)
 {
     db.beginTrans();
     for (int i = 0; i < 300; ++i)
@@ -426,7 +447,7 @@ TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
                                     {"K9"});
     EXPECT_EQ(rs.recordCount(), 300);
     // Another till changes and deletes rows the set has not read yet.
-    Database other = Database::open(path);
+    Database other = openOther();
     other.execute("UPDATE Bestellung SET ArtikelName = 'neu' WHERE ArtikelNummer = '1010'");
     other.execute("DELETE FROM Bestellung WHERE ArtikelNummer = '1005'");
     other.execute("UPDATE Bestellung SET Maschine = 'K8', ArtikelName = 'weg' WHERE ArtikelNummer = '1003'");
@@ -463,3 +484,5 @@ TEST_F(Rs, LargeDynasetReadsRowsWhenVisited)
     EXPECT_FALSE(all.findFirst("ArtikelNummer = ?", {"fehlt"}));
     EXPECT_TRUE(all.noMatch());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Rs, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

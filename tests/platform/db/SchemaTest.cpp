@@ -9,11 +9,11 @@ using vtr::db::test::errorOf;
 
 namespace {
 
-class Schema : public vtr::db::test::DbTest {};
+class Schema : public vtr::db::test::DbTestP {};
 
 } // namespace
 
-TEST_F(Schema, FieldsReadBackAsDefined)
+TEST_P(Schema, FieldsReadBackAsDefined)
 {
     QList<Field> fields;
     fields << autoNumber("KundenID");
@@ -39,7 +39,7 @@ TEST_F(Schema, FieldsReadBackAsDefined)
 
     // Read back through a fresh connection: only the catalogue can tell.
     db.close();
-    db = Database::open(path);
+    db = openOther();
     ASSERT_EQ(db.tableNames(), QStringList{"Kunden"});
     const QList<Field> back = db.tableDef("kunden").fields();
     ASSERT_EQ(back.size(), fields.size());
@@ -62,7 +62,7 @@ TEST_F(Schema, FieldsReadBackAsDefined)
     EXPECT_EQ(back[3].size(), 0);
 }
 
-TEST_F(Schema, NamesAsStoredAndLookupIgnoringCase)
+TEST_P(Schema, NamesAsStoredAndLookupIgnoringCase)
 {
     makeTable("ArtikelSerienNummern", {text("SNNummer", 50)});
     EXPECT_TRUE(db.hasTable("artikelseriennummern"));
@@ -78,8 +78,9 @@ TEST_F(Schema, NamesAsStoredAndLookupIgnoringCase)
     EXPECT_FALSE(db.hasTable("ArtikelSerienNummern"));
 }
 
-TEST_F(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
+TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
 {
+    VTR_SERVER_MISSING("skipping single rule-breaking rows of a multi-row write (the server undoes the statement)");
     makeTable("T", {text("Kurz", 5), text("Streng", 10, false)});
     EXPECT_EQ(db.execute("INSERT INTO T (Kurz) VALUES (?)", {"12345"}, ExecuteMode::FailOnError), 1);
     EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Kurz) VALUES (?)", {"123456"}, ExecuteMode::FailOnError); }),
@@ -96,8 +97,9 @@ TEST_F(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM T WHERE Kurz = '12345'"), QVariant(1));
 }
 
-TEST_F(Schema, JetValueRules)
+TEST_P(Schema, JetValueRules)
 {
+    VTR_SERVER_MISSING("the test clock (setClock) for Date() defaults the server fills");
     Field datum("Datum", FieldType::Date);
     datum.setDefaultValue(QStringLiteral("Date()"));
     Field zeit("Zeit", FieldType::Date);
@@ -122,7 +124,7 @@ TEST_F(Schema, JetValueRules)
     EXPECT_EQ(db.scalar("SELECT Aktiv FROM T WHERE Name = 'x'"), QVariant(true));
 }
 
-TEST_F(Schema, AppendedFieldLeavesExistingRowsNullAndGoesLast)
+TEST_P(Schema, AppendedFieldLeavesExistingRowsNullAndGoesLast)
 {
     TableDef t = makeTable("Kunden", {text("Name", 20)});
     db.execute("INSERT INTO Kunden (Name) VALUES ('alt')");
@@ -150,7 +152,7 @@ TEST_F(Schema, AppendedFieldLeavesExistingRowsNullAndGoesLast)
               vtr::err::ValueTooLong);
 }
 
-TEST_F(Schema, ColumnChangesKeepValuesNullsAndPlace)
+TEST_P(Schema, ColumnChangesKeepValuesNullsAndPlace)
 {
     Field vk("VKPreis_Netto", FieldType::Currency);
     TableDef t = makeTable("RechnungsDetail", {autoNumber("ID"), text("ArtikelName", 30), vk, text("Rest", 10)});
@@ -207,7 +209,7 @@ TEST_F(Schema, ColumnChangesKeepValuesNullsAndPlace)
 }
 
 
-TEST_F(Schema, WideningThroughATemporaryColumnAndADynaset)
+TEST_P(Schema, WideningThroughATemporaryColumnAndADynaset)
 {
     TableDef t = makeTable("Artikel", {text("Nummer", 30), text("Name", 30), Field("VKPreis", FieldType::Currency)});
     db.execute("INSERT INTO Artikel (Nummer, Name, VKPreis) VALUES ('1', 'Schraube', 0.1)");
@@ -239,7 +241,9 @@ TEST_F(Schema, WideningThroughATemporaryColumnAndADynaset)
     EXPECT_TRUE(db.scalar("SELECT Name FROM Artikel WHERE Nummer = '2'").isNull());
     EXPECT_EQ(db.scalar("SELECT Name FROM Artikel WHERE Nummer = '3'"), QVariant(QString()));
     EXPECT_EQ(db.scalar("SELECT VKPreis FROM Artikel WHERE Nummer = '1'"), QVariant(0.1));
-    EXPECT_EQ(db.scalar("PRAGMA journal_mode"), QVariant("delete"));
+    if (!onServer()) {
+        EXPECT_EQ(db.scalar("PRAGMA journal_mode"), QVariant("delete"));
+    }
 }
 
 // Every writer stores a Currency value with four places: raw SQL on the
@@ -247,8 +251,9 @@ TEST_F(Schema, WideningThroughATemporaryColumnAndADynaset)
 // autocommit and inside a transaction. A write of one row that a check
 // refuses leaves nothing; a statement of many rows that fails part way
 // leaves none of its rows.
-TEST_F(Schema, EveryWriterStoresCurrencyWithFourPlaces)
+TEST_P(Schema, EveryWriterStoresCurrencyWithFourPlaces)
 {
+    VTR_FILE_ONLY("writes through the SQLite engine's own handle");
     makeTable("T", {text("Name", 10), Field("Betrag", FieldType::Currency), Field("Menge", FieldType::Double)});
     db.execute("CREATE UNIQUE INDEX ix_t_name ON T (Name)");
     auto *h = static_cast<sqlite3 *>(db.nativeHandle());
@@ -337,7 +342,7 @@ TEST_F(Schema, EveryWriterStoresCurrencyWithFourPlaces)
 
 // A Date/Time column reads its stored texts as a date, a time or both, and
 // any other text (an impossible day, a stray character) as the text itself.
-TEST_F(Schema, DateColumnsReadTheirStoredForms)
+TEST_P(Schema, DateColumnsReadTheirStoredForms)
 {
     makeTable("T", {Field("ID", FieldType::Long), Field("Wann", FieldType::Date)});
     const struct {
@@ -366,3 +371,5 @@ TEST_F(Schema, DateColumnsReadTheirStoredForms)
         rs.moveNext();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Schema, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);

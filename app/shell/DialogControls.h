@@ -1,0 +1,29 @@
+#pragma once
+// What the back office's dialogs share in building their controls: the
+// header band above the body, and fields, lists, boxes and buttons made
+// with their control names.
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QString;
+class QVBoxLayout;
+class QWidget;
+class WizardPane;
+
+// The header band ("wizPane", 960 twips high) at the top of the dialog's own
+// vertical layout (returned; 120 twips free at the bottom), with its title
+// and description.
+QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QString &description,
+                             WizardPane **pane);
+
+// A text field of at most `maxLength` characters (0: the field's own
+// limit), right-aligned where `right` is set.
+QLineEdit *makeField(QWidget *parent, const char *name, int maxLength = 0, bool right = false);
+// A list with free text that inserts nothing by itself.
+QComboBox *makeEditableList(QWidget *parent, const char *name);
+QCheckBox *makeBox(QWidget *parent, const char *name, const QString &caption);
+// A button that Enter presses only where it is made the dialog's default.
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);

@@ -1,0 +1,87 @@
+#pragma once
+// The file backend: an SQLCipher database file with its companion lock
+// file. Internal to platform/db.
+#include "platform/db/Internal.h"
+
+namespace vtr::db::detail {
+
+class FileCursor final : public Cursor {
+public:
+    explicit FileCursor(sqlite3_stmt *s) : stmt(s) {}
+    ~FileCursor() override { sqlite3_finalize(stmt); }
+    int paramCount() const override { return sqlite3_bind_parameter_count(stmt); }
+    void bind(int index, const QVariant &value) override { bindValue(stmt, index, value); }
+    void clearBindings() override { sqlite3_clear_bindings(stmt); }
+    int step() override { return sqlite3_step(stmt); }
+    bool started() const override { return sqlite3_stmt_busy(stmt) != 0; }
+    void reset() override { sqlite3_reset(stmt); }
+    bool readOnly() const override { return sqlite3_stmt_readonly(stmt) != 0; }
+    QString sql() const override { return QString::fromUtf8(sqlite3_sql(stmt)); }
+    int columnCount() const override { return sqlite3_column_count(stmt); }
+    QString columnName(int col) const override { return QString::fromUtf8(sqlite3_column_name(stmt, col)); }
+    int columnType(int col, int *size) const override
+    {
+        return typeFromDecl(sqlite3_column_decltype(stmt, col), size);
+    }
+    QString columnTable(int col) const override { return QString::fromUtf8(sqlite3_column_table_name(stmt, col)); }
+    QString columnOrigin(int col) const override { return QString::fromUtf8(sqlite3_column_origin_name(stmt, col)); }
+    QVariant value(int col, int jetType) const override { return columnValue(stmt, col, jetType); }
+    qint64 int64(int col) const override { return sqlite3_column_int64(stmt, col); }
+
+    sqlite3_stmt *stmt;
+};
+
+struct FileConnection final : Connection {
+    sqlite3 *db = nullptr;
+    bool keyed = false;
+    LockFile lock;
+
+    ~FileConnection() override;
+    void openHandle(); // (re)opens `db` on `path` with `options`; raises
+
+    bool isOpen() const override { return db != nullptr; }
+    void closeHandle() override;
+    void closeDatabase() override;
+    std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
+    QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
+    void markSingleRowWrite(QString &sql) const override;
+    QString translateCondition(const QString &criteria, int paramOffset) const override;
+    QString findColumn(int jetType, const QVariant &sample) const override;
+    void execNative(const QString &sql) override;
+    int execQuiet(const QString &sql) override;
+    [[noreturn]] void fail(int rc, const QString &what = {}) const override;
+    bool isBusy(int rc) const override;
+    bool engineIdle() const override { return !db || sqlite3_get_autocommit(db); }
+    QString beginSql() const override;
+    int changes() const override { return sqlite3_changes(db); }
+    qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(db); }
+    int schemaVersion() override;
+    void applyBusyTimeout() override { sqlite3_busy_timeout(db, busyMs); }
+    QString ident(const QString &name) const override { return quoteIdent(name); }
+    QString rowidColumn() const override { return QStringLiteral("rowid"); }
+    QString convertExpr(const QString &column, int type) const override;
+    QString engineVersion() const override;
+    bool isEncrypted() const override { return keyed; }
+    void changePassword(const QString &newPassword) override;
+
+    void ensureCatalogue() override;
+    QStringList tableNames() override;
+    QString storedTableName(const QString &name) const override;
+    QList<Field> readFields(const QString &table) override;
+    void createTable(const QString &table, const QList<Field> &fields) override;
+    void dropTable(const QString &table) override;
+    bool addColumn(const QString &table, const QList<Field> &all, const Field &field) override;
+    void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
+    qint64 reserveAutoNumber(const QString &table) override;
+
+    void writeCatalogue(const QString &table, const QList<Field> &fields);
+    void createTriggers(const QString &table, const QList<Field> &fields);
+};
+
+// The file connection behind `c` (which must be one).
+inline FileConnection &fileOf(Connection &c)
+{
+    return static_cast<FileConnection &>(c);
+}
+
+} // namespace vtr::db::detail

@@ -1,0 +1,1254 @@
+// The server backend on libpq. Every table and column lives under its name
+// folded to lower case, always quoted; the names as the program gave them
+// are kept in the field catalogue "__vtr_fields", as on the file. Every table
+// has a hidden key column "__vtr_rowid" (the file's rowid).
+#include "platform/db/ServerBackend.h"
+#include "platform/base/AppError.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimeZone>
+#include <QUrl>
+#include <libpq-fe.h>
+
+namespace vtr::db::detail {
+
+namespace {
+
+constexpr char kRowid[] = "__vtr_rowid";
+// The advisory lock every opening takes on its database: shared by the
+// shared openings, alone by an exclusive one.
+constexpr int kLockClass = 0x56545200; // "VTR\0"
+constexpr int kLockObject = 1;
+// Deadlocks and serialisation failures: the statement runs again this often.
+constexpr int kBusyRetries = 5;
+constexpr int kServerError = 1; // Cursor::step: details in the connection
+
+QString serverIdent(const QString &name)
+{
+    return quoteIdent(name.toLower());
+}
+
+// The URL without a password and with the database `dbname` (empty: as
+// given).
+QString cleanUrl(const QString &url, const QString &dbname = {})
+{
+    QUrl u(url);
+    u.setPassword(QString());
+    if (!dbname.isEmpty())
+        u.setPath(u'/' + dbname);
+    return u.toString();
+}
+
+QString databaseName(const QString &url)
+{
+    QString p = QUrl(url).path();
+    while (p.startsWith(u'/'))
+        p.remove(0, 1);
+    return p;
+}
+
+// The layer's own statements mark parameters with `?`: they become $n,
+// numbered after the $n the statement has already (a translated subquery
+// wrapped by the layer).
+QString numberPlaceholders(const QString &sql)
+{
+    if (!sql.contains(u'?'))
+        return sql;
+    static const QRegularExpression token(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|\\$(\\d+)|\\?"));
+    int next = 0;
+    for (auto it = token.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            next = qMax(next, m.captured(1).toInt());
+    }
+    QString out;
+    qsizetype at = 0;
+    for (auto it = token.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0) != u"?")
+            continue;
+        out += sql.mid(at, m.capturedStart() - at);
+        out += u'$' + QString::number(++next);
+        at = m.capturedEnd();
+    }
+    return out + sql.mid(at);
+}
+
+// A statement that only reads.
+bool isRead(const QString &sql)
+{
+    static const QRegularExpression reads(QStringLiteral("^\\s*\\(?\\s*(SELECT|WITH|VALUES|SHOW)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return reads.match(sql).hasMatch();
+}
+
+bool isServerBusyState(const QByteArray &state)
+{
+    return state == "40001" || state == "40P01" || state == "55P03" || state == "55006";
+}
+
+} // namespace
+
+struct ServerConnection;
+
+class ServerCursor final : public Cursor {
+public:
+    ServerCursor(ServerConnection *c, QString sql, QByteArray name, bool injectedRowid, bool skip)
+        : m_c(c), m_sql(std::move(sql)), m_name(std::move(name)), m_injected(injectedRowid), m_skip(skip)
+    {
+    }
+    ~ServerCursor() override;
+    void describe(PGresult *desc);
+
+    int paramCount() const override { return int(m_params.size()); }
+    void bind(int index, const QVariant &value) override
+    {
+        if (index < 1 || index > m_params.size())
+            return;
+        m_params[index - 1] = value;
+    }
+    void clearBindings() override
+    {
+        for (QVariant &v : m_params)
+            v = QVariant();
+    }
+    int step() override;
+    void prepareAgain();
+    PGresult *runGuarded(const char *const *values, int n);
+    QHash<QString, QString> labels; // folded name -> as the statement wrote it
+    bool started() const override { return m_result != nullptr; }
+    void reset() override
+    {
+        if (m_result)
+            PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+    }
+    bool readOnly() const override { return m_readOnly; }
+    QString sql() const override { return m_sql; }
+    int columnCount() const override { return int(m_cols.size()); }
+    QString columnName(int col) const override { return m_cols.at(col).name; }
+    int columnType(int col, int *size) const override
+    {
+        if (size)
+            *size = m_cols.at(col).size;
+        return m_cols.at(col).jetType;
+    }
+    QString columnTable(int col) const override { return m_cols.at(col).table; }
+    QString columnOrigin(int col) const override { return m_cols.at(col).origin; }
+    QVariant value(int col, int jetType) const override;
+    qint64 int64(int col) const override
+    {
+        return QByteArray(PQgetvalue(m_result, m_row, m_cols.at(col).pgIndex)).toLongLong();
+    }
+
+private:
+    struct Col {
+        int pgIndex = 0;
+        QString name;
+        Oid type = 0;
+        int jetType = -1;
+        int size = 0;
+        QString table;  // the base table's name as the program gave it
+        QString origin; // its column, as stored
+    };
+    ServerConnection *m_c;
+    QString m_sql;
+    QByteArray m_name;
+    bool m_injected;
+    bool m_skip;
+    bool m_readOnly = true;
+    bool m_returnsId = false;
+    QList<QVariant> m_params;
+    QList<Col> m_cols;
+    PGresult *m_result = nullptr;
+    int m_row = -1;
+};
+
+struct ServerConnection final : Connection {
+    PGconn *pg = nullptr;
+    // The last error of the server.
+    mutable QByteArray lastState;
+    mutable QString lastMessage;
+    mutable QString lastConstraint;
+    int lastCount = 0;
+    qint64 lastId = 0;
+    int statementNo = 0;
+    QString serverVersion;
+    // Base columns by table oid, read at `generation`.
+    struct BaseTable {
+        int generation = -1;
+        QString table; // as the program gave it
+        QHash<int, Field> byAttnum;
+        QHash<int, QString> pgName;
+    };
+    QHash<Oid, BaseTable> baseTables;
+
+    ~ServerConnection() override { closeHandle(); }
+
+    void connect(const QString &url, const QString &password);
+    PGresult *run(const QString &sql, const QVariantList &params = {}) const; // raises
+    void noteError(const PGresult *res) const;
+    const BaseTable &baseTable(Oid oid);
+
+    bool isOpen() const override { return pg != nullptr; }
+    void closeHandle() override
+    {
+        closing = true; // the session's prepared statements end with it
+        clearCache();
+        closing = false;
+        if (pg)
+            PQfinish(pg);
+        pg = nullptr;
+        txDepth = 0;
+    }
+    bool closing = false;
+    void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
+    std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
+    QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
+    void markSingleRowWrite(QString &) const override {} // the server keeps no statement journal to spare
+    // The names the statement just translated wrote (for the cursor prepared next).
+    mutable QHash<QString, QString> pendingLabels;
+    QString translateCondition(const QString &criteria, int paramOffset) const override;
+    QString findColumn(int jetType, const QVariant &sample) const override;
+    void execNative(const QString &sql) override;
+    int execQuiet(const QString &sql) override;
+    [[noreturn]] void fail(int rc, const QString &what = {}) const override;
+    bool isBusy(int) const override { return lastState == "55P03"; }
+    bool engineIdle() const override
+    {
+        const PGTransactionStatusType s = pg ? PQtransactionStatus(pg) : PQTRANS_UNKNOWN;
+        return s == PQTRANS_IDLE || s == PQTRANS_UNKNOWN;
+    }
+    QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    int changes() const override { return lastCount; }
+    qint64 lastInsertId() const override { return lastId; }
+    int schemaVersion() override;
+    void noteSchemaChange();
+    void applyBusyTimeout() override
+    {
+        execQuiet(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, busyMs)));
+    }
+    QString ident(const QString &name) const override { return serverIdent(name); }
+    QString rowidColumn() const override { return QString::fromLatin1(kRowid); }
+    QString convertExpr(const QString &column, int type) const override;
+    QString engineVersion() const override { return QStringLiteral("PostgreSQL ") + serverVersion; }
+    bool isEncrypted() const override { return !options.password.isEmpty(); }
+    void changePassword(const QString &newPassword) override;
+
+    void ensureCatalogue() override;
+    QStringList tableNames() override;
+    QString storedTableName(const QString &name) const override;
+    QList<Field> readFields(const QString &table) override;
+    void createTable(const QString &table, const QList<Field> &fields) override;
+    void dropTable(const QString &table) override;
+    bool addColumn(const QString &, const QList<Field> &, const Field &) override { return false; }
+    void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
+    qint64 reserveAutoNumber(const QString &table) override;
+
+    QString columnSql(const Field &f) const;
+    QString sequenceOf(const QString &table) const
+    {
+        return quoteIdent(QStringLiteral("__vtr_seq_") + table.toLower());
+    }
+    void writeCatalogue(const QString &table, const QList<Field> &fields);
+    void finishTable(const QString &table, const QList<Field> &fields);
+};
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+QByteArray paramText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("-1") : QByteArrayLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    default: return storageText(v);
+    }
+}
+
+QVariant naturalValue(const char *text, int len, Oid type)
+{
+    const QByteArray b = QByteArray::fromRawData(text, len);
+    switch (type) {
+    case 16: return b == "t"; // bool
+    case 20:
+    case 21:
+    case 23: { // int8, int2, int4
+        const qlonglong v = b.toLongLong();
+        if (v >= INT_MIN && v <= INT_MAX)
+            return int(v);
+        return v;
+    }
+    case 700:
+    case 701:
+    case 1700: return b.toDouble(); // float4, float8, numeric
+    default: return QString::fromUtf8(text, len);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- cursor
+
+ServerCursor::~ServerCursor()
+{
+    reset();
+    if (m_c->pg && !m_c->closing && !m_name.isEmpty()) {
+        // In an aborted transaction this fails; the name then dies with the session.
+        PGresult *r = PQexec(m_c->pg, ("DEALLOCATE " + m_name).constData());
+        PQclear(r);
+    }
+}
+
+void ServerCursor::describe(PGresult *desc)
+{
+    m_params.resize(PQnparams(desc));
+    m_readOnly = isRead(m_sql);
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"), QRegularExpression::CaseInsensitiveOption);
+    m_returnsId = m_sql.contains(QLatin1String(kRowid)) && returning.match(m_sql).hasMatch() && !m_readOnly;
+    bool rowidSeen = false;
+    const int n = PQnfields(desc);
+    for (int i = 0; i < n; ++i) {
+        Col c;
+        c.pgIndex = i;
+        c.name = QString::fromUtf8(PQfname(desc, i));
+        c.type = PQftype(desc, i);
+        if (c.name == QLatin1String(kRowid)) {
+            // One key column, the one the statement asked for; a "*" also
+            // lists the table's own, which is never a field.
+            if (!m_injected || rowidSeen)
+                continue;
+            rowidSeen = true;
+            m_cols << c;
+            continue;
+        }
+        const Oid table = PQftable(desc, i);
+        const int attnum = PQftablecol(desc, i);
+        if (table != InvalidOid && attnum > 0) {
+            const ServerConnection::BaseTable &base = m_c->baseTable(table);
+            const auto f = base.byAttnum.constFind(attnum);
+            if (f != base.byAttnum.cend()) {
+                c.table = base.table;
+                c.origin = f->name();
+                c.jetType = int(f->type());
+                c.size = f->size();
+                // The name as stored, unless the query gave the column one of its own.
+                if (c.name == base.pgName.value(attnum))
+                    c.name = f->name();
+            }
+        }
+        if (c.origin.isEmpty() || c.name != c.origin)
+            c.name = labels.value(c.name, c.name);
+        m_cols << c;
+    }
+    if (m_returnsId)
+        m_cols.clear();
+}
+
+int ServerCursor::step()
+{
+    if (m_result) {
+        if (++m_row < PQntuples(m_result))
+            return kStepRow;
+        return kStepDone;
+    }
+    QList<QByteArray> texts(m_params.size());
+    QList<const char *> values(m_params.size());
+    for (int i = 0; i < m_params.size(); ++i) {
+        const QVariant &v = m_params.at(i);
+        if (!v.isValid() || v.isNull()) {
+            values[i] = nullptr;
+            continue;
+        }
+        texts[i] = paramText(v);
+        values[i] = texts.at(i).constData();
+    }
+    PGconn *pg = m_c->pg;
+    // Inside a transaction a failing statement is undone alone, as on the
+    // file, instead of spoiling the whole transaction.
+    const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
+    for (int attempt = 0;; ++attempt) {
+        PGresult *res = guarded ? runGuarded(values.constData(), int(values.size()))
+                                : PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(),
+                                                 nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            m_c->lastCount = QByteArray(PQcmdTuples(res)).toInt();
+            m_result = res;
+            m_row = 0;
+            if (m_returnsId) {
+                if (PQntuples(res) > 0)
+                    m_c->lastId = QByteArray(PQgetvalue(res, PQntuples(res) - 1, 0)).toLongLong();
+                return kStepDone;
+            }
+            return PQntuples(res) > 0 ? kStepRow : kStepDone;
+        }
+        m_c->noteError(res);
+        PQclear(res);
+        if (guarded && PQtransactionStatus(pg) == PQTRANS_INERROR) {
+            PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_stmt"));
+            PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
+        }
+        const QByteArray &state = m_c->lastState;
+        // The table's layout changed since the statement was prepared
+        // (here or on another PC): prepared again, it runs as written.
+        if ((state == "0A000" && m_c->lastMessage.contains(QLatin1String("cached plan"))) && attempt == 0) {
+            prepareAgain();
+            continue;
+        }
+        // Outside a transaction the statement may simply run again; inside
+        // one the other side waits for what this transaction holds, so it
+        // fails at once and the transaction's scope rolls it back.
+        if ((state == "40001" || state == "40P01") && !guarded && attempt < kBusyRetries) {
+            QThread::msleep(20 * (attempt + 1));
+            continue;
+        }
+        // Rows that break a rule: the statement writes nothing and that is no error.
+        if (m_skip && state.startsWith("23")) {
+            m_c->lastCount = 0;
+            m_result = PQmakeEmptyPGresult(pg, PGRES_COMMAND_OK);
+            m_row = 0;
+            return kStepDone;
+        }
+        return kServerError;
+    }
+}
+
+// SAVEPOINT, the statement and RELEASE in one round trip (a pipeline); on
+// a failure of the statement the transaction is left in error for the
+// caller to roll back to the savepoint.
+PGresult *ServerCursor::runGuarded(const char *const *values, int n)
+{
+    PGconn *pg = m_c->pg;
+    if (PQenterPipelineMode(pg) != 1) {
+        PQclear(PQexec(pg, "SAVEPOINT vtr_stmt"));
+        PGresult *res = PQexecPrepared(pg, m_name.constData(), n, values, nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+            PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
+        return res;
+    }
+    PQsendQueryParams(pg, "SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(pg, m_name.constData(), n, values, nullptr, nullptr, 0);
+    PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(pg);
+    PGresult *statement = nullptr;
+    PGresult *firstError = nullptr;
+    for (int query = 0; query < 3 && PQstatus(pg) == CONNECTION_OK; ++query) {
+        while (PGresult *r = PQgetResult(pg)) {
+            if (query == 1 && !statement) {
+                statement = r;
+                continue;
+            }
+            if (!firstError && PQresultStatus(r) == PGRES_FATAL_ERROR)
+                firstError = r;
+            else
+                PQclear(r);
+        }
+    }
+    for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) { // up to the sync point
+        PGresult *r = PQgetResult(pg);
+        if (!r) {
+            ++idle;
+            continue;
+        }
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(pg);
+    if (!statement || PQresultStatus(statement) == PGRES_PIPELINE_ABORTED) {
+        // The savepoint itself failed (or the session is gone): its error tells.
+        if (statement)
+            PQclear(statement);
+        return firstError ? firstError : PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    }
+    if (firstError)
+        PQclear(firstError);
+    return statement;
+}
+
+void ServerCursor::prepareAgain()
+{
+    PGconn *pg = m_c->pg;
+    PQclear(PQexec(pg, ("DEALLOCATE " + m_name).constData()));
+    PGresult *res = PQprepare(pg, m_name.constData(), m_sql.toUtf8().constData(), 0, nullptr);
+    PQclear(res);
+    PGresult *desc = PQdescribePrepared(pg, m_name.constData());
+    if (PQresultStatus(desc) == PGRES_COMMAND_OK) {
+        const QList<QVariant> params = m_params;
+        m_cols.clear();
+        describe(desc);
+        m_params = params;
+    }
+    PQclear(desc);
+}
+
+QVariant ServerCursor::value(int col, int jetType) const
+{
+    const int i = m_cols.at(col).pgIndex;
+    if (PQgetisnull(m_result, m_row, i))
+        return {};
+    const QVariant v = naturalValue(PQgetvalue(m_result, m_row, i), PQgetlength(m_result, m_row, i), m_cols.at(col).type);
+    return jetType < 0 ? v : normalizeValue(v, jetType);
+}
+
+// ---------------------------------------------------------------- connection
+
+void ServerConnection::noteError(const PGresult *res) const
+{
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *constraint = res ? PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME) : nullptr;
+    lastState = state ? QByteArray(state) : (pg && PQstatus(pg) != CONNECTION_OK ? QByteArray("08006") : QByteArray("XX000"));
+    lastMessage = QString::fromUtf8(primary ? primary : (pg ? PQerrorMessage(pg) : "")).trimmed();
+    lastConstraint = QString::fromUtf8(constraint ? constraint : "");
+}
+
+PGresult *ServerConnection::run(const QString &sql, const QVariantList &params) const
+{
+    requireOpen();
+    const QByteArray text = sql.toUtf8();
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    for (const QVariant &v : params) {
+        texts << ((!v.isValid() || v.isNull()) ? QByteArray() : paramText(v));
+        values << ((!v.isValid() || v.isNull()) ? nullptr : texts.last().constData());
+    }
+    PGresult *res = PQexecParams(pg, text.constData(), int(values.size()), nullptr, values.constData(), nullptr,
+                                 nullptr, 0);
+    const ExecStatusType st = PQresultStatus(res);
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+        return res;
+    noteError(res);
+    PQclear(res);
+    fail(kServerError);
+}
+
+void ServerConnection::connect(const QString &url, const QString &password)
+{
+    const QByteArray dbname = cleanUrl(url).toUtf8();
+    const QByteArray pw = password.toUtf8();
+    const char *keys[] = {"dbname", "password", "connect_timeout", "application_name", "client_encoding", nullptr};
+    const char *vals[] = {dbname.constData(), pw.constData(), "10", "VTRNTLRA", "UTF8", nullptr};
+    pg = PQconnectdbParams(keys, vals, 1);
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        PQfinish(pg);
+        pg = nullptr;
+        const QString where = cleanUrl(url);
+        if (msg.contains(QLatin1String("does not exist")) && msg.contains(QLatin1String("database")))
+            raise(err::DbFileNotFound, QStringLiteral("Could not find the database '%1'.").arg(where));
+        if (msg.contains(QLatin1String("password")) || msg.contains(QLatin1String("authentication")))
+            raise(err::WrongPassword, QStringLiteral("Not a valid password for %1").arg(where));
+        if (msg.contains(QLatin1String("too many")) || msg.contains(QLatin1String("starting up"))
+            || msg.contains(QLatin1String("shutting down")))
+            raise(err::DbCannotLock, QStringLiteral("The server cannot open '%1' now: %2").arg(where, msg));
+        raise(dberr::DiskError, QStringLiteral("Cannot reach the database server for '%1': %2").arg(where, msg));
+    }
+    const int v = PQserverVersion(pg);
+    serverVersion = QStringLiteral("%1.%2").arg(v / 10000).arg(v % 10000);
+    if (execQuiet(QStringLiteral("SET search_path = public, vtr; SET client_min_messages = warning; "
+                                 "SET extra_float_digits = 3; SET standard_conforming_strings = on"))
+        != 0)
+        fail(kServerError);
+    // Date(), Time() and Now() defaults in this PC's local time, as on the file.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty())
+        execQuiet(QStringLiteral("SET TimeZone = ") + quoteText(QString::fromLatin1(zone)));
+    applyBusyTimeout();
+}
+
+std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bool injectedRowid, bool skipFailingRows)
+{
+    requireOpen();
+    // A write after the server ended the transaction (a lost session
+    // cannot even prepare): 3246, as on the file.
+    if (txDepth > 0 && !isRead(given))
+        requireWritable();
+    QString sql = numberPlaceholders(given.trimmed());
+    while (sql.endsWith(u';'))
+        sql.chop(1);
+    // A new row tells its key, as the file's last insert rowid.
+    static const QRegularExpression insertValues(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\"?)([^\"\\s(]+)\\1[\\s(].*\\bVALUES\\b[^;]*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = insertValues.match(sql);
+    if (m.hasMatch() && !m.captured(2).startsWith(QLatin1String("__vtr"))
+        && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        sql += QStringLiteral(" RETURNING ") + quoteIdent(QString::fromLatin1(kRowid));
+    const QByteArray name = "vtr_s" + QByteArray::number(++statementNo);
+    PGresult *res = PQprepare(pg, name.constData(), sql.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+        noteError(res);
+        PQclear(res);
+        fail(kServerError);
+    }
+    PQclear(res);
+    auto cursor = std::make_unique<ServerCursor>(this, sql, name, injectedRowid, skipFailingRows);
+    cursor->labels = std::move(pendingLabels);
+    pendingLabels.clear();
+    PGresult *desc = PQdescribePrepared(pg, name.constData());
+    if (PQresultStatus(desc) != PGRES_COMMAND_OK) {
+        noteError(desc);
+        PQclear(desc);
+        fail(kServerError);
+    }
+    cursor->describe(desc);
+    PQclear(desc);
+    return cursor;
+}
+
+namespace {
+
+// A "*" lists the table's key column already (first, as the table has
+// it): the key put in front of it would make the name ambiguous where the
+// layer wraps the statement.
+QString dropSecondKey(const QString &sql)
+{
+    static const QRegularExpression twice(
+        QStringLiteral("^(\\s*SELECT\\s+)(?:DISTINCT\\s+)?\\S+\\.\"__vtr_rowid\" AS \"__vtr_rowid\",\\s*(?=(?:\\S+\\.)?\\*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = twice.match(sql);
+    if (!m.hasMatch() || sql.mid(m.capturedStart(1), m.capturedLength()).contains(QLatin1String("DISTINCT"), Qt::CaseInsensitive))
+        return sql;
+    return m.captured(1) + sql.mid(m.capturedEnd());
+}
+
+} // namespace
+
+QString ServerConnection::translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const
+{
+    QString sql = translate(jetSql, info, injectRowid, SqlTarget::Server);
+    pendingLabels = info->labels;
+    if (!injectRowid)
+        return sql;
+    sql = dropSecondKey(sql);
+    if (!info->fetchSql.isEmpty()) {
+        // The layer asks for several keys at once by the fetch's last "= ?".
+        QString fetch = dropSecondKey(info->fetchSql);
+        if (fetch.endsWith(QLatin1String("= $1")))
+            fetch = fetch.chopped(2) + u'?';
+        info->fetchSql = fetch;
+    }
+    return sql;
+}
+
+QString ServerConnection::translateCondition(const QString &criteria, int paramOffset) const
+{
+    const QString sql = translate(criteria, nullptr, false, SqlTarget::Server);
+    if (paramOffset == 0)
+        return sql;
+    // The subquery's own parameters come first.
+    QString out;
+    static const QRegularExpression param(QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|\\$(\\d+)"));
+    qsizetype at = 0;
+    for (auto it = param.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        out += sql.mid(at, m.capturedStart() - at);
+        out += m.captured(1).isEmpty() ? m.captured(0) : u'$' + QString::number(m.captured(1).toInt() + paramOffset);
+        at = m.capturedEnd();
+    }
+    return out + sql.mid(at);
+}
+
+QString ServerConnection::findColumn(int jetType, const QVariant &sample) const
+{
+    if (jetType < 0) {
+        switch (sample.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong: jetType = int(FieldType::Long); break;
+        case QMetaType::Double: jetType = int(FieldType::Double); break;
+        default: break;
+        }
+    }
+    switch (jetType) {
+    case int(FieldType::Boolean):
+    case int(FieldType::Byte):
+    case int(FieldType::Integer):
+    case int(FieldType::Long): return QStringLiteral("CAST(? AS bigint)");
+    case int(FieldType::Currency):
+    case int(FieldType::Single):
+    case int(FieldType::Double): return QStringLiteral("CAST(? AS double precision)");
+    case int(FieldType::Date): return QStringLiteral("CAST(? AS text)");
+    default: return QStringLiteral("CAST(? AS text) COLLATE ") + QLatin1String(kServerCollation);
+    }
+}
+
+void ServerConnection::execNative(const QString &sql)
+{
+    requireOpen();
+    for (int attempt = 0;; ++attempt) {
+        PGresult *res = PQexec(pg, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            lastCount = QByteArray(PQcmdTuples(res)).toInt();
+            PQclear(res);
+            return;
+        }
+        noteError(res);
+        PQclear(res);
+        if ((lastState == "40001" || lastState == "40P01") && attempt < kBusyRetries && engineIdle())
+            continue;
+        if (retryBusy(kServerError) && engineIdle())
+            continue;
+        fail(kServerError);
+    }
+}
+
+int ServerConnection::execQuiet(const QString &sql)
+{
+    if (!pg)
+        return kServerError;
+    PGresult *res = PQexec(pg, sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(res);
+    const bool ok = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
+    if (!ok)
+        noteError(res);
+    PQclear(res);
+    return ok ? 0 : kServerError;
+}
+
+void ServerConnection::fail(int, const QString &what) const
+{
+    noteEngineRollback();
+    const QString ctx = what.isEmpty() ? lastMessage : what + QStringLiteral(": ") + lastMessage;
+    // Errors raised by the layer's own functions: "vtr:<number>:<text>".
+    if (lastMessage.startsWith(QLatin1String("vtr:"))) {
+        const qsizetype colon = lastMessage.indexOf(u':', 4);
+        raise(lastMessage.mid(4, colon - 4).toInt(), lastMessage.mid(colon + 1));
+    }
+    const QByteArray &s = lastState;
+    if (s == "23514") {
+        static const QRegularExpression re(QStringLiteral("^vtr_(len|zl)_(.*)$"));
+        const auto m = re.match(lastConstraint);
+        if (m.hasMatch() && m.captured(1) == u"len")
+            raise(err::ValueTooLong,
+                  QStringLiteral("The field '%1' is too small to accept the amount of data.").arg(m.captured(2)));
+        if (m.hasMatch())
+            raise(dberr::ZeroLengthNotAllowed,
+                  QStringLiteral("The field '%1' cannot be a zero-length string.").arg(m.captured(2)));
+        raise(dberr::ValidationRule, QStringLiteral("Validation rule violated: %1").arg(ctx));
+    }
+    if (s == "22001")
+        raise(err::ValueTooLong, QStringLiteral("The field is too small to accept the amount of data: %1").arg(ctx));
+    if (s == "23502")
+        raise(dberr::ValueRequired, QStringLiteral("A value is required: %1").arg(ctx));
+    if (s == "23505")
+        raise(err::DuplicateKey, QStringLiteral("Duplicate value: %1").arg(ctx));
+    if (s.startsWith("23"))
+        raise(dberr::ValidationRule, QStringLiteral("Validation rule violated: %1").arg(ctx));
+    if (isServerBusyState(s))
+        raise(dberr::Locked, QStringLiteral("Could not update; currently locked: %1").arg(ctx));
+    if (s == "25006")
+        raise(dberr::ObjectReadOnly, QStringLiteral("Database or object is read-only: %1").arg(ctx));
+    if (s == "42P01")
+        raise(dberr::TableNotFound, QStringLiteral("Cannot find the input table or query: %1").arg(ctx));
+    if (s == "42703")
+        raise(err::SqlSyntax, QStringLiteral("Too few parameters: %1").arg(ctx));
+    if (s == "42P07" || s == "42701" || s == "42710")
+        raise(dberr::ObjectExists, QStringLiteral("Object already exists: %1").arg(ctx));
+    // An unknown function is bad SQL as on the file; an operator that does
+    // not exist for the two types is the engine's type mismatch.
+    if (s == "42883" && lastMessage.startsWith(QLatin1String("function ")))
+        raise(err::SqlExpression, QStringLiteral("Undefined function in expression: %1").arg(ctx));
+    if (s == "22P02" || s == "42804" || s == "42883" || s == "22003")
+        raise(dberr::TypeConversion, QStringLiteral("Data type mismatch: %1").arg(ctx));
+    if (s == "22012")
+        raise(dberr::DivisionByZero, QStringLiteral("Division by zero: %1").arg(ctx));
+    if (s.startsWith("08") || s == "53100" || s.startsWith("58"))
+        raise(dberr::DiskError, QStringLiteral("Disk or network error: %1").arg(ctx));
+    if (s == "42601" && lastMessage.contains(QLatin1String("multiple commands")))
+        raise(dberr::TextAfterStatement, QStringLiteral("Characters found after end of SQL statement."));
+    if (s.startsWith("42"))
+        raise(err::SqlExpression, QStringLiteral("Syntax error in query expression: %1").arg(ctx));
+    raise(dberr::EngineError, QStringLiteral("Engine error %1: %2").arg(QString::fromLatin1(s), ctx));
+}
+
+QString ServerConnection::convertExpr(const QString &column, int type) const
+{
+    const QString c = serverIdent(column);
+    switch (type) {
+    case int(FieldType::Boolean):
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN CAST(CAST(%1 AS text) AS double precision) <> 0 "
+                              "THEN -1 ELSE 0 END)")
+            .arg(c);
+    case int(FieldType::Byte):
+    case int(FieldType::Integer):
+    case int(FieldType::Long): return QStringLiteral("round(CAST(CAST(%1 AS text) AS double precision))").arg(c);
+    case int(FieldType::Currency):
+    case int(FieldType::Single):
+    case int(FieldType::Double): return QStringLiteral("CAST(CAST(%1 AS text) AS double precision)").arg(c);
+    default: return QStringLiteral("CAST(%1 AS text)").arg(c);
+    }
+}
+
+void ServerConnection::changePassword(const QString &newPassword)
+{
+    // The password of the login role: the shop's key as on the file.
+    PGresult *user = run(QStringLiteral("SELECT current_user"));
+    const QString role = QString::fromUtf8(PQgetvalue(user, 0, 0));
+    PQclear(user);
+    const QByteArray pw = newPassword.toUtf8(), r = role.toUtf8();
+    char *encrypted = PQencryptPasswordConn(pg, pw.constData(), r.constData(), nullptr);
+    if (!encrypted)
+        raise(dberr::EngineError, QStringLiteral("The password could not be changed."));
+    const QString sql = QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(quoteIdent(role), quoteText(QString::fromUtf8(encrypted)));
+    PQfreemem(encrypted);
+    PQclear(run(sql));
+    options.password = newPassword;
+}
+
+const ServerConnection::BaseTable &ServerConnection::baseTable(Oid oid)
+{
+    BaseTable &b = baseTables[oid];
+    if (b.generation == schemaGeneration)
+        return b;
+    b = BaseTable();
+    b.generation = schemaGeneration;
+    PGresult *res = run(QStringLiteral("SELECT c.relname, a.attnum, a.attname FROM pg_class c JOIN pg_attribute a ON "
+                                       "a.attrelid = c.oid WHERE c.oid = $1 AND a.attnum > 0 AND NOT a.attisdropped"),
+                        {qlonglong(oid)});
+    QHash<QString, int> attnumOf;
+    QString relname;
+    for (int i = 0; i < PQntuples(res); ++i) {
+        relname = QString::fromUtf8(PQgetvalue(res, i, 0));
+        const int attnum = QByteArray(PQgetvalue(res, i, 1)).toInt();
+        const QString name = QString::fromUtf8(PQgetvalue(res, i, 2));
+        attnumOf.insert(name, attnum);
+        b.pgName.insert(attnum, name);
+    }
+    PQclear(res);
+    if (relname.isEmpty() || relname.startsWith(QLatin1String("__vtr")))
+        return b;
+    b.table = storedTableName(relname);
+    if (b.table.isEmpty())
+        return b;
+    for (const Field &f : readFields(b.table)) {
+        const int attnum = attnumOf.value(f.name().toLower(), -1);
+        if (attnum > 0)
+            b.byAttnum.insert(attnum, f);
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------- catalogue
+
+void ServerConnection::ensureCatalogue()
+{
+    if (catalogueReady)
+        return;
+    PGresult *has = run(QStringLiteral("SELECT to_regclass('\"__vtr_fields\"') IS NOT NULL AND "
+                                       "to_regclass('\"__vtr_schema\"') IS NOT NULL"));
+    catalogueReady = *PQgetvalue(has, 0, 0) == 't';
+    PQclear(has);
+    if (catalogueReady)
+        return;
+    execNative(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl text NOT NULL, name text NOT NULL, type integer NOT "
+                              "NULL, size integer NOT NULL, attributes integer NOT NULL, dflt text, dfltkind integer "
+                              "NOT NULL, azl integer NOT NULL, req integer NOT NULL, PRIMARY KEY (tbl, name))")
+                   .arg(quoteIdent(QString::fromLatin1(kFieldsTable))));
+    execNative(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS \"__vtr_schema\""));
+    catalogueReady = true;
+}
+
+// Every layout change through the layer draws a number from a sequence;
+// every connection compares the last one with what it saw (one short read
+// per recordset opened), as the file's schema version.
+int ServerConnection::schemaVersion()
+{
+    if (!catalogueReady)
+        ensureCatalogue();
+    PGresult *res = PQexec(pg, "SELECT last_value FROM \"__vtr_schema\"");
+    const int v = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
+                      ? int(QByteArray(PQgetvalue(res, 0, 0)).toLongLong() & 0x3fffffff)
+                      : -1;
+    PQclear(res);
+    return v;
+}
+
+void ServerConnection::noteSchemaChange()
+{
+    ++schemaGeneration;
+    execNative(QStringLiteral("SELECT nextval('\"__vtr_schema\"')"));
+}
+
+namespace {
+const char kUserTables[] = "SELECT c.relname, (SELECT f.tbl FROM \"__vtr_fields\" f WHERE lower(f.tbl) = c.relname "
+                           "LIMIT 1) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                           "n.nspname = 'public' AND c.relkind IN ('r', 'p') AND c.relname NOT LIKE '\\_\\_vtr%'";
+}
+
+QStringList ServerConnection::tableNames()
+{
+    ensureCatalogue();
+    PGresult *res = run(QString::fromLatin1(kUserTables) + QStringLiteral(" ORDER BY c.oid"));
+    QStringList names;
+    for (int i = 0; i < PQntuples(res); ++i)
+        names << QString::fromUtf8(PQgetvalue(res, i, PQgetisnull(res, i, 1) ? 0 : 1));
+    PQclear(res);
+    return names;
+}
+
+QString ServerConnection::storedTableName(const QString &name) const
+{
+    const_cast<ServerConnection *>(this)->ensureCatalogue();
+    PGresult *res = run(QString::fromLatin1(kUserTables) + QStringLiteral(" AND c.relname = $1"), {name.toLower()});
+    QString out;
+    if (PQntuples(res) > 0)
+        out = QString::fromUtf8(PQgetvalue(res, 0, PQgetisnull(res, 0, 1) ? 0 : 1));
+    PQclear(res);
+    return out;
+}
+
+QList<Field> ServerConnection::readFields(const QString &table)
+{
+    ensureCatalogue();
+    struct Cat {
+        Field f;
+        int kind;
+    };
+    QHash<QString, Field> cat;
+    {
+        PGresult *res = run(QStringLiteral("SELECT name, type, size, attributes, dflt, dfltkind, azl, req FROM %1 "
+                                           "WHERE lower(tbl) = $1")
+                                .arg(quoteIdent(QString::fromLatin1(kFieldsTable))),
+                            {table.toLower()});
+        for (int i = 0; i < PQntuples(res); ++i) {
+            auto num = [&](int c) { return QByteArray(PQgetvalue(res, i, c)).toInt(); };
+            Field f(QString::fromUtf8(PQgetvalue(res, i, 0)));
+            f.setType(FieldType(num(1)));
+            f.setSize(num(2));
+            f.setAttributes(num(3));
+            f.setDefaultValue(defaultFromCatalogue(num(5), QString::fromUtf8(PQgetvalue(res, i, 4))));
+            f.setAllowZeroLength(num(6) != 0);
+            f.setRequired(num(7) != 0);
+            cat.insert(f.name().toLower(), f);
+        }
+        PQclear(res);
+    }
+    PGresult *res = run(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull FROM "
+                                       "pg_attribute a WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT "
+                                       "a.attisdropped AND a.attname <> '__vtr_rowid' ORDER BY a.attnum"),
+                        {QStringLiteral("public.") + serverIdent(table)});
+    QList<Field> out;
+    for (int i = 0; i < PQntuples(res); ++i) {
+        const QString name = QString::fromUtf8(PQgetvalue(res, i, 0));
+        Field f(name);
+        const auto it = cat.constFind(name);
+        if (it != cat.cend()) {
+            f = *it;
+        } else {
+            // A column made by plain SQL: what its type tells.
+            const QString t = QString::fromUtf8(PQgetvalue(res, i, 1));
+            if (t == u"smallint")
+                f.setType(FieldType::Integer);
+            else if (t == u"integer" || t == u"bigint")
+                f.setType(FieldType::Long);
+            else if (t == u"real")
+                f.setType(FieldType::Single);
+            else if (t == u"double precision" || t.startsWith(QLatin1String("numeric")))
+                f.setType(FieldType::Double);
+            else if (t == u"boolean")
+                f.setType(FieldType::Boolean);
+            else if (t.startsWith(QLatin1String("character varying("))) {
+                f.setType(FieldType::Text);
+                f.setSize(t.mid(18).chopped(1).toInt());
+            } else
+                f.setType(FieldType::Memo);
+            f.setAllowZeroLength(true);
+            f.setRequired(*PQgetvalue(res, i, 2) == 't');
+        }
+        f.setOrdinalPosition(i);
+        out.append(f);
+    }
+    PQclear(res);
+    return out;
+}
+
+void ServerConnection::writeCatalogue(const QString &table, const QList<Field> &fields)
+{
+    ensureCatalogue();
+    noteSchemaChange();
+    const QString cat = quoteIdent(QString::fromLatin1(kFieldsTable));
+    PQclear(run(QStringLiteral("DELETE FROM %1 WHERE lower(tbl) = $1").arg(cat), {table.toLower()}));
+    for (const Field &f : fields) {
+        QString stored;
+        const int kind = classifyDefault(f.defaultValue(), stored);
+        PQclear(run(QStringLiteral("INSERT INTO %1 (tbl, name, type, size, attributes, dflt, dfltkind, azl, req) "
+                                   "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)")
+                        .arg(cat),
+                    {table, f.name(), int(f.type()), f.size(), f.attributes(),
+                     kind == NoDefault ? QVariant() : QVariant(stored), kind, f.allowZeroLength() ? 1 : 0,
+                     f.required() ? 1 : 0}));
+    }
+}
+
+QString ServerConnection::columnSql(const Field &f) const
+{
+    const QString q = serverIdent(f.name());
+    QString s = q + u' ';
+    switch (f.type()) {
+    case FieldType::Boolean:
+    case FieldType::Byte:
+    case FieldType::Integer: s += QStringLiteral("smallint"); break;
+    case FieldType::Long: s += QStringLiteral("integer"); break;
+    case FieldType::Single: s += QStringLiteral("real"); break;
+    case FieldType::Currency:
+    case FieldType::Double: s += QStringLiteral("double precision"); break;
+    case FieldType::Date: s += QStringLiteral("text COLLATE \"C\""); break;
+    case FieldType::Text:
+    case FieldType::Memo: s += QStringLiteral("text COLLATE ") + QLatin1String(kServerCollation); break;
+    }
+    if (f.isAutoIncrement())
+        s += QStringLiteral(" UNIQUE");
+    if (f.required() || f.isAutoIncrement())
+        s += QStringLiteral(" NOT NULL");
+    QString stored;
+    const DefaultKind kind = classifyDefault(f.defaultValue(), stored);
+    QString d;
+    if (kind == Expr)
+        d = stored == u"Date()" ? QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD')")
+            : stored == u"Time()" ? QStringLiteral("to_char(localtimestamp, 'HH24:MI:SS')")
+                                   : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+    else
+        d = defaultSql(f);
+    if (!d.isEmpty())
+        s += QStringLiteral(" DEFAULT ") + d;
+    if (f.type() == FieldType::Text)
+        s += QStringLiteral(" CONSTRAINT %1 CHECK (char_length(%2) <= %3)")
+                 .arg(quoteIdent(QStringLiteral("vtr_len_") + f.name()), q)
+                 .arg(f.size() > 0 ? f.size() : 50);
+    if ((f.type() == FieldType::Text || f.type() == FieldType::Memo) && !f.allowZeroLength())
+        s += QStringLiteral(" CONSTRAINT %1 CHECK (%2 <> '')").arg(quoteIdent(QStringLiteral("vtr_zl_") + f.name()), q);
+    return s;
+}
+
+// The catalogue, the AutoNumber's sequence and the Currency rounding of a
+// table just made or rebuilt.
+void ServerConnection::finishTable(const QString &table, const QList<Field> &fields)
+{
+    const QString t = serverIdent(table);
+    writeCatalogue(table, fields);
+    for (const Field &f : fields) {
+        if (!f.isAutoIncrement())
+            continue;
+        // Never reused: the sequence outlives rebuilds and goes on after the highest number.
+        execNative(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(sequenceOf(table)));
+        execNative(QStringLiteral("SELECT setval('%1', greatest((SELECT last_value FROM %1), (SELECT max(%2) FROM %3), 1), "
+                                  "(SELECT is_called FROM %1) OR EXISTS (SELECT 1 FROM %3))")
+                       .arg(sequenceOf(table), serverIdent(f.name()), t));
+        execNative(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT nextval('%3')")
+                       .arg(t, serverIdent(f.name()), sequenceOf(table)));
+    }
+    // Currency columns hold values rounded to four places (half to even on
+    // the ten-thousandths, as vtr::Currency), whatever wrote them.
+    // (`rounding` collects the trigger's statements.)
+    QStringList rounding;
+    for (const Field &f : fields) {
+        if (f.type() != FieldType::Currency)
+            continue;
+        const QString c = QStringLiteral("NEW.") + serverIdent(f.name());
+        rounding << QStringLiteral("%1 := round(sign(%1 * 1e9) * floor(abs(%1 * 1e9) + 0.5) / 1e5) / 10000.0;").arg(c);
+    }
+    // A row written with a number of its own moves the AutoNumber past it,
+    // as on the file.
+    for (const Field &f : fields) {
+        if (!f.isAutoIncrement())
+            continue;
+        const QString c = QStringLiteral("NEW.") + serverIdent(f.name());
+        rounding << QStringLiteral("IF %1 >= (SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM %2) "
+                                   "THEN PERFORM setval('%2', %1); END IF;")
+                        .arg(c, sequenceOf(table));
+    }
+    const QString fn = quoteIdent(QStringLiteral("__vtr_cur_") + table.toLower());
+    execNative(QStringLiteral("DROP TRIGGER IF EXISTS vtr_currency ON %1").arg(t));
+    if (rounding.isEmpty()) {
+        execNative(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(fn));
+        return;
+    }
+    execNative(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $vtr$ BEGIN %2 "
+                              "RETURN NEW; END $vtr$")
+                   .arg(fn, rounding.join(u' ')));
+    execNative(QStringLiteral("CREATE TRIGGER vtr_currency BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW EXECUTE "
+                              "FUNCTION %2()")
+                   .arg(t, fn));
+}
+
+void ServerConnection::createTable(const QString &table, const QList<Field> &given)
+{
+    if (given.isEmpty())
+        raise(dberr::NoFieldDefined, QStringLiteral("No field defined; cannot append table '%1'.").arg(table));
+    const QList<Field> fields = cleanFields(given);
+    if (!storedTableName(table).isEmpty())
+        raise(dberr::ObjectExists, QStringLiteral("Table '%1' already exists.").arg(table));
+    QStringList cols{quoteIdent(QString::fromLatin1(kRowid)) + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")};
+    for (const Field &f : fields)
+        cols << columnSql(f);
+    begin();
+    try {
+        execNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(serverIdent(table), cols.join(QStringLiteral(", "))));
+        finishTable(table, fields);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void ServerConnection::dropTable(const QString &stored)
+{
+    begin();
+    try {
+        dropStatements();
+        noteSchemaChange();
+        execNative(QStringLiteral("DROP TABLE %1").arg(serverIdent(stored)));
+        execNative(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(quoteIdent(QStringLiteral("__vtr_cur_") + stored.toLower())));
+        PQclear(run(QStringLiteral("DELETE FROM %1 WHERE lower(tbl) = $1").arg(quoteIdent(QString::fromLatin1(kFieldsTable))),
+                    {stored.toLower()}));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void ServerConnection::rebuildTable(const QString &table, const QList<Field> &given, const QStringList &sources)
+{
+    const QList<Field> fields = cleanFields(given);
+    const QString t = serverIdent(table);
+    const QString tmp = quoteIdent(QStringLiteral("__vtr_rebuild"));
+    const QString rowid = quoteIdent(QString::fromLatin1(kRowid));
+    begin();
+    try {
+        QStringList indexes;
+        {
+            PGresult *res = run(QStringLiteral("SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i WHERE i.indrelid = "
+                                               "to_regclass($1) AND NOT i.indisprimary AND NOT i.indisunique"),
+                                {QStringLiteral("public.") + t});
+            for (int i = 0; i < PQntuples(res); ++i)
+                indexes << QString::fromUtf8(PQgetvalue(res, i, 0));
+            PQclear(res);
+        }
+        execNative(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tmp));
+        QStringList cols{rowid + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")}, names{rowid},
+            exprs{rowid};
+        for (int i = 0; i < fields.size(); ++i) {
+            cols << columnSql(fields.at(i));
+            names << serverIdent(fields.at(i).name());
+            exprs << sources.value(i, QStringLiteral("NULL"));
+        }
+        execNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(tmp, cols.join(QStringLiteral(", "))));
+        execNative(QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE SELECT %3 FROM %4")
+                       .arg(tmp, names.join(u','), exprs.join(u','), t));
+        execNative(QStringLiteral("DROP TABLE %1").arg(t));
+        execNative(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, t));
+        execNative(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), greatest((SELECT max(%3) FROM %1), 1))")
+                       .arg(t, QString::fromLatin1(kRowid), rowid));
+        finishTable(table, fields);
+        for (const QString &ix : std::as_const(indexes)) {
+            // An index over a column that is gone goes with it.
+            execQuiet(QStringLiteral("SAVEPOINT vtr_ix"));
+            if (execQuiet(ix) != 0)
+                execQuiet(QStringLiteral("ROLLBACK TO SAVEPOINT vtr_ix"));
+            execQuiet(QStringLiteral("RELEASE SAVEPOINT vtr_ix"));
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+qint64 ServerConnection::reserveAutoNumber(const QString &table)
+{
+    PGresult *res = run(QStringLiteral("SELECT nextval('%1')").arg(sequenceOf(table)));
+    const qint64 v = QByteArray(PQgetvalue(res, 0, 0)).toLongLong();
+    PQclear(res);
+    return v;
+}
+
+// ---------------------------------------------------------------- opening
+
+bool isServerPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || path.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+bool tryLock(ServerConnection &c, bool exclusive)
+{
+    PGresult *res = c.run(QStringLiteral("SELECT %1(%2, %3)")
+                              .arg(exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
+                              .arg(kLockClass)
+                              .arg(kLockObject));
+    const bool got = *PQgetvalue(res, 0, 0) == 't';
+    PQclear(res);
+    return got;
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &options)
+{
+    auto conn = std::make_shared<ServerConnection>();
+    conn->path = cleanUrl(url);
+    conn->options = options;
+    conn->connect(url, options.password);
+    if (!tryLock(*conn, options.exclusive)) {
+        // Exclusive: in use (3045), unless someone holds it alone (3356).
+        if (options.exclusive && tryLock(*conn, false)) {
+            conn->execQuiet(QStringLiteral("SELECT pg_advisory_unlock_shared(%1, %2)").arg(kLockClass).arg(kLockObject));
+            raise(err::DbInUse, QStringLiteral("The database '%1' is already in use.").arg(conn->path));
+        }
+        raise(err::DbOpenedExclusively,
+              QStringLiteral("The database '%1' is opened exclusively by another user.").arg(conn->path));
+    }
+    if (options.readOnly) {
+        conn->execNative(QStringLiteral("SET default_transaction_read_only = on"));
+    } else {
+        // The layer's functions and collation as this program knows them.
+        PGresult *has = conn->run(QStringLiteral("SELECT to_regproc('vtr.setup_version') IS NOT NULL"));
+        const bool known = *PQgetvalue(has, 0, 0) == 't';
+        PQclear(has);
+        int version = 0;
+        if (known) {
+            PGresult *v = conn->run(QStringLiteral("SELECT vtr.setup_version()"));
+            version = QByteArray(PQgetvalue(v, 0, 0)).toInt();
+            PQclear(v);
+        }
+        if (version < kServerSetupVersion)
+            conn->execNative(serverSetupSql());
+    }
+    return conn;
+}
+
+std::shared_ptr<Connection> createServer(const QString &url, const QString &password)
+{
+    const QString name = databaseName(url);
+    if (name.isEmpty())
+        raise(err::DbFileNotFound, QStringLiteral("No database named in '%1'.").arg(cleanUrl(url)));
+    {
+        ServerConnection maintenance;
+        maintenance.path = cleanUrl(url, QStringLiteral("postgres"));
+        maintenance.connect(maintenance.path, password);
+        if (maintenance.execQuiet(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoteIdent(name))) != 0) {
+            if (maintenance.lastState == "42P04")
+                raise(dberr::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(cleanUrl(url)));
+            maintenance.fail(kServerError, QStringLiteral("CREATE DATABASE"));
+        }
+    }
+    auto conn = openServer(url, OpenOptions{true, false, password}); // runs the setup
+    conn->ensureCatalogue();
+    return conn;
+}
+
+} // namespace vtr::db::detail
