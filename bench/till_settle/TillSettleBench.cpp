@@ -39,6 +39,9 @@ int main(int argc, char **argv)
             vtr::bench::runTills(at, QCoreApplication::applicationFilePath(), tills, seconds);
         std::printf("%s: %s\n", at.server ? "server" : "file", qPrintable(vtr::core::ShownLocation(at.location)));
         std::printf("  %s\n", qPrintable(vtr::bench::settleFigures(run)));
+        for (const vtr::bench::TillReport &t : run.tills) // why a till gave up (the first few)
+            for (const QString &line : t.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, 3))
+                std::printf("  %s: %s\n", qPrintable(t.name), qPrintable(line));
         vtr::db::Database db = vtr::db::Database::open(at.location, false, true, at.password);
         const QStringList faults = vtr::bench::checkSettleRun(db, run);
         for (const QString &f : faults)

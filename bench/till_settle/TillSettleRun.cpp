@@ -104,6 +104,8 @@ int runOneTill(const BenchDatabase &at, int seconds)
         if (clock.elapsed() < end) {
             for (int p = 0; p < 3; ++p) {
                 const Booked b{int(rng() % Articles), double(1 + rng() % 3)};
+                QElapsedTimer waited;
+                waited.start();
                 try {
                     db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, KundenNummer, PersonalNummer, "
                                               "ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, Einheit, EKPreis, "
@@ -116,8 +118,8 @@ int runOneTill(const BenchDatabase &at, int seconds)
                     pending.push_back(b);
                 } catch (const AppError &e) {
                     // Waited longer than the busy timeout: the cashier books again.
-                    std::fprintf(stderr, "%s: booking: %d %s\n", qPrintable(name), e.number(),
-                                 qPrintable(e.description()));
+                    std::fprintf(stderr, "booking after %lld ms: %d %s\n", static_cast<long long>(waited.elapsed()),
+                                 e.number(), qPrintable(e.description()));
                     ++bookingGiveUps;
                 }
             }
