@@ -10,13 +10,22 @@
 // each figure: the floor, two bare statements on the same connection (the
 // article read by its number, every column, and the position inserted on
 // its own, one durable commit, and removed again untimed), and the ratio to
-// it.
+// it. On a server the floor's two statements go through the database layer
+// (one prepared statement each; the layer has no bare handle there).
 //
-//   bench_till_lookup [articles] [presses]
+// Each database is measured in a process of its own and the figures are
+// printed beside each other; the default is a new file in a temporary
+// folder. A database is a folder without a shop database or the address
+// of an empty server database (BenchDatabase.h; password from
+// VTR_PG_PASSWORD). Goal on a server over loopback: median under 5 ms.
+//
+//   bench_till_lookup [articles] [presses] [folder | postgresql://user@host:port/dbname ...]
+#include "bench/common/BenchDatabase.h"
+
 #include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
 #include "app/till/frmKasse.h"
+#include "platform/base/AppError.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -26,10 +35,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <vector>
@@ -107,6 +118,31 @@ double floorPress(sqlite3 *h, const QString &nummer)
     return ms;
 }
 
+// The same floor on a server: the two statements through the layer.
+double floorPress(Database &db, const QString &nummer)
+{
+    QElapsedTimer t;
+    t.start();
+    QString name;
+    double price = 0;
+    {
+        vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                                 vtr::db::RecordsetType::Snapshot, {nummer});
+        for (; !rs.eof(); rs.moveNext()) {
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                (void)rs.value(c);
+            name = rs.text(QStringLiteral("Name"));
+            price = rs.value(QStringLiteral("VKPreis")).toDouble();
+        }
+    }
+    db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, "
+                              "Einheit, VKPreis, VKPreis_Rabatt, SteuerSatz) VALUES ('FLOOR', ?, ?, 1, 1, 'Stk', ?, ?, 19)"),
+               {nummer, name, price, price}, vtr::db::ExecuteMode::FailOnError);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    db.execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
+    return ms;
+}
+
 struct Stats {
     double median, p99;
 };
@@ -118,26 +154,23 @@ Stats stats(std::vector<double> ms)
     return {at(0.5), at(0.99)};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One database: made, filled and measured; prints the figures as lines
+// "R<TAB>what<TAB>median<TAB>p99<TAB>floor median<TAB>floor p99" (ms) for
+// the parent.
+int measure(const QString &given, int articles, int presses)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int presses = argc > 2 ? std::atoi(argv[2]) : 2000;
-
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const QString path = folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName);
-    vtr::core::CreateNewShopDatabase(path, QStringLiteral("bench"), {QStringLiteral("1234"), {}});
+    const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(given);
+    vtr::bench::createBenchShop(at);
+    // The data folder of the till (karten.txt, artikel.ini): the file's
+    // folder, or a folder of its own beside a server database.
+    QTemporaryDir dataDir;
+    const QString folder = (at.server ? dataDir.path() : at.given) + QLatin1Char('/');
     {
-        Database db = Database::open(path, false, false, QStringLiteral("bench"));
+        Database db = Database::open(at.location, false, false, at.password);
         QElapsedTimer t;
         t.start();
         fill(db, articles);
-        std::printf("%d articles written in %.0f ms\n", articles, double(t.elapsed()));
+        std::printf("I\t%d articles written in %.0f ms\n", articles, double(t.elapsed()));
     }
     QFile karten(folder + QStringLiteral("karten.txt"));
     if (karten.open(QIODevice::WriteOnly))
@@ -145,7 +178,7 @@ int main(int argc, char **argv)
     karten.close();
 
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<Database>(Database::open(path, false, false, QStringLiteral("bench")));
+    g.Datenbank = std::make_shared<Database>(Database::open(at.location, false, false, at.password));
     g.SystemObjekt = std::make_shared<CSystem>();
     g.AppPfad = g.DBPfad = folder;
     g.DecimalStellen = 2;
@@ -174,18 +207,17 @@ int main(int argc, char **argv)
                 kasse.LoadBestellungen();
             }
             const QString text = input(int(rng() % unsigned(articles)));
-            floor.push_back(floorPress(h, text));
+            floor.push_back(h ? floorPress(h, text) : floorPress(*g.Datenbank, text));
             kasse.txtInput->setText(text);
             QElapsedTimer t;
             t.start();
             kasse.cmdEnter_Click();
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
             if (!kasse.txtInput->text().isEmpty())
-                std::printf("  not booked: %s\n", qPrintable(text));
+                std::fprintf(stderr, "  not booked: %s\n", qPrintable(text));
         }
         const Stats s = stats(ms), f = stats(floor);
-        std::printf("%-30s median %7.3f ms  p99 %7.3f ms   floor %6.3f / %6.3f ms   ratio %5.2f / %5.2f  (%d presses)\n",
-                    what, s.median, s.p99, f.median, f.p99, s.median / f.median, s.p99 / f.p99, presses);
+        std::printf("R\t%s\t%.3f\t%.3f\t%.3f\t%.3f\n", what, s.median, s.p99, f.median, f.p99);
         g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
     };
     run("article number (in-house)", [](int i) { return inHouse(i - i % 2); });
@@ -197,7 +229,7 @@ int main(int argc, char **argv)
     // For comparison: re-reading the whole table and searching it.
     std::vector<double> ms;
     vtr::db::Recordset whole = G().Datenbank->openRecordset(QStringLiteral("Artikel"), vtr::db::RecordsetType::Dynaset);
-    for (int n = 0; n < 50; ++n) {
+    for (int n = 0; n < 20; ++n) {
         QElapsedTimer t;
         t.start();
         whole.requery();
@@ -205,7 +237,82 @@ int main(int argc, char **argv)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const Stats s = stats(ms);
-    std::printf("%-34s median %7.3f ms   p99 %7.3f ms   (50 searches)\n", "whole table re-read + search", s.median,
-                s.p99);
+    std::printf("R\twhole table re-read + search (20)\t%.3f\t%.3f\t0\t0\n", s.median, s.p99);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        if (argc == 5 && QByteArray(argv[1]) == "--one")
+            return measure(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    } catch (const vtr::AppError &e) {
+        std::fprintf(stderr, "till_lookup: %d %s\n", e.number(), qPrintable(e.description()));
+        return 1;
+    }
+    const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int presses = argc > 2 ? std::atoi(argv[2]) : 2000;
+    QTemporaryDir temp;
+    QStringList where;
+    for (int i = 3; i < argc; ++i)
+        where << QString::fromLocal8Bit(argv[i]);
+    if (where.isEmpty())
+        where << temp.path();
+
+    // Each database in a process of its own (the till's global state is
+    // one per process).
+    struct Figures {
+        QString what;
+        double median, p99, floorMedian, floorP99;
+    };
+    std::vector<std::vector<Figures>> columns;
+    QStringList rows;
+    for (const QString &w : where) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--one"), w, QString::number(articles), QString::number(presses)});
+        child.waitForFinished(-1);
+        const bool server = w.startsWith(QLatin1String("postgres"));
+        std::printf("%s %s:", server ? "server" : "file", qPrintable(w));
+        std::vector<Figures> column;
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            if (f.size() == 2 && f[0] == QLatin1String("I"))
+                std::printf(" %s", qPrintable(f[1]));
+            if (f.size() == 6 && f[0] == QLatin1String("R")) {
+                column.push_back({f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble()});
+                if (!rows.contains(f[1]))
+                    rows << f[1];
+            }
+        }
+        std::printf("%s\n", child.exitCode() == 0 && child.exitStatus() == QProcess::NormalExit ? "" : " FAILED");
+        columns.push_back(std::move(column));
+    }
+
+    std::printf("\nscan to booked, %d articles, %d presses each; ms: median / p99 (floor median / p99)\n", articles,
+                presses);
+    std::printf("%-34s", "");
+    for (const QString &w : where)
+        std::printf(" | %-36s", w.startsWith(QLatin1String("postgres")) ? "server" : "file");
+    std::printf("\n");
+    for (const QString &row : rows) {
+        std::printf("%-34s", qPrintable(row));
+        for (const auto &column : columns) {
+            const auto it = std::find_if(column.begin(), column.end(), [&](const Figures &f) { return f.what == row; });
+            if (it == column.end())
+                std::printf(" | %-36s", "-");
+            else if (it->floorMedian > 0)
+                std::printf(" | %7.3f / %7.3f (%6.3f / %6.3f)", it->median, it->p99, it->floorMedian, it->floorP99);
+            else
+                std::printf(" | %7.3f / %7.3f %17s", it->median, it->p99, "");
+        }
+        std::printf("\n");
+    }
     return 0;
 }

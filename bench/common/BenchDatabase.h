@@ -1,0 +1,29 @@
+#pragma once
+// The shop database a benchmark runs on: a folder (the shop file
+// "VTRNTLRA.mdb" in it, with the benchmarks' own password) or a server
+// address "postgresql://user@host[:port]/dbname" of an empty database the
+// administrator made (e.g. with `createdb`). The server login's password
+// comes from the environment (VTR_PG_PASSWORD), never from the command line.
+#include <QString>
+
+namespace vtr::bench {
+
+struct BenchDatabase {
+    QString location; // what Database::open takes
+    QString password;
+    bool server = false;
+    // What names this database on a command line (the folder or the
+    // address; never the password).
+    QString given;
+};
+
+// A folder or a server address as given on the command line. Throws
+// AppError 5 for a server address without a password in the environment.
+BenchDatabase benchDatabaseAt(const QString &folderOrAddress);
+
+// Makes a new shop database there (layout and delivered rows). Throws
+// AppError 3204 when the file exists or the server database holds tables
+// already: a run starts from a new shop.
+void createBenchShop(const BenchDatabase &db);
+
+} // namespace vtr::bench
