@@ -8,6 +8,7 @@
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <cmath>
 
@@ -58,6 +59,21 @@ void lowerStock(Database &db, const OpenOrderRow &row)
     db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand - ? "
                               "WHERE Nummer = ? AND LagerAktiv = True"),
                {row.Buchungs_Menge * row.Menge, row.ArtikelNummer}, ExecuteMode::FailOnError);
+}
+
+// Lowers the stock of every given line, in the order of the article
+// numbers: tills settling at the same time then lock the article rows in
+// one order, so two sales of the same articles wait for each other instead
+// of deadlocking on a database server.
+void lowerStockInArticleOrder(Database &db, std::vector<const OpenOrderRow *> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const OpenOrderRow *a, const OpenOrderRow *b) {
+        return a->ArtikelNummer.compare(b->ArtikelNummer, Qt::CaseInsensitive) < 0;
+    });
+    for (const OpenOrderRow *row : rows) {
+        lowerStock(db, *row);
+        SaleWriterStep("stock");
+    }
 }
 
 // Marks the line's serial number of its article as sold with this receipt.
@@ -192,6 +208,7 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
         head.update();
 
         Recordset line = openForAdding(db, lineTable, idColumn);
+        std::vector<const OpenOrderRow *> stock;
         for (const OpenOrderRow &row : rows) {
             line.addNew();
             line.setValue(idColumn, id);
@@ -199,8 +216,9 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
             line.update();
             SaleWriterStep("line");
             if (doc.lowersStock)
-                lowerStock(db, row);
+                stock.push_back(&row);
         }
+        lowerStockInArticleOrder(db, std::move(stock));
         removeConsumed(db, rows);
         return id;
     });
@@ -334,6 +352,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         SaleWriterStep("head");
 
         Recordset line = openForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"));
+        std::vector<const OpenOrderRow *> stock;
         for (const OpenOrderRow &row : rows) {
             line.addNew();
             line.setValue(QStringLiteral("RechnungID"), id);
@@ -350,12 +369,12 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             const bool ausLieferschein = input.LieferungIDs.isEmpty() ? input.IsFromLieferung
                                                                       : input.LieferungPositionen.contains(row.ID);
             if (!ausLieferschein) {
-                lowerStock(db, row);
-                SaleWriterStep("stock");
+                stock.push_back(&row);
                 markSerialNumber(db, row, id, now.date());
                 SaleWriterStep("serial number");
             }
         }
+        lowerStockInArticleOrder(db, std::move(stock));
 
         QList<qint32> lieferscheine = input.LieferungIDs;
         if (input.IsFromLieferung && !lieferscheine.contains(input.FromLieferungID))
