@@ -578,3 +578,34 @@ TEST_F(SaleWriterTest, TwoTillsWritingAtOnceBothCount)
 }
 
 } // namespace
+
+// Tills settling the same articles at once must lock the article rows in
+// one order, or two sales deadlock on a database server: the stock of a
+// sale and of a delivery note is lowered in the order of the article
+// numbers, whatever the order of booking.
+TEST_F(SaleWriterTest, StockIsLoweredInTheOrderOfTheArticleNumbers)
+{
+    for (const bool delivery : {false, true}) {
+        SCOPED_TRACE(delivery ? "delivery note" : "sale");
+        db.execute(QStringLiteral("DELETE FROM Artikel"));
+        for (const char *n : {"C", "a", "B"})
+            addArticle(QString::fromLatin1(n), 10);
+        for (const char *n : {"C", "a", "B", "C"})
+            book({.nummer = QString::fromLatin1(n)});
+        QStringList lowered;
+        setSaleWriterProbe([&](const char *step) {
+            if (std::string_view(step) != "stock")
+                return;
+            for (const char *n : {"a", "B", "C"})
+                if (stock(QString::fromLatin1(n)) < 10 && !lowered.contains(QString::fromLatin1(n)))
+                    lowered << QString::fromLatin1(n);
+        });
+        DocumentWriterInput in = input(12);
+        in.Zahlung.Betrag_Gesamt = money(4);
+        const qint32 id = delivery ? WriteLieferung(in) : WriteRechnung(in);
+        setSaleWriterProbe({});
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(lowered, (QStringList{"a", "B", "C"}));
+        EXPECT_EQ(stock("C"), 8);
+    }
+}
