@@ -160,6 +160,13 @@ UpgradeResult runSchemaUpgrade(const UpgradeContext &context)
         }
     }
 
+    try {
+        vtr::db::Transaction tx(db);
+        settleAddedColumns(db);
+        tx.commit();
+    } catch (const vtr::AppError &e) {
+        record(0, QStringLiteral("Spaltenvorgaben setzen"), e.number(), e.description());
+    }
     indexes();
     bool written = !run; // without the run's transaction each step was written by its own
     if (run) {

@@ -7,6 +7,8 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+
 namespace vtr::core::upgrade {
 
 using vtr::db::Database;
@@ -16,6 +18,31 @@ using vtr::db::FieldType;
 using vtr::db::TableDef;
 
 namespace {
+
+enum class Rule {
+    Width30,  // a Text column of exactly 30 characters becomes Text 100
+    Currency, // a Currency column becomes Double
+};
+
+struct Conversion {
+    const char *row;
+    int step;
+    const char *table;
+    const char *column;
+    Rule rule;
+    const char *temporary;
+};
+
+const Conversion kConversions[] = {
+    {"C1", 28, "Artikel", "Name", Rule::Width30, "Name_tmp"},
+    {"C2", 29, "Bestellung", "ArtikelName", Rule::Width30, "Name_tmp"},
+    {"C3", 30, "RechnungsDetail", "ArtikelName", Rule::Width30, "Name_tmp"},
+    {"C4", 31, "TMPOrder", "ArtikelName", Rule::Width30, "Name_tmp"},
+    {"C5", 38, "RechnungsDetail", "VKPreis_Netto", Rule::Currency, "VK_tmp"},
+    {"C6", 39, "LieferungDetail", "VKPreis_Netto", Rule::Currency, "VK_tmp"},
+    {"C7", 40, "AngebotsDetail", "VKPreis_Netto", Rule::Currency, "VK_tmp"},
+    {"C8", 60, "KundenKontoOrder", "ArtikelNummer", Rule::Width30, "Nummer_tmp"},
+};
 
 // How the rows that exist when a column is added get their value.
 enum class Fill {
@@ -229,6 +256,24 @@ void fill(Database &db, const AddedColumn &a)
     }
 }
 
+// A conversion of the table follows later in the run: it rebuilds the
+// table, writing every row anew.
+bool rebuiltLater(const AddedColumn &a)
+{
+    return std::any_of(std::begin(kConversions), std::end(kConversions), [&](const Conversion &c) {
+        return c.step > a.step && qstrcmp(c.table, a.table) == 0;
+    });
+}
+
+// The empty text for the rows already there without an UPDATE of each row:
+// the column is added with it as the engine's default until the
+// conversion's rebuild (or `settleAddedColumns`) writes it into the rows and
+// gives the column its own definition.
+bool filledByRebuild(const AddedColumn &a)
+{
+    return a.fill == Fill::EmptyText && rebuiltLater(a);
+}
+
 void addColumns(StepContext &ctx, int step)
 {
     for (const AddedColumn &a : kAdded) {
@@ -237,40 +282,22 @@ void addColumns(StepContext &ctx, int step)
         TableDef table = ctx.db.tableDef(QString::fromLatin1(a.table)); // 3265: the step fails
         if (table.hasField(QString::fromLatin1(a.column)))               // in any letter case
             continue;
+        const Field field = fieldFor(specOf(a), ctx.today);
+        if (filledByRebuild(a)) {
+            table.appendFilledField(field, QString(QLatin1String("")));
+            continue;
+        }
         // Every fill but none sets every row, so the rows may take the
         // default meanwhile: the column is then added without a rebuild.
-        table.appendField(fieldFor(specOf(a), ctx.today),
-                          a.fill == Fill::None ? TableDef::ExistingRows::Null : TableDef::ExistingRows::Default);
+        // A fill of 0 or No is that default: the rows hold it already.
+        table.appendField(field, a.fill == Fill::None ? TableDef::ExistingRows::Null : TableDef::ExistingRows::Default);
+        if (a.defaultKind == D::Zero && (a.fill == Fill::Zero || a.fill == Fill::False))
+            continue;
         fill(ctx.db, a);
     }
 }
 
 // ------------------------------------------------------------ conversions
-
-enum class Rule {
-    Width30,  // a Text column of exactly 30 characters becomes Text 100
-    Currency, // a Currency column becomes Double
-};
-
-struct Conversion {
-    const char *row;
-    int step;
-    const char *table;
-    const char *column;
-    Rule rule;
-    const char *temporary;
-};
-
-const Conversion kConversions[] = {
-    {"C1", 28, "Artikel", "Name", Rule::Width30, "Name_tmp"},
-    {"C2", 29, "Bestellung", "ArtikelName", Rule::Width30, "Name_tmp"},
-    {"C3", 30, "RechnungsDetail", "ArtikelName", Rule::Width30, "Name_tmp"},
-    {"C4", 31, "TMPOrder", "ArtikelName", Rule::Width30, "Name_tmp"},
-    {"C5", 38, "RechnungsDetail", "VKPreis_Netto", Rule::Currency, "VK_tmp"},
-    {"C6", 39, "LieferungDetail", "VKPreis_Netto", Rule::Currency, "VK_tmp"},
-    {"C7", 40, "AngebotsDetail", "VKPreis_Netto", Rule::Currency, "VK_tmp"},
-    {"C8", 60, "KundenKontoOrder", "ArtikelNummer", Rule::Width30, "Nummer_tmp"},
-};
 
 // The column gets its new definition under its own name and in its place,
 // every value copied unchanged, in one rebuild of the table: the same
@@ -306,6 +333,18 @@ void convert(StepContext &ctx, const Conversion &c)
 }
 
 } // namespace
+
+void settleAddedColumns(Database &db)
+{
+    QStringList done;
+    for (const AddedColumn &a : kAdded) {
+        const QString name = QString::fromLatin1(a.table);
+        if (!filledByRebuild(a) || done.contains(name) || !db.hasTable(name))
+            continue;
+        done << name;
+        db.tableDef(name).settleDefaults();
+    }
+}
 
 std::vector<Step> addColumnSteps()
 {

@@ -41,6 +41,11 @@ std::vector<Step> dataFixSteps();     // steps 32, 33, 34, 37
 // Every step in its order 1..63.
 std::vector<Step> allSteps();
 
+// After the steps: gives each column the upgrade added with a provisional
+// engine default (see UpgradeColumns.cpp) its own, where the table's rebuild
+// by a later step did not run; at most one rebuild per table.
+void settleAddedColumns(vtr::db::Database &db);
+
 // The supplier move out of the older article layout (run right after
 // `ArtikelLieferanten` was created): copies every article with a supplier,
 // then drops `Artikel.LieferantID` and renames `Artikel.BestellNummer` to

@@ -197,6 +197,8 @@ int main(int argc, char **argv)
                 layerFloor > 0 ? upgrade / layerFloor : 0.0);
     if (!result.failures.empty())
         std::printf("  %zu steps FAILED (see %s)\n", result.failures.size(), qPrintable(result.logPath));
+    for (const vtr::core::UpgradeFailure &f : result.failures)
+        std::printf("    step %d: error %d, %s\n", f.step, f.number, qPrintable(f.description));
     // Time up to each step's commit, since the previous one (the commit of
     // a step counts towards the next).
     std::vector<std::pair<double, int>> slow;

@@ -117,7 +117,8 @@ QString defaultSql(const Field &f)
 
 namespace {
 
-QString columnSql(const Field &f)
+// `dflt` (an SQL constant) in place of the field's own default.
+QString columnSql(const Field &f, const QString &dflt = {})
 {
     QString s = quoteIdent(f.name()) + u' ' + declFor(f);
     if (f.isAutoIncrement())
@@ -126,7 +127,7 @@ QString columnSql(const Field &f)
         s += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
     if (f.required())
         s += QStringLiteral(" NOT NULL");
-    const QString d = defaultSql(f);
+    const QString d = dflt.isEmpty() ? defaultSql(f) : dflt;
     if (!d.isEmpty())
         s += QStringLiteral(" DEFAULT ") + d;
     const QString q = quoteIdent(f.name());
@@ -484,7 +485,8 @@ void FileConnection::dropTable(const QString &stored)
     }
 }
 
-bool FileConnection::addColumn(const QString &table, const QList<Field> &all, const Field &f, bool existingGetDefault)
+bool FileConnection::addColumn(const QString &table, const QList<Field> &all, const Field &f, bool existingGetDefault,
+                               const QString &provisional)
 {
     // Existing rows get Null (Yes/No: 0), never the new default, as with
     // the engine; SQLite's ADD COLUMN would give them the default. Asked for
@@ -492,7 +494,8 @@ bool FileConnection::addColumn(const QString &table, const QList<Field> &all, co
     QString stored;
     const DefaultKind kind = classifyDefault(f.defaultValue(), stored);
     const bool hasDefault = f.type() != FieldType::Boolean && kind != NoDefault;
-    const bool inPlace = !f.isAutoIncrement() && !f.required() && (!hasDefault || (existingGetDefault && kind != Expr));
+    const bool inPlace = !f.isAutoIncrement() && !f.required()
+                         && (!provisional.isEmpty() || !hasDefault || (existingGetDefault && kind != Expr));
     if (!inPlace)
         return false;
     QList<Field> next = all;
@@ -500,13 +503,32 @@ bool FileConnection::addColumn(const QString &table, const QList<Field> &all, co
     begin();
     try {
         // Existing rows read a Yes/No column's implicit 0 from the declaration.
-        execNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(table), columnSql(f)));
+        execNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(table), columnSql(f, provisional)));
         writeCatalogue(table, next);
         createTriggers(table, next);
         commit();
     } catch (...) {
         rollback();
         throw;
+    }
+    return true;
+}
+
+bool FileConnection::declaresOwnDefaults(const QString &table, const QList<Field> &fields)
+{
+    QHash<QString, QString> declared; // the engine keeps a default's text without its outer parentheses
+    {
+        Statement st = prepareNative(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(table)));
+        while (st.step())
+            declared.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1))).toLower(),
+                            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 4))));
+    }
+    for (const Field &f : fields) {
+        QString own = defaultSql(f);
+        if (own.startsWith(u'(') && own.endsWith(u')'))
+            own = own.mid(1, own.size() - 2);
+        if (own != declared.value(f.name().toLower()))
+            return false;
     }
     return true;
 }
@@ -580,6 +602,32 @@ void TableDef::refresh()
 
 void TableDef::appendField(const Field &given, ExistingRows existing)
 {
+    append(given, existing == ExistingRows::Default, {});
+}
+
+void TableDef::appendFilledField(const Field &field, const QVariant &value)
+{
+    // The value as an SQL constant of the column's type; the empty text too
+    // (as a field's default it would mean none).
+    Field typed = field;
+    typed.setDefaultValue(value);
+    const QString literal = value.typeId() == QMetaType::QString ? quoteText(value.toString()) : defaultSql(typed);
+    if (literal.isEmpty() || value.isNull())
+        raise(dberr::InvalidOperation, QStringLiteral("No value for the rows of '%1'.").arg(m_name));
+    append(field, true, literal);
+}
+
+void TableDef::settleDefaults()
+{
+    if (!m_conn)
+        return;
+    const QList<Field> all = fields();
+    if (!m_conn->declaresOwnDefaults(m_name, all))
+        changeFields(all, fieldNames());
+}
+
+void TableDef::append(const Field &given, bool existingGetDefault, const QString &provisional)
+{
     if (isNull())
         raise(dberr::InvalidOperation, QStringLiteral("No table."));
     QList<Field> all = fields();
@@ -592,10 +640,9 @@ void TableDef::appendField(const Field &given, ExistingRows existing)
         return;
     }
     Connection &c = *m_conn;
-    const bool existingGetDefault = existing == ExistingRows::Default;
     QList<Field> next = all;
     next.append(f);
-    if (!c.addColumn(m_name, all, f, existingGetDefault)) {
+    if (!c.addColumn(m_name, all, f, existingGetDefault, provisional)) {
         QStringList sources;
         for (const Field &o : all)
             sources << c.ident(o.name());
@@ -604,6 +651,7 @@ void TableDef::appendField(const Field &given, ExistingRows existing)
         QString stored;
         const QString dflt = classifyDefault(f.defaultValue(), stored) == Expr ? QString() : defaultSql(f);
         sources << (f.isAutoIncrement()                          ? c.rowidColumn()
+                    : !provisional.isEmpty()                     ? provisional
                     : existingGetDefault && !dflt.isEmpty()      ? dflt
                     : f.type() == FieldType::Boolean             ? QStringLiteral("0")
                                                                  : QStringLiteral("NULL"));

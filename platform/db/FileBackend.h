@@ -70,7 +70,9 @@ struct FileConnection final : Connection {
     QList<Field> readFields(const QString &table) override;
     void createTable(const QString &table, const QList<Field> &fields) override;
     void dropTable(const QString &table) override;
-    bool addColumn(const QString &table, const QList<Field> &all, const Field &field, bool existingGetDefault) override;
+    bool addColumn(const QString &table, const QList<Field> &all, const Field &field, bool existingGetDefault,
+                   const QString &provisional) override;
+    bool declaresOwnDefaults(const QString &table, const QList<Field> &fields) override;
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
     qint64 reserveAutoNumber(const QString &table) override;
 

@@ -269,8 +269,14 @@ struct Connection {
     virtual void createTable(const QString &table, const QList<Field> &fields) = 0;
     virtual void dropTable(const QString &table) = 0;
     // Adds `field` after `all` without rebuilding, where the engine can;
-    // false when the table has to be rebuilt.
-    virtual bool addColumn(const QString &table, const QList<Field> &all, const Field &field, bool existingGetDefault) = 0;
+    // false when the table has to be rebuilt. `provisional` (an SQL
+    // constant, or empty) is the engine's default of the column until the
+    // table's next rebuild; the catalogue keeps the field's own.
+    virtual bool addColumn(const QString &table, const QList<Field> &all, const Field &field, bool existingGetDefault,
+                           const QString &provisional = {}) = 0;
+    // Whether the engine's default of every column is the one its field
+    // defines (false after a provisional one was left by addColumn).
+    virtual bool declaresOwnDefaults(const QString &, const QList<Field> &) { return true; }
     // Rebuilds `table` with `fields`, filling each from the SQL expression at
     // the same index of `sources` (over the old table).
     virtual void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) = 0;

@@ -247,7 +247,7 @@ struct ServerConnection final : Connection {
     QList<Field> readFields(const QString &table) override;
     void createTable(const QString &table, const QList<Field> &fields) override;
     void dropTable(const QString &table) override;
-    bool addColumn(const QString &, const QList<Field> &, const Field &, bool) override { return false; }
+    bool addColumn(const QString &, const QList<Field> &, const Field &, bool, const QString &) override { return false; }
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
     qint64 reserveAutoNumber(const QString &table) override;
 

@@ -109,6 +109,16 @@ public:
     // can add the column in place). 3191 when a field of that name exists.
     enum class ExistingRows { Null, Default };
     void appendField(const Field &field, ExistingRows existing = ExistingRows::Null);
+    // Fields.Append for a run of many changes in one transaction: the rows
+    // already there get `value` (a constant, not Null), without an UPDATE.
+    // Where the engine can add the column in place, `value` is the engine's
+    // default of the column until the table's next rebuild (a row inserted
+    // meanwhile without the column gets it too); the field keeps its own
+    // default, which that rebuild, or `settleDefaults`, gives the column.
+    void appendFilledField(const Field &field, const QVariant &value);
+    // Rebuilds the table once if the engine's default of a column is still
+    // one left by `appendFilledField`; else changes nothing.
+    void settleDefaults();
 
     // Several column changes with one rebuild of the table. `fields` is the
     // new column list in its order; `from[i]` names the stored column whose
@@ -150,6 +160,7 @@ private:
     mutable QList<Field> m_cache;
     mutable bool m_cached = false;
     void ensureCache() const;
+    void append(const Field &field, bool existingGetDefault, const QString &provisional);
 };
 
 } // namespace vtr::db

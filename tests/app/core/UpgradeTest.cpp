@@ -108,6 +108,22 @@ QStringList catalogue(vtr::db::Database &db)
     return out;
 }
 
+// Every table, column, default, index and trigger as a new database has them.
+void expectEqualsANewDatabase(UpgradeFixture &f)
+{
+    const QString path = f.folder() + QStringLiteral("neu.mdb");
+    ASSERT_TRUE(CreateNewShopDatabase(path, QString(), {QStringLiteral("1234"), f.runDay()}).created);
+    vtr::db::Database fresh = vtr::db::Database::open(path);
+    const QStringList expected = catalogue(fresh);
+    const QStringList upgraded = catalogue(f.db);
+    EXPECT_GT(expected.size(), 500);
+    for (const QString &line : expected)
+        EXPECT_TRUE(upgraded.contains(line)) << "missing after the upgrade: " << line.toStdString();
+    for (const QString &line : upgraded)
+        EXPECT_TRUE(expected.contains(line)) << "only after the upgrade: " << line.toStdString();
+    EXPECT_EQ(upgraded, expected);
+}
+
 TEST_F(Upgrade, ResultEqualsANewDatabase)
 {
     makeDelivered();
@@ -117,18 +133,32 @@ TEST_F(Upgrade, ResultEqualsANewDatabase)
                         "VALUES (1, '1001', 'Apfel', 0.8319)"));
     const UpgradeResult r = upgrade();
     ASSERT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+    expectEqualsANewDatabase(*this);
+}
 
-    const QString path = folder() + QStringLiteral("neu.mdb");
-    ASSERT_TRUE(CreateNewShopDatabase(path, QString(), {QStringLiteral("1234"), runDay()}).created);
-    vtr::db::Database fresh = vtr::db::Database::open(path);
-    const QStringList expected = catalogue(fresh);
-    const QStringList upgraded = catalogue(db);
-    EXPECT_GT(expected.size(), 500);
-    for (const QString &line : expected)
-        EXPECT_TRUE(upgraded.contains(line)) << "missing after the upgrade: " << line.toStdString();
-    for (const QString &line : upgraded)
-        EXPECT_TRUE(expected.contains(line)) << "only after the upgrade: " << line.toStdString();
-    EXPECT_EQ(upgraded, expected);
+// The receipt lines' conversions are done already, so no step rebuilds the
+// table after the text columns were added: the lines still hold the empty
+// text in them, and the columns still end with their own definitions.
+TEST_F(Upgrade, ResultEqualsANewDatabaseWithoutTheLinesConversions)
+{
+    makeDelivered();
+    exec(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, ArtikelNummer, ArtikelName, VKPreis_Netto) "
+                        "VALUES (1, '1001', 'Apfel', 0.8319)"));
+    vtr::db::Field name(QStringLiteral("ArtikelName"), FieldType::Text, 100);
+    name.setAllowZeroLength(true);
+    name.setDefaultValue(QString(QLatin1String("")));
+    vtr::db::Field net(QStringLiteral("VKPreis_Netto"), FieldType::Double);
+    net.setDefaultValue(0);
+    vtr::db::TableDef lines = db.tableDef(QStringLiteral("RechnungsDetail"));
+    lines.alterField(QStringLiteral("ArtikelName"), name);
+    lines.alterField(QStringLiteral("VKPreis_Netto"), net);
+
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SNNummer || '|' || LangText || '|' || BestellNummer || '|' || Zusatz1 || '|' "
+                                    "|| Zusatz2 || '|' || PreisInfo FROM RechnungsDetail")),
+              QVariant(QStringLiteral("|||||")));
+    expectEqualsANewDatabase(*this);
 }
 
 // ---------------------------------------------------------------- conversions

@@ -284,6 +284,31 @@ TEST_P(Schema, AppendedFieldWithDefaultForExistingRows)
     EXPECT_EQ(db.scalar("PRAGMA temp_store"), QVariant(0));
 }
 
+// A column appended with a value for the rows already there: they read it
+// at once; the field keeps its own definition (here no default), which the
+// table has in the engine too once settled, or after any rebuild.
+TEST_P(Schema, AppendedFieldFilledWithAValue)
+{
+    TableDef t = makeTable("Detail", {text("Name", 20)});
+    db.execute("INSERT INTO Detail (Name) VALUES ('alt')");
+    t.appendFilledField(text("SNNummer", 50), QString(QLatin1String("")));
+    t.appendFilledField(Field("Menge", FieldType::Long), 7);
+    t.appendFilledField(text("Zusatz", 20), QString(QLatin1String("")));
+    EXPECT_EQ(db.scalar("SELECT SNNummer || '|' || Menge || '|' || Zusatz FROM Detail"), QVariant("|7|"));
+    EXPECT_FALSE(t.field("SNNummer").defaultValue().isValid());
+    EXPECT_FALSE(t.field("Menge").defaultValue().isValid());
+    EXPECT_THROW(t.appendFilledField(text("Leer", 20), QVariant()), vtr::AppError);
+
+    t.settleDefaults();
+    t.settleDefaults(); // nothing left to do
+    db.execute("INSERT INTO Detail (Name) VALUES ('neu')");
+    EXPECT_EQ(db.scalar("SELECT SNNummer || '|' || Menge || '|' || Zusatz FROM Detail WHERE Name = 'alt'"), QVariant("|7|"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Detail WHERE Name = 'neu' AND SNNummer IS NULL AND Menge IS NULL "
+                        "AND Zusatz IS NULL"),
+              QVariant(1));
+    EXPECT_EQ(t.fieldNames(), QStringList({"Name", "SNNummer", "Menge", "Zusatz"}));
+}
+
 TEST_P(Schema, WideningThroughATemporaryColumnAndADynaset)
 {
     TableDef t = makeTable("Artikel", {text("Nummer", 30), text("Name", 30), Field("VKPreis", FieldType::Currency)});
