@@ -61,12 +61,24 @@ void rechteFehlen(QWidget *owner)
                     vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, Systemmeldung, 1, owner);
 }
 
-QString ekText(const vtr::db::Recordset &rs)
-{
-    if (!G().SitzungRecord.R_Artikel)
-        return QStringLiteral("/");
-    return vtr::text::vbFormat(rs.currency(QStringLiteral("EKPreis")), G().VKPreisFormat);
-}
+// A row of the result list. Its icon and the right alignment of the figures
+// are the same for every row, so they are answered here instead of being
+// stored in each of the many rows.
+class ArtikelItem : public QTreeWidgetItem {
+public:
+    explicit ArtikelItem(const QIcon &icon) : m_icon(icon) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DecorationRole && column == 0)
+            return m_icon;
+        if (role == Qt::TextAlignmentRole && column >= 2)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QIcon m_icon;
+};
 
 } // namespace
 
@@ -239,6 +251,7 @@ void frmKasseArtikelSuche::ListArtikel(const QString &sql, const QVariantList &p
         ~FillEnd() { flag = false; }
     } fillEnd{m_filling};
     lvwArtikel->clear();
+    m_priceTexts.clear();
     vtr::ui::doEvents();
     m_rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Dynaset, params);
     QSet<QString> keys;
@@ -252,10 +265,9 @@ void frmKasseArtikelSuche::ListArtikel(const QString &sql, const QVariantList &p
             if (keys.contains(nummer))
                 throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
             keys.insert(nummer);
-            auto *item = new QTreeWidgetItem;
+            auto *item = new ArtikelItem(icon);
             items.append(item);
-            item->setIcon(0, icon);
-            FillRow(item);
+            FillRow(item, nummer);
             item->setText(4, vtr::text::vbFormat(m_rs.value(QStringLiteral("IstBestand"))));
         }
     } catch (...) {
@@ -279,14 +291,26 @@ void frmKasseArtikelSuche::ListArtikel(const QString &sql, const QVariantList &p
 // the article set.
 void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item)
 {
-    const QString nummer = m_rs.text(QStringLiteral("Nummer"));
+    FillRow(item, m_rs.text(QStringLiteral("Nummer")));
+}
+
+void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item, const QString &nummer)
+{
     item->setData(0, KeyRole, KeyPrefix + nummer);
     item->setText(0, nummer);
     item->setText(1, m_rs.text(QStringLiteral("Name")));
-    item->setText(2, ekText(m_rs));
-    item->setText(3, vtr::text::vbFormat(m_rs.currency(QStringLiteral("VKPreis")), G().VKPreisFormat));
-    for (int c = 2; c < 5; ++c)
-        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    item->setText(2, G().SitzungRecord.R_Artikel ? priceText(m_rs.currency(QStringLiteral("EKPreis")))
+                                                  : QStringLiteral("/"));
+    item->setText(3, priceText(m_rs.currency(QStringLiteral("VKPreis"))));
+}
+
+// A price as the list shows it; a listing formats each amount once.
+QString frmKasseArtikelSuche::priceText(vtr::Currency price)
+{
+    auto it = m_priceTexts.constFind(price.raw());
+    if (it == m_priceTexts.cend())
+        it = m_priceTexts.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
+    return *it;
 }
 
 void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)

@@ -2,6 +2,8 @@
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QString>
 #include <Qt>
 
 class QLabel;
@@ -56,10 +58,13 @@ private:
     void ChooseRow(QTreeWidgetItem *item);
     void CopyRow();
     void FillRow(QTreeWidgetItem *item);
+    void FillRow(QTreeWidgetItem *item, const QString &nummer);
+    QString priceText(vtr::Currency price);
     void Take();
     void focusIfShown(QWidget *w);
 
     vtr::db::Recordset m_rs;
+    QHash<qint64, QString> m_priceTexts; // the price texts of the current listing
     bool m_filling = false;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click sorts ascending
 };

@@ -186,6 +186,22 @@ TEST_F(frmKasseArtikelSucheTest, HeaderClicksReverseOneSharedDirection)
     EXPECT_EQ(numbers(d), (QStringList{"1299", "3000", "4000", "1201"}));
 }
 
+// Every row, also after sorting, shows the file icon and its figures right-aligned.
+TEST_F(frmKasseArtikelSucheTest, RowsShowTheFileIconAndRightAlignedFigures)
+{
+    open(QStringLiteral("12"));
+    frmKasseArtikelSuche d;
+    d.lvwArtikel_ColumnClick(1);
+    ASSERT_EQ(d.lvwArtikel->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QTreeWidgetItem *row = d.lvwArtikel->topLevelItem(i);
+        EXPECT_FALSE(row->icon(0).isNull()) << i;
+        EXPECT_TRUE(row->icon(1).isNull()) << i;
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(row->textAlignment(c), c >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter) : 0) << i << c;
+    }
+}
+
 TEST_F(frmKasseArtikelSucheTest, WithoutTheArticleRightPricesAreHiddenAndChangesRefused)
 {
     G().SitzungRecord.R_Artikel = false;
