@@ -4,6 +4,7 @@
 // and links.
 #include "app/contacts/frmWarenAnkauf.h"
 #include "tests/app/ShopFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QApplication>
 #include <QComboBox>

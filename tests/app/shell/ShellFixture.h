@@ -4,6 +4,7 @@
 // dialogs, and no window openers.
 #include "app/shell/frmMain.h"
 #include "tests/app/ShopFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
