@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace vtr::test {
 
@@ -57,5 +59,11 @@ private:
     }
     QString m_admin, m_name, m_location;
 };
+
+// The name of a test run on the file (false) or on the server (true).
+inline std::string BackendName(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "Server" : "File";
+}
 
 } // namespace vtr::test

@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         InstallVorlagen(folder);
         G().SitzungRecord.Maschine = maschine;
         G().BonDrucker = QStringLiteral("Bon");

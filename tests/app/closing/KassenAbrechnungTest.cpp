@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         ClosingFixture::SetUp();
+        if (IsSkipped())
+            return;
         setKassenLadeOeffner([this] { ++drawer; });
     }
 
@@ -36,7 +38,11 @@ protected:
     vtr::ui::ModalScriptGuard script;
 };
 
-TEST_F(KassenAbrechnungTest, CountsPrintsAndMarksTheClosingSettled)
+// The settlement's main path once on the file and once on a server database.
+using KassenAbrechnungOn = OnBothBackends<KassenAbrechnungTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, KassenAbrechnungOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(KassenAbrechnungOn, CountsPrintsAndMarksTheClosingSettled)
 {
     const qint32 nr = addAbschluss(maschine);
     countAndConfirm({{3, 3}, {7, 1}, {14, 2}}); // 3 x 10 Cent, 1 x 2 Euro, 2 x 500 Euro

@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         ClosingFixture::SetUp();
+        if (IsSkipped())
+            return;
         G().Wechselgeld = vtr::Currency::fromUnits(150);
         auto terminal = std::make_shared<vtr::terminal::FakeTerminal>(
             std::make_shared<vtr::terminal::FakeTerminal::Script>(), calls);
@@ -31,7 +33,11 @@ protected:
     int closed = 0;
 };
 
-TEST_F(KassenAbschlussTest, ClosesThisTillsOpenSalesAndVoidsOnly)
+// The main path once on the file and once on a server database.
+using KassenAbschlussOn = OnBothBackends<KassenAbschlussTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, KassenAbschlussOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(KassenAbschlussOn, ClosesThisTillsOpenSalesAndVoidsOnly)
 {
     const qint32 offen = addRechnung(maschine, "BAR", "A1", 10);
     const qint32 alt = addRechnung(maschine, "BAR", "A1", 5, 1, true, 7);
@@ -85,7 +91,7 @@ TEST_F(KassenAbschlussTest, ClosesThisTillsOpenSalesAndVoidsOnly)
     EXPECT_EQ(closed, 1);
 }
 
-TEST_F(KassenAbschlussTest, AnEmptyPeriodStillGivesAClosingAndAFirstNameLessCashierABlank)
+TEST_P(KassenAbschlussOn, AnEmptyPeriodStillGivesAClosingAndAFirstNameLessCashierABlank)
 {
     G().SitzungRecord.Vorname.clear();
     ui.ui().answers = {vtr::ui::Answer::Yes};

@@ -6,10 +6,12 @@
 #include "app/core/Upgrade.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ScratchServer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace upgradetest {
 
@@ -20,6 +22,10 @@ using namespace vtr::core;
 struct UpgradeEnv {
     QTemporaryDir dir;
     CSystem system;
+    // Set before makeDelivered: the database is a fresh one on the test
+    // server (settings and log stay in the temporary folder).
+    bool onServer = false;
+    std::optional<vtr::test::ScratchServerDatabase> server;
     vtr::db::Database db;
     std::function<void(int)> beforeCommit;
 
@@ -30,6 +36,14 @@ struct UpgradeEnv {
     {
         vtr::core::DeliveredDatabaseOptions options;
         options.layout = layout;
+        if (onServer) {
+            if (!server)
+                server.emplace();
+            ASSERT_FALSE(server->location().isEmpty()) << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
+            db = vtr::db::Database::open(server->location(), vtr::db::OpenOptions{true, false, server->password()});
+            vtr::core::buildDeliveredLayout(db, options);
+            return;
+        }
         db = vtr::core::createDeliveredDatabase(folder() + QStringLiteral("VTRNTLRA.mdb"), QString(), options);
     }
 

@@ -34,7 +34,21 @@ TEST(UpgradeSteps, SixtyThreeStepsInTheirOrder)
 
 class Upgrade : public UpgradeFixture {};
 
-TEST_F(Upgrade, DeliveredLayoutBecomesTheCurrentOneAndASecondRunChangesNothing)
+// The main path once on the file and once on a server database (skipped
+// without a test server).
+class UpgradeOn : public UpgradeFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        onServer = GetParam();
+        if (onServer && server.emplace().location().isEmpty())
+            GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, UpgradeOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(UpgradeOn, DeliveredLayoutBecomesTheCurrentOneAndASecondRunChangesNothing)
 {
     makeDelivered();
     exec(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, BestellNummer, LieferantID, EKPreis, VKPreis) "
@@ -46,6 +60,12 @@ TEST_F(Upgrade, DeliveredLayoutBecomesTheCurrentOneAndASecondRunChangesNothing)
 
     const UpgradeResult first = upgrade();
     EXPECT_TRUE(first.failures.empty()) << describe(first.failures).toStdString();
+    // The rows are kept through the conversions.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Artikel WHERE Nummer = '1001'")).toString(), "Apfel");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VKPreis FROM Artikel WHERE Nummer = '1001'")).toDouble(), 0.99);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name_1 FROM Kunden WHERE KundenNummer = 'K1'")).toString(), "Meier");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ArtikelName FROM RechnungsDetail WHERE RechnungID = 1")).toString(),
+              "Apfel");
 
     vtr::db::Database reference = vtr::db::Database::create(folder() + QStringLiteral("ref.mdb"));
     for (const vtr::core::TableSpec &t : vtr::core::currentSchema())

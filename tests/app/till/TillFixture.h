@@ -11,6 +11,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+#include "tests/support/ScratchServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 // For a test program run again as a child process (a second till): the
 // global data block on the shop database the parent made, as start-up
@@ -43,11 +45,18 @@ protected:
         resetGlobalData();
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + QLatin1Char('/');
-        const QString path = folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName);
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
+        QString path = folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName);
+        QString password = QStringLiteral("geheim");
+        if (onServer) {
+            server.emplace();
+            if (server->location().isEmpty())
+                GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
+            path = server->location();
+            password = server->password();
+        }
+        vtr::core::CreateNewShopDatabase(path, password, {QStringLiteral("1234"), {}});
         GlobalData &g = G();
-        g.Datenbank = std::make_shared<vtr::db::Database>(
-            vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
+        g.Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(path, false, false, password));
         g.SystemObjekt = std::make_shared<CSystem>();
         g.AppPfad = folder;
         g.DBPfad = folder;
@@ -137,8 +146,24 @@ protected:
             *s = on;
     }
 
+    // Set before SetUp: the shop database is a fresh one on the test server
+    // (the program's files stay in the temporary folder).
+    bool onServer = false;
+    std::optional<vtr::test::ScratchServerDatabase> server;
     QTemporaryDir dir;
     QString folder;
     QString maschine;
     vtr::ui::ScriptedUiGuard ui;
+};
+
+// A till fixture's tests once on the file and once on a server database
+// (skipped without a test server).
+template <class Fixture>
+class OnBothBackends : public Fixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        this->onServer = this->GetParam();
+        Fixture::SetUp();
+    }
 };
