@@ -75,19 +75,6 @@ void info(frmArtikel &w, const QString &text, const QString &title)
     vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, title, 1, &w);
 }
 
-// Ends and prints the document; an error on the way drops it.
-template <typename Fill> void printDocument(frmArtikel &w, Fill fill)
-{
-    try {
-        fill();
-        w.mainPrinter.endDoc();
-        w.mainPrinter.printDoc();
-    } catch (...) {
-        w.mainPrinter.abortDoc();
-        throw;
-    }
-}
-
 // "#mm/dd/yyyy#" as the date-range dialog hands it back.
 QDate jetDate(const QString &literal)
 {
@@ -134,7 +121,7 @@ void PrintArtikelListe(frmArtikel &w)
         vtr::print::PrintSurface &p = w.mainPrinter;
         if (!p.printDialog(2))
             return;
-        printDocument(w, [&] {
+        vtr::print::printDocument(w.mainPrinter, [&] {
             const double width = pageSetup(p, 250, 500);
             const QString format =
                 supplier ? QStringLiteral("<1500|<1500|<%1|>1200|>1200|>800;").arg(qRound64(width - 6200))
@@ -191,7 +178,7 @@ void PrintVerkaufsbericht(frmArtikel &w)
         vtr::print::PrintSurface &p = w.mainPrinter;
         if (!p.printDialog(2))
             return;
-        printDocument(w, [&] {
+        vtr::print::printDocument(w.mainPrinter, [&] {
             const QString format = QStringLiteral("<1500|<1000|<%1|<1600|>800|>1000|>1000|>1000|>1600;")
                                        .arg(qRound64(pageSetup(p, 500, 500) - 9500));
             startList(p, QStringLiteral("Verkaufsbericht"),

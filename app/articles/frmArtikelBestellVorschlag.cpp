@@ -283,7 +283,7 @@ void frmArtikelBestellVorschlag::cmdPrint_Click()
     try {
         if (!p.printDialog(2))
             return;
-        try {
+        vtr::print::printDocument(p, [&] {
             StartListDocument(p, QStringLiteral("Bestellvorschlag"));
             p.setFontName(QStringLiteral("Arial"));
             p.setFontSize(10);
@@ -329,12 +329,7 @@ void frmArtikelBestellVorschlag::cmdPrint_Click()
                 p.addTable(format(), QString(), cells.join(QLatin1Char('|')));
                 p.endTable();
             }
-            p.endDoc();
-            p.printDoc();
-        } catch (...) {
-            p.abortDoc();
-            throw;
-        }
+        });
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }

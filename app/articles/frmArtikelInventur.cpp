@@ -366,7 +366,7 @@ void frmArtikelInventur::cmdPrint_Click()
     try {
         if (!p.printDialog(2))
             return;
-        try {
+        vtr::print::printDocument(p, [&] {
             StartListDocument(p, QStringLiteral("Inventurliste"));
             p.setFontName(QStringLiteral("Arial"));
             p.setFontSize(12);
@@ -405,12 +405,7 @@ void frmArtikelInventur::cmdPrint_Click()
                        QStringLiteral("||||") + (chkVK->isChecked() ? QString() : txtWW->text()) + QLatin1Char('|') +
                            (chkEK->isChecked() ? QString() : txtWWEK->text()));
             p.endTable();
-            p.endDoc();
-            p.printDoc();
-        } catch (...) {
-            p.abortDoc();
-            throw;
-        }
+        });
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }

@@ -15,6 +15,7 @@
 #include "components/wizard/sevText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
@@ -443,38 +444,38 @@ void frmArtikelWarenEingang::PrintWareneingangsliste()
     try {
         if (!p.printDialog(2))
             return;
-        StartListDocument(p, QStringLiteral("Wareneingangsliste"));
-        p.setFontSize(12);
-        p.setFontBold(true);
-        p.setFontUnderline(true);
-        p.paragraph(QStringLiteral("Wareneingangsliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
-                    QStringLiteral("\r\n\r\n"));
-        p.setFontUnderline(false);
-        p.setFontSize(10);
-        p.setFontBold(false);
-        const auto format = [&p] {
-            const int w = static_cast<int>(p.pageWidth() - p.marginLeft() - p.marginRight() - 8100);
-            return QStringLiteral("<2200|<1500|<%1|>1400|>1400|>800|>800;").arg(w);
-        };
-        const auto row = [&p](int border, const QString &f, const QString &body) {
-            p.startTable();
-            p.setTableBorder(border);
-            p.addTable(f, QString(), body);
-            p.endTable();
-        };
-        p.setFontBold(true);
-        row(7, format(), QStringLiteral("Artikel-Nr.|Bestell-Nr.|Aritkelname|EKPreis|VKPreis|Soll|Ist"));
-        p.setFontBold(false);
-        for (int i = 0; i < lvwDetail->topLevelItemCount(); ++i) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c)
-                cells << lvwDetail->topLevelItem(i)->text(c);
-            row(5, format(), cells.join(QLatin1Char('|')));
-        }
-        p.endDoc();
-        p.printDoc();
+        vtr::print::printDocument(p, [&] {
+            StartListDocument(p, QStringLiteral("Wareneingangsliste"));
+            p.setFontSize(12);
+            p.setFontBold(true);
+            p.setFontUnderline(true);
+            p.paragraph(QStringLiteral("Wareneingangsliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                        QStringLiteral("\r\n\r\n"));
+            p.setFontUnderline(false);
+            p.setFontSize(10);
+            p.setFontBold(false);
+            const auto format = [&p] {
+                const int w = static_cast<int>(p.pageWidth() - p.marginLeft() - p.marginRight() - 8100);
+                return QStringLiteral("<2200|<1500|<%1|>1400|>1400|>800|>800;").arg(w);
+            };
+            const auto row = [&p](int border, const QString &f, const QString &body) {
+                p.startTable();
+                p.setTableBorder(border);
+                p.addTable(f, QString(), body);
+                p.endTable();
+            };
+            p.setFontBold(true);
+            row(7, format(), QStringLiteral("Artikel-Nr.|Bestell-Nr.|Aritkelname|EKPreis|VKPreis|Soll|Ist"));
+            p.setFontBold(false);
+            for (int i = 0; i < lvwDetail->topLevelItemCount(); ++i) {
+                QStringList cells;
+                for (int c = 0; c < 7; ++c)
+                    cells << lvwDetail->topLevelItem(i)->text(c);
+                row(5, format(), cells.join(QLatin1Char('|')));
+            }
+        });
     } catch (...) {
-        p.abortDoc();
+        // a failed list print drops its document and ends silently
     }
 }
 

@@ -195,4 +195,18 @@ private:
     ProgressFn m_progress;
 };
 
+// Builds a document with `fill` (which starts it), ends it and prints it as
+// one job. An error on the way drops the document and is raised again.
+template <typename Fill> void printDocument(PrintSurface &p, Fill &&fill)
+{
+    try {
+        fill();
+        p.endDoc();
+        p.printDoc();
+    } catch (...) {
+        p.abortDoc();
+        throw;
+    }
+}
+
 } // namespace vtr::print
