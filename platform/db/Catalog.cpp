@@ -425,6 +425,16 @@ void FileConnection::rebuildTable(const QString &table, const QList<Field> &give
     }
 }
 
+qint64 FileConnection::peekAutoNumber(const QString &table)
+{
+    // As reserveAutoNumber counts: after the table's sequence, else after its highest row.
+    Statement st = prepareNative(QStringLiteral("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), "
+                                                "(SELECT ifnull(max(rowid), 0) FROM %1)) + 1")
+                                     .arg(quoteIdent(table)));
+    st.bindAll({table});
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : 1;
+}
+
 qint64 FileConnection::reserveAutoNumber(const QString &table)
 {
     begin();

@@ -835,6 +835,23 @@ void Connection::begin()
     ++txDepth;
 }
 
+void Connection::beginSnapshot()
+{
+    requireOpen();
+    if (txDepth > 0)
+        raise(dberr::InvalidOperation, QStringLiteral("A snapshot begins only outside any transaction."));
+    const QStringList statements = snapshotSql();
+    execNative(statements.first());
+    ++txDepth;
+    try {
+        for (qsizetype i = 1; i < statements.size(); ++i)
+            execNative(statements.at(i));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 void Connection::commit()
 {
     requireOpen();

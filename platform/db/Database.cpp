@@ -418,6 +418,20 @@ void Database::rollback()
     c().rollback();
 }
 
+void Database::beginSnapshot()
+{
+    c().beginSnapshot();
+}
+
+qint64 Database::nextAutoNumber(const QString &table)
+{
+    const TableDef def = tableDef(table);
+    for (const Field &f : def.fields())
+        if (f.isAutoIncrement())
+            return c().peekAutoNumber(def.name());
+    return 0;
+}
+
 int Database::transactionDepth() const
 {
     return m_c ? m_c->txDepth : 0;

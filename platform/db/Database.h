@@ -132,6 +132,28 @@ public:
     void rollback();
     int transactionDepth() const;
 
+    // BeginTrans for a reader that needs one state of the whole database
+    // while other connections go on writing (a backup beside open tills):
+    // every read until the matching CommitTrans or Rollback sees the
+    // database as it was when this call returned, whatever others commit
+    // meanwhile. Only as the outermost transaction (3219 inside one);
+    // nested transactions inside it work as usual.
+    // - Server: a REPEATABLE READ, READ ONLY transaction: other
+    //   connections read and write on unhindered; every write in it fails
+    //   with 3027.
+    // - File: a plain read transaction: it holds the file's shared lock
+    //   from its start to its end, so others read on while their commits
+    //   wait (busy timeout) until it ends. A write in it takes the write
+    //   lock as in any transaction; it is not meant for writing.
+    void beginSnapshot();
+
+    // The number the AutoNumber of `table` gives next, read without using
+    // it up (0 when the table has none; 3265 when there is no such table).
+    // On a server the number is the table's sequence, which no transaction
+    // holds back: also inside a snapshot it lies above every number any
+    // connection has been given so far.
+    qint64 nextAutoNumber(const QString &table);
+
     // TableDefs: the user tables (internal tables are hidden), names as stored.
     QStringList tableNames() const;
     QList<TableDef> tableDefs() const;

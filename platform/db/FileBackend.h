@@ -53,6 +53,11 @@ struct FileConnection final : Connection {
     bool isBusy(int rc) const override;
     bool engineIdle() const override { return !db || sqlite3_get_autocommit(db); }
     QString beginSql() const override;
+    // A deferred BEGIN: the read after it takes the shared lock at once.
+    QStringList snapshotSql() const override
+    {
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT count(*) FROM sqlite_master")};
+    }
     int changes() const override { return sqlite3_changes(db); }
     qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(db); }
     int schemaVersion() override;
@@ -75,6 +80,7 @@ struct FileConnection final : Connection {
     bool declaresOwnDefaults(const QString &table, const QList<Field> &fields) override;
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
     qint64 reserveAutoNumber(const QString &table) override;
+    qint64 peekAutoNumber(const QString &table) override;
 
     void writeCatalogue(const QString &table, const QList<Field> &fields);
     void createTriggers(const QString &table, const QList<Field> &fields);

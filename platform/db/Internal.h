@@ -215,6 +215,8 @@ struct Connection {
     void requireOpen() const;
 
     void begin();
+    // The outermost transaction as one snapshot (Database::beginSnapshot).
+    void beginSnapshot();
     void commit();
     void rollback();
 
@@ -246,6 +248,9 @@ struct Connection {
     // No transaction is open in the engine (it may have ended one itself).
     virtual bool engineIdle() const = 0;
     virtual QString beginSql() const = 0;
+    // The statements that begin a snapshot transaction, the last a read that
+    // fixes the snapshot at once.
+    virtual QStringList snapshotSql() const = 0;
     virtual int changes() const = 0;
     virtual qint64 lastInsertId() const = 0;
     // A number that changes with every schema change of any connection; -1
@@ -281,6 +286,8 @@ struct Connection {
     // the same index of `sources` (over the old table).
     virtual void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) = 0;
     virtual qint64 reserveAutoNumber(const QString &table) = 0;
+    // The number reserveAutoNumber would give, without reserving it.
+    virtual qint64 peekAutoNumber(const QString &table) = 0;
 };
 
 } // namespace vtr::db::detail

@@ -226,6 +226,11 @@ struct ServerConnection final : Connection {
         return s == PQTRANS_IDLE || s == PQTRANS_UNKNOWN;
     }
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    // The first statement after BEGIN takes the transaction's snapshot.
+    QStringList snapshotSql() const override
+    {
+        return {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), QStringLiteral("SELECT 1")};
+    }
     int changes() const override { return lastCount; }
     qint64 lastInsertId() const override { return lastId; }
     int schemaVersion() override;
@@ -250,6 +255,7 @@ struct ServerConnection final : Connection {
     bool addColumn(const QString &, const QList<Field> &, const Field &, bool, const QString &) override { return false; }
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
     qint64 reserveAutoNumber(const QString &table) override;
+    qint64 peekAutoNumber(const QString &table) override;
 
     QString columnSql(const Field &f) const;
     QString sequenceOf(const QString &table) const
@@ -1193,6 +1199,17 @@ void ServerConnection::rebuildTable(const QString &table, const QList<Field> &gi
 qint64 ServerConnection::reserveAutoNumber(const QString &table)
 {
     PGresult *res = run(QStringLiteral("SELECT nextval('%1')").arg(sequenceOf(table)));
+    const qint64 v = QByteArray(PQgetvalue(res, 0, 0)).toLongLong();
+    PQclear(res);
+    return v;
+}
+
+// Sequences stand outside transactions: this reads the number nextval
+// would give now, also inside a read-only snapshot.
+qint64 ServerConnection::peekAutoNumber(const QString &table)
+{
+    PGresult *res =
+        run(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM %1").arg(sequenceOf(table)));
     const qint64 v = QByteArray(PQgetvalue(res, 0, 0)).toLongLong();
     PQclear(res);
     return v;

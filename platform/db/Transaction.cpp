@@ -3,9 +3,12 @@
 
 namespace vtr::db {
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db, Kind kind) : m_db(db)
 {
-    m_db.beginTrans();
+    if (kind == Snapshot)
+        m_db.beginSnapshot();
+    else
+        m_db.beginTrans();
     m_active = true;
 }
 

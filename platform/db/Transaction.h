@@ -8,7 +8,10 @@ namespace vtr::db {
 // back. Never throws from the destructor.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    // Snapshot: the outermost transaction reading one state of the whole
+    // database (Database::beginSnapshot).
+    enum Kind { Write, Snapshot };
+    explicit Transaction(Database &db, Kind kind = Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

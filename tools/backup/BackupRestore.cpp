@@ -2,6 +2,7 @@
 
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "tools/backup/MaintenanceFiles.h"
 #include "tools/dbmove/DatabaseMove.h"
 
@@ -62,15 +63,17 @@ QString BackupRestore::DefaultBackupName(const QDate &today)
     return QStringLiteral("VTRNTLRA_Backup_") + today.toString(QStringLiteral("ddMMyyyy"));
 }
 
-void BackupRestore::Backup(const QString &target) const
+void BackupRestore::Backup(const QString &target, const Progress &progress) const
 {
     const QString password = mt::DatabasePassword(m_programFolder);
     const QString temp = mt::NewTempPath(folderOf(target), TempStem);
     if (const vtr::core::ShopDatabaseLocation where = Location(); where.server) {
-        vtr::db::Database server = mt::OpenServerDatabase(where.location, m_programFolder, true);
+        vtr::db::Database server = mt::OpenServerDatabase(where.location, m_programFolder, false);
         try {
             vtr::db::Database copy = vtr::db::Database::create(temp, password);
-            requireEqual(vtr::dbmove::CopyAndCompare(server, copy, false));
+            vtr::db::Transaction snapshot(server, vtr::db::Transaction::Snapshot);
+            requireEqual(vtr::dbmove::CopyAndCompare(server, copy, false, progress));
+            snapshot.commit();
             copy.close();
         } catch (...) {
             QFile::remove(temp);

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 // The work of the backup program without its window: a compacted,
 // password-protected copy of the shop database into a file of the user's
 // choice, and the database restored from such a copy. Neither ever loses
@@ -31,10 +33,16 @@ public:
     // gives that file the name `target` (replacing an earlier file). 3045 or
     // 3356 while a station has the database open; on any failure `target`
     // stays as it was and no temporary file is left.
-    // A server database is copied table by table into the new file (with
-    // the installation's database key), the copy compared with it, all
-    // while the database is held exclusively.
-    void Backup(const QString &target) const;
+    // A server database is opened shared, so stations go on working: it is
+    // copied table by table into the new file (with the installation's
+    // database key) and the copy compared with it, all inside one read-only
+    // snapshot, so that the copy is the database of one moment, whatever the
+    // stations commit meanwhile. Its AutoNumbers go on after the numbers
+    // the server has given out by the end of the copy. 3356 only while
+    // someone holds the database exclusively (a restore). `progress` hears
+    // each table of a server database once its rows are copied.
+    using Progress = std::function<void(const QString &table, qint64 rows)>;
+    void Backup(const QString &target, const Progress &progress = {}) const;
 
     // Compacts `source` into a temporary file in the data folder, then gives
     // it the database's name. 3031 when `source` is no database of the

@@ -173,23 +173,6 @@ bool sameLocation(const QString &a, const QString &b)
 
 } // namespace
 
-qint64 NextAutoNumber(Database &db, const QString &table, const QString &field)
-{
-    vtr::db::Transaction tx(db);
-    qint64 next = 0;
-    {
-        Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(bracket(field), bracket(table)),
-            RecordsetType::Dynaset);
-        rs.addNew();
-        next = rs.value(field).toLongLong();
-        rs.cancelUpdate();
-        rs.close();
-    }
-    tx.rollback();
-    return next;
-}
-
 NextNumbers CopyDatabase(Database &source, Database &target,
                          const std::function<void(const QString &table, qint64 rows)> &progress)
 {
@@ -203,6 +186,13 @@ NextNumbers CopyDatabase(Database &source, Database &target,
     std::sort(tables.begin(), tables.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
+    struct Counted {
+        QString table;
+        QList<Field> fields;
+        int counter;
+        qint64 highest;
+    };
+    QList<Counted> counted;
     for (const QString &table : tables) {
         const QList<Field> fields = source.tableDef(table).fields();
         vtr::db::TableDef made = target.createTableDef(table);
@@ -236,12 +226,17 @@ NextNumbers CopyDatabase(Database &source, Database &target,
             ++rows;
         }
         rs.close();
-        if (counter) {
-            next.insert(table, NextAutoNumber(source, table, counter->name()));
-            continueAutoNumber(target, table, fields, *counter, next.value(table), highest);
-        }
+        if (counter)
+            counted.append({table, fields, counterIndex, highest});
         if (progress)
             progress(table, rows);
+    }
+    // The next numbers once every row is copied: a source that others go on
+    // writing (a server read in one snapshot) has by then given out every
+    // number the copy must not give again.
+    for (const Counted &c : counted) {
+        next.insert(c.table, source.nextAutoNumber(c.table));
+        continueAutoNumber(target, c.table, c.fields, c.fields.at(c.counter), next.value(c.table), c.highest);
     }
     core::ensureLookupIndexes(target);
     return next;
@@ -305,10 +300,9 @@ Comparison CompareDatabases(Database &source, Database &target, bool checkAutoNu
         }
         const Field *counter = autoNumberField(fields);
         if (t.definitionEqual && counter && checkAutoNumbers) {
-            const qint64 x = sourceNext && sourceNext->contains(table)
-                                 ? sourceNext->value(table)
-                                 : NextAutoNumber(source, table, counter->name());
-            const qint64 y = NextAutoNumber(target, table, counter->name());
+            const qint64 x = sourceNext && sourceNext->contains(table) ? sourceNext->value(table)
+                                                                       : source.nextAutoNumber(table);
+            const qint64 y = target.nextAutoNumber(table);
             if (x != y) {
                 t.autoNumberEqual = false;
                 if (t.difference.isEmpty())

@@ -21,20 +21,17 @@ class QTextStream;
 // committed only when the target compares equal to the source.
 namespace vtr::dbmove {
 
-// The next number an AutoNumber column of `table` gives. Peeks by a new
-// row that is cancelled inside a transaction that is rolled back: a file
-// stays as it was; a server's sequence may skip the number peeked.
-qint64 NextAutoNumber(vtr::db::Database &db, const QString &table, const QString &field);
-
 // The next AutoNumber of each table that has one, by table name.
 using NextNumbers = QHash<QString, qint64>;
 
 // Makes every table of `source` in `target` and copies every row; the
 // AutoNumbers continue as in the source. Runs inside the caller's
-// transaction on `target`. `progress` hears each table with its row count.
-// Refuses a target that holds tables (AppError 3010, German text). Returns
-// the source's next numbers it carried over (peeked once: a server source
-// may skip them).
+// transaction on `target`. `progress` hears each table with its row count
+// once its rows are copied. The source's next AutoNumbers are read (never
+// used up) after the last table's rows, so that a source read in one
+// snapshot while others write on gives the copy numbers above all it has
+// given out meanwhile. Refuses a target that holds tables (AppError 3010,
+// German text). Returns the source's next numbers it carried over.
 NextNumbers CopyDatabase(vtr::db::Database &source, vtr::db::Database &target,
                          const std::function<void(const QString &table, qint64 rows)> &progress = {});
 
@@ -58,10 +55,9 @@ struct Comparison {
 
 // Compares table by table: the definition, the row count, every value of
 // every row (rows in any order), and, unless `checkAutoNumbers` is false,
-// the next AutoNumber: the target's peeked, the source's from
-// `sourceNext` when given (a copy's result; peeking a server again would
-// give the number after) or peeked. Callers do not peek a server target:
-// that would use up its next number.
+// the next AutoNumber: the target's, and the source's from `sourceNext`
+// when given (a copy's result: a server source may have moved on since)
+// or read now.
 Comparison CompareDatabases(vtr::db::Database &source, vtr::db::Database &target, bool checkAutoNumbers = true,
                             const NextNumbers *sourceNext = nullptr);
 
@@ -69,7 +65,9 @@ Comparison CompareDatabases(vtr::db::Database &source, vtr::db::Database &target
 // on `target` that is committed only when they compare equal (otherwise
 // rolled back: the target stays as it was). `replaceTarget` first drops
 // every table of `target` inside that transaction (a restore); without it
-// a target with tables is refused (3010). Returns the comparison; errors of
+// a target with tables is refused (3010). A server target's AutoNumbers
+// are not compared: its sequences outlive the tables a restore replaces
+// and go on after the higher of their own and the source's number. Returns the comparison; errors of
 // the layer are thrown with nothing committed.
 Comparison CopyAndCompare(vtr::db::Database &source, vtr::db::Database &target, bool replaceTarget,
                           const std::function<void(const QString &table, qint64 rows)> &progress = {});

@@ -393,6 +393,45 @@ TEST_P(Rs, NestedTransactions)
     EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(0));
 }
 
+// A snapshot reads one state from its start to its end while another PC
+// books on: the server commits the booking beside it, the file makes the
+// booking wait for the snapshot's end. The next AutoNumber is read without
+// using it up; on the server it counts what the other PC was given.
+TEST_P(Rs, SnapshotReadsOneStateWhileAnotherConnectionWrites)
+{
+    makeTable("Ohne", {text("Name", 10)});
+    EXPECT_EQ(db.nextAutoNumber("Bestellung"), 5);
+    EXPECT_EQ(db.nextAutoNumber("bestellung"), 5); // not used up, any letter case
+    EXPECT_EQ(db.nextAutoNumber("Ohne"), 0);
+    EXPECT_EQ(errorOf([&] { db.nextAutoNumber("Fehlt"); }), dberr::ItemNotFound);
+    Database other = openOther();
+    other.setBusyTimeout(200);
+    const QString booking = "INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE2', 'Neu')";
+    {
+        Transaction snapshot(db, Transaction::Snapshot);
+        EXPECT_EQ(errorOf([&] { other.execute(booking, ExecuteMode::FailOnError); }),
+                  onServer() ? 0 : dberr::Locked);
+        EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
+        EXPECT_EQ(db.nextAutoNumber("Bestellung"), onServer() ? 6 : 5);
+        if (onServer())
+            EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Bestellung", ExecuteMode::FailOnError); }),
+                      dberr::ObjectReadOnly);
+        EXPECT_EQ(errorOf([&] { db.beginSnapshot(); }), dberr::InvalidOperation);
+        {
+            Transaction inner(db);
+            EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE Maschine = 'KASSE2'"), QVariant(1));
+            EXPECT_EQ(db.transactionDepth(), 2);
+        }
+        snapshot.commit();
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(onServer() ? 5 : 4));
+    other.execute(booking, ExecuteMode::FailOnError); // the file's waits end with the snapshot
+    db.beginTrans();
+    EXPECT_EQ(errorOf([&] { db.beginSnapshot(); }), dberr::InvalidOperation);
+    db.rollback();
+}
+
 TEST_P(Rs, ExecuteReportsRowsAndRefusesSelects)
 {
     EXPECT_EQ(db.execute("UPDATE Bestellung SET Menge = Menge + ? WHERE Maschine = ?", {2, "KASSE1"}), 3);

@@ -75,8 +75,8 @@ protected:
                        {10.5, QDate(2026, 11, 30)},
                        vtr::db::ExecuteMode::FailOnError);
         db.execute(QStringLiteral("DELETE FROM Gutscheine"));
-        nextKunde = NextAutoNumber(db, QStringLiteral("Kunden"), QStringLiteral("KundenID"));
-        nextGutschein = NextAutoNumber(db, QStringLiteral("Gutscheine"), QStringLiteral("GutscheinID"));
+        nextKunde = db.nextAutoNumber(QStringLiteral("Kunden"));
+        nextGutschein = db.nextAutoNumber(QStringLiteral("Gutscheine"));
         db.close();
         ASSERT_EQ(nextKunde, 4);
         ASSERT_EQ(nextGutschein, 3);
@@ -110,7 +110,7 @@ protected:
         rs.addNew();
         EXPECT_EQ(rs.value(QStringLiteral("KundenID")).toLongLong(), nextKunde);
         rs.cancelUpdate();
-        EXPECT_EQ(NextAutoNumber(b, QStringLiteral("Gutscheine"), QStringLiteral("GutscheinID")), nextGutschein);
+        EXPECT_EQ(b.nextAutoNumber(QStringLiteral("Gutscheine")), nextGutschein);
     }
 
     QTemporaryDir appDir, dataDir;
