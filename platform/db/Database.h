@@ -142,9 +142,10 @@ public:
     //   connections read and write on unhindered; every write in it fails
     //   with 3027.
     // - File: a plain read transaction: it holds the file's shared lock
-    //   from its start to its end, so others read on while their commits
-    //   wait (busy timeout) until it ends. A write in it takes the write
-    //   lock as in any transaction; it is not meant for writing.
+    //   from its start to its end, so another connection's commit waits
+    //   (its busy timeout) until it ends, and new readers wait behind such
+    //   a commit. A write in it takes the write lock as in any transaction;
+    //   it is not meant for writing.
     void beginSnapshot();
 
     // The number the AutoNumber of `table` gives next, read without using
