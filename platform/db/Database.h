@@ -159,7 +159,8 @@ public:
     // character and its letter case count.
     // On a file the lock is an open-file-description lock on the file
     // "<base name>.<fileNamePart(name)>.lck" beside the database
-    // ("VTRNTLRA.kasse-KASSE-1.lck"), which the holder removes on release.
+    // ("VTRNTLRA.kasse-KASSE-1.lck"), removed by its holder when it lets go
+    // (one left behind by an ended process is simply taken again).
     // On a server it is a session advisory lock on the name's number in the
     // layer's table "vtr.lock_names" (the name is added there on its first
     // use, also by a read-only opening).
