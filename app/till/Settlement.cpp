@@ -4,7 +4,6 @@
 #include "app/core/GlobalData.h"
 #include "app/till/frmKasse.h"
 #include "app/till/SaleWriter.h"
-#include "app/till/TillNameLock.h"
 #include "app/till/frmKasseTotal.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -110,7 +109,7 @@ void Settlement::dropForeignCharge() const
 QString Settlement::KeptChargeFile()
 {
     const GlobalData &g = G();
-    return g.DBPfad + QStringLiteral("kartenzahlung-") + TillNameLock::FileNamePart(g.SitzungRecord.Maschine)
+    return g.DBPfad + QStringLiteral("kartenzahlung-") + vtr::db::Database::fileNamePart(g.SitzungRecord.Maschine)
            + QStringLiteral(".txt");
 }
 

@@ -1,12 +1,17 @@
 #pragma once
+#include "platform/db/Database.h"
+
 #include <QString>
 
-// One open order per till: while a till window is open it holds a lock on
-// its computer name for the database it works on (a small lock file beside
-// the database, one per name). A second till that comes out with the same
-// name (a name cut to 15 characters, a cloned machine, a default host name)
-// cannot take the lock and is refused, so two tills never share the open
-// order in `Bestellung`. The lock goes with the process, whatever ends it.
+// One open order per till: while a till window is open it holds its
+// computer name on the database it works on (Database::holdName on the
+// till's own connection; on a file the lock file
+// "<database>.kasse-<name>.lck" beside it). A second till that comes out
+// with the same name (a name cut to 15 characters, a cloned machine, a
+// default host name), in another process or on another PC, or a second
+// till window of this program, cannot take it and is refused, so two tills
+// never share the open order in `Bestellung`. The lock goes with the
+// connection, whatever ends the process.
 class TillNameLock {
 public:
     TillNameLock() = default;
@@ -14,23 +19,20 @@ public:
     TillNameLock &operator=(const TillNameLock &) = delete;
     ~TillNameLock() { release(); }
 
-    // False when another running till holds the name on this database, or
-    // when the lock file cannot be made (then `error()` says why).
-    bool acquire(const QString &databasePath, const QString &maschine);
+    // False when another till holds the name on this database, or when
+    // the lock cannot be made (then `error()` says why).
+    bool acquire(vtr::db::Database database, const QString &maschine);
     void release();
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return !m_name.isEmpty(); }
     QString error() const { return m_error; }
 
-    // `maschine` as a part of a file name: plain letters, digits and '-' as
-    // they are, every other character as its code, so two names never
-    // share a file.
-    static QString FileNamePart(const QString &maschine);
-    // The lock file of `maschine` beside `databasePath`.
-    static QString pathFor(const QString &databasePath, const QString &maschine);
+    // The name a till under `maschine` holds on its database.
+    static QString LockName(const QString &maschine);
     // The message for a refused till.
     static QString RefusedText(const QString &maschine);
 
 private:
-    int m_fd = -1;
+    vtr::db::Database m_db;
+    QString m_name; // held on m_db; empty when none
     QString m_error;
 };

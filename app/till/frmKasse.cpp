@@ -2,7 +2,6 @@
 
 #include "app/articles/ArtikelStore.h"
 
-#include "app/core/DatabaseLocation.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -136,12 +135,7 @@ bool frmKasse::Form_Load()
         g.SitzungRecord.Maschine = systemObject().ComputerName();
         // One open order per till: a second running till under the same
         // name on this database would share it.
-        // A server database has no folder of its own: the lock lies in the
-        // data folder then, beside where the file would be.
-        const QString lockBase = vtr::core::IsServerLocation(db().path())
-                                     ? vtr::core::ShopDatabaseFile(g.DBPfad)
-                                     : db().path();
-        if (!m_nameLock.acquire(lockBase, g.SitzungRecord.Maschine)) {
+        if (!m_nameLock.acquire(db(), g.SitzungRecord.Maschine)) {
             if (!m_nameLock.error().isEmpty())
                 throw vtr::AppError(3050, objectName(),
                                     QStringLiteral("Die Sperrdatei der Kasse kann nicht angelegt werden: ")

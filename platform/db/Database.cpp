@@ -357,7 +357,19 @@ void FileConnection::changePassword(const QString &newPassword)
 void FileConnection::closeDatabase()
 {
     closeHandle();
+    names.clear();
     lock.release();
+}
+
+bool FileConnection::holdName(const QString &name)
+{
+    if (names.count(name))
+        return false;
+    auto held = std::make_unique<LockFile>();
+    if (!held->tryAcquire(LockFile::namePathFor(path, name), true))
+        return false;
+    names.emplace(name, std::move(held));
+    return true;
 }
 
 QString FileConnection::engineVersion() const
@@ -368,6 +380,25 @@ QString FileConnection::engineVersion() const
 } // namespace vtr::db::detail
 
 namespace vtr::db {
+
+bool Database::holdName(const QString &name)
+{
+    Connection &cn = c();
+    if (cn.txDepth > 0)
+        raise(dberr::InvalidOperation, QStringLiteral("A name cannot be held inside a transaction."));
+    return cn.holdName(name);
+}
+
+void Database::releaseName(const QString &name)
+{
+    if (isOpen())
+        m_c->releaseName(name);
+}
+
+QString Database::fileNamePart(const QString &name)
+{
+    return LockFile::namePart(name);
+}
 
 int Database::execute(const QString &sql, const QVariantList &params, ExecuteMode mode)
 {

@@ -170,6 +170,37 @@ public:
     // TableDefs.Delete: drops the table and its rows. 3265 when missing.
     void deleteTableDef(const QString &name);
 
+    // A named lock on this database, for one connection at a time among the
+    // connections of every process on every PC (a till holds its computer
+    // name, so that two tills never share one open order). `holdName`
+    // holds `name` for this connection until `releaseName`, or until the
+    // connection closes: by `close()`, by its last copy going away, or by
+    // the process ending in any way. It returns false when another
+    // connection holds the name, and also when this connection holds it
+    // already (the copies of a handle share one connection, so two windows
+    // of one program that share it are told apart). Names are exact: every
+    // character and its letter case count.
+    // On a file the lock is an open-file-description lock on the file
+    // "<base name>.<fileNamePart(name)>.lck" beside the database
+    // ("VTRNTLRA.kasse-KASSE-1.lck"), removed by its holder when it lets go
+    // (one left behind by an ended process is simply taken again).
+    // On a server it is a session advisory lock on the name's number in the
+    // layer's table "vtr.lock_names" (the name is added there on its first
+    // use, also by a read-only opening).
+    // Raises 3219 inside a transaction (on a server the name's number is
+    // committed at once) and 3050 when the lock cannot be made: no rights
+    // on the folder, a name too long for a file name, a server that cannot
+    // record the name (a read-only opening of a database that this
+    // program's setup has not yet run on).
+    bool holdName(const QString &name);
+    // Ends this connection's hold on `name`; nothing when it holds none
+    // (nor when the connection has closed: the hold went with it).
+    void releaseName(const QString &name);
+    // `name` as a part of a file name, as a name's lock file spells it:
+    // plain letters, digits and '-' as they are, every other character as
+    // "_" and its four hex digits, so that two names never share a file.
+    static QString fileNamePart(const QString &name);
+
     // Milliseconds a statement waits for a file another connection holds
     // before failing with 3260. Default 30000.
     void setBusyTimeout(int milliseconds);

@@ -3,6 +3,9 @@
 // file. Internal to platform/db.
 #include "platform/db/Internal.h"
 
+#include <map>
+#include <memory>
+
 namespace vtr::db::detail {
 
 class FileCursor final : public Cursor {
@@ -35,6 +38,7 @@ struct FileConnection final : Connection {
     sqlite3 *db = nullptr;
     bool keyed = false;
     LockFile lock;
+    std::map<QString, std::unique_ptr<LockFile>> names; // held by holdName
 
     ~FileConnection() override;
     void openHandle(); // (re)opens `db` on `path` with `options`; raises
@@ -68,6 +72,8 @@ struct FileConnection final : Connection {
     QString engineVersion() const override;
     bool isEncrypted() const override { return keyed; }
     void changePassword(const QString &newPassword) override;
+    bool holdName(const QString &name) override;
+    void releaseName(const QString &name) override { names.erase(name); }
 
     void ensureCatalogue() override;
     QStringList tableNames() override;

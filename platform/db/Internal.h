@@ -265,6 +265,11 @@ struct Connection {
     // NewPassword after the checks (exclusive, not in a transaction, old
     // password right).
     virtual void changePassword(const QString &newPassword) = 0;
+    // Database::holdName after the checks (open, not in a transaction):
+    // false when this or another connection holds `name`; raises 3050.
+    virtual bool holdName(const QString &name) = 0;
+    // Database::releaseName on an open connection.
+    virtual void releaseName(const QString &name) = 0;
 
     // Schema catalogue.
     virtual void ensureCatalogue() = 0;

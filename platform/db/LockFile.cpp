@@ -36,10 +36,38 @@ QString LockFile::pathFor(const QString &databasePath)
     return fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".ldb");
 }
 
+QString LockFile::namePart(const QString &name)
+{
+    QString safe;
+    for (const QChar c : name) {
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'))
+            safe += c;
+        else
+            safe += QStringLiteral("_%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return safe;
+}
+
+QString LockFile::namePathFor(const QString &databasePath, const QString &name)
+{
+    const QFileInfo fi(databasePath);
+    return fi.path() + u'/' + fi.completeBaseName() + u'.' + namePart(name) + QStringLiteral(".lck");
+}
+
 void LockFile::acquire(const QString &databasePath, bool exclusive)
 {
+    if (tryAcquire(pathFor(databasePath), exclusive))
+        return;
+    if (exclusive)
+        fail(err::DbInUse, QStringLiteral("The database %1 is already in use").arg(databasePath));
+    fail(err::DbOpenedExclusively,
+         QStringLiteral("The database %1 is opened exclusively by another user").arg(databasePath));
+}
+
+bool LockFile::tryAcquire(const QString &path, bool exclusive)
+{
     release();
-    const QString path = pathFor(databasePath);
     const QByteArray native = QFile::encodeName(path);
     // A lock file removed by the last user between our open and our lock
     // would leave us locking a file nobody else sees: check and retry.
@@ -57,12 +85,8 @@ void LockFile::acquire(const QString &databasePath, bool exclusive)
         if (!lockFd(fd, exclusive ? F_WRLCK : F_RDLCK)) {
             const int e = errno;
             ::close(fd);
-            if (e == EAGAIN || e == EACCES) {
-                if (exclusive)
-                    fail(err::DbInUse, QStringLiteral("The database %1 is already in use").arg(databasePath));
-                fail(err::DbOpenedExclusively,
-                     QStringLiteral("The database %1 is opened exclusively by another user").arg(databasePath));
-            }
+            if (e == EAGAIN || e == EACCES)
+                return false;
             fail(err::DbCannotLock, QStringLiteral("Cannot lock %1 (errno %2)").arg(path).arg(e));
         }
         struct stat a {}, b {};
@@ -70,7 +94,7 @@ void LockFile::acquire(const QString &databasePath, bool exclusive)
             && a.st_dev == b.st_dev) {
             m_fd = fd;
             m_path = path;
-            return;
+            return true;
         }
         ::close(fd);
     }

@@ -3,11 +3,12 @@
 
 namespace vtr::db::detail {
 
-// The companion lock file beside a database ("VTRNTLRA.mdb" ->
-// "VTRNTLRA.ldb"): every opening holds a shared lock on it, an exclusive
-// opening an exclusive one. Open-file-description locks, so that they hold
-// between connections of one process as between processes, and go away with
-// the process.
+// A lock file beside a database. The companion lock file ("VTRNTLRA.mdb"
+// -> "VTRNTLRA.ldb"): every opening holds a shared lock on it, an exclusive
+// opening an exclusive one. A name's lock file ("VTRNTLRA.<name>.lck", see
+// Database::holdName): its one holder holds it exclusively.
+// Open-file-description locks, so that they hold between connections of one
+// process as between processes, and go away with the process.
 class LockFile {
 public:
     LockFile() = default;
@@ -16,10 +17,18 @@ public:
     ~LockFile() { release(); }
 
     static QString pathFor(const QString &databasePath);
+    // The lock file of `name` beside `databasePath`.
+    static QString namePathFor(const QString &databasePath, const QString &name);
+    // `name` as a part of a file name (Database::fileNamePart).
+    static QString namePart(const QString &name);
 
-    // Raises 3045 (exclusive wanted, file held), 3356 (held exclusively) or
-    // 3050 (lock file cannot be made or locked).
+    // The companion lock file of `databasePath`. Raises 3045 (exclusive
+    // wanted, file held), 3356 (held exclusively) or 3050 (lock file cannot
+    // be made or locked).
     void acquire(const QString &databasePath, bool exclusive);
+    // The lock file `path` (made when missing): false when someone holds a
+    // lock on it that conflicts; raises 3050 when it cannot be made or locked.
+    bool tryAcquire(const QString &path, bool exclusive);
     // Drops the lock; the last one out removes the lock file.
     void release();
     bool held() const { return m_fd >= 0; }

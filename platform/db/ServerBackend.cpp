@@ -20,6 +20,9 @@ constexpr char kRowid[] = "__vtr_rowid";
 // shared openings, alone by an exclusive one.
 constexpr int kLockClass = 0x56545200; // "VTR\0"
 constexpr int kLockObject = 1;
+// The session advisory locks of Database::holdName: (kNameLockClass, the
+// name's number in vtr.lock_names).
+constexpr int kNameLockClass = 0x56545201; // "VTR\1"
 // Deadlocks and serialisation failures: the statement runs again this often.
 constexpr int kBusyRetries = 5;
 constexpr int kServerError = 1; // Cursor::step: details in the connection
@@ -206,6 +209,7 @@ struct ServerConnection final : Connection {
             PQfinish(pg);
         pg = nullptr;
         txDepth = 0;
+        heldNames.clear(); // the name locks end with the session
     }
     bool closing = false;
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
@@ -245,6 +249,11 @@ struct ServerConnection final : Connection {
     QString engineVersion() const override { return QStringLiteral("PostgreSQL ") + serverVersion; }
     bool isEncrypted() const override { return !options.password.isEmpty(); }
     void changePassword(const QString &newPassword) override;
+    // The names this session holds, by their numbers. The server's advisory
+    // locks count again within one session: the second hold is refused here.
+    QHash<QString, int> heldNames;
+    bool holdName(const QString &name) override;
+    void releaseName(const QString &name) override;
 
     void ensureCatalogue() override;
     QStringList tableNames() override;
@@ -830,6 +839,44 @@ void ServerConnection::changePassword(const QString &newPassword)
     PQfreemem(encrypted);
     PQclear(run(sql));
     options.password = newPassword;
+}
+
+bool ServerConnection::holdName(const QString &name)
+{
+    if (heldNames.contains(name))
+        return false;
+    try {
+        // The name's number is committed at once (a read-only opening makes
+        // it in a transaction of its own: lock bookkeeping, as the file's
+        // lock files), so that no other session can give the name another.
+        if (options.readOnly)
+            execNative(QStringLiteral("START TRANSACTION READ WRITE"));
+        PGresult *res = run(QStringLiteral("SELECT vtr.lock_name_id($1)"), {name});
+        const int id = QByteArray(PQgetvalue(res, 0, 0)).toInt();
+        PQclear(res);
+        if (options.readOnly)
+            execNative(QStringLiteral("COMMIT"));
+        res = run(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kNameLockClass).arg(id));
+        const bool got = *PQgetvalue(res, 0, 0) == 't';
+        PQclear(res);
+        if (got)
+            heldNames.insert(name, id);
+        return got;
+    } catch (const AppError &e) {
+        if (!engineIdle())
+            execQuiet(QStringLiteral("ROLLBACK"));
+        raise(err::DbCannotLock, QStringLiteral("Cannot lock the name '%1' on '%2': %3").arg(name, path, e.description()));
+    }
+}
+
+void ServerConnection::releaseName(const QString &name)
+{
+    const auto it = heldNames.constFind(name);
+    if (it == heldNames.cend())
+        return;
+    // Fails only with a lost session, which took the lock with it.
+    execQuiet(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kNameLockClass).arg(*it));
+    heldNames.erase(it);
 }
 
 const ServerConnection::BaseTable &ServerConnection::baseTable(Oid oid)

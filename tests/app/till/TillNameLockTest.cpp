@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedUi.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -77,13 +78,38 @@ TEST_F(TillNameLockTest, ASecondTillUnderTheSameNameIsRefusedAndTheVariableGives
 
 TEST_F(TillNameLockTest, NamesNeverShareALockFile)
 {
-    const QString db = folder + QStringLiteral("VTRNTLRA.mdb");
-    EXPECT_NE(TillNameLock::pathFor(db, QStringLiteral("KASSE 1")), TillNameLock::pathFor(db, QStringLiteral("KASSE_1")));
-    EXPECT_EQ(TillNameLock::pathFor(db, QStringLiteral("KASSE-1")), folder + QStringLiteral("VTRNTLRA.kasse-KASSE-1.lck"));
+    // The lock file beside the database, one per name.
+    TillNameLock first, second, third;
+    ASSERT_TRUE(first.acquire(db(), QStringLiteral("KASSE-1")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("VTRNTLRA.kasse-KASSE-1.lck")));
     // Held against a second window of the same program too.
-    TillNameLock first, second;
-    ASSERT_TRUE(first.acquire(db, QStringLiteral("K1")));
-    EXPECT_FALSE(second.acquire(db, QStringLiteral("K1")));
+    EXPECT_FALSE(second.acquire(db(), QStringLiteral("KASSE-1")));
     EXPECT_TRUE(second.error().isEmpty());
-    EXPECT_TRUE(second.acquire(db, QStringLiteral("K2")));
+    EXPECT_TRUE(second.acquire(db(), QStringLiteral("KASSE 1")));
+    EXPECT_TRUE(third.acquire(db(), QStringLiteral("KASSE_1")));
+    first.release();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("VTRNTLRA.kasse-KASSE-1.lck")));
+    EXPECT_TRUE(first.acquire(db(), QStringLiteral("KASSE-1")));
 }
+
+// On the file and on a server: a till is refused while another connection
+// (another PC) holds its name, and holds it itself once it is free.
+using TillNameHeld = OnBothBackends<TillFixture>;
+
+TEST_P(TillNameHeld, ATillIsRefusedWhileAnotherConnectionHoldsItsName)
+{
+    vtr::db::Database otherPc = vtr::db::Database::open(
+        db().path(), vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")});
+    ASSERT_TRUE(otherPc.holdName(TillNameLock::LockName(maschine)));
+    {
+        frmKasse kasse;
+        EXPECT_FALSE(kasse.Form_Load());
+        EXPECT_EQ(ui.ui().texts(), QStringList{TillNameLock::RefusedText(maschine)});
+    }
+    otherPc.releaseName(TillNameLock::LockName(maschine));
+    frmKasse kasse;
+    ASSERT_TRUE(kasse.Form_Load());
+    EXPECT_FALSE(otherPc.holdName(TillNameLock::LockName(maschine)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TillNameHeld, ::testing::Bool(), vtr::test::BackendName);
