@@ -410,6 +410,7 @@ struct ServerConnection final : Connection {
     bool addColumn(const QString &, const QList<Field> &, const Field &, bool, const QString &) override { return false; }
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
     qint64 reserveAutoNumber(const QString &table) override;
+    void lockForLayoutChange(const QString &table);
 
     QString columnSql(const Field &f) const;
     QString sequenceOf(const QString &table) const
@@ -1455,10 +1456,36 @@ void ServerConnection::createTable(const QString &table, const QList<Field> &giv
     }
 }
 
+// Takes `table` for a layout change before anything of it is read, as the
+// file takes its write lock first: while another till holds rows of it, the
+// busy prompt is asked after the busy timeout and the lock waited for again
+// (under a savepoint, so that the transaction stays usable between tries).
+void ServerConnection::lockForLayoutChange(const QString &table)
+{
+    const QByteArray sql = QStringLiteral("SAVEPOINT vtr_lock; LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE; "
+                                          "RELEASE SAVEPOINT vtr_lock")
+                               .arg(serverIdent(table))
+                               .toUtf8();
+    for (;;) {
+        PGresult *res = PQexec(pg, sql.constData());
+        const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+        if (!ok)
+            noteError(res);
+        PQclear(res);
+        if (ok)
+            return;
+        PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_lock"));
+        PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_lock"));
+        if (!retryBusy(kServerError))
+            fail(kServerError);
+    }
+}
+
 void ServerConnection::dropTable(const QString &stored)
 {
     begin();
     try {
+        lockForLayoutChange(stored);
         dropStatements();
         noteSchemaChange();
         execNative(QStringLiteral("DROP TABLE %1").arg(serverIdent(stored)));
@@ -1480,6 +1507,7 @@ void ServerConnection::rebuildTable(const QString &table, const QList<Field> &gi
     const QString rowid = quoteIdent(QString::fromLatin1(kRowid));
     begin();
     try {
+        lockForLayoutChange(table);
         QStringList indexes;
         {
             // Every index but those of the table's own constraints (row key,

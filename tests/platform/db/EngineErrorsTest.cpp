@@ -151,6 +151,30 @@ TEST_P(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
     EXPECT_EQ(db.scalar("SELECT Betrag FROM Bon WHERE ID = ?", {sum}), QVariant(12.0));
 }
 
+// A layout change waits for another till's open change of the table the same
+// way: asked after the busy timeout, done once the other till commits.
+TEST_P(EngineErrors, LayoutChangeAsksWhileAnotherTillHoldsTheTable)
+{
+    db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('Summe', 0)", ExecuteMode::FailOnError);
+    Database holder = openOther();
+    holder.beginTrans();
+    holder.execute("UPDATE Bon SET Betrag = 1", ExecuteMode::FailOnError);
+    db.setBusyTimeout(50);
+    int asked = 0;
+    Database::setBusyPrompt([&](const QString &file) {
+        EXPECT_EQ(file, path);
+        if (++asked == 2)
+            holder.commitTrans();
+        return true;
+    });
+    TableDef bon = db.tableDef("Bon");
+    bon.appendField(Field("Kasse", FieldType::Long));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.tableDef("Bon").fieldNames(), (QStringList{"ID", "Text", "Betrag", "Kasse"}));
+    EXPECT_EQ(db.scalar("SELECT Betrag FROM Bon"), QVariant(1.0));
+}
+
 TEST_P(EngineErrors, ReadOnlyFileIsRefusedAtOpening)
 {
     VTR_FILE_ONLY("file permissions and compaction");
