@@ -99,10 +99,11 @@ bool isRuleState(const QByteArray &state)
 
 // A multi-row INSERT or UPDATE split into the rows it writes and the write
 // of one of them: `rows` gives one row per write (INSERT: the values of its
-// source; UPDATE: the keys of the rows its WHERE selects, in key order),
-// `each` writes one with the row's values (INSERT) or the statement's own
-// parameters followed by the key (UPDATE). Empty `rows` when the statement
-// is of neither form or writes one row at most.
+// source; UPDATE: the keys of the rows its WHERE selects, in key order);
+// `eachHead` and `where` make the write of one, with the row's values
+// (INSERT) or the statement's own parameters followed by the key (UPDATE).
+// Empty `rows` when the statement is of neither form or (`single`) writes
+// one row at most.
 struct EachRow {
     bool single = false; // an INSERT of one row: nothing to split
     bool insert = false;
@@ -659,10 +660,10 @@ PGresult *ServerCursor::runGuarded(const char *const *values, int n)
 // break a rule are skipped and the others written in the statement's order
 // (its source's; an UPDATE's by row key), with AutoNumbers, Currency rounding
 // and triggers as the statement itself would. The rows go in batches, one
-// round trip each (a pipeline); after a row that fails the batch goes on
-// from the next one (the rows behind it did not run). All of it is one step: in
-// the caller's transaction under a savepoint, else in a transaction of its
-// own; any other error undoes it and is the statement's.
+// round trip each (a pipeline); after a row that fails, the next batch
+// starts behind it (the rows after it in its batch did not run). All of it
+// is one step: in the caller's transaction under a savepoint, else in a
+// transaction of its own; any other error undoes it and is the statement's.
 int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &values)
 {
     constexpr int kRowsPerTrip = 100;
@@ -680,16 +681,15 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
         return kServerError;
     }
     PQclear(res);
-    const QByteArray name = m_name + "_each";
+    const QByteArray name = m_name + "_each", savepoint = name + "_sp", release = name + "_rl";
+    const QByteArray deallocate = "DEALLOCATE " + name + "; DEALLOCATE " + savepoint + "; DEALLOCATE " + release;
     bool prepared = false;
     auto undo = [&](PGresult *error) {
         m_c->noteError(error);
         PQclear(error);
-        quiet(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT vtr_each");
-        if (!own)
-            quiet("RELEASE SAVEPOINT vtr_each");
+        quiet(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT vtr_each; RELEASE SAVEPOINT vtr_each");
         if (prepared)
-            quiet("DEALLOCATE " + name);
+            quiet(deallocate);
         return kServerError;
     };
     PGresult *rows = PQexecParams(pg, each.rows.toUtf8().constData(), int(values.size()), m_paramTypes.constData(),
@@ -724,6 +724,8 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
     }
     PQclear(res);
     prepared = true;
+    PQclear(PQprepare(pg, savepoint.constData(), "SAVEPOINT vtr_row", 0, nullptr));
+    PQclear(PQprepare(pg, release.constData(), "RELEASE SAVEPOINT vtr_row", 0, nullptr));
     const int total = PQntuples(rows);
     int written = 0;
     qint64 lastKey = 0;
@@ -742,9 +744,9 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
                 std::copy(values.cbegin(), values.cend(), row.begin());
                 row.last() = PQgetvalue(rows, r, 0);
             }
-            PQsendQueryParams(pg, "SAVEPOINT vtr_row", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQsendQueryPrepared(pg, savepoint.constData(), 0, nullptr, nullptr, nullptr, 0);
             PQsendQueryPrepared(pg, name.constData(), int(row.size()), row.constData(), nullptr, nullptr, 0);
-            PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_row", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQsendQueryPrepared(pg, release.constData(), 0, nullptr, nullptr, nullptr, 0);
         }
         PQpipelineSync(pg);
         PGresult *error = nullptr;
@@ -792,8 +794,7 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
         }
         // The row breaks a rule: it is undone alone and the next one goes on.
         PQclear(error);
-        quiet("ROLLBACK TO SAVEPOINT vtr_row");
-        quiet("RELEASE SAVEPOINT vtr_row");
+        quiet("ROLLBACK TO SAVEPOINT vtr_row; RELEASE SAVEPOINT vtr_row");
         next += failedQuery / 3 + 1;
         trip = qBound(4, 2 * (failedQuery / 3 + 1), kRowsPerTrip); // the rows after it were not run: sent again
     }
@@ -802,7 +803,7 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
     if (!works(res))
         return undo(res);
     PQclear(res);
-    quiet("DEALLOCATE " + name);
+    quiet(deallocate);
     m_c->lastCount = written;
     if (m_returnsId && lastKey)
         m_c->lastId = lastKey;
