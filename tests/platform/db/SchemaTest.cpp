@@ -144,9 +144,6 @@ TEST_P(Schema, MultiRowWritesSkipOnlyTheRowsThatBreakARule)
         int error = 0;
         bool changed = false;
         ExecuteMode mode = ExecuteMode::SkipFailingRows;
-        // Inside a transaction the file keeps the rows written before the
-        // failing one (its OR IGNORE statement keeps no statement journal).
-        bool fileKeepsRowsBefore = false;
     };
     const QList<Case> cases = {
         {copy + " ORDER BY Nr", {}, 3, {"A1 eins 1 1.2346", "A4 vier 4 2.0002", "A5 fünf 5 0"}},
@@ -166,8 +163,7 @@ TEST_P(Schema, MultiRowWritesSkipOnlyTheRowsThatBreakARule)
          {"E eins 1 "}},
         // Errors that are no broken rule fail and write nothing.
         {"INSERT INTO Ziel (Code, Name, Menge) SELECT Code, Name, CLng(Wert) FROM Quelle ORDER BY Nr", {}, -1, {}, 13},
-        {"UPDATE Ziel SET Name = IIf(Menge = 2, '', 'neu'), Menge = CLng(IIf(Menge = 4, 'x', '7'))", {}, -1, {}, 13,
-         false, ExecuteMode::SkipFailingRows, true},
+        {"UPDATE Ziel SET Name = IIf(Menge = 2, '', 'neu'), Menge = CLng(IIf(Menge = 4, 'x', '7'))", {}, -1, {}, 13},
         {"CREATE UNIQUE INDEX ix_ziel_name ON Ziel (Name)", {}, -1, {}, vtr::err::DuplicateKey},
         {copy + " ORDER BY Nr", {}, -1, {}, vtr::err::ValueTooLong, false, ExecuteMode::FailOnError},
         {"UPDATE Ziel SET Code = 'D'", {}, -1, {}, vtr::err::DuplicateKey, false, ExecuteMode::FailOnError},
@@ -183,8 +179,7 @@ TEST_P(Schema, MultiRowWritesSkipOnlyTheRowsThatBreakARule)
             EXPECT_EQ(affected, c.affected);
             if (c.affected >= 0)
                 EXPECT_EQ(db.recordsAffected(), c.affected);
-            if (!(inTransaction && c.fileKeepsRowsBefore && !onServer()))
-                EXPECT_EQ(rows(), c.changed ? c.added : base + c.added);
+            EXPECT_EQ(rows(), c.changed ? c.added : base + c.added);
             if (!inTransaction)
                 continue;
             EXPECT_EQ(db.transactionDepth(), 1);
