@@ -161,6 +161,13 @@ TEST_P(Schema, MultiRowWritesSkipOnlyTheRowsThatBreakARule)
         {copy + " WHERE Nr >= ? AND Menge >= ? ORDER BY Nr", {2, 1}, 3, {"A4 vier 4 2.0002", "A1 wieder 1 ", "A5 fünf 5 0"}},
         {"INSERT INTO Ziel (Code, Name, Menge) SELECT ?, Name, Menge FROM Quelle WHERE Nr IN (1, 6)", {"E"}, 1,
          {"E eins 1 "}},
+        {"INSERT INTO Ziel (Code, Name, Menge) SELECT TOP 3 Code, Name, Menge FROM Quelle ORDER BY Nr", {}, 1,
+         {"A1 eins 1 "}},
+        {"INSERT INTO Ziel (Code, Name, Menge) SELECT Code, Name, Menge FROM Quelle WHERE Nr = 2 UNION ALL "
+         "SELECT Code, Name, Menge FROM Quelle WHERE Nr = 6",
+         {}, 1, {"A4 vier 4 "}},
+        {"UPDATE Ziel SET Code = Code & 'xx' WHERE Menge IN (SELECT Menge FROM Quelle WHERE Nr >= 6)", {}, 1,
+         {"B0xx alt 1 ", "C1 alt 2 ", "C22 alt 3 ", "C333 alt 4 "}, 0, true},
         // Errors that are no broken rule fail and write nothing.
         {"INSERT INTO Ziel (Code, Name, Menge) SELECT Code, Name, CLng(Wert) FROM Quelle ORDER BY Nr", {}, -1, {}, 13},
         {"UPDATE Ziel SET Name = IIf(Menge = 2, '', 'neu'), Menge = CLng(IIf(Menge = 4, 'x', '7'))", {}, -1, {}, 13},
