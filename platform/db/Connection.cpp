@@ -711,6 +711,8 @@ std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool
     QString sql = given;
     if (skipFailingRows)
         addConflictClause(sql, "OR IGNORE");
+    const bool severalRows = sql != given && !pendingSingleRow;
+    pendingSingleRow = false;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
     const char *tail = nullptr;
@@ -723,7 +725,9 @@ std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool
     }
     if (!s)
         raise(err::SqlSyntax, QStringLiteral("Empty SQL statement."));
-    return std::make_unique<FileCursor>(s);
+    auto cursor = std::make_unique<FileCursor>(s);
+    cursor->undoAlone = severalRows;
+    return cursor;
 }
 
 void FileConnection::markSingleRowWrite(QString &sql) const
@@ -733,7 +737,9 @@ void FileConnection::markSingleRowWrite(QString &sql) const
 
 QString FileConnection::translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const
 {
-    return translate(jetSql, info, injectRowid);
+    QString sql = translate(jetSql, info, injectRowid);
+    pendingSingleRow = info->singleRowInsert;
+    return sql;
 }
 
 QString FileConnection::translateCondition(const QString &criteria, int) const

@@ -15,7 +15,19 @@ public:
     int paramCount() const override { return sqlite3_bind_parameter_count(stmt); }
     void bind(int index, const QVariant &value) override { bindValue(stmt, index, value); }
     void clearBindings() override { sqlite3_clear_bindings(stmt); }
-    int step() override { return sqlite3_step(stmt); }
+    int step() override
+    {
+        sqlite3 *db = sqlite3_db_handle(stmt);
+        if (!undoAlone || sqlite3_stmt_busy(stmt) || sqlite3_get_autocommit(db))
+            return sqlite3_step(stmt);
+        sqlite3_exec(db, "SAVEPOINT vtr_skip", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_step(stmt);
+        // The statement's error stays with it (its reset hands it on).
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            sqlite3_exec(db, "ROLLBACK TO vtr_skip", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE vtr_skip", nullptr, nullptr, nullptr);
+        return rc;
+    }
     bool started() const override { return sqlite3_stmt_busy(stmt) != 0; }
     void reset() override { sqlite3_reset(stmt); }
     bool readOnly() const override { return sqlite3_stmt_readonly(stmt) != 0; }
@@ -32,6 +44,11 @@ public:
     qint64 int64(int col) const override { return sqlite3_column_int64(stmt, col); }
 
     sqlite3_stmt *stmt;
+    // A write of several rows that skips the rows breaking a rule (OR
+    // IGNORE) keeps no statement journal of its own: inside a transaction
+    // it runs under a savepoint, so that any other failure undoes all of
+    // it, as every other statement is undone.
+    bool undoAlone = false;
 };
 
 struct FileConnection final : Connection {
@@ -48,6 +65,9 @@ struct FileConnection final : Connection {
     void closeDatabase() override;
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
+    // Whether the statement just translated inserts one row of values (for
+    // the cursor prepared next).
+    mutable bool pendingSingleRow = false;
     void markSingleRowWrite(QString &sql) const override;
     QString translateCondition(const QString &criteria, int paramOffset) const override;
     QString findColumn(int jetType, const QVariant &sample) const override;

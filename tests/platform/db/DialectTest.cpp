@@ -125,7 +125,8 @@ TEST_P(DialectDb, TextComparesAndSortsInGermanOrder)
 
 TEST_P(DialectDb, EngineSortsAsCompareGerman)
 {
-    VTR_SERVER_MISSING("a server collation that sorts exactly as compareGerman");
+    VTR_FILE_ONLY("the server sorts by ICU's German collation, which orders punctuation, symbols, digits and "
+                  "accents otherwise than compareGerman (a recorded deviation)");
     makeTable("W", {text("Wort", 50)});
     QStringList words;
     for (const char *w : {"Straße", "strasse", "Strasser", "Öl", "oel", "Ol", "Ära", "Ærø", "Ωmega", "€uro", "zz", "Zäh",

@@ -105,12 +105,23 @@ TEST_P(EngineErrors, TransactionTheEngineEndedItselfUnwindsToDepthZero)
     EXPECT_EQ(count(), QVariant(2));
 }
 
+// Another till holds an uncommitted change of a row the sale changes too
+// (the file: the whole file; the server: the row): after the busy timeout
+// the prompt asks, "Wiederholen" waits again, "Abbrechen" fails with 3260
+// and the sale's transaction is gone, as is the prompt-less failure.
 TEST_P(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
 {
-    VTR_SERVER_MISSING("a test of the busy prompt with the server's row locks");
+    db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('Summe', 0)", ExecuteMode::FailOnError);
+    const QVariant sum = db.scalar("SELECT Max(ID) FROM Bon");
+    auto sale = [&](const QString &text) {
+        Transaction tx(db);
+        db.execute("UPDATE Bon SET Betrag = Betrag + 1 WHERE ID = ?", {sum}, ExecuteMode::FailOnError);
+        db.execute("INSERT INTO Bon (Text, Betrag) VALUES (?, 1)", {text}, ExecuteMode::FailOnError);
+        tx.commit();
+    };
     Database holder = openOther();
     holder.beginTrans();
-    holder.execute("INSERT INTO Bon (Text) VALUES ('gesperrt')", ExecuteMode::FailOnError);
+    holder.execute("UPDATE Bon SET Betrag = Betrag + 10 WHERE ID = ?", {sum}, ExecuteMode::FailOnError);
     db.setBusyTimeout(50);
 
     int asked = 0;
@@ -120,20 +131,48 @@ TEST_P(EngineErrors, LockHeldTooLongAsksWhetherToWaitAgain)
             holder.commitTrans(); // the other till is done while the question stands
         return true;            // "Wiederholen"
     });
-    writeSale("nach dem Warten");
+    sale("nach dem Warten");
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(count(), QVariant(3));
+    EXPECT_EQ(count(), QVariant(2));
+    EXPECT_EQ(db.scalar("SELECT Betrag FROM Bon WHERE ID = ?", {sum}), QVariant(11.0));
 
     holder.beginTrans();
     holder.execute("DELETE FROM Bon", ExecuteMode::FailOnError);
     asked = 0;
     Database::setBusyPrompt([&](const QString &) { return ++asked < 0; }); // "Abbrechen"
-    EXPECT_EQ(errorOf([&] { writeSale("abgebrochen"); }), dberr::Locked);
+    EXPECT_EQ(errorOf([&] { sale("abgebrochen"); }), dberr::Locked);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(db.transactionDepth(), 0);
     Database::setBusyPrompt({});
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Bon", ExecuteMode::FailOnError); }), dberr::Locked);
     holder.rollback();
+    EXPECT_EQ(count(), QVariant(2));
+    sale("danach"); // nothing of the cancelled sale stays behind
+    EXPECT_EQ(db.scalar("SELECT Betrag FROM Bon WHERE ID = ?", {sum}), QVariant(12.0));
+}
+
+// A layout change waits for another till's open change of the table the same
+// way: asked after the busy timeout, done once the other till commits.
+TEST_P(EngineErrors, LayoutChangeAsksWhileAnotherTillHoldsTheTable)
+{
+    db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('Summe', 0)", ExecuteMode::FailOnError);
+    Database holder = openOther();
+    holder.beginTrans();
+    holder.execute("UPDATE Bon SET Betrag = 1", ExecuteMode::FailOnError);
+    db.setBusyTimeout(50);
+    int asked = 0;
+    Database::setBusyPrompt([&](const QString &file) {
+        EXPECT_EQ(file, path);
+        if (++asked == 2)
+            holder.commitTrans();
+        return true;
+    });
+    TableDef bon = db.tableDef("Bon");
+    bon.appendField(Field("Kasse", FieldType::Long));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.tableDef("Bon").fieldNames(), (QStringList{"ID", "Text", "Betrag", "Kasse"}));
+    EXPECT_EQ(db.scalar("SELECT Betrag FROM Bon"), QVariant(1.0));
 }
 
 TEST_P(EngineErrors, ReadOnlyFileIsRefusedAtOpening)

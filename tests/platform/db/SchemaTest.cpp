@@ -82,7 +82,6 @@ TEST_P(Schema, NamesAsStoredAndLookupIgnoringCase)
 
 TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
 {
-    VTR_SERVER_MISSING("skipping single rule-breaking rows of a multi-row write (the server undoes the statement)");
     makeTable("T", {text("Kurz", 5), text("Streng", 10, false)});
     EXPECT_EQ(db.execute("INSERT INTO T (Kurz) VALUES (?)", {"12345"}, ExecuteMode::FailOnError), 1);
     EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Kurz) VALUES (?)", {"123456"}, ExecuteMode::FailOnError); }),
@@ -97,6 +96,118 @@ TEST_P(Schema, TextSizeAndZeroLengthAreEnforcedOnEveryPath)
     EXPECT_EQ(db.execute("UPDATE T SET Kurz = Kurz & 'xx'"), 1);
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM T WHERE Kurz = 'abxx'"), QVariant(1));
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM T WHERE Kurz = '12345'"), QVariant(1));
+}
+
+// A multi-row write without FailOnError leaves out the rows that break a
+// rule (too long, zero length, required, duplicate key) and writes the
+// others in the statement's order, with their AutoNumbers and Currency
+// rounding; recordsAffected counts the rows written. Any other error, and
+// every error with FailOnError, undoes the whole statement.
+TEST_P(Schema, MultiRowWritesSkipOnlyTheRowsThatBreakARule)
+{
+    Field menge("Menge", FieldType::Long);
+    menge.setRequired(true);
+    makeTable("Ziel", {autoNumber("ID"), text("Code", 5), text("Name", 10, false), menge,
+                       Field("Betrag", FieldType::Currency)});
+    db.execute("CREATE UNIQUE INDEX ix_ziel_code ON Ziel (Code)", ExecuteMode::FailOnError);
+    makeTable("Quelle", {autoNumber("Nr"), text("Code", 20), text("Name", 20), Field("Menge", FieldType::Long),
+                         Field("Betrag", FieldType::Double), text("Wert", 10)});
+    const QVariant null;
+    const QList<QVariantList> quelle = {{"A1", "eins", 1, 1.23456, "1"}, {"ZULANG", "zu lang", 1, null, "2"},
+                                        {"A2", "", 1, null, "3"},         {"A3", "ohne", null, null, "4"},
+                                        {"B0", "doppelt", 1, null, "5"},  {"A4", "vier", 4, 2.00025, "x"},
+                                        {"A1", "wieder", 1, null, "7"},   {"A5", "fünf", 5, 0.00005, "8"}};
+    for (const QVariantList &q : quelle)
+        db.execute("INSERT INTO Quelle (Code, Name, Menge, Betrag, Wert) VALUES (?, ?, ?, ?, ?)", q,
+                   ExecuteMode::FailOnError);
+    auto reset = [&] {
+        db.execute("DELETE FROM Ziel", ExecuteMode::FailOnError);
+        int n = 0;
+        for (const char *code : {"B0", "C1", "C22", "C333"})
+            db.execute("INSERT INTO Ziel (Code, Name, Menge) VALUES (?, 'alt', ?)", {code, ++n}, ExecuteMode::FailOnError);
+    };
+    auto rows = [&] {
+        QStringList out;
+        for (Recordset rs = db.openRecordset("SELECT Code, Name, Menge, Betrag FROM Ziel ORDER BY ID"); !rs.eof();
+             rs.moveNext())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString());
+        return out;
+    };
+    const QStringList base{"B0 alt 1 ", "C1 alt 2 ", "C22 alt 3 ", "C333 alt 4 "};
+    const QString copy = "INSERT INTO Ziel (Code, Name, Menge, Betrag) SELECT Code, Name, Menge, Betrag FROM Quelle";
+    struct Case {
+        QString sql;
+        QVariantList params;
+        int affected; // -1: fails with `error`
+        QStringList added; // the rows after the base (or the base as changed, with `changed`)
+        int error = 0;
+        bool changed = false;
+        ExecuteMode mode = ExecuteMode::SkipFailingRows;
+    };
+    const QList<Case> cases = {
+        {copy + " ORDER BY Nr", {}, 3, {"A1 eins 1 1.2346", "A4 vier 4 2.0002", "A5 fünf 5 0"}},
+        // Of two rows with one key the first in the source's order is written.
+        {copy + " ORDER BY Nr DESC", {}, 3, {"A5 fünf 5 0", "A1 wieder 1 ", "A4 vier 4 2.0002"}},
+        {"INSERT INTO Ziel (Code, Name, Menge) VALUES ('D1', 'a', 1), ('D1', 'b', 2), ('D2', '', 3), ('D3', 'c', 4)", {}, 2,
+         {"D1 a 1 ", "D3 c 4 "}},
+        {"UPDATE Ziel SET Code = Code & 'xx'", {}, 3, {"B0xx alt 1 ", "C1xx alt 2 ", "C22xx alt 3 ", "C333 alt 4 "}, 0, true},
+        {"UPDATE Ziel SET Code = 'D' WHERE Menge >= 2", {}, 1, {"B0 alt 1 ", "D alt 2 ", "C22 alt 3 ", "C333 alt 4 "}, 0, true},
+        {"UPDATE Ziel SET Name = IIf(Menge = 2, '', 'neu'), Betrag = Menge / 3 WHERE Menge > 1", {}, 2,
+         {"B0 alt 1 ", "C1 alt 2 ", "C22 neu 3 1", "C333 neu 4 1.3333"}, 0, true},
+        {"UPDATE Ziel SET Menge = Null", {}, 0, base, 0, true},
+        {"UPDATE Ziel SET Code = ? & Code WHERE Menge >= ? AND Name = ?", {"XY", 2, "alt"}, 2,
+         {"B0 alt 1 ", "XYC1 alt 2 ", "XYC22 alt 3 ", "C333 alt 4 "}, 0, true},
+        {copy + " WHERE Nr >= ? AND Menge >= ? ORDER BY Nr", {2, 1}, 3, {"A4 vier 4 2.0002", "A1 wieder 1 ", "A5 fünf 5 0"}},
+        {"INSERT INTO Ziel (Code, Name, Menge) SELECT ?, Name, Menge FROM Quelle WHERE Nr IN (1, 6)", {"E"}, 1,
+         {"E eins 1 "}},
+        {"INSERT INTO Ziel (Code, Name, Menge) SELECT TOP 3 Code, Name, Menge FROM Quelle ORDER BY Nr", {}, 1,
+         {"A1 eins 1 "}},
+        {"INSERT INTO Ziel (Code, Name, Menge) SELECT Code, Name, Menge FROM Quelle WHERE Nr = 2 UNION ALL "
+         "SELECT Code, Name, Menge FROM Quelle WHERE Nr = 6",
+         {}, 1, {"A4 vier 4 "}},
+        {"UPDATE Ziel SET Code = Code & 'xx' WHERE Menge IN (SELECT Menge FROM Quelle WHERE Nr >= 6)", {}, 1,
+         {"B0xx alt 1 ", "C1 alt 2 ", "C22 alt 3 ", "C333 alt 4 "}, 0, true},
+        // Errors that are no broken rule fail and write nothing.
+        {"INSERT INTO Ziel (Code, Name, Menge) SELECT Code, Name, CLng(Wert) FROM Quelle ORDER BY Nr", {}, -1, {}, 13},
+        {"UPDATE Ziel SET Name = IIf(Menge = 2, '', 'neu'), Menge = CLng(IIf(Menge = 4, 'x', '7'))", {}, -1, {}, 13},
+        {"CREATE UNIQUE INDEX ix_ziel_name ON Ziel (Name)", {}, -1, {}, vtr::err::DuplicateKey},
+        {copy + " ORDER BY Nr", {}, -1, {}, vtr::err::ValueTooLong, false, ExecuteMode::FailOnError},
+        {"UPDATE Ziel SET Code = 'D'", {}, -1, {}, vtr::err::DuplicateKey, false, ExecuteMode::FailOnError},
+    };
+    for (bool inTransaction : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.sql.toStdString() + (inTransaction ? " (in a transaction)" : ""));
+            reset();
+            if (inTransaction)
+                db.beginTrans();
+            int affected = -1;
+            EXPECT_EQ(errorOf([&] { affected = db.execute(c.sql, c.params, c.mode); }), c.error);
+            EXPECT_EQ(affected, c.affected);
+            if (c.affected >= 0)
+                EXPECT_EQ(db.recordsAffected(), c.affected);
+            EXPECT_EQ(rows(), c.changed ? c.added : base + c.added);
+            if (!inTransaction)
+                continue;
+            EXPECT_EQ(db.transactionDepth(), 1);
+            db.rollback();
+            EXPECT_EQ(rows(), base);
+        }
+    }
+
+    // Many rows, every seventh too long: the others written in their order.
+    makeTable("Viele", {Field("N", FieldType::Long), text("Code", 10)});
+    {
+        Transaction fill(db);
+        for (int n = 0; n < 230; ++n)
+            db.execute("INSERT INTO Viele (N, Code) VALUES (?, ?)", {n, n % 7 ? QString("V%1").arg(n) : QString("ZULANG%1").arg(n)},
+                       ExecuteMode::FailOnError);
+        fill.commit();
+    }
+    db.execute("DELETE FROM Ziel", ExecuteMode::FailOnError);
+    EXPECT_EQ(db.execute("INSERT INTO Ziel (Code, Name, Menge) SELECT Code, 'v', N FROM Viele ORDER BY N"), 230 - 33);
+    EXPECT_EQ(db.scalar("SELECT Sum(Menge) FROM Ziel"), QVariant(230 * 229 / 2 - 7 * 32 * 33 / 2));
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Ziel a, Ziel b WHERE a.ID < b.ID AND a.Menge > b.Menge"), QVariant(0));
 }
 
 TEST_P(Schema, JetValueRules)
