@@ -444,8 +444,15 @@ bool frmKasse::moveToPosition(QTreeWidgetItem *Item, bool listJustRead)
     // Read again, so that the row is the stored one: the recordset still
     // holds rows that another statement or till has changed or deleted
     // since it was last read.
-    if (!listJustRead)
+    if (!listJustRead) {
         rsBestellung.requery();
+    } else if (id > 0 && rsBestellung.recordCount() > 0) {
+        // The list was built from these rows in their order: its last line
+        // is the last row.
+        rsBestellung.moveLast();
+        if (rsBestellung.value(QStringLiteral("ID")).toInt() == id)
+            return true;
+    }
     if (id > 0 && rsBestellung.findFirst(QStringLiteral("ID = ?"), {id}))
         return true;
     vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "

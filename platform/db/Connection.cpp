@@ -363,13 +363,22 @@ bool Statement::step()
     const bool fresh = !m_s->started();
     if (fresh && !m_s->readOnly())
         m_c->requireWritable();
+    // A write outside a transaction is a write transaction of its own.
+    const bool ownWrite = fresh && !m_s->readOnly() && m_c->txDepth == 0;
+    if (ownWrite)
+        m_c->beforeWrite();
     for (;;) {
         const int rc = m_s->step();
         if (rc == kStepRow)
             return true;
-        if (rc == kStepDone)
+        if (rc == kStepDone) {
+            if (ownWrite)
+                m_c->afterWrite();
             return false;
+        }
         m_s->reset();
+        if (ownWrite)
+            m_c->afterWrite();
         // Nothing of a statement that had not yet returned a row is kept:
         // it may start again once the other connection lets go.
         if (fresh && m_c->retryBusy(rc))
@@ -586,12 +595,18 @@ bool rawKeysKnownToWork()
 // timeout has passed since its first try. A
 // connection that holds the write lock already and only waits for readers
 // to finish (they cannot start anew meanwhile) tries again at once.
+namespace {
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 int FileConnection::busyWait(void *connection, int tries)
 {
     auto *c = static_cast<FileConnection *>(connection);
-    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    const qint64 now = steadyNs();
     // A new wait starts at its first try, or after a pause longer than any
     // sleep here (the engine counts the tries of one lock).
     if (tries == 0 || now - c->busyLastNs > 250000000)
@@ -610,9 +625,30 @@ int FileConnection::busyWait(void *connection, int tries)
     else // who has waited longer tries more often, and so comes first sooner
         sleep = 50000 + QRandomGenerator::global()->bounded(200000);
     sleep = qMin(left, sleep);
+    const bool announce = held < SQLITE_LOCK_RESERVED;
+    if (announce)
+        c->lock.markWaiting(true);
     std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+    if (announce)
+        c->lock.markWaiting(false);
     c->busyLastNs = now + sleep;
     return 1;
+}
+
+// A till that has just written and at once writes again would take the
+// lock again before a waiting one wakes to try: while another connection
+// says it waits, it pauses a little longer than such a one sleeps first,
+// and then waits its turn like any other.
+void FileConnection::beforeWrite()
+{
+    if (wroteAtNs == 0 || steadyNs() - wroteAtNs > 5000000 || !lock.othersWaiting())
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds(300 + QRandomGenerator::global()->bounded(200)));
+}
+
+void FileConnection::afterWrite()
+{
+    wroteAtNs = steadyNs();
 }
 
 void FileConnection::waitWhileBusy(sqlite3 *h)
@@ -878,9 +914,10 @@ void Connection::begin()
     requireOpen();
     if (txDepth > 0)
         requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
-    if (txDepth == 0)
+    if (txDepth == 0) {
+        beforeWrite();
         execNative(beginSql());
-    else
+    } else
         execNative(QStringLiteral("SAVEPOINT vtr_tx%1").arg(txDepth));
     ++txDepth;
 }
@@ -896,6 +933,8 @@ void Connection::commit()
     else
         execNative(QStringLiteral("RELEASE vtr_tx%1").arg(txDepth - 1));
     --txDepth;
+    if (txDepth == 0)
+        afterWrite();
 }
 
 void Connection::rollback()
@@ -919,6 +958,7 @@ void Connection::rollback()
         for (Prepared *p : std::as_const(cache))
             p->stmt->reset();
         rc = run(QStringLiteral("ROLLBACK"));
+        afterWrite();
     } else {
         const QString name = QStringLiteral("vtr_tx") + QString::number(txDepth);
         rc = run(QStringLiteral("ROLLBACK TO ") + name);

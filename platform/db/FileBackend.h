@@ -63,6 +63,9 @@ struct FileConnection final : Connection {
     static int busyWait(void *connection, int tries);
     qint64 busySinceNs = 0; // the first try of the wait under way
     qint64 busyLastNs = 0;  // when its last sleep ended
+    qint64 wroteAtNs = 0;   // when the last write transaction ended
+    void beforeWrite() override;
+    void afterWrite() override;
     QString ident(const QString &name) const override { return quoteIdent(name); }
     QString rowidColumn() const override { return QStringLiteral("rowid"); }
     QString convertExpr(const QString &column, int type) const override;

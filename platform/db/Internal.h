@@ -257,6 +257,11 @@ struct Connection {
     // statement instead (one round trip less) gives the version last seen.
     virtual int schemaVersion() = 0;
     virtual void applyBusyTimeout() = 0;
+    // Around a write transaction of this connection (a transaction begun,
+    // or a writing statement outside one): before it starts, and after it
+    // ended and the engine's write lock is free again.
+    virtual void beforeWrite() {}
+    virtual void afterWrite() {}
     virtual QString ident(const QString &name) const = 0;     // a quoted table or column
     virtual QString rowidColumn() const = 0;                  // the hidden row key in engine SQL
     virtual QString convertExpr(const QString &column, int type) const = 0; // a column's value as `type`
