@@ -388,7 +388,7 @@ bool frmKasse::InsertBestellung()
         if (const int rows = lvwBestellung->topLevelItemCount(); rows > 0) {
             QTreeWidgetItem *item = lvwBestellung->topLevelItem(rows - 1);
             selectLine(item);
-            ShowPositionInfo(item);
+            showPositionInfo(item, true);
         }
         return true;
     } catch (const std::exception &e) {
@@ -432,13 +432,21 @@ void frmKasse::cmdEnter_Click()
 // ---------------------------------------------------------------------------
 // Position information
 
-bool frmKasse::moveToPosition(QTreeWidgetItem *Item)
+bool frmKasse::moveToPosition(QTreeWidgetItem *Item, bool listJustRead)
 {
     const int id = GetKeyID(Item->data(0, Qt::UserRole).toString(), 2);
     // Read again, so that the row is the stored one: the recordset still
     // holds rows that another statement or till has changed or deleted
     // since it was last read.
-    rsBestellung.requery();
+    if (!listJustRead) {
+        rsBestellung.requery();
+    } else if (id > 0 && rsBestellung.recordCount() > 0) {
+        // The list was built from these rows in their order: its last line
+        // is the last row.
+        rsBestellung.moveLast();
+        if (rsBestellung.value(QStringLiteral("ID")).toInt() == id)
+            return true;
+    }
     if (id > 0 && rsBestellung.findFirst(QStringLiteral("ID = ?"), {id}))
         return true;
     vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
@@ -460,10 +468,15 @@ bool frmKasse::SelectedPosition()
 
 void frmKasse::ShowPositionInfo(QTreeWidgetItem *Item)
 {
+    showPositionInfo(Item, false);
+}
+
+void frmKasse::showPositionInfo(QTreeWidgetItem *Item, bool listJustRead)
+{
     if (!Item)
         return;
     try {
-        if (!moveToPosition(Item))
+        if (!moveToPosition(Item, listJustRead))
             return;
         const QString nummer = rsBestellung.text(QStringLiteral("ArtikelNummer"));
         if (!G().ShowLagerBestand) {
@@ -483,16 +496,24 @@ void frmKasse::ShowPositionInfo(QTreeWidgetItem *Item)
 
 void frmKasse::showStockLine(const QString &nummer, double ownQuantity, const QString &einheit)
 {
-    const QVariant reserved = db().scalar(
-        QStringLiteral("SELECT SUM(Buchungs_Menge * Menge) FROM Bestellung WHERE ArtikelNummer = ?"), {nummer});
+    // The article and what all open orders hold of it, in one statement;
+    // the open orders alone when the article is gone.
+    const QString reservedSql =
+        QStringLiteral("SELECT SUM(Buchungs_Menge * Menge) FROM Bestellung WHERE ArtikelNummer = ?");
     vtr::db::Recordset art = db().openRecordset(
-        QStringLiteral("SELECT SollBestand, IstBestand, LagerAktiv FROM Artikel WHERE Nummer = ?"),
-        vtr::db::RecordsetType::Snapshot, {nummer});
+        QStringLiteral("SELECT SollBestand, IstBestand, LagerAktiv, (%1) AS Reserviert FROM Artikel WHERE Nummer = ?")
+            .arg(reservedSql),
+        vtr::db::RecordsetType::Snapshot, {nummer, nummer});
     std::optional<StockLineArticle> article;
-    if (!art.eof())
+    QVariant reserved;
+    if (!art.eof()) {
         article = StockLineArticle{art.value(QStringLiteral("SollBestand")).toDouble(),
                                    art.value(QStringLiteral("IstBestand")).toDouble(),
                                    art.value(QStringLiteral("LagerAktiv")).toBool()};
+        reserved = art.value(QStringLiteral("Reserviert"));
+    } else {
+        reserved = db().scalar(reservedSql, {nummer});
+    }
     art.close();
     const StockLine line = MakeStockLine(article, ownQuantity, reserved.isNull() ? 0.0 : reserved.toDouble(), einheit);
     lblBestand->setText(line.text);

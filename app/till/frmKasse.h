@@ -218,7 +218,11 @@ private:
                                         const QString &menge, const QString &ePreis, const QString &gPreis);
     void fillList();
     void selectLine(QTreeWidgetItem *item);
-    bool moveToPosition(QTreeWidgetItem *item);
+    // `listJustRead`: rsBestellung was read again a moment ago (fillList,
+    // no statement and no event since), so its rows are the stored ones
+    // and `item`, the list's last line, is its last row.
+    bool moveToPosition(QTreeWidgetItem *item, bool listJustRead = false);
+    void showPositionInfo(QTreeWidgetItem *item, bool listJustRead);
     void showStockLine(const QString &nummer, double ownQuantity, const QString &einheit);
     void showPicture(const QString &nummer);
 

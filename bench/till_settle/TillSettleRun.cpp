@@ -95,6 +95,7 @@ int runOneTill(const BenchDatabase &at, int seconds)
     std::vector<Booked> pending;
     std::map<QString, double> sold;
     int bookingGiveUps = 0, settlementGiveUps = 0;
+    std::vector<qint64> bookingMicros;
     QElapsedTimer clock;
     clock.start();
     const qint64 end = qint64(seconds) * 1000;
@@ -116,7 +117,9 @@ int runOneTill(const BenchDatabase &at, int seconds)
                                 vtr::db::currencyValue(articlePrice(b.article))},
                                ExecuteMode::FailOnError);
                     pending.push_back(b);
+                    bookingMicros.push_back(waited.nsecsElapsed() / 1000);
                 } catch (const AppError &e) {
+                    bookingMicros.push_back(waited.nsecsElapsed() / 1000);
                     // Waited longer than the busy timeout: the cashier books again.
                     std::fprintf(stderr, "booking after %lld ms: %d %s\n", static_cast<long long>(waited.elapsed()),
                                  e.number(), qPrintable(e.description()));
@@ -159,6 +162,10 @@ int runOneTill(const BenchDatabase &at, int seconds)
     for (const auto &[article, quantity] : sold)
         std::printf("Q %s %.0f\n", qPrintable(article), quantity);
     std::printf("O %d\nB %d\nG %d\n", int(pending.size()), bookingGiveUps, settlementGiveUps);
+    std::printf("W");
+    for (const qint64 m : bookingMicros)
+        std::printf(" %lld", static_cast<long long>(m));
+    std::printf("\n");
     std::fflush(stdout);
     return 0;
 }
@@ -194,6 +201,9 @@ SettleRun runTills(const BenchDatabase &at, const QString &program, int tills, i
                 r.bookingGiveUps = f[1].toInt();
             else if (f.size() == 2 && f[0] == "G")
                 r.settlementGiveUps = f[1].toInt();
+            else if (!f.isEmpty() && f[0] == "W")
+                for (qsizetype i = 1; i < f.size(); ++i)
+                    r.bookingMicros.push_back(f[i].toLongLong());
         }
         r.errors = QString::fromLocal8Bit(p.readAllStandardError());
     }
@@ -315,30 +325,37 @@ QStringList checkSettleRun(Database &db, const SettleRun &run)
 
 QString settleFigures(const SettleRun &run)
 {
-    std::vector<qint64> micros;
+    std::vector<qint64> micros, booking;
     int bookings = 0, settlements = 0, open = 0;
     for (const TillReport &t : run.tills) {
         for (const SettledSale &s : t.sales)
             micros.push_back(s.micros);
+        booking.insert(booking.end(), t.bookingMicros.begin(), t.bookingMicros.end());
         bookings += t.bookingGiveUps;
         settlements += t.settlementGiveUps;
         open += t.openPositions;
     }
     std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) {
-        return micros.empty() ? 0.0 : double(micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))]) / 1000.0;
+    std::sort(booking.begin(), booking.end());
+    const auto at = [](const std::vector<qint64> &sorted, double q) {
+        return sorted.empty() ? 0.0
+                              : double(sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]) / 1000.0;
     };
     return QStringLiteral("%1 tills, %2 sales in %3 s: %4 sales/s; settlement median %5 ms, p99 %6 ms; "
-                          "busy give-ups: %7 bookings, %8 settlements; %9 positions left open")
-        .arg(run.tills.size())
-        .arg(micros.size())
-        .arg(run.seconds, 0, 'f', 1)
-        .arg(double(micros.size()) / std::max(run.seconds, 0.001), 0, 'f', 1)
-        .arg(at(0.5), 0, 'f', 2)
-        .arg(at(0.99), 0, 'f', 2)
-        .arg(bookings)
-        .arg(settlements)
-        .arg(open);
+                          "booking median %7 ms, p99 %8 ms, longest %9 ms; ")
+               .arg(run.tills.size())
+               .arg(micros.size())
+               .arg(run.seconds, 0, 'f', 1)
+               .arg(double(micros.size()) / std::max(run.seconds, 0.001), 0, 'f', 1)
+               .arg(at(micros, 0.5), 0, 'f', 2)
+               .arg(at(micros, 0.99), 0, 'f', 2)
+               .arg(at(booking, 0.5), 0, 'f', 2)
+               .arg(at(booking, 0.99), 0, 'f', 2)
+               .arg(booking.empty() ? 0.0 : double(booking.back()) / 1000.0, 0, 'f', 0)
+           + QStringLiteral("busy give-ups: %1 bookings, %2 settlements; %3 positions left open")
+                 .arg(bookings)
+                 .arg(settlements)
+                 .arg(open);
 }
 
 } // namespace vtr::bench

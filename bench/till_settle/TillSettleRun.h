@@ -47,6 +47,7 @@ struct TillReport {
     int openPositions = 0;          // booked and not settled when the till stopped
     int bookingGiveUps = 0;         // bookings that failed after the busy timeout
     int settlementGiveUps = 0;      // settlements that failed (nothing written; tried again)
+    std::vector<qint64> bookingMicros; // each booking's call, given up or not
     QString errors;                 // what the till wrote to stderr
 };
 
@@ -65,8 +66,8 @@ SettleRun runTills(const BenchDatabase &db, const QString &program, int tills, i
 // twice, every till wrote under its own name).
 QStringList checkSettleRun(vtr::db::Database &db, const SettleRun &run);
 
-// The figures: sales per second, median and p99 of one settlement, busy
-// give-ups.
+// The figures: sales per second, median and p99 of one settlement and of
+// one booking, the longest booking, busy give-ups.
 QString settleFigures(const SettleRun &run);
 
 } // namespace vtr::bench

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTime>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <openssl/evp.h>
+#include <thread>
 
 namespace vtr::db::detail {
 
@@ -360,13 +363,22 @@ bool Statement::step()
     const bool fresh = !m_s->started();
     if (fresh && !m_s->readOnly())
         m_c->requireWritable();
+    // A write outside a transaction is a write transaction of its own.
+    const bool ownWrite = fresh && !m_s->readOnly() && m_c->txDepth == 0;
+    if (ownWrite)
+        m_c->beforeWrite();
     for (;;) {
         const int rc = m_s->step();
         if (rc == kStepRow)
             return true;
-        if (rc == kStepDone)
+        if (rc == kStepDone) {
+            if (ownWrite)
+                m_c->afterWrite();
             return false;
+        }
         m_s->reset();
+        if (ownWrite)
+            m_c->afterWrite();
         // Nothing of a statement that had not yet returned a row is kept:
         // it may start again once the other connection lets go.
         if (fresh && m_c->retryBusy(rc))
@@ -415,18 +427,21 @@ void Connection::requireWritable() const
 
 int Connection::currentSchemaGeneration()
 {
-    if (isOpen()) {
-        const int version = schemaVersion();
-        if (version >= 0 && version != lastSchemaVersion) {
-            if (lastSchemaVersion >= 0) {
-                // Statements prepared before describe the old columns.
-                ++schemaGeneration;
-                dropStatements();
-            }
-            lastSchemaVersion = version;
-        }
-    }
+    if (isOpen())
+        noteSchemaVersion(schemaVersion());
     return schemaGeneration;
+}
+
+void Connection::noteSchemaVersion(int version)
+{
+    if (version < 0 || version == lastSchemaVersion)
+        return;
+    if (lastSchemaVersion >= 0) {
+        // Statements prepared before describe the old columns.
+        ++schemaGeneration;
+        dropStatements();
+    }
+    lastSchemaVersion = version;
 }
 
 int FileConnection::schemaVersion()
@@ -570,6 +585,77 @@ bool rawKeysKnownToWork()
 
 } // namespace
 
+// The engine's own busy wait sleeps ever longer between its tries (up to
+// 100 ms each): with several tills writing in turn, a waiting till wakes
+// into a lock another one took a moment before and keeps missing the short
+// free moments until its timeout is over. This one tries again after a
+// short sleep, drawn at random so that waiting tills do not try in step
+// and shorter after the first 20 ms, so that a till that has waited long
+// gets the lock sooner than one that just came; it gives up once the busy
+// timeout has passed since its first try. A
+// connection that holds the write lock already and only waits for readers
+// to finish (they cannot start anew meanwhile) tries again at once.
+namespace {
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+int FileConnection::busyWait(void *connection, int tries)
+{
+    auto *c = static_cast<FileConnection *>(connection);
+    const qint64 now = steadyNs();
+    // A new wait starts at its first try, or after a pause longer than any
+    // sleep here (the engine counts the tries of one lock).
+    if (tries == 0 || now - c->busyLastNs > 250000000)
+        c->busySinceNs = now;
+    const qint64 left = qint64(qMax(0, c->busyMs)) * 1000000 - (now - c->busySinceNs);
+    if (left <= 0)
+        return 0;
+    int held = 0; // SQLITE_LOCK_NONE
+    if (c->db)
+        sqlite3_file_control(c->db, "main", SQLITE_FCNTL_LOCKSTATE, &held);
+    qint64 sleep = 0;
+    if (held >= SQLITE_LOCK_RESERVED)
+        sleep = 20000 + QRandomGenerator::global()->bounded(30000); // readers finish within microseconds
+    else if (now - c->busySinceNs < 20000000)
+        sleep = 200000 + QRandomGenerator::global()->bounded(800000); // 0.2-1 ms
+    else // who has waited longer tries more often, and so comes first sooner
+        sleep = 50000 + QRandomGenerator::global()->bounded(200000);
+    sleep = qMin(left, sleep);
+    const bool announce = held < SQLITE_LOCK_RESERVED;
+    if (announce)
+        c->lock.markWaiting(true);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+    if (announce)
+        c->lock.markWaiting(false);
+    c->busyLastNs = now + sleep;
+    return 1;
+}
+
+// A till that has just written and at once writes again would take the
+// lock again before a waiting one wakes to try: while another connection
+// says it waits, it pauses a little longer than such a one sleeps first,
+// and then waits its turn like any other.
+void FileConnection::beforeWrite()
+{
+    if (wroteAtNs == 0 || steadyNs() - wroteAtNs > 5000000 || !lock.othersWaiting())
+        return;
+    std::this_thread::sleep_for(std::chrono::microseconds(300 + QRandomGenerator::global()->bounded(200)));
+}
+
+void FileConnection::afterWrite()
+{
+    wroteAtNs = steadyNs();
+}
+
+void FileConnection::waitWhileBusy(sqlite3 *h)
+{
+    sqlite3_busy_handler(h, &FileConnection::busyWait, this);
+}
+
 void FileConnection::openHandle()
 {
     const QByteArray native = QFile::encodeName(path);
@@ -586,7 +672,7 @@ void FileConnection::openHandle()
         }
         // The key check is the first read: it waits, as every later
         // statement does, while another till commits.
-        sqlite3_busy_timeout(h, busyMs);
+        waitWhileBusy(h);
         const QByteArray pw = password.toUtf8();
         const QByteArray raw = pw.isEmpty() ? QByteArray() : rawKeyFor(native, pw);
         if (!raw.isEmpty()) {
@@ -601,7 +687,7 @@ void FileConnection::openHandle()
             sqlite3_close_v2(h);
             h = nullptr;
             sqlite3_open_v2(native.constData(), &h, flags, nullptr);
-            sqlite3_busy_timeout(h, busyMs);
+            waitWhileBusy(h);
             probe = keyAndProbe(h, pw);
             if (probe == SQLITE_OK)
                 noteRawKey(false);
@@ -631,7 +717,7 @@ void FileConnection::openHandle()
         raise(dberr::UnrecognizedFormat, QStringLiteral("Unrecognized database format %1: %2").arg(path, msg));
     }
     db = h;
-    sqlite3_busy_timeout(db, busyMs);
+    waitWhileBusy(db);
     sqlite3_extended_result_codes(db, 1);
     registerJetFunctions(db);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -834,9 +920,10 @@ void Connection::begin()
     requireOpen();
     if (txDepth > 0)
         requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
-    if (txDepth == 0)
+    if (txDepth == 0) {
+        beforeWrite();
         execNative(beginSql());
-    else
+    } else
         execNative(QStringLiteral("SAVEPOINT vtr_tx%1").arg(txDepth));
     ++txDepth;
 }
@@ -869,6 +956,8 @@ void Connection::commit()
     else
         execNative(QStringLiteral("RELEASE vtr_tx%1").arg(txDepth - 1));
     --txDepth;
+    if (txDepth == 0)
+        afterWrite();
 }
 
 void Connection::rollback()
@@ -892,6 +981,7 @@ void Connection::rollback()
         for (Prepared *p : std::as_const(cache))
             p->stmt->reset();
         rc = run(QStringLiteral("ROLLBACK"));
+        afterWrite();
     } else {
         const QString name = QStringLiteral("vtr_tx") + QString::number(txDepth);
         rc = run(QStringLiteral("ROLLBACK TO ") + name);

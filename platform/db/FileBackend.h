@@ -85,7 +85,16 @@ struct FileConnection final : Connection {
     int changes() const override { return sqlite3_changes(db); }
     qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(db); }
     int schemaVersion() override;
-    void applyBusyTimeout() override { sqlite3_busy_timeout(db, busyMs); }
+    void applyBusyTimeout() override { waitWhileBusy(db); }
+    // Makes `h` wait for another connection's lock up to `busyMs` in short
+    // tries (see busyWait).
+    void waitWhileBusy(sqlite3 *h);
+    static int busyWait(void *connection, int tries);
+    qint64 busySinceNs = 0; // the first try of the wait under way
+    qint64 busyLastNs = 0;  // when its last sleep ended
+    qint64 wroteAtNs = 0;   // when the last write transaction ended
+    void beforeWrite() override;
+    void afterWrite() override;
     QString ident(const QString &name) const override { return quoteIdent(name); }
     QString rowidColumn() const override { return QStringLiteral("rowid"); }
     QString convertExpr(const QString &column, int type) const override;

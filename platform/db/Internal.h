@@ -210,8 +210,12 @@ struct Connection {
     // because the user chose to wait for the other connection's lock.
     bool retryBusy(int rc) const;
     // `schemaGeneration`, bumped first when any connection changed the
-    // schema since this one last looked.
+    // schema since this one last looked. An engine may instead read the
+    // schema version with the next statement's first step (see
+    // schemaVersion): a change seen there bumps `schemaGeneration` then.
     int currentSchemaGeneration();
+    // Takes the engine's schema version `version` as seen now.
+    void noteSchemaVersion(int version);
     void requireOpen() const;
 
     void begin();
@@ -254,9 +258,15 @@ struct Connection {
     virtual int changes() const = 0;
     virtual qint64 lastInsertId() const = 0;
     // A number that changes with every schema change of any connection; -1
-    // when the engine cannot tell.
+    // when the engine cannot tell. An engine that reads it with the next
+    // statement instead (one round trip less) gives the version last seen.
     virtual int schemaVersion() = 0;
     virtual void applyBusyTimeout() = 0;
+    // Around a write transaction of this connection (a transaction begun,
+    // or a writing statement outside one): before it starts, and after it
+    // ended and the engine's write lock is free again.
+    virtual void beforeWrite() {}
+    virtual void afterWrite() {}
     virtual QString ident(const QString &name) const = 0;     // a quoted table or column
     virtual QString rowidColumn() const = 0;                  // the hidden row key in engine SQL
     virtual QString convertExpr(const QString &column, int type) const = 0; // a column's value as `type`
@@ -293,6 +303,10 @@ struct Connection {
     virtual qint64 reserveAutoNumber(const QString &table) = 0;
     // The number reserveAutoNumber would give, without reserving it.
     virtual qint64 peekAutoNumber(const QString &table) = 0;
+    // Whether the number reserveAutoNumber gives out and the new row belong
+    // in one transaction (the file writes its counter: one durable commit
+    // for both). A server's sequence gives a number out for good at once.
+    virtual bool reservesInTransaction() const { return true; }
 };
 
 } // namespace vtr::db::detail

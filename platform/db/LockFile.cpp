@@ -12,12 +12,13 @@ namespace vtr::db::detail {
 
 namespace {
 
-bool lockFd(int fd, short type)
+// Byte 0 holds the openings, byte 1 the waiting writers.
+bool lockFd(int fd, short type, off_t byte = 0)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
+    fl.l_start = byte;
     fl.l_len = 1;
     fl.l_pid = 0;
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
@@ -99,6 +100,24 @@ bool LockFile::tryAcquire(const QString &path, bool exclusive)
         ::close(fd);
     }
     fail(err::DbCannotLock, QStringLiteral("Cannot lock %1").arg(path));
+}
+
+void LockFile::markWaiting(bool waiting)
+{
+    if (m_fd >= 0)
+        lockFd(m_fd, waiting ? F_RDLCK : F_UNLCK, 1);
+}
+
+bool LockFile::othersWaiting() const
+{
+    if (m_fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1;
+    fl.l_len = 1;
+    return fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 void LockFile::release()

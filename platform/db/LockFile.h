@@ -33,6 +33,13 @@ public:
     void release();
     bool held() const { return m_fd >= 0; }
 
+    // A connection waiting for the database's write lock says so on the
+    // lock file while it sleeps between its tries, so that one that has
+    // just written can let it go first (see FileConnection::beforeWrite).
+    void markWaiting(bool waiting);
+    // Whether another connection says it waits.
+    bool othersWaiting() const;
+
 private:
     int m_fd = -1;
     QString m_path;

@@ -197,11 +197,22 @@ struct RecordsetImpl {
 void RecordsetImpl::load()
 {
     Connection &cn = c();
-    const int generation = cn.currentSchemaGeneration(); // another PC may have changed the layout
-    Statement st = cn.prepareJet(source, type != RecordsetType::Snapshot);
-    if (!st.info().isSelect)
-        raise(dberr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."));
-    st.bindAll(params);
+    int generation = cn.currentSchemaGeneration(); // another PC may have changed the layout
+    Statement st;
+    bool more = false;
+    for (int attempt = 0;; ++attempt) {
+        st = cn.prepareJet(source, type != RecordsetType::Snapshot);
+        if (!st.info().isSelect)
+            raise(dberr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."));
+        st.bindAll(params);
+        more = st.step();
+        // A layout change the first step saw itself (the server reads the
+        // schema version with it): read again with the new columns.
+        if (cn.schemaGeneration == generation || attempt > 0)
+            break;
+        st = Statement();
+        generation = cn.currentSchemaGeneration();
+    }
     Cursor *s = st.cursor();
     const int n = s->columnCount();
     Prepared *p = st.prepared();
@@ -287,7 +298,7 @@ void RecordsetImpl::load()
     };
     const bool filtersOrSorts = meta->sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)
                                 || meta->sql.contains(QLatin1String(" ORDER "), Qt::CaseInsensitive);
-    while (st.step()) {
+    for (; more; more = st.step()) {
         Row r;
         r.rowid = rowidCol >= 0 ? s->int64(rowidCol) : 0;
         if (lazy && rows.size() >= kPrefetch) {
@@ -580,8 +591,9 @@ void Recordset::addNew()
     if (!r.meta->autoName.isEmpty()) {
         // Known at once and never given out again, also when the row is
         // cancelled. Outside a transaction the number and the row share
-        // one: a single durable commit per new row.
-        if (cn.txDepth == 0 && !r.ownTx) {
+        // one where the engine writes the number: a single durable commit
+        // per new row.
+        if (cn.txDepth == 0 && !r.ownTx && cn.reservesInTransaction()) {
             cn.begin();
             r.ownTx = true;
         }

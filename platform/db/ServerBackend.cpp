@@ -27,6 +27,24 @@ constexpr int kNameLockClass = 0x56545201; // "VTR\1"
 constexpr int kBusyRetries = 5;
 constexpr int kServerError = 1; // Cursor::step: details in the connection
 
+// Reads what is left of a pipeline up to its sync point and leaves
+// pipeline mode (also when the session is gone).
+void endPipeline(PGconn *pg)
+{
+    for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) {
+        PGresult *r = PQgetResult(pg);
+        if (!r) {
+            ++idle;
+            continue;
+        }
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(pg);
+}
+
 QString serverIdent(const QString &name)
 {
     return quoteIdent(name.toLower());
@@ -278,7 +296,10 @@ public:
     int step() override;
     int writeEachRow(const EachRow &each, const QList<const char *> &values);
     void prepareAgain();
-    PGresult *runGuarded(const char *const *values, int n);
+    // The statement in one round trip with what goes with it: the schema
+    // version read before it (into `*version`, when not null) and, when
+    // `guarded`, the savepoint that undoes it alone on a failure.
+    PGresult *runPipelined(const char *const *values, int n, bool guarded, int *version);
     QHash<QString, QString> labels; // folded name -> as the statement wrote it
     bool started() const override { return m_result != nullptr; }
     void reset() override
@@ -399,6 +420,10 @@ struct ServerConnection final : Connection {
     int changes() const override { return lastCount; }
     qint64 lastInsertId() const override { return lastId; }
     int schemaVersion() override;
+    // The schema version is read with the next statement's first step
+    // (ServerCursor::step), in the statement's own round trip.
+    bool schemaCheckDue = false;
+    int readSchemaVersion();
     void noteSchemaChange();
     void applyBusyTimeout() override
     {
@@ -427,6 +452,7 @@ struct ServerConnection final : Connection {
     qint64 reserveAutoNumber(const QString &table) override;
     qint64 peekAutoNumber(const QString &table) override;
     void lockForLayoutChange(const QString &table);
+    bool reservesInTransaction() const override { return false; }
 
     QString columnSql(const Field &f) const;
     QString sequenceOf(const QString &table) const
@@ -556,10 +582,18 @@ int ServerCursor::step()
     // Inside a transaction a failing statement is undone alone, as on the
     // file, instead of spoiling the whole transaction.
     const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
+    bool checkLayout = std::exchange(m_c->schemaCheckDue, false);
     for (int attempt = 0;; ++attempt) {
-        PGresult *res = guarded ? runGuarded(values.constData(), int(values.size()))
-                                : PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(),
-                                                 nullptr, nullptr, 0);
+        int version = -1;
+        PGresult *res = guarded || checkLayout
+                            ? runPipelined(values.constData(), int(values.size()), guarded,
+                                           checkLayout ? &version : nullptr)
+                            : PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(), nullptr,
+                                             nullptr, 0);
+        if (checkLayout) {
+            checkLayout = false;
+            m_c->noteSchemaVersion(version); // this statement stays lent until it is done
+        }
         const ExecStatusType st = PQresultStatus(res);
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
             m_c->lastCount = QByteArray(PQcmdTuples(res)).toInt();
@@ -615,52 +649,67 @@ int ServerCursor::step()
     }
 }
 
-// SAVEPOINT, the statement and RELEASE in one round trip (a pipeline); on
-// a failure of the statement the transaction is left in error for the
-// caller to roll back to the savepoint.
-PGresult *ServerCursor::runGuarded(const char *const *values, int n)
+// The schema version read, SAVEPOINT, the statement and RELEASE, as far as
+// asked for, in one round trip (a pipeline); on a failure of the statement
+// the transaction is left in error for the caller to roll back to the
+// savepoint.
+PGresult *ServerCursor::runPipelined(const char *const *values, int n, bool guarded, int *version)
 {
+    static const char schemaRead[] = "SELECT last_value FROM \"__vtr_schema\"";
     PGconn *pg = m_c->pg;
+    const auto readVersion = [version](PGresult *r) {
+        if (version && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            *version = int(QByteArray(PQgetvalue(r, 0, 0)).toLongLong() & 0x3fffffff);
+    };
     if (PQenterPipelineMode(pg) != 1) {
-        PQclear(PQexec(pg, "SAVEPOINT vtr_stmt"));
+        if (version) {
+            PGresult *r = PQexec(pg, schemaRead);
+            readVersion(r);
+            PQclear(r);
+        }
+        if (guarded)
+            PQclear(PQexec(pg, "SAVEPOINT vtr_stmt"));
         PGresult *res = PQexecPrepared(pg, m_name.constData(), n, values, nullptr, nullptr, 0);
         const ExecStatusType st = PQresultStatus(res);
-        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+        if (guarded && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK))
             PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
         return res;
     }
-    PQsendQueryParams(pg, "SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    int queries = 0, schemaAt = -1, statementAt = -1;
+    if (version) {
+        PQsendQueryParams(pg, schemaRead, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        schemaAt = queries++;
+    }
+    if (guarded) {
+        PQsendQueryParams(pg, "SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        ++queries;
+    }
     PQsendQueryPrepared(pg, m_name.constData(), n, values, nullptr, nullptr, 0);
-    PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    statementAt = queries++;
+    if (guarded) {
+        PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        ++queries;
+    }
     PQpipelineSync(pg);
     PGresult *statement = nullptr;
     PGresult *firstError = nullptr;
-    for (int query = 0; query < 3 && PQstatus(pg) == CONNECTION_OK; ++query) {
+    for (int query = 0; query < queries && PQstatus(pg) == CONNECTION_OK; ++query) {
         while (PGresult *r = PQgetResult(pg)) {
-            if (query == 1 && !statement) {
+            if (query == statementAt && !statement) {
                 statement = r;
                 continue;
             }
+            if (query == schemaAt)
+                readVersion(r);
             if (!firstError && PQresultStatus(r) == PGRES_FATAL_ERROR)
                 firstError = r;
             else
                 PQclear(r);
         }
     }
-    for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) { // up to the sync point
-        PGresult *r = PQgetResult(pg);
-        if (!r) {
-            ++idle;
-            continue;
-        }
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
-    PQexitPipelineMode(pg);
+    endPipeline(pg);
     if (!statement || PQresultStatus(statement) == PGRES_PIPELINE_ABORTED) {
-        // The savepoint itself failed (or the session is gone): its error tells.
+        // What ran before it failed (or the session is gone): its error tells.
         if (statement)
             PQclear(statement);
         return firstError ? firstError : PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
@@ -781,18 +830,7 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
                 PQclear(r);
             }
         }
-        for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) { // up to the sync point
-            PGresult *r = PQgetResult(pg);
-            if (!r) {
-                ++idle;
-                continue;
-            }
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync)
-                break;
-        }
-        PQexitPipelineMode(pg);
+        endPipeline(pg);
         if (PQstatus(pg) != CONNECTION_OK || (error && failedQuery % 3 != 1)) {
             PQclear(rows);
             return undo(error);
@@ -1267,12 +1305,21 @@ void ServerConnection::ensureCatalogue()
 }
 
 // Every layout change through the layer draws a number from a sequence;
-// every connection compares the last one with what it saw (one short read
-// per recordset opened), as the file's schema version.
+// every connection compares the last one with what it saw (read with the
+// first step of each recordset opened, in the same round trip), as the
+// file's schema version.
 int ServerConnection::schemaVersion()
 {
     if (!catalogueReady)
         ensureCatalogue();
+    if (lastSchemaVersion < 0)
+        return readSchemaVersion();
+    schemaCheckDue = true;
+    return lastSchemaVersion;
+}
+
+int ServerConnection::readSchemaVersion()
+{
     PGresult *res = PQexec(pg, "SELECT last_value FROM \"__vtr_schema\"");
     const int v = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
                       ? int(QByteArray(PQgetvalue(res, 0, 0)).toLongLong() & 0x3fffffff)
