@@ -26,7 +26,6 @@ using vtr::db::ExecuteMode;
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Artikelbild verfügbar");
 
 // The side rows of one article, in the order the deletion takes them.
@@ -52,7 +51,7 @@ void reportDeleteError(frmArtikel &w, const std::exception &e, const QString &db
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     const auto *app = dynamic_cast<const vtr::AppError *>(&e);
     if (app && app->source() == QLatin1String("vtr_db"))
-        vtr::ui::msgBox(dbText, vtr::ui::Buttons::OK, vtr::ui::Icon::Exclamation, Title, 1, &w);
+        vtr::ui::msgBox(dbText, vtr::ui::Buttons::OK, vtr::ui::Icon::Exclamation, SystemMessageTitle, 1, &w);
     else
         ShowErrorMessage(&w, e, w.objectName());
 }
@@ -168,8 +167,7 @@ void DeleteWarenGruppe(frmArtikel &w)
 {
     const QTreeWidgetItem *node = w.tvwGruppe->currentItem();
     if (ArtikelNodeTag(node) != QLatin1String("CHILD")) {
-        vtr::ui::msgBox(QStringLiteral("Dieses Element kann nicht gelöscht werden."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, Title, 1, &w);
+        ShowNotice(&w, QStringLiteral("Dieses Element kann nicht gelöscht werden."));
         return;
     }
     if (!ask(w, QStringLiteral("Möchten Sie diese Artikelgruppe und alle darin befindlichen Artikel wirklich löschen?"),

@@ -17,11 +17,9 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
-
 void info(frmArtikel &w, const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, &w);
+    ShowNotice(&w, text);
 }
 
 void noSupplier(frmArtikel &w)
@@ -122,7 +120,7 @@ void DeleteLieferant(frmArtikel &w)
         const int id = selectedLieferantID(w);
         if (vtr::ui::msgBox(
                 QStringLiteral("Möchten Sie diesen Lieferanten und alle zugehörigen Bestelldaten wirklich löschen?"),
-                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 1, &w)
+                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, &w)
             != vtr::ui::Answer::Yes)
             return;
         DeleteLieferantRows(*G().Datenbank, id);

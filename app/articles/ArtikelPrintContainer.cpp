@@ -1,6 +1,7 @@
 #include "app/articles/ArtikelPrintContainer.h"
 
 #include "app/articles/frmArtikel.h"
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/shell/MainLabel.h"
 #include "components/utils/CSystem.h"
@@ -24,7 +25,6 @@ using vtr::labels::VariableType;
 
 const QString ContainerFile = QStringLiteral("ArtikelPrintContainer.dat");
 const QString ProjectName = QStringLiteral("Warenetikett.lbl");
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString ContainerTitle = QStringLiteral("Druckcontainer...");
 const QString NoVariables = QStringLiteral("Das System konnte die für den Druck nötigen Variablen nicht erstellen.");
 
@@ -61,7 +61,7 @@ QString serviceIni()
 
 void info(frmArtikel &w, const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1, &w);
+    ShowNotice(&w, text);
 }
 
 bool ask(frmArtikel &w, const QString &text)
@@ -114,7 +114,6 @@ void insertListRow(frmArtikel &w, const QTreeWidgetItem *item, int count)
                                   priceOf(item->text(ListPreis1 + 1)), priceOf(item->text(ListPreis1 + 2)),
                                   item->text(ListLangText), false, QString());
 }
-
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/articles/frmArtikelShortCut.h"
 #include "app/articles/frmArtikelVerbund.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/shell/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
@@ -25,11 +26,6 @@
 
 namespace artikelside {
 
-QString title()
-{
-    return QStringLiteral("Systemmeldung...");
-}
-
 QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &caption, WizardPane *&pane,
                          const QString &headerTitle, const QString &description)
 {
@@ -38,27 +34,22 @@ QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &capti
     return AddDialogHeader(dialog, headerTitle, description, &pane);
 }
 
-void notice(QWidget *owner, const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, title(), 1, owner);
-}
-
 bool confirmed(QWidget *owner, const QString &text)
 {
-    return vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, title(), 1, owner)
+    return vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, owner)
            != vtr::ui::Answer::No;
 }
 
 void vanishedRow(QWidget *owner)
 {
-    notice(owner,
-           QStringLiteral("Das System konnte den Datensatz nicht finden. Wahrscheinlich wurde dieser durch "
-                          "einen anderen Benutzer gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
+    ShowNotice(owner,
+               QStringLiteral("Das System konnte den Datensatz nicht finden. Wahrscheinlich wurde dieser durch "
+                              "einen anderen Benutzer gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
 }
 
 void articleNotFound(QWidget *owner)
 {
-    notice(owner, QStringLiteral("Das System konnte kein Artikel mit dieser Artikelnummer finden."));
+    ShowNotice(owner, QStringLiteral("Das System konnte kein Artikel mit dieser Artikelnummer finden."));
 }
 
 void ArtikelLookup::open()

@@ -22,8 +22,6 @@ class WizardPane;
 
 namespace artikelside {
 
-// "Systemmeldung...", the title of every notice and question here.
-QString title();
 // Names and titles a dialog and gives it its layout with the header band
 // at the top.
 QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &caption, WizardPane *&pane,
@@ -32,9 +30,8 @@ QVBoxLayout *beginDialog(QDialog *dialog, const char *name, const QString &capti
 using ::makeButton;
 // The row of buttons at the foot of a dialog, to the left and to the right.
 void addFooter(QVBoxLayout *layout, const QList<QPushButton *> &left, const QList<QPushButton *> &right);
-// A notice with the information icon and OK.
-void notice(QWidget *owner, const QString &text);
-// A question with Yes and No; true on any answer but No.
+// A question with Yes and No (title SystemMessageTitle); true on any answer
+// but No. Notices go through ShowNotice.
 bool confirmed(QWidget *owner, const QString &text);
 // The notice that a row shown is no longer in the table.
 void vanishedRow(QWidget *owner);

@@ -22,7 +22,6 @@ namespace {
 const char *const FeldNamen[] = {"ArtikelNummer", "ArtikelName", "LangText", "WarenGruppe", "Zusatz1",  "Zusatz2",
                                  "Buchungs_Menge", "Menge",      "Einheit",  "SteuerSatz",  "EKPreis", "VKPreis_Brutto"};
 
-const QString Title = QStringLiteral("Systemmeldung...");
 
 QByteArray digest(const QByteArray &content)
 {
@@ -205,7 +204,7 @@ void LieferDateiEinlesen(QWidget *owner)
                                                "noch einmal einlesen, werden die Mengen ein zweites Mal zum "
                                                "Lagerbestand gebucht. Möchten Sie die Datei trotzdem einlesen?")
                                     .arg(name, first->toString(QStringLiteral("dd.MM.yyyy"))),
-                                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 2,
+                                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 2,
                                 owner) != vtr::ui::Answer::Yes)
                 return;
             vtr::ui::HourglassScope wait;

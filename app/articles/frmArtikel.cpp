@@ -46,7 +46,6 @@ namespace {
 
 QPointer<frmArtikel> g_instance;
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Artikelbild verfügbar");
 const QColor SearchBack(255, 255, 237);
 constexpr int TagRole = Qt::UserRole;
@@ -762,8 +761,7 @@ bool frmArtikel::tvwGruppe_AfterLabelEdit(const QString &newText)
         return false;
     node->setFlags(node->flags() & ~Qt::ItemIsEditable);
     if (node->data(0, TagRole).toString() != QLatin1String("CHILD")) {
-        vtr::ui::msgBox(QStringLiteral("Dieses Element kann nicht umbenannt werden."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Dieses Element kann nicht umbenannt werden."));
         return false;
     }
     const QString name = newText.trimmed().left(50);
@@ -777,7 +775,7 @@ bool frmArtikel::tvwGruppe_AfterLabelEdit(const QString &newText)
         return true;
     } catch (const vtr::AppError &) {
         vtr::ui::msgBox(QStringLiteral("Beim Speichern Ihrer Daten ist ein Datenbankfehler aufgetreten."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Exclamation, Title, 1, this);
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Exclamation, SystemMessageTitle, 1, this);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -800,8 +798,7 @@ void frmArtikel::cmdSearch_Click()
     const QString term = txtSearchText->text().trimmed().remove(QLatin1Char('\''));
     txtSearchText->clear();
     if (term.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Bitte geben Sie einen Suchtext, Artikelnummer oder einen EAN Code ein."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Bitte geben Sie einen Suchtext, Artikelnummer oder einen EAN Code ein."));
         return;
     }
     const bool bestell = chkBestellNr->isChecked();
@@ -872,10 +869,9 @@ void frmArtikel::GoToArtikel(const QString &Nummer, const QString &WarenGruppe)
 
 void frmArtikel::vanished()
 {
-    vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. Wahrscheinlich "
-                                   "wurden diese durch einen anderen Benutzer gelöscht.\r\n\r\nDas System "
-                                   "aktualisiert jetzt Ihre Ansicht..."),
-                    vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+    ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. Wahrscheinlich "
+                                    "wurden diese durch einen anderen Benutzer gelöscht.\r\n\r\nDas System "
+                                    "aktualisiert jetzt Ihre Ansicht..."));
     RefreshList();
     vtr::ui::doEvents();
 }

@@ -135,7 +135,7 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
     try {
         const QString nummer = txtArtikelNummer->text();
         if (artikelside::listHolds(lvwDetail, nummer)) {
-            artikelside::notice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
+            ShowNotice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
             resetFields();
             txtArtikelNummer->setFocus();
             return;
@@ -148,7 +148,7 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
         }
         const std::optional<double> preis = txtPreis->Value();
         if (!preis || *preis < 0) {
-            artikelside::notice(this, QStringLiteral("Sie müssen ein gültigen Aktionspreis eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Aktionspreis eingeben."));
             txtPreis->setValue(0);
             txtPreis->SetFocus();
             return;
@@ -156,8 +156,8 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
         const std::optional<QDate> von = txtVon->DateValue();
         const std::optional<QDate> bis = txtBis->DateValue();
         if (!von || !bis || *von > *bis) {
-            artikelside::notice(this, QStringLiteral("Sie müssen einen gültigen Zeitraum für den Aktionspreis "
-                                                     "eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen einen gültigen Zeitraum für den Aktionspreis "
+                                            "eingeben."));
             txtVon->SetFocus();
             return;
         }

@@ -13,7 +13,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
@@ -39,7 +38,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 constexpr int KeyRole = Qt::UserRole;
 
 const char *const Labels[20] = {
@@ -409,8 +407,7 @@ void frmArtikelDetail::cmdNewLieferant_Click()
         const QString key = QStringLiteral("ID") + QString::number(r.LieferantID);
         for (int i = 0; i < lvwLieferant->topLevelItemCount(); ++i)
             if (lvwLieferant->topLevelItem(i)->data(0, KeyRole).toString() == key) {
-                vtr::ui::msgBox(QStringLiteral("Dieser Lieferant wurde bereits zugeordnet."), vtr::ui::Buttons::OK,
-                                vtr::ui::Icon::Information, Title, 1, this);
+                ShowNotice(this, QStringLiteral("Dieser Lieferant wurde bereits zugeordnet."));
                 return;
             }
         auto *item = new QTreeWidgetItem(lvwLieferant);
@@ -531,7 +528,7 @@ bool frmArtikelDetail::applySteuerSatz()
 void frmArtikelDetail::refuse(const QString &text, QWidget *focus)
 {
     m_leaving = true;
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+    ShowNotice(this, text);
     focus->setFocus();
     m_leaving = false;
 }

@@ -269,9 +269,9 @@ void frmArtikelInventur::lvwArtikel_ItemClick(QTreeWidgetItem *item)
         const QVariant found = G().Datenbank->scalar(
             QStringLiteral("SELECT Nummer FROM Artikel WHERE Nummer = ?;"), {item->text(ColNummer)});
         if (found.isNull()) {
-            artikelside::notice(this, QStringLiteral("Das System kann den angeforderten Datensatz nicht finden. "
-                                                     "Wahrscheinlich wurde dieser durch einen anderen Benutzer "
-                                                     "gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
+            ShowNotice(this, QStringLiteral("Das System kann den angeforderten Datensatz nicht finden. "
+                                            "Wahrscheinlich wurde dieser durch einen anderen Benutzer "
+                                            "gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
             QMetaObject::invokeMethod(this, [this] { LoadWarenGruppen(); }, Qt::QueuedConnection);
             return;
         }
@@ -290,7 +290,7 @@ void frmArtikelInventur::book(bool add)
                                 QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
         const std::optional<double> menge = vtr::text::parseGermanNumber(txtMenge->text());
         if (!menge) {
-            artikelside::notice(this, QStringLiteral("Sie müssen eine gültige Menge eingeben."));
+            ShowNotice(this, QStringLiteral("Sie müssen eine gültige Menge eingeben."));
             txtMenge->setText(item->text(ColIst));
             txtMenge->setFocus();
             return;
@@ -334,7 +334,7 @@ void frmArtikelInventur::cmdSearch_Click()
         if (lvwArtikel->topLevelItem(i)->text(ColNummer) == wanted)
             hit = lvwArtikel->topLevelItem(i);
     if (!hit) {
-        artikelside::notice(this, QStringLiteral("Der von Ihnen gesuchte Artikel konnte nicht gefunden werden."));
+        ShowNotice(this, QStringLiteral("Der von Ihnen gesuchte Artikel konnte nicht gefunden werden."));
         txtArtikelNummer->clear();
         txtArtikelNummer->setFocus();
         return;

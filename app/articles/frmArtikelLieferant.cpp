@@ -12,7 +12,6 @@
 #include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
@@ -29,7 +28,6 @@
 using vtr::ui::twips;
 
 namespace {
-const QString Title = QStringLiteral("Systemmeldung...");
 constexpr int KeyRole = Qt::UserRole;
 } // namespace
 
@@ -167,8 +165,7 @@ void frmArtikelLieferant::cmdOK_Click()
         r.BestellNummer = txtBestellNr->text().trimmed();
         const std::optional<double> price = vtr::text::parseGermanNumber(txtEKPreis->text());
         if (!price) {
-            vtr::ui::msgBox(QStringLiteral("Sie müssen ein gültigen EK Netto Preis eingeben."), vtr::ui::Buttons::OK,
-                            vtr::ui::Icon::Information, Title, 1, this);
+            ShowNotice(this, QStringLiteral("Sie müssen ein gültigen EK Netto Preis eingeben."));
             txtEKPreis->setText(QStringLiteral("0,00"));
             txtEKPreis->setFocus();
             return;

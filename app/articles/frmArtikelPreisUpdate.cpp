@@ -10,7 +10,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
@@ -27,10 +26,6 @@
 #include <QVBoxLayout>
 
 using vtr::db::ExecuteMode;
-
-namespace {
-const QString Title = QStringLiteral("Systemmeldung...");
-}
 
 void UpdateArtikelPreise(vtr::db::Database &db, const PreisUpdate &u)
 {
@@ -151,8 +146,7 @@ void frmArtikelPreisUpdate::cmdOK_Click()
 {
     const std::optional<double> p = vtr::text::parseGermanNumber(txtProzent->text());
     if (!p) {
-        vtr::ui::msgBox(QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."));
         txtProzent->setFocus();
         return;
     }
@@ -170,9 +164,8 @@ void frmArtikelPreisUpdate::cmdOK_Click()
             u.warenGruppe = cboListe->currentText();
         UpdateArtikelPreise(*G().Datenbank, u);
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        vtr::ui::msgBox(QStringLiteral("Ihre Artikelpreise wurden erfolgreich um ") + vtr::text::vbFormat(*p, QStringLiteral("0.00")) +
-                            QStringLiteral(" % aktualisiert."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Ihre Artikelpreise wurden erfolgreich um ")
+                             + vtr::text::vbFormat(*p, QStringLiteral("0.00")) + QStringLiteral(" % aktualisiert."));
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ShowErrorMessage(this, e, objectName());

@@ -193,7 +193,7 @@ void frmArtikelSerienNummer::cmdAdd_Click()
                                        {artikelNummer_, r.SNNummer})
                               .toInt();
         if (count > 0) {
-            artikelside::notice(this, QStringLiteral("Diese Seriennummer wurde bereits vergeben."));
+            ShowNotice(this, QStringLiteral("Diese Seriennummer wurde bereits vergeben."));
             return;
         }
         rs_.addNew();

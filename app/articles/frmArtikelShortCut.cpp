@@ -29,8 +29,8 @@ const char *const TagProperty = "Tag";
 
 void notFound(QWidget *owner)
 {
-    artikelside::notice(owner, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
-                                              "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));
+    ShowNotice(owner, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
+                                     "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));
 }
 
 QPushButton *toggle(QWidget *parent, const QString &name)

@@ -157,9 +157,9 @@ void frmArtikelSuche::chooseRow(QTreeWidgetItem *item)
     try {
         const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
         if (!rs_.findFirst(QStringLiteral("Nummer = ?"), {nummer})) {
-            artikelside::notice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden "
-                                                     "werden. Wahrscheinlich wurden diese durch einen anderen "
-                                                     "Benutzer gelöscht."));
+            ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden "
+                                            "werden. Wahrscheinlich wurden diese durch einen anderen "
+                                            "Benutzer gelöscht."));
             return;
         }
         // The article's columns; the record's other fields stay the caller's.

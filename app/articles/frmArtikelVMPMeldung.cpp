@@ -25,10 +25,6 @@
 using vtr::text::vbFormat;
 using vtr::ui::twips;
 
-namespace {
-const QString Title = QStringLiteral("Systemmeldung...");
-}
-
 QString VMPZeile(const QStringList &cells, const QString &kundenNummer)
 {
     QString nummer = cells.value(0).left(13);
@@ -144,9 +140,8 @@ void frmArtikelVMPMeldung::cmdSave_Click()
 {
     const VMPLieferantRecordType &v = G().VMPLieferantRecord;
     if (v.KundenNummer.size() > 10) {
-        vtr::ui::msgBox(QStringLiteral("Ihre hinterlegte Kundennummer ist wahrscheinlich keine gültige EHASTRA Nummer. "
-                                       "Diese sollte 6 nummerische Zeichen enthalten."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Ihre hinterlegte Kundennummer ist wahrscheinlich keine gültige EHASTRA "
+                                        "Nummer. Diese sollte 6 nummerische Zeichen enthalten."));
         return;
     }
     try {
@@ -174,10 +169,9 @@ void frmArtikelVMPMeldung::cmdSave_Click()
             out.writeBareLine(VMPZeile(cells, v.KundenNummer));
         }
         out.commit();
-        vtr::ui::msgBox(QStringLiteral("Ihre VMP Kassenmeldung wurde erfolgreich in die Datei '") + path +
-                            QStringLiteral("' gespeichert. Sie können diese nun mit ein beliebigen Medium an Ihren "
-                                           "Grosso senden."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Ihre VMP Kassenmeldung wurde erfolgreich in die Datei '") + path +
+                             QStringLiteral("' gespeichert. Sie können diese nun mit ein beliebigen Medium an Ihren "
+                                            "Grosso senden."));
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }

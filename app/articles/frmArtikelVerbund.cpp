@@ -111,13 +111,13 @@ void frmArtikelVerbund::cmdAdd_Click()
     try {
         const QString nummer = txtArtikelNummer->text();
         if (artikelside::listHolds(lvwDetail, nummer)) {
-            artikelside::notice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
+            ShowNotice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
             resetFields();
             return;
         }
         if (nummer == source_) {
-            artikelside::notice(this, QStringLiteral("Dieser Artikel konnte nicht hinzugefügt werden, da er auf sich "
-                                                     "selbst verweist."));
+            ShowNotice(this, QStringLiteral("Dieser Artikel konnte nicht hinzugefügt werden, da er auf sich "
+                                            "selbst verweist."));
             resetFields();
             return;
         }
@@ -129,7 +129,7 @@ void frmArtikelVerbund::cmdAdd_Click()
         }
         const std::optional<double> anzahl = txtAnzahl->Value();
         if (!anzahl || std::floor(*anzahl) < 1) {
-            artikelside::notice(this, QStringLiteral("Sie müssen die Menge mindestens auf 1 setzen."));
+            ShowNotice(this, QStringLiteral("Sie müssen die Menge mindestens auf 1 setzen."));
             txtAnzahl->setValue(1);
             txtAnzahl->SetFocus();
             return;

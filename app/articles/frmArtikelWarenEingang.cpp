@@ -214,8 +214,8 @@ void frmArtikelWarenEingang::LoadLieferanten()
 void frmArtikelWarenEingang::chkLieferant_Click()
 {
     if (chkLieferant->isChecked() && cboLieferant->count() == 0) {
-        artikelside::notice(this, QStringLiteral("Diese Aktion ist nicht möglich, da noch keine Lieferanten "
-                                                 "angelegt wurden."));
+        ShowNotice(this, QStringLiteral("Diese Aktion ist nicht möglich, da noch keine Lieferanten "
+                                        "angelegt wurden."));
         chkLieferant->setChecked(false);
     }
     const bool on = chkLieferant->isChecked();
@@ -267,7 +267,7 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
         if (bySupplier) {
             const int L = GetKeyID(cboLieferant->currentData().toString(), 3);
             if (!m_links.findFirst(QStringLiteral("LieferantID = ? AND BestellNummer = ?"), {L, S})) {
-                artikelside::notice(this, NotFound);
+                ShowNotice(this, NotFound);
                 txtArtikelNummer->clear();
                 return;
             }
@@ -279,7 +279,7 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
         if (!m_artikel.findFirst(QStringLiteral("Nummer = ?"), {m_current})) {
             if (m_artikel.recordCount() > 0)
                 m_artikel.moveFirst();
-            artikelside::notice(this, NotFound);
+            ShowNotice(this, NotFound);
             txtArtikelNummer->clear();
             return;
         }
@@ -321,7 +321,7 @@ void frmArtikelWarenEingang::cmdOK_Click()
     try {
         const std::optional<double> Q = quantity(txtMenge->text());
         if (!Q) {
-            artikelside::notice(this, QStringLiteral("Bitte geben Sie eine gültige Menge ein."));
+            ShowNotice(this, QStringLiteral("Bitte geben Sie eine gültige Menge ein."));
             txtMenge->setFocus();
             return;
         }
@@ -329,7 +329,7 @@ void frmArtikelWarenEingang::cmdOK_Click()
         if (*Q > 1000 &&
             !ask(this, QStringLiteral("Sind Sie sicher, dass Sie den Artikel ") + qText +
                            QStringLiteral(" dazu buchen möchten?"),
-                 artikelside::title(), vtr::ui::Icon::Question)) {
+                 SystemMessageTitle, vtr::ui::Icon::Question)) {
             txtMenge->clear();
             return;
         }
@@ -339,7 +339,7 @@ void frmArtikelWarenEingang::cmdOK_Click()
         for (auto [changed, value, box] : {std::tuple{m_ekChanged, ek, txtNewEKPreis},
                                            std::tuple{m_vkChanged, vk, txtNewVKPreis}}) {
             if (changed && (!value || *value < 0)) {
-                artikelside::notice(this, QStringLiteral("Bitte geben Sie einen gültigen Preis ein."));
+                ShowNotice(this, QStringLiteral("Bitte geben Sie einen gültigen Preis ein."));
                 box->SetFocus();
                 return;
             }

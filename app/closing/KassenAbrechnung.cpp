@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
-
 QString bereitsAbgerechnet(qint32 nummer)
 {
     return QStringLiteral("Diese Aktion ist nicht möglich, da bereits eine Abrechnung der Beleg-Nr.: ")
@@ -32,17 +30,16 @@ void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
             QStringLiteral("SELECT * FROM KassenAbschluss WHERE AbschlussID = ?;"), {nummer});
         if (rs.eof()) {
             vtr::ui::msgBox(AbschlussNichtGefundenMeldung(nummer), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                            Systemmeldung, 1, owner);
+                            SystemMessageTitle, 1, owner);
             return;
         }
         if (rs.value(QStringLiteral("Abschluss")).toBool()) {
-            vtr::ui::msgBox(bereitsAbgerechnet(nummer), vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, owner);
+            ShowNotice(owner, bereitsAbgerechnet(nummer));
             return;
         }
         AbschlussDruckSteuerung &druck = MainDruck();
         if (!LoadAbschlussLayout(druck.mainProperty, g.DBPfad)) {
-            vtr::ui::msgBox(AbschlussVorlageFehltMeldung(), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
-                            Systemmeldung, 1, owner);
+            ShowNotice(owner, AbschlussVorlageFehltMeldung());
             return;
         }
         OpenKassenLade();
@@ -77,8 +74,7 @@ void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
                            "WHERE AbschlussID = ? AND (Abschluss = False OR Abschluss IS NULL)"),
             {vtr::db::currencyValue(gezaehlt), nummer}, vtr::db::ExecuteMode::FailOnError);
         if (settled == 0)
-            vtr::ui::msgBox(bereitsAbgerechnet(nummer), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
-                            Systemmeldung, 1, owner);
+            ShowNotice(owner, bereitsAbgerechnet(nummer));
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(owner, e);
     }

@@ -15,17 +15,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
-
-void info(QWidget *owner, const QString &text, vtr::ui::Icon icon = vtr::ui::Icon::Information)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, icon, Systemmeldung, 1, owner);
-}
-
-} // namespace
-
 qint32 NeuerKassenAbschluss(vtr::db::Database &db)
 {
     const SitzungRecordType &s = G().SitzungRecord;
@@ -72,13 +61,13 @@ void KassenAbschlussDurchfuehren(QWidget *owner, int offenePositionen, const std
 {
     try {
         if (offenePositionen > 0) {
-            info(owner, QStringLiteral("Es befinden Sie noch nicht abgerechnete Positionen in der Kasse. Der "
-                                       "Kassenabschluss kann daher nicht vorgenommen werden."));
+            ShowNotice(owner, QStringLiteral("Es befinden Sie noch nicht abgerechnete Positionen in der Kasse. Der "
+                                             "Kassenabschluss kann daher nicht vorgenommen werden."));
             return;
         }
         AbschlussDruckSteuerung &druck = KasseDruck();
         if (!LoadAbschlussLayout(druck.mainProperty, G().DBPfad)) {
-            info(owner, AbschlussBelegVorlageFehltMeldung());
+            ShowNotice(owner, AbschlussBelegVorlageFehltMeldung());
             return;
         }
         if (vtr::ui::msgBox(QStringLiteral("Möchten sie den Kassenabschluss wirklich durchführen?"),
@@ -98,10 +87,9 @@ void KassenAbschlussDurchfuehren(QWidget *owner, int offenePositionen, const std
         vtr::db::Transaction trans(db);
         const qint32 nummer = NeuerKassenAbschluss(db);
         if (nummer == 0) {
-            info(owner,
-                 QStringLiteral("Der Kassenabschluss konnte nicht erstellt werden. Es ist ein Fehler in der Datenbank "
-                                "aufgetreten."),
-                 vtr::ui::Icon::Critical);
+            vtr::ui::msgBox(QStringLiteral("Der Kassenabschluss konnte nicht erstellt werden. Es ist ein Fehler in der "
+                                           "Datenbank aufgetreten."),
+                            vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
             return;
         }
         vtr::print::PrintSurface &p = druck.mainPrinter;
@@ -112,9 +100,9 @@ void KassenAbschlussDurchfuehren(QWidget *owner, int offenePositionen, const std
         StempleKassenAbschluss(db, g.SitzungRecord.Maschine, nummer);
         trans.commit();
 
-        info(owner, QStringLiteral("Der Kassenabschlussbeleg Nr.: ") + QString::number(nummer)
-                        + QStringLiteral(" wurde erfolgreich erstellt. Bitte wählen Sie den Menüpunkt 'Kasse "
-                                         "abrechnen' und geben Sie die Kassenabschluss Beleg Nr. ein."));
+        ShowNotice(owner, QStringLiteral("Der Kassenabschlussbeleg Nr.: ") + QString::number(nummer)
+                              + QStringLiteral(" wurde erfolgreich erstellt. Bitte wählen Sie den Menüpunkt 'Kasse "
+                                               "abrechnen' und geben Sie die Kassenabschluss Beleg Nr. ein."));
         QCoreApplication::processEvents();
         if (schliessen)
             schliessen();

@@ -22,7 +22,6 @@ namespace ui = vtr::ui;
 namespace {
 
 const QString Quelle = QStringLiteral("AbschlussBericht");
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
 vtr::db::Database &datenbank()
 {
@@ -36,7 +35,6 @@ bool abschlussVorhanden(qint32 id)
     return !datenbank().scalar(QStringLiteral("SELECT AbschlussID FROM KassenAbschluss WHERE AbschlussID = ?;"), {id})
                 .isNull();
 }
-
 
 } // namespace
 
@@ -108,13 +106,12 @@ bool ZeigeAbschlussVorschau(QWidget *owner, PropertyList &mainProperty, PrintSur
     vtr::ui::HourglassScope zeiger; // the normal arrow afterwards, however the run ends
     try {
         if (!abschlussVorhanden(abschlussID)) {
-            ui::msgBox(AbschlussNichtGefundenMeldung(abschlussID), ui::Buttons::OK, ui::Icon::Critical, Systemmeldung,
-                       1, owner);
+            ui::msgBox(AbschlussNichtGefundenMeldung(abschlussID), ui::Buttons::OK, ui::Icon::Critical,
+                       SystemMessageTitle, 1, owner);
             return false;
         }
         if (!LoadAbschlussLayout(mainProperty, G().DBPfad)) {
-            ui::msgBox(AbschlussVorlageFehltMeldung(), ui::Buttons::OK, ui::Icon::Information, Systemmeldung, 1,
-                       owner);
+            ShowNotice(owner, AbschlussVorlageFehltMeldung());
             return false;
         }
         AbschlussBerichtAuftrag auftrag;
@@ -137,13 +134,11 @@ bool PrintZwischenBericht(QWidget *owner, PropertyList &mainProperty, PrintSurfa
         return false;
     try {
         if (!g.SitzungRecord.R_Setup) {
-            ui::msgBox(QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen."),
-                       ui::Buttons::OK, ui::Icon::Information, Systemmeldung, 1, owner);
+            ShowNotice(owner, QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen."));
             return false;
         }
         if (!LoadAbschlussLayout(mainProperty, g.DBPfad)) {
-            ui::msgBox(AbschlussVorlageFehltMeldung(), ui::Buttons::OK, ui::Icon::Information, Systemmeldung, 1,
-                       owner);
+            ShowNotice(owner, AbschlussVorlageFehltMeldung());
             return false;
         }
         AbschlussBerichtAuftrag auftrag;

@@ -77,12 +77,10 @@ void ShowPanelPicture(QLabel *panel, const QPixmap &picture, const QString &capt
 void RunSearch(const SearchFrame &frame, const std::function<void(const QString &term)> &fill,
                const std::function<QString(const QString &term)> &noHits)
 {
-    const QString title = QStringLiteral("Systemmeldung...");
     const QString term = frame.field->text().trimmed().remove(QLatin1Char('\'')).trimmed();
     frame.field->clear();
     if (term.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Bitte geben Sie einen Suchbegriff ein."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, title, 1, frame.owner);
+        ShowNotice(frame.owner, QStringLiteral("Bitte geben Sie einen Suchbegriff ein."));
         return;
     }
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
@@ -95,7 +93,7 @@ void RunSearch(const SearchFrame &frame, const std::function<void(const QString 
         if (frame.sort)
             frame.sort->apply(frame.hits);
         if (frame.hits->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(noHits(term), vtr::ui::Buttons::OK, vtr::ui::Icon::Information, title, 1, frame.owner);
+            ShowNotice(frame.owner, noHits(term));
             frame.field->setFocus();
         } else {
             frame.hits->setCurrentItem(frame.hits->topLevelItem(0));

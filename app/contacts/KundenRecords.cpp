@@ -28,12 +28,11 @@
 namespace {
 
 const QString Source = QStringLiteral("frmKunden");
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 const QString NoPicture = QStringLiteral("Kein Kundenbild verfügbar");
 
 
-bool ask(QWidget *owner, const QString &text, const QString &title = Title)
+bool ask(QWidget *owner, const QString &text, const QString &title = SystemMessageTitle)
 {
     return vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, title, 1, owner) ==
            vtr::ui::Answer::Yes;

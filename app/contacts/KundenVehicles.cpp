@@ -20,7 +20,6 @@
 namespace {
 
 const QString Source = QStringLiteral("frmKunden");
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
 
@@ -165,7 +164,7 @@ void KundenOperations::DeleteKFZInfo()
             return;
         const QString question = QStringLiteral("Möchten Sie diese KFZ Informationen des Kunden wirklich löschen?") +
                                  CrLf + CrLf + QStringLiteral("ACHTUNG: Diese Daten gehen unwiederbringlich verloren.");
-        if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 1, owner) !=
+        if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, owner) !=
             vtr::ui::Answer::Yes)
             return;
         QTreeWidgetItem *row = list->currentItem();

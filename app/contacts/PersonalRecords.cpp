@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
 
@@ -196,7 +195,7 @@ void frmPersonal::DeletePersonal()
             QStringLiteral("Möchten Sie diesen Mitarbeiter wirklich löschen?") + CrLf + CrLf +
             QStringLiteral("ACHTUNG: Diese Aktion kann unerwünschte Auswirkungen bei den Berichten haben.") +
             QStringLiteral("Wenn Sie sich nicht sicher sind, deaktivieren Sie diesen Mitarbeiter.");
-        if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 1, this) !=
+        if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, this) !=
             vtr::ui::Answer::Yes)
             return;
         const int receipts =

@@ -1,6 +1,7 @@
 #include "app/contacts/WarenAnkauf.h"
 
 #include "app/articles/ArticleNumbers.h"
+#include "app/core/ErrorBox.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/WarenankaufFormular.h"
 #include "platform/base/Currency.h"
@@ -9,7 +10,6 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -309,9 +309,8 @@ void PrintWarenankaufsbeleg(QWidget *owner, vtr::print::PrintSurface &printer, v
                             const WarenAnkaufBeleg &beleg)
 {
     if (!LoadVorlage(property, VorlagenPfad(G().DBPfad, QStringLiteral("Warenankauf.pld")))) {
-        vtr::ui::msgBox(QStringLiteral("Das Formular kann nicht gedruckt werden, da das System die dafür nötige "
-                                       "Druckvorlage nicht finden, oder öffnen konnte."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1, owner);
+        ShowNotice(owner, QStringLiteral("Das Formular kann nicht gedruckt werden, da das System die dafür nötige "
+                                         "Druckvorlage nicht finden, oder öffnen konnte."));
         return;
     }
     WarenankaufFormularDaten d;

@@ -10,7 +10,6 @@
 #include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
@@ -23,13 +22,6 @@
 #include <QVBoxLayout>
 
 using vtr::ui::twips;
-
-namespace {
-
-const QString Title = QStringLiteral("Systemmeldung...");
-
-
-} // namespace
 
 frmLieferantPreisUpdate::frmLieferantPreisUpdate(QWidget *parent) : QDialog(parent)
 {

@@ -12,7 +12,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
 
@@ -40,7 +39,6 @@ namespace {
 
 QPointer<frmPersonal> g_instance;
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild verfügbar");
 const QColor SearchBack(255, 255, 237);
 
@@ -344,9 +342,8 @@ void frmPersonal::GoToPersonal(const QString &key)
             lvwDetail->setFocus();
             return;
         }
-        vtr::ui::msgBox(QStringLiteral("Der von Ihnen angeforderte Datensatz konnte nicht gefunden werden. "
-                                       "Wahrscheinlich wurde dieser durch einen anderen Benutzer gelöscht."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Der von Ihnen angeforderte Datensatz konnte nicht gefunden werden. "
+                                        "Wahrscheinlich wurde dieser durch einen anderen Benutzer gelöscht."));
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -366,8 +363,7 @@ void frmPersonal::cmdSearch_Click()
     const QString term = txtSearchText->text().trimmed().remove(QLatin1Char('\'')).trimmed();
     txtSearchText->clear();
     if (term.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Bitte geben Sie einen Suchbegriff ein."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Bitte geben Sie einen Suchbegriff ein."));
         return;
     }
     runSearch(cmdSearch, lvwResult, txtSearchText,

@@ -9,7 +9,6 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -27,7 +26,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild vorhanden");
 
 } // namespace
@@ -201,7 +199,7 @@ void frmPersonalDetail::cmdOK_Click()
     PersonalRecordType &r = G().PersonalRecord;
     try {
         auto refuse = [&](const QString &text, QLineEdit *focus) {
-            vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+            ShowNotice(this, text);
             r.OK = 0;
             focus->setFocus();
         };

@@ -88,12 +88,11 @@ bool ShowBusyPrompt(const QString &)
                                           "einen Moment und wählen Sie \"Wiederholen\", oder brechen Sie den "
                                           "Vorgang mit \"Abbrechen\" ab."),
                            vtr::ui::Buttons::RetryCancel, vtr::ui::Icon::Exclamation,
-                           QStringLiteral("Systemmeldung..."), 2) // Enter cancels: waiting on is chosen
+                           SystemMessageTitle, 2) // Enter cancels: waiting on is chosen
            == vtr::ui::Answer::Retry;
 }
 
 void ShowNotice(QWidget *owner, const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    owner);
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemMessageTitle, 1, owner);
 }

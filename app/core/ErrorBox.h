@@ -29,6 +29,11 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
 // "Wiederholen" (true) waits on, "Abbrechen" fails the statement.
 bool ShowBusyPrompt(const QString &path);
 
-// A notice to the user: the information icon, OK and the title
-// "Systemmeldung...", owned by `owner`.
+// The title of the program's own notices, questions and refusals. Boxes with
+// another title ("Systemmeldung" without the dots in the customer search, the
+// misspelt "Systemmedlung..." of a few till notices) keep their own text.
+inline const QString SystemMessageTitle = QStringLiteral("Systemmeldung...");
+
+// A notice to the user: the information icon, OK and SystemMessageTitle,
+// owned by `owner`; the default button is OK.
 void ShowNotice(QWidget *owner, const QString &text);

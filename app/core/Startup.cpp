@@ -25,7 +25,6 @@ using namespace vtr;
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString ProgramName = QStringLiteral("VTRNTLRA40");
 
 std::unique_ptr<QLockFile> &instanceLock()
@@ -153,13 +152,12 @@ bool StartupRun::openDatabase()
                 if (const core::ShopDatabaseLocation where = RunDatabaseLocation(); where.server) {
                     // The settings dialog names a folder, not a server: say what is wrong.
                     unloadSplash();
-                    ui::msgBox(where.location.isEmpty()
-                                   ? e.description()
-                                   : QStringLiteral("Die Datenbank %1 wurde auf dem Datenbankserver nicht "
-                                                    "gefunden. Prüfen Sie den Abschnitt [%2] in konfig.ini.")
-                                         .arg(core::ShownLocation(where.location),
-                                              QLatin1String(core::DatabaseServerSection)),
-                               ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                    ShowNotice(nullptr, where.location.isEmpty()
+                                            ? e.description()
+                                            : QStringLiteral("Die Datenbank %1 wurde auf dem Datenbankserver nicht "
+                                                             "gefunden. Prüfen Sie den Abschnitt [%2] in konfig.ini.")
+                                                  .arg(core::ShownLocation(where.location),
+                                                       QLatin1String(core::DatabaseServerSection)));
                     return false;
                 }
                 G().NeustartNoetig = 0;
@@ -170,30 +168,27 @@ bool StartupRun::openDatabase()
                 continue;
             case err::WrongPassword:
                 unloadSplash();
-                ui::msgBox(QStringLiteral("Diese Datenbank verwendet ein Kennwort, welches nicht mit dem im "
-                                          "Programm übereinstimmt. Setzen Sie das Kennwort auf den Standard "
-                                          "zurück."),
-                           ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                ShowNotice(nullptr, QStringLiteral("Diese Datenbank verwendet ein Kennwort, welches nicht mit dem im "
+                                                   "Programm übereinstimmt. Setzen Sie das Kennwort auf den Standard "
+                                                   "zurück."));
                 return false;
             case err::DbInUse:
             case err::DbOpenedExclusively:
                 unloadSplash();
-                ui::msgBox(QStringLiteral("Es wurde bereits eine Instanz des Kassensystems gestartet."),
-                           ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                ShowNotice(nullptr, QStringLiteral("Es wurde bereits eine Instanz des Kassensystems gestartet."));
                 return false;
             case db::dberr::UnrecognizedFormat:
                 if (e.description() != NotAShopDatabaseText)
                     throw;
                 unloadSplash();
-                ui::msgBox(NotAShopDatabaseText, ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                ShowNotice(nullptr, NotAShopDatabaseText);
                 return false;
             case err::DbCannotLock:
                 unloadSplash();
-                ui::msgBox(QStringLiteral("Die Datenbank konnte nicht geöffnet werden. Stellen Sie sicher, "
-                                          "dass Sie über die erforderlichen Verzeichnisrechte im System "
-                                          "verfügen. Weitere Informationen erhalten Sie von Ihrem "
-                                          "Systemadministrator."),
-                           ui::Buttons::OK, ui::Icon::Information, SystemTitle);
+                ShowNotice(nullptr, QStringLiteral("Die Datenbank konnte nicht geöffnet werden. Stellen Sie sicher, "
+                                                   "dass Sie über die erforderlichen Verzeichnisrechte im System "
+                                                   "verfügen. Weitere Informationen erhalten Sie von Ihrem "
+                                                   "Systemadministrator."));
                 return false;
             default:
                 throw;
@@ -252,14 +247,13 @@ bool StartupRun::run()
         g.DefaultUrl = ReadDefaultUrl();
 
         if (secondInstance()) {
-            ui::msgBox(QStringLiteral("Dieses Programm wurde bereits gestartet."), ui::Buttons::OK,
-                       ui::Icon::Information, SystemTitle);
+            ShowNotice(nullptr, QStringLiteral("Dieses Programm wurde bereits gestartet."));
             return false;
         }
         if (print::printers().printerNames().isEmpty()) {
             ui::msgBox(QStringLiteral("Das Programm konnte nicht gestartet werden, da mindestens 1 "
                                       "installierter Drucker erforderlich ist."),
-                       ui::Buttons::OK, ui::Icon::Exclamation, SystemTitle);
+                       ui::Buttons::OK, ui::Icon::Exclamation, SystemMessageTitle);
             return false;
         }
         completePrinterKeys();

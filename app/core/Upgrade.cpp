@@ -3,6 +3,7 @@
 // "update.log".
 #include "app/core/Upgrade.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/UpgradeSteps.h"
@@ -229,7 +230,7 @@ void UpdateDatabaseStructure()
         const QString message = upgradeFailureMessage(result);
         if (!message.isEmpty())
             vtr::ui::msgBox(message, vtr::ui::Buttons::OK, vtr::ui::Icon::Exclamation,
-                            QStringLiteral("Systemmeldung..."));
+                            SystemMessageTitle);
     } catch (const std::exception &) {
         // The upgrade never stops start-up; its failures are in the log.
     }

@@ -29,7 +29,6 @@ using vtr::text::vbFormat;
 using vtr::ui::twips;
 
 const QString Source = QStringLiteral("frmKasseBonHistorie");
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
 using vtr::ui::twipsRect;
 
@@ -232,7 +231,7 @@ void frmKasseBonHistorie::cmdDelete_Click()
     try {
         if (!G().SitzungRecord.R_Setup) {
             msgBox(QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen."), Buttons::OK,
-                   Icon::Critical, Systemmeldung, 1, this);
+                   Icon::Critical, SystemMessageTitle, 1, this);
             return;
         }
         const Answer answer =

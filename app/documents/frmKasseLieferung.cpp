@@ -73,10 +73,11 @@ const Texte &texte(const DokumentArt &art) { return art.Lieferschein ? LieferTex
 
 QString U(const char *s) { return QString::fromUtf8(s); }
 
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 const QList<int> DetailRechts = {2, 4};
 
-void hinweis(QWidget *owner, const QString &text, const QString &title = Systemmeldung)
+// A notice under a title of its own; notices titled SystemMessageTitle go
+// through ShowNotice.
+void hinweis(QWidget *owner, const QString &text, const QString &title)
 {
     vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, title, 1, owner);
 }
@@ -308,7 +309,7 @@ void frmKasseDokumente::cmdAddToOrder_Click()
         }
         setzeKunde(standardKunde());
         if (ladung.art == DokumentLadung::Verschwunden) {
-            hinweis(this, U(texte(m_art).verschwunden));
+            ShowNotice(this, U(texte(m_art).verschwunden));
             cmdSuche_Click();
             return;
         }
@@ -366,7 +367,7 @@ void frmKasseDokumente::cmdCSV_Click()
         const QString path = vtr::ui::fileDialog(request);
         const qint32 id = RequireSelectedID();
         WriteLieferDatei(*G().Datenbank, id, path);
-        hinweis(this, QStringLiteral("Ihre Lieferschein wurde ordnungsgemäß erstellt."));
+        ShowNotice(this, QStringLiteral("Ihre Lieferschein wurde ordnungsgemäß erstellt."));
     });
 }
 

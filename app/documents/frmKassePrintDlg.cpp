@@ -6,7 +6,6 @@
 #include "app/till/Settlement.h"
 #include "components/utils/CSystem.h"
 #include "components/wizard/WizardPane.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
@@ -21,7 +20,6 @@ namespace {
 using vtr::ui::twips;
 using vtr::ui::twipsRect;
 
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 
 
 // The copies the spin box offers.

@@ -27,7 +27,6 @@ using vtr::ui::twips;
 using vtr::ui::twipsRect;
 
 const QString Source = QStringLiteral("frmKasseReklamation");
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 // The title of a message box that names none: the program's name.
 const QString ProgrammName = QStringLiteral("VTRNTLRA40");
 
@@ -147,7 +146,7 @@ bool frmKasseReklamation::eventFilter(QObject *watched, QEvent *event)
 
 void frmKasseReklamation::Hinweis(const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, this);
+    ShowNotice(this, text);
 }
 
 void frmKasseReklamation::FillList(const QString &auswahl)
@@ -267,7 +266,7 @@ void frmKasseReklamation::cmdOK_Click()
             return;
         }
         if (msgBox(QStringLiteral("Möchten Sie die markierten Artikel jetzt zurück buchen?"), Buttons::YesNo,
-                   Icon::Question, Systemmeldung, 1, this) != Answer::Yes)
+                   Icon::Question, SystemMessageTitle, 1, this) != Answer::Yes)
             return;
 
         // The counts of this attempt; the positions keep what is left, so
@@ -300,7 +299,7 @@ void frmKasseReklamation::cmdOK_Click()
         const vtr::Currency summe = m_reklamation.Summe(rueckgaben);
         const bool auszahlung =
             msgBox(QStringLiteral("Möchten Sie eine Barauszahlung aus dem Kassenbestand vornehmen?"), Buttons::YesNo,
-                   Icon::Question, Systemmeldung, 1, this) == Answer::Yes;
+                   Icon::Question, SystemMessageTitle, 1, this) == Answer::Yes;
 
         qint32 id = 0;
         try {

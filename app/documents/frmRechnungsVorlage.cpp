@@ -122,11 +122,9 @@ void frmRechnungsVorlage::mainFile_Click()
         txtVorschau->setPlainText(ReadRechnungsVorlage(SelectedPath()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } catch (const vtr::AppError &e) {
         if (e.number() == vtr::err::FileNotFoundVb) {
-            vtr::ui::msgBox(QStringLiteral("Diese Datei konnte nicht gefunden werden. Wahrscheinlich wurde diese "
-                                           "durch ein anderen Benutzer gelöscht.\r\n\r\nDas System aktualisiert "
-                                           "jetzt Ihre Ansicht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                            this);
+            ShowNotice(this, QStringLiteral("Diese Datei konnte nicht gefunden werden. Wahrscheinlich wurde diese "
+                                            "durch ein anderen Benutzer gelöscht.\r\n\r\nDas System aktualisiert "
+                                            "jetzt Ihre Ansicht."));
             ListVorlagen(false);
         } else {
             ShowErrorMessage(this, e);

@@ -27,7 +27,6 @@ SchlussTextDialogFn &registeredDialog()
     return dialog;
 }
 
-const QString Titel = QStringLiteral("Systemmeldung...");
 
 struct Tabellen {
     QString Kopf, Detail, IdSpalte;
@@ -167,15 +166,14 @@ void Print_Formular(vtr::db::Database &db, qint32 ID, const QString &Template, i
                                          RecordsetType::Dynaset, {ID});
         if (doc.eof()) {
             vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, Titel, 1, owner);
+                            vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
             return;
         }
         const QString vorlage = VorlagenPfad(settings.DBPfad, Template);
         if (!LoadVorlage(layout, vorlage)) {
-            vtr::ui::msgBox(VorlageLadeFehler(vorlage, QStringLiteral("Das Formular kann nicht gedruckt werden, da das "
-                                                                      "System die dafür nötige Druckvorlage nicht "
-                                                                      "finden, oder öffnen konnte.")),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, owner);
+            ShowNotice(owner, VorlageLadeFehler(vorlage, QStringLiteral("Das Formular kann nicht gedruckt werden, da "
+                                                                        "das System die dafür nötige Druckvorlage "
+                                                                        "nicht finden, oder öffnen konnte.")));
             return;
         }
         leseKunde(db, doc.value(QStringLiteral("KundenNummer")), sitzung);

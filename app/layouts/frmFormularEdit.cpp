@@ -35,7 +35,6 @@ using vtr::ui::Icon;
 
 namespace {
 
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 const QString NichtGespeichert =
     QStringLiteral("Die von Ihnen vorgenommenen Änderungen konnten nicht gespeichert werden.");
 
@@ -153,7 +152,7 @@ void frmFormularEdit::LoadFormular()
             mainPropertyView->rebuild();
             vtr::ui::msgBox(VorlageLadeFehler(pfad(), QStringLiteral("Die Druckvorlage konnte nicht geöffnet werden.")),
                             Buttons::OK,
-                            Icon::Critical, Systemmeldung, 1, this);
+                            Icon::Critical, SystemMessageTitle, 1, this);
             mainToolBar->setToolEnabled(QStringLiteral("FileSave"), false);
             mainToolBar->setToolEnabled(QStringLiteral("FilePrint"), false);
             return;
@@ -306,7 +305,7 @@ void frmFormularEdit::mainToolBar_ToolClick(const vtr::ui::ToolClick &click)
             if (SaveFormular())
                 m_changed = false;
             else
-                vtr::ui::msgBox(NichtGespeichert, Buttons::OK, Icon::Critical, Systemmeldung, 1, this);
+                vtr::ui::msgBox(NichtGespeichert, Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
         } else if (click.key == QLatin1String("FilePrint")) {
             mainPrinter->printDoc();
         } else if (click.key == QLatin1String("FileExit")) {
@@ -330,7 +329,7 @@ bool frmFormularEdit::queryClose()
     }
     if (SaveFormular())
         return true;
-    vtr::ui::msgBox(NichtGespeichert, Buttons::OK, Icon::Critical, Systemmeldung, 1, this);
+    vtr::ui::msgBox(NichtGespeichert, Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
     return false;
 }
 

@@ -6,7 +6,6 @@
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DesktopOpen.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
 
@@ -262,8 +261,7 @@ void BackOfficeWindow::runSearch(QPushButton *button, QTreeWidget *result, QLine
         vtr::ui::doEvents();
         fill();
         if (result->topLevelItemCount() == 0) {
-            vtr::ui::msgBox(notFound, vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
-                            QStringLiteral("Systemmeldung..."), 1, this);
+            ShowNotice(this, notFound);
             field->setFocus();
         } else {
             result->setCurrentItem(result->topLevelItem(0));

@@ -1,6 +1,6 @@
 #include "app/shell/WindowOpeners.h"
 
-#include "platform/ui/Messages.h"
+#include "app/core/ErrorBox.h"
 
 #include <map>
 
@@ -77,6 +77,5 @@ QString NotYetAvailableText()
 
 void ShowNotYetAvailable(QWidget *owner)
 {
-    vtr::ui::msgBox(NotYetAvailableText(), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
-                    QStringLiteral("Systemmeldung..."), 1, owner);
+    ShowNotice(owner, NotYetAvailableText());
 }

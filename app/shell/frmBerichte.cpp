@@ -49,7 +49,6 @@ namespace {
 
 QPointer<frmBerichte> g_instance;
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 const QString LokalKey = QStringLiteral("FilialeLokal");
 const QString NewKey = QStringLiteral("FilialeNew");
@@ -413,10 +412,9 @@ void frmBerichte::tvwAbfragen_NodeClick(QTreeWidgetItem *node)
         } catch (const vtr::AppError &e) {
             if (e.number() != vtr::err::FileNotFoundVb)
                 throw;
-            vtr::ui::msgBox(QStringLiteral("Diese Datei konnte nicht gefunden werden. Wahrscheinlich wurde diese durch "
-                                           "ein anderen Benutzer gelöscht.")
-                                + CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+            ShowNotice(this, QStringLiteral("Diese Datei konnte nicht gefunden werden. Wahrscheinlich wurde diese "
+                                            "durch ein anderen Benutzer gelöscht.")
+                                 + CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
             LoadAbfragen();
             return;
         }
@@ -480,8 +478,7 @@ bool frmBerichte::tvwAbfragen_AfterLabelEdit(const QString &newLabel)
     try {
         const QString name = AbfrageFileName(newLabel);
         if (!RenameAbfrageFile(G().DBPfad, node->text(0), name)) {
-            vtr::ui::msgBox(QStringLiteral("Es existiert bereits eine Abfrage mit diesen Namen."), vtr::ui::Buttons::OK,
-                            vtr::ui::Icon::Information, Title, 1, this);
+            ShowNotice(this, QStringLiteral("Es existiert bereits eine Abfrage mit diesen Namen."));
             return false;
         }
         node->setText(0, name);
@@ -500,7 +497,7 @@ void frmBerichte::DeleteAbfrage()
     if (name.isEmpty())
         return;
     if (vtr::ui::msgBox(QStringLiteral("Möchten Sie diese Abfrage wirklich löschen?"), vtr::ui::Buttons::YesNo,
-                        vtr::ui::Icon::Question, Title, 1, this)
+                        vtr::ui::Icon::Question, SystemMessageTitle, 1, this)
         != vtr::ui::Answer::Yes)
         return;
     const QString path = G().DBPfad + name;
@@ -517,9 +514,8 @@ void frmBerichte::RunAbfrage()
 {
     const QString text = TrimBlanks(txtSQL->toPlainText());
     if (text.left(6).toUpper() != QLatin1String("SELECT")) {
-        vtr::ui::msgBox(QStringLiteral("Dieser Abfragetyp kann nicht verarbeitet werden. Es sind nur Auswahlabfragen "
-                                       "zulässig."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+        ShowNotice(this, QStringLiteral("Dieser Abfragetyp kann nicht verarbeitet werden. Es sind nur Auswahlabfragen "
+                                        "zulässig."));
         return;
     }
     const std::optional<AbfrageStatement> statement =
@@ -575,7 +571,7 @@ void frmBerichte::ExportErgebnis()
     if (!ok) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         vtr::ui::msgBox(QStringLiteral("Beim Speichern der Ergebnismenge ist ein Fehler aufgetreten."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, Title, 1, this);
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
     }
 }
 

@@ -38,7 +38,6 @@ QPointer<frmLogin> &loginInstance()
     return p;
 }
 
-const QString kTitle = QStringLiteral("Systemmeldung...");
 
 bool isEnter(QEvent *event)
 {
@@ -152,7 +151,7 @@ void frmLogin::selectTypedName(const QString &text)
 
 void frmLogin::refuse(const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, kTitle, 1, this);
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
     txtPIN->clear();
     txtPIN->setFocus();
 }
@@ -167,10 +166,10 @@ void frmLogin::login(Source source)
         // current state decides, so a member locked since then is told so.
         const std::optional<StaffRow> row = ReadStaffRow(*G().Datenbank, id);
         if (!row) {
-            vtr::ui::msgBox(QStringLiteral("Die angeforderten Daten konnten nicht gefunden werden. Wahrscheinlich "
-                                           "wurden diese durch einen anderen Benutzer gelöscht.")
-                                + QStringLiteral("\r\n\r\n") + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, kTitle, 1, this);
+            ShowNotice(this, QStringLiteral("Die angeforderten Daten konnten nicht gefunden werden. Wahrscheinlich "
+                                            "wurden diese durch einen anderen Benutzer gelöscht.")
+                                 + QStringLiteral("\r\n\r\n")
+                                 + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
             FillUserList();
             return;
         }

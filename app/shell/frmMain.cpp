@@ -1,5 +1,6 @@
 #include "app/shell/frmMain.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/shell/ButtonBar.h"
 #include "app/shell/OpenKasse.h"
@@ -29,7 +30,6 @@ QPointer<frmMain> &mainInstance()
     return p;
 }
 
-const QString kTitle = QStringLiteral("Systemmeldung...");
 
 struct BarItem {
     const char *caption;
@@ -102,7 +102,7 @@ bool frmMain::hasRight(bool right)
 {
     if (!right)
         vtr::ui::msgBox(QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, kTitle, 1, this);
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
     return right;
 }
 
@@ -134,8 +134,7 @@ void frmMain::mainButtonBar_ItemClick(const QString &key)
             OpenAreaWindow(Area::KassenAbschluesse, this);
     } else if (key == QLatin1String("KassenAbrechnung")) {
         if (!user.R_KassenAbschluss) {
-            vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, kTitle, 1, this);
+            ShowNotice(this, QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."));
             return;
         }
         askKassenAbrechnung();
@@ -145,8 +144,8 @@ void frmMain::mainButtonBar_ItemClick(const QString &key)
         G().NeustartNoetig = 0;
         OpenAreaWindow(Area::Setup, this);
         if (G().NeustartNoetig == 1)
-            vtr::ui::msgBox(QStringLiteral("Diese Einstellung werden erst nach einem Neustart der Kassensoftware aktiv."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, kTitle, 1, this);
+            ShowNotice(this,
+                       QStringLiteral("Diese Einstellung werden erst nach einem Neustart der Kassensoftware aktiv."));
     } else if (key == QLatin1String("Logout")) {
         logout();
     }
@@ -165,9 +164,8 @@ void frmMain::askKassenAbrechnung()
     const double rounded = value ? std::nearbyint(*value) : 0.0;
     if (!value || !std::isfinite(rounded) || rounded < std::numeric_limits<qint32>::min()
         || rounded > std::numeric_limits<qint32>::max()) {
-        vtr::ui::msgBox(QStringLiteral("Sie haben eine ungültige Kassenabschluss Beleg-Nr. eingegeben. Das System kann "
-                                       "den Kassenabschlussdialog nicht starten."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, kTitle, 1, this);
+        ShowNotice(this, QStringLiteral("Sie haben eine ungültige Kassenabschluss Beleg-Nr. eingegeben. Das System "
+                                        "kann den Kassenabschlussdialog nicht starten."));
         return;
     }
     PrintKassenAbrechnung(static_cast<qint32>(rounded));

@@ -18,13 +18,6 @@
 
 using vtr::ui::twips;
 
-namespace {
-
-const QString Title = QStringLiteral("Systemmeldung...");
-
-
-} // namespace
-
 frmNewFiliale::frmNewFiliale(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNewFiliale"));
@@ -115,7 +108,7 @@ void frmNewFiliale::cmdSave_Click()
         if (QFileInfo::exists(FilialeFile(G().AppPfad, txtName->text()))
             && vtr::ui::msgBox(
                    QStringLiteral("Es besteht bereits eine Verbindung mit diesem Namen. Möchten Sie diese überschreiben?"),
-                   vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 2, this)
+                   vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 2, this)
                    == vtr::ui::Answer::No) {
             txtName->setFocus();
             return;

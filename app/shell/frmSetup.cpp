@@ -44,7 +44,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Systemmeldung...");
 const QString kGlobal = QStringLiteral("GLOBAL");
 const QString kService = QStringLiteral("SERVICE");
 const QString kDrucker = QStringLiteral("DRUCKER");
@@ -74,9 +73,12 @@ QComboBox *list(QWidget *parent, const char *name, const QStringList &entries = 
     return c;
 }
 
-void info(QWidget *owner, const QString &text, vtr::ui::Icon icon = vtr::ui::Icon::Information)
+// Refuses a port number that the system does not have (stop icon).
+void portNotAvailable(QWidget *owner)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, icon, kTitle, 1, owner);
+    vtr::ui::msgBox(QStringLiteral("Sie haben eine Anschlußnummer gewählt, welche nicht in Ihrem System verfügbar "
+                                   "ist."),
+                    vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
 }
 
 // Shows the error box for an error that the step did not expect.
@@ -564,7 +566,7 @@ void frmSetup::lcdTest()
 {
     const int port = cboPortLCD->currentIndex();
     if (port <= 0) {
-        info(this, QStringLiteral("Sie müssen ein gültigen Anschluß auswählen."));
+        ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Anschluß auswählen."));
         cboPortLCD->setFocus();
         return;
     }
@@ -573,8 +575,7 @@ void frmSetup::lcdTest()
         CustomerDisplay::SendTestText(*m_mainCom, port, txtKundenLCDClearCode->text(), G().EnabledIMDisplayModus);
     } catch (const vtr::AppError &e) {
         if (e.number() == vtr::serial::err::InvalidPortNumber)
-            info(this, QStringLiteral("Sie haben eine Anschlußnummer gewählt, welche nicht in Ihrem System verfügbar ist."),
-                 vtr::ui::Icon::Critical);
+            portNotAvailable(this);
         else
             ShowErrorMessage(this, e);
     } catch (const std::exception &e) {
@@ -587,7 +588,7 @@ void frmSetup::ladeTest()
     try {
         const auto refusal = setup::KassenLadeTest(G().Geraete, cboKassenLade->currentIndex(), txtCodeLade->text());
         if (refusal) {
-            info(this, refusal->text);
+            ShowNotice(this, refusal->text);
             if (refusal->focusCode)
                 txtCodeLade->setFocus();
             else
@@ -595,8 +596,7 @@ void frmSetup::ladeTest()
         }
     } catch (const vtr::AppError &e) {
         if (e.number() == vtr::serial::err::InvalidPortNumber)
-            info(this, QStringLiteral("Sie haben eine Anschlußnummer gewählt, welche nicht in Ihrem System verfügbar ist."),
-                 vtr::ui::Icon::Critical);
+            portNotAvailable(this);
         else
             ShowErrorMessage(this, e);
     } catch (const std::exception &e) {
@@ -631,7 +631,7 @@ void frmSetup::save()
         const Answer a = msgBox(QStringLiteral("Sie haben keine Steuernummer bzw. Umsatzsteueridentifikationsnummer "
                                                "eingegeben. Sie sind laut § 27a Umsatzsteuergesetz dazu verpflichtet.")
                                     + crlf + crlf + QStringLiteral("Möchten Sie dennoch ohne diese Eingaben fortfahren?"),
-                                Buttons::YesNo, Icon::Question, kTitle, 1, this);
+                                Buttons::YesNo, Icon::Question, SystemMessageTitle, 1, this);
         if (a == Answer::No) {
             // The field that stopped the save, on its own pane.
             mainButtonBar_ItemClick(QStringLiteral("Firma"));
@@ -641,7 +641,7 @@ void frmSetup::save()
         }
     }
     if (m_databaseOpen && txtWaehrung->text().trimmed().isEmpty()) {
-        info(this, QStringLiteral("Sie müssen ein gültiges Währungssymbol eingeben."));
+        ShowNotice(this, QStringLiteral("Sie müssen ein gültiges Währungssymbol eingeben."));
         mainButtonBar_ItemClick(QStringLiteral("Global"));
         txtWaehrung->setFocus();
         G().NeustartNoetig = 0;
@@ -663,7 +663,7 @@ void frmSetup::save()
     };
     for (int i = 0; i < 3 && m_databaseOpen; ++i) {
         if (!zvtChecks[i].second) {
-            info(this, zvtProblems[i]);
+            ShowNotice(this, zvtProblems[i]);
             mainButtonBar_ItemClick(QStringLiteral("Geraete"));
             zvtChecks[i].first->setFocus();
             G().NeustartNoetig = 0;
@@ -923,9 +923,9 @@ void frmSetup::cboColors_Click()
             && G().Datenbank->scalar(QStringLiteral("SELECT COUNT(*) FROM Colors WHERE ID = ?;"), {id}).toInt() > 0;
         if (!exists) {
             const QString crlf = QStringLiteral("\r\n");
-            info(this, QStringLiteral("Der angeforderte Datensatz konnte nicht gefunden werden. Wahrscheinlich wurde "
-                                      "dieser durch einen anderen Benutzer gelöscht.")
-                           + crlf + crlf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
+            ShowNotice(this, QStringLiteral("Der angeforderte Datensatz konnte nicht gefunden werden. Wahrscheinlich "
+                                            "wurde dieser durch einen anderen Benutzer gelöscht.")
+                                 + crlf + crlf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
             LoadColorSchemes();
             return;
         }

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString Service = QStringLiteral("SERVICE");
 
 // A pending change of an article row is dropped when the press fails.
@@ -122,9 +121,8 @@ void ArticleEntry::Enter()
 ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amount)
 {
     if (!m_g.MinusBuchung && amount < 0) {
-        vtr::ui::msgBox(QStringLiteral("Sie können keine Minusbuchungen vornehmen. Bitte wenden Sie sich an Ihren "
-                                       "Administrator."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1, m_till.owner());
+        ShowNotice(m_till.owner(), QStringLiteral("Sie können keine Minusbuchungen vornehmen. Bitte wenden Sie sich "
+                                                  "an Ihren Administrator."));
         m_till.emptyBoth();
         return Step::End;
     }
@@ -287,14 +285,14 @@ ArticleEntry::Step ArticleEntry::notFound(const QString &trimmed)
     const vtr::ui::Answer answer =
         vtr::ui::msgBox(QStringLiteral("Der von Ihnen gesuchte Artikel konnte nicht gefunden werden. Möchten Sie "
                                        "diesen jetzt anlegen?"),
-                        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1, m_till.owner());
+                        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, m_till.owner());
     if (answer != vtr::ui::Answer::Yes) {
         m_till.emptyBoth();
         return Step::End;
     }
     if (!m_g.SitzungRecord.R_Artikel) {
         vtr::ui::msgBox(QStringLiteral("Sie haben nicht die nötigen Rechte um diese Aktion auszuführen"),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemTitle, 1, m_till.owner());
+                        vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, m_till.owner());
         m_till.emptyBoth();
         return Step::End;
     }

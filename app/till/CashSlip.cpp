@@ -7,12 +7,9 @@
 #include "app/till/frmKasse.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
 namespace {
-
-const QString Titel = QStringLiteral("Systemmeldung...");
 
 struct SlipValues {
     bool allowed;

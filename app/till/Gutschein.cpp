@@ -13,7 +13,6 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
 #include <QComboBox>
@@ -30,7 +29,6 @@ using vtr::proplist::PropertyList;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString Titel = QStringLiteral("Systemmeldung...");
 
 using vorlagendruck::ausrichten;
 using vorlagendruck::infoZeile;
@@ -241,10 +239,9 @@ void CreateGutschein(const GutscheinTill &till)
         const QString vorlage = VorlagenPfad(g.DBPfad, QString::fromLatin1(GutscheinVorlage));
         if (!LoadVorlage(*till.layout, vorlage)) {
             removeGutschein(std::exchange(nummer, 0));
-            vtr::ui::msgBox(VorlageLadeFehler(vorlage, QStringLiteral("Der Gutschein kann nicht gedruckt werden, da "
-                                                                      "das System die Druckvorlage nicht finden oder "
-                                                                      "öffnen konnte.")),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, till.owner);
+            ShowNotice(till.owner, VorlageLadeFehler(vorlage, QStringLiteral("Der Gutschein kann nicht gedruckt "
+                                                                             "werden, da das System die Druckvorlage "
+                                                                             "nicht finden oder öffnen konnte.")));
             return;
         }
         PrintGutschein(*till.printer, *till.layout, nummer, r, QDate::currentDate());

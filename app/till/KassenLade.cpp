@@ -14,7 +14,6 @@
 #include "platform/serial/CommControl.h"
 #include "platform/serial/DeviceFile.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,8 +22,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kTitle = QStringLiteral("Systemmeldung...");
 
 KassenLadeProgramStarter &programStarter()
 {
@@ -70,11 +67,10 @@ void openByProgram(const KassenLadeSettings &s, QWidget *owner)
 {
     const QString program = s.AppPfad + QStringLiteral("OKL.exe");
     if (!QFileInfo(program).isFile()) {
-        vtr::ui::msgBox(QStringLiteral("Das System konnte die Datei ") + s.AppPfad
-                            + QStringLiteral("OKL.exe zum Öffnen der Kassenlade nicht finden. Stellen Sie sicher, "
-                                             "dass sich die Datei im Pfad der Anwendung befinden oder ändern Sie "
-                                             "die Konfiguration entsprechend ab."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, kTitle, 1, owner);
+        ShowNotice(owner, QStringLiteral("Das System konnte die Datei ") + s.AppPfad
+                              + QStringLiteral("OKL.exe zum Öffnen der Kassenlade nicht finden. Stellen Sie sicher, "
+                                               "dass sich die Datei im Pfad der Anwendung befinden oder ändern Sie "
+                                               "die Konfiguration entsprechend ab."));
         return;
     }
     const KassenLadeProgramStarter &start = programStarter() ? programStarter() : KassenLadeProgramStarter(startDetached);

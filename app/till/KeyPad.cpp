@@ -267,7 +267,7 @@ bool KeyPad::confirmLargeAmount(vtr::Currency amount, const QString &what, const
     const QString text = QStringLiteral("Sind Sie sicher, dass Sie ") + what + QStringLiteral(" über ")
                          + vtr::text::vbFormat(amount, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol
                          + QLatin1Char(' ') + verb + QStringLiteral(" möchten?");
-    if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, QStringLiteral("Systemmeldung..."), 1,
+    if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1,
                         this)
         == vtr::ui::Answer::Yes)
         return true;

@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
-
-
 vtr::db::Database &db() { return *G().Datenbank; }
 
 void bookKundenKonto(frmKasse &kasse)
@@ -107,8 +104,7 @@ void loadKundenKonto(frmKasse &kasse)
     vtr::db::Recordset konto = db().openRecordset(QStringLiteral("SELECT * FROM KundenKontoOrder WHERE KundenNummer = ?"),
                                                   vtr::db::RecordsetType::Dynaset, {g.SitzungRecord.KundenID});
     if (konto.eof()) {
-        vtr::ui::msgBox(QStringLiteral("Es konnten keine Buchungen auf dem Kundenkonto gefunden werden."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle);
+        ShowNotice(nullptr, QStringLiteral("Es konnten keine Buchungen auf dem Kundenkonto gefunden werden."));
         frmKasse::ResetKunde();
         // The title follows the till's customer.
         kasse.WriteKundenZeile();
@@ -124,7 +120,7 @@ void loadKundenKonto(frmKasse &kasse)
         QStringLiteral("Möchten Sie die Bestellungen aus dem Kundenkonto jetzt löschen?\r\n\r\n"
                        "HINWEIS: Diese würden ansonsten nach der Abrechnung weiterhin im Kundenkonto verbleiben und "
                        "beim nächsten Aufruf mit in die aktuelle Bestellung aufgenommen werden.");
-    if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1)
+    if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1)
         == vtr::ui::Answer::Yes)
         deleteRecalled(konto);
 }

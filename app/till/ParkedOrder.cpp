@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
-
-
 vtr::db::Database &db() { return *G().Datenbank; }
 
 int parkedCount()
@@ -222,7 +219,8 @@ bool QueryCloseParkedBestellung(QWidget *owner)
             return true;
         const auto answer = vtr::ui::msgBox(QStringLiteral("Es sind noch geparkte Bestellungen vorhanden. Möchten Sie "
                                                            "diese jetzt stornieren?"),
-                                            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1, owner);
+                                            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1,
+                                            owner);
         if (answer == vtr::ui::Answer::Yes)
             StornoParkedBestellung();
     } catch (const std::exception &e) {

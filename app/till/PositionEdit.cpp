@@ -21,7 +21,6 @@ using namespace vtr::ui;
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString KeineRechte = QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen.");
 const QString NichtRabattierbar = QStringLiteral("Dieser Artikel kann nicht rabattiert werden.");
 

@@ -103,7 +103,7 @@ void Print_BON_Direct(vtr::db::Database &db, qint32 RechnungID, const vtr::seria
         const std::optional<ReceiptHead> head = ReadReceiptHead(db, RechnungID);
         if (!head) {
             vtr::ui::msgBox(QString::fromUtf8(ReceiptNotFoundText), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                            QStringLiteral("Systemmeldung..."), 1, owner);
+                            SystemMessageTitle, 1, owner);
             return;
         }
         const QString geraet = QStringLiteral("Com") + QString::number(settings.PrintDirectIOPort) + QStringLiteral(":");

@@ -21,7 +21,6 @@ using vtr::proplist::PropertyList;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString Titel = QStringLiteral("Systemmeldung...");
 
 using vorlagendruck::ausrichten;
 using vorlagendruck::infoZeile;
@@ -118,15 +117,14 @@ void Print_BON(vtr::db::Database &db, qint32 RechnungID, PrintSurface &printer, 
         const std::optional<ReceiptHead> head = ReadReceiptHead(db, RechnungID);
         if (!head) {
             vtr::ui::msgBox(QString::fromUtf8(ReceiptNotFoundText), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                            Titel, 1, owner);
+                            SystemMessageTitle, 1, owner);
             return;
         }
         const QString vorlage = VorlagenPfad(settings.DBPfad, QString::fromLatin1(KassenbonVorlage));
         if (!LoadVorlage(layout, vorlage)) {
-            vtr::ui::msgBox(VorlageLadeFehler(vorlage, QStringLiteral("Der Bon kann nicht gedruckt werden, da das "
-                                                                      "System die Druckvorlage für den Kassenbon "
-                                                                      "nicht finden konnte.")),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Titel, 1, owner);
+            ShowNotice(owner, VorlageLadeFehler(vorlage, QStringLiteral("Der Bon kann nicht gedruckt werden, da das "
+                                                                        "System die Druckvorlage für den Kassenbon "
+                                                                        "nicht finden konnte.")));
             return;
         }
         const std::optional<ReceiptCustomer> kunde = ReadReceiptCustomer(db, head->KundenNummer);

@@ -187,7 +187,7 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
 {
     if (input.KundenID == 0) {
         vtr::ui::msgBox(QString::fromUtf8(doc.noCustomerText), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                        QStringLiteral("Systemmeldung..."), 1, input.Owner);
+                        SystemMessageTitle, 1, input.Owner);
         return -1;
     }
     const QString headTable = QString::fromUtf8(doc.headTable);

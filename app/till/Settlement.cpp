@@ -21,7 +21,6 @@ using vtr::text::vbFormat;
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
 PrintTargetQuestion &printTargetQuestion()
@@ -170,7 +169,7 @@ void Settlement::OfferKeptCharge()
                 + CrLf
                 + QStringLiteral("Nein: Die Zahlung bleibt vorgemerkt; bei der nächsten Kartenzahlung wird "
                                  "nachgefragt."),
-            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1, m_till.owner());
+            vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, m_till.owner());
         if (answer == vtr::ui::Answer::Yes)
             writeKeptCharge();
     } catch (const std::exception &e) {
@@ -194,8 +193,7 @@ void Settlement::writeKeptCharge()
     const qint32 RechnungID = m_till.SaveRechnung();
     vtr::ui::doEvents();
     if (RechnungID == 0) {
-        vtr::ui::msgBox(ChargedNotWrittenText(charge.Betrag), vtr::ui::Buttons::OK, vtr::ui::Icon::Information,
-                        SystemTitle, 1, m_till.owner());
+        ShowNotice(m_till.owner(), ChargedNotWrittenText(charge.Betrag));
         m_till.LoadBestellungen();
         return;
     }
@@ -308,8 +306,7 @@ void Settlement::payBar()
     const qint32 RechnungID = m_till.SaveRechnung();
     vtr::ui::doEvents();
     if (RechnungID == 0) {
-        vtr::ui::msgBox(ErrorText(), vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1,
-                        m_till.owner());
+        ShowNotice(m_till.owner(), ErrorText());
         m_till.LoadBestellungen();
         return;
     }
@@ -375,8 +372,7 @@ void Settlement::payKarte(const QString &KartenTyp)
     const qint32 RechnungID = m_till.SaveRechnung();
     vtr::ui::doEvents();
     if (RechnungID == 0) {
-        vtr::ui::msgBox(charged ? ChargedNotWrittenText(z.Betrag_Gesamt) : ErrorText(), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, SystemTitle, 1, m_till.owner());
+        ShowNotice(m_till.owner(), charged ? ChargedNotWrittenText(z.Betrag_Gesamt) : ErrorText());
         m_till.LoadBestellungen();
         return;
     }
@@ -399,7 +395,7 @@ bool Settlement::ChargeTerminal(Currency amount, QString &kartenName)
                     + QStringLiteral(" belastet, die Rechnung aber nicht erstellt.") + CrLf + CrLf
                     + QStringLiteral("Ja: Rechnung mit dieser Kartenzahlung erstellen (keine erneute Belastung).")
                     + CrLf + QStringLiteral("Nein: Karte erneut belasten."),
-                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 1, m_till.owner());
+                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, m_till.owner());
             if (answer == vtr::ui::Answer::Yes) {
                 kartenName = m_openCharge->KartenName;
                 return true;
@@ -410,7 +406,7 @@ bool Settlement::ChargeTerminal(Currency amount, QString &kartenName)
                     + QStringLiteral(" wurde nicht verbucht.") + CrLf + CrLf
                     + QStringLiteral("Soll die Karte jetzt mit ")
                     + vbFormat(amount, QStringLiteral("###0.00")) + QStringLiteral(" € belastet werden?"),
-                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemTitle, 2, m_till.owner());
+                vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 2, m_till.owner());
             if (answer != vtr::ui::Answer::Yes)
                 return false;
         }

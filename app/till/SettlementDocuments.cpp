@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
-
 struct DocumentTexts {
     const char *kundeFehlt;
     const char *fehler;
@@ -61,7 +59,7 @@ void createDocument(SettlementDocument kind, SettlementTill &till, Settlement &s
     if (kind == SettlementDocument::Rechnung) {
         if (g.SitzungRecord.KundenID == 0) {
             vtr::ui::msgBox(QString::fromUtf8(t.kundeFehlt), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                            SystemTitle, 1, till.owner());
+                            SystemMessageTitle, 1, till.owner());
             return;
         }
         const vtr::Currency total = Settlement::OrderTotal();
@@ -78,8 +76,7 @@ void createDocument(SettlementDocument kind, SettlementTill &till, Settlement &s
     if (id == -1)
         return; // the writer has told the cashier
     if (id == 0) {
-        vtr::ui::msgBox(QString::fromUtf8(t.fehler), vtr::ui::Buttons::OK, vtr::ui::Icon::Information, SystemTitle, 1,
-                        till.owner());
+        ShowNotice(till.owner(), QString::fromUtf8(t.fehler));
         till.LoadBestellungen();
         return;
     }

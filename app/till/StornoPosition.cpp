@@ -17,7 +17,6 @@ using namespace vtr::ui;
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString GutscheinNummer = QStringLiteral("401-Gutschein");
 
 vtr::db::Database &db()
@@ -97,8 +96,8 @@ void StornoSelectedPosition(frmKasse &kasse)
         }
         // Told once the void stands: a failed void deletes no voucher.
         if (gutscheinGeloescht)
-            msgBox(QStringLiteral("Der Gutschein mit der Nummer ") + sn + QStringLiteral(" wurde gelöscht."),
-                   Buttons::OK, Icon::Information, SystemTitle, 1, &kasse);
+            ShowNotice(&kasse,
+                       QStringLiteral("Der Gutschein mit der Nummer ") + sn + QStringLiteral(" wurde gelöscht."));
         rs.requery();
         kasse.LoadBestellungen();
     } catch (const std::exception &e) {
@@ -112,7 +111,7 @@ bool QueryCloseKasse(frmKasse &kasse)
     if (kasse.lvwBestellung->topLevelItemCount() > 0) {
         if (msgBox(QStringLiteral("Es sind noch nicht abgerechnete Buchungen vorhanden. Möchten Sie diese jetzt "
                                   "stornieren?"),
-                   Buttons::YesNo, Icon::Question, SystemTitle, 1, &kasse)
+                   Buttons::YesNo, Icon::Question, SystemMessageTitle, 1, &kasse)
             != Answer::Yes)
             return false;
         try {

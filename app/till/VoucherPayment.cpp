@@ -20,7 +20,6 @@ using vtr::Currency;
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 const QString CrLf = QStringLiteral("\r\n");
 
 vtr::db::Database &db()

@@ -28,8 +28,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Systemmeldung...");
-
 QString colorName(quint32 ole)
 {
     return vtr::controls::toQColor(ole).name();
@@ -182,7 +180,7 @@ void frmDesktopLogin::moveSelection(int step)
 
 void frmDesktopLogin::refuse(const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, kTitle, 1, this);
+    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
     G().SitzungRecord.Status = 0;
     txtPIN->clear();
 }
@@ -198,10 +196,10 @@ void frmDesktopLogin::cmdLogin_Click()
         // list was filled.
         const std::optional<StaffRow> row = ReadStaffRow(*G().Datenbank, id);
         if (!row) {
-            vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
-                                           "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht.")
-                                + QStringLiteral("\r\n\r\n") + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, kTitle, 1, this);
+            ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
+                                            "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht.")
+                                 + QStringLiteral("\r\n\r\n")
+                                 + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
             FillUserList();
             return;
         }

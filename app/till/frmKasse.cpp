@@ -43,7 +43,6 @@ namespace {
 
 frmKasse *g_instance = nullptr;
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
 
 vtr::db::Database &db()
 {
@@ -142,7 +141,7 @@ bool frmKasse::Form_Load()
                                         + m_nameLock.error());
             vtr::ui::setPointer(vtr::ui::Pointer::Normal);
             vtr::ui::msgBox(TillNameLock::RefusedText(g.SitzungRecord.Maschine), vtr::ui::Buttons::OK,
-                            vtr::ui::Icon::Critical, SystemTitle, 1, this);
+                            vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
             m_loaded = false;
             if (g_instance == this)
                 g_instance = nullptr;
@@ -452,7 +451,7 @@ bool frmKasse::moveToPosition(QTreeWidgetItem *Item, bool listJustRead)
     vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
                                    "wurden diese durch einen anderen Benutzer gelöscht, oder es liegt ein "
                                    "Datenbankproblem vor."),
-                    vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemTitle, 1, this);
+                    vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
     rsBestellung.requery();
     LoadBestellungen();
     return false;

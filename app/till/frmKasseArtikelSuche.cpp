@@ -32,7 +32,6 @@ namespace {
 using vtr::ui::twips;
 using vtr::ui::twipsRect;
 
-const QString Systemmeldung = QStringLiteral("Systemmeldung...");
 const QString KeyPrefix = QStringLiteral("ID_");
 constexpr int KeyRole = Qt::UserRole;
 
@@ -58,7 +57,7 @@ struct HourglassScope {
 void rechteFehlen(QWidget *owner)
 {
     vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
-                    vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, Systemmeldung, 1, owner);
+                    vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
 }
 
 // A row of the result list. Its icon and the right alignment of the figures
@@ -322,9 +321,8 @@ void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)
                        && G().Datenbank->scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?;"),
                                                 {nummer}).toInt() > 0;
     if (!found) {
-        vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
-                                       "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."),
-                        vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, this);
+        ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
+                                        "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));
         return;
     }
     CopyRow();
@@ -384,9 +382,8 @@ void frmKasseArtikelSuche::cmdEdit_Click()
         if (a.OK == 0)
             return;
         if (!WriteArtikelRow(*G().Datenbank, a, before, &m_rs)) {
-            vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
-                                           "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Systemmeldung, 1, this);
+            ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
+                                            "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));
             return;
         }
         FillRow(item); // the set stays on the saved row

@@ -1,5 +1,6 @@
 #include "app/till/frmKasseSNAngabe.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
@@ -132,7 +133,7 @@ void frmKasseSNAngabe::refuse(const QString &reason)
 {
     G().ArtikelRecord.OK = 0;
     vtr::ui::msgBox(Invalid + QStringLiteral("\r\n\r\n") + reason, vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                    QStringLiteral("Systemmeldung..."), 1, this);
+                    SystemMessageTitle, 1, this);
     cboSN->setEditText(QString());
     focusField();
 }

@@ -1,5 +1,6 @@
 #include "app/till/frmKasseTotal.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -113,14 +114,14 @@ std::optional<frmKasseTotal::Payment> frmKasseTotal::CheckPayment()
     if (typed && (*typed >= Currency::fromUnits(1000000) || *typed <= Currency::fromUnits(-1000000))) {
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag darf höchstens 6 Stellen vor dem Komma haben "
                               "(höchstens 999999,99)."),
-               Buttons::OK, Icon::Critical, QStringLiteral("Systemmeldung..."), 1, this);
+               Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
         txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, G().VKPreisFormat));
         selectEntry();
         return std::nullopt;
     }
     if (PadAmountOf(txtBack->text()) < Currency()) {
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag kann nicht kleiner sein als die Rechnungssumme."),
-               Buttons::OK, Icon::Critical, QStringLiteral("Systemmeldung..."), 1, this);
+               Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
         txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, G().VKPreisFormat));
         selectEntry();
         return std::nullopt;
@@ -187,8 +188,7 @@ void frmKasseTotal::Cancel()
         reject();
         return;
     }
-    msgBox(QStringLiteral("Sie sind nicht berechtigt, diese Aktion abzubrechen."), Buttons::OK, Icon::Information,
-           QStringLiteral("Systemmeldung..."), 1, this);
+    ShowNotice(this, QStringLiteral("Sie sind nicht berechtigt, diese Aktion abzubrechen."));
 }
 
 void frmKasseTotal::Clear()

@@ -302,8 +302,7 @@ void frmArtikelImportBNN::load()
 
 void frmArtikelImportBNN::info(const QString &text, QWidget *focus)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    this);
+    ShowNotice(this, text);
     focus->setFocus();
 }
 

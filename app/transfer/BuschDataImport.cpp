@@ -15,7 +15,6 @@
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -288,8 +287,7 @@ void frmArtikelImportBuschData::onNext(short page)
     if (page != 0)
         return;
     const auto refuse = [this](const QString &text, QWidget *focus) {
-        vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                        this);
+        ShowNotice(this, text);
         focus->setFocus();
     };
     const QString name = TrimBlanks(txtFileName->text());

@@ -190,8 +190,7 @@ bool LeaveCsvFilePage(QWidget *owner, QLineEdit *txtFileName, QTreeWidget *lvwDe
 {
     const QString name = TrimBlanks(txtFileName->text());
     if (name.isEmpty()) {
-        vtr::ui::msgBox(QStringLiteral("Sie müssen eine gültige CSV Datei auswählen."), vtr::ui::Buttons::OK,
-                        vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1, owner);
+        ShowNotice(owner, QStringLiteral("Sie müssen eine gültige CSV Datei auswählen."));
         txtFileName->setFocus();
         return false;
     }

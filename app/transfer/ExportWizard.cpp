@@ -164,8 +164,7 @@ void ExportWizard::load()
 
 void ExportWizard::info(const QString &text)
 {
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                    this);
+    ShowNotice(this, text);
 }
 
 void ExportWizard::onNext(short page)

@@ -12,7 +12,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -435,8 +434,7 @@ bool ImportWizard::ValidateMapping()
 {
     const auto &table = fields();
     const auto refuse = [this](const QString &text, QWidget *focus) {
-        vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmeldung..."), 1,
-                        this);
+        ShowNotice(this, text);
         focus->setFocus();
         return false;
     };
