@@ -1,6 +1,7 @@
 #include "tools/purge/frmMain.h"
 #include "tools/backup/MaintenanceWindow.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/Startup.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -22,18 +23,11 @@ namespace ui = vtr::ui;
 
 namespace {
 
-const QString SystemTitle = QStringLiteral("Systemmeldung...");
-
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
-}
-
-void information(const QString &text)
-{
-    ui::msgBox(text, ui::Buttons::OK, ui::Icon::Information, SystemTitle);
 }
 
 } // namespace
@@ -109,7 +103,7 @@ void frmMain::cmdOK_Click()
             ui::msgBox(QStringLiteral("Die Datenbank des Kassensystems konnte nicht gefunden werden. Stellen Sie "
                                       "sicher, dass dieses Tool im selben Verzeichnis gespeichert ist, in dem auch "
                                       "das Tillora 3.1 installiert wurde."),
-                       ui::Buttons::OK, ui::Icon::Critical, SystemTitle);
+                       ui::Buttons::OK, ui::Icon::Critical, SystemMessageTitle);
             endRun();
             return;
         }
@@ -119,7 +113,7 @@ void frmMain::cmdOK_Click()
         selection.Soll = chkSoll->isChecked();
         selection.Ist = chkIst->isChecked();
         m_work->Run(selection);
-        information(QStringLiteral("Ihre Testbuchungen wurden erfolgreich aus der Datenbank gelöscht."));
+        ShowNotice(nullptr, QStringLiteral("Ihre Testbuchungen wurden erfolgreich aus der Datenbank gelöscht."));
         endRun();
     } catch (...) {
         endRun();
@@ -131,25 +125,25 @@ void frmMain::showError(const AppError &e)
 {
     switch (e.number()) {
     case err::DbFileNotFound:
-        information(QStringLiteral("Die Datenbank konnte nicht gefunden werden."));
+        ShowNotice(nullptr, QStringLiteral("Die Datenbank konnte nicht gefunden werden."));
         break;
     case err::WrongPassword:
-        information(QStringLiteral("Diese Datenbank verwendet ein Kennwort, welches nicht mit dem im Programm "
+        ShowNotice(nullptr, QStringLiteral("Diese Datenbank verwendet ein Kennwort, welches nicht mit dem im Programm "
                                    "übereinstimmt. Setzen Sie das Kennwort auf den Standard zurück."));
         break;
     case err::DbInUse:
     case err::DbOpenedExclusively:
-        information(QStringLiteral("Es wurde bereits eine Instanz des Kassensystems gestartet."));
+        ShowNotice(nullptr, QStringLiteral("Es wurde bereits eine Instanz des Kassensystems gestartet."));
         break;
     case err::DbCannotLock:
-        information(QStringLiteral("Die Datenbank konnte nicht geöffnet werden. Stellen Sie sicher, dass Sie über "
+        ShowNotice(nullptr, QStringLiteral("Die Datenbank konnte nicht geöffnet werden. Stellen Sie sicher, dass Sie über "
                                    "die erforderlichen Verzeichnisrechte im System verfügen. Weitere "
                                    "Informationen erhalten Sie von Ihrem Systemadministrator."));
         break;
     default:
         ui::msgBox(QStringLiteral("Bei der Programmausführung ist ein unerwarteter Fehler aufgetreten.\r\n\r\nFehler: ")
                        + QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
-                   ui::Buttons::OK, ui::Icon::Critical, SystemTitle);
+                   ui::Buttons::OK, ui::Icon::Critical, SystemMessageTitle);
     }
 }
 
