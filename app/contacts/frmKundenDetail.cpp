@@ -47,18 +47,8 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
                        "hinterlegen."),
         &wizPane);
 
-    txtKundenNummer = makeField(this, "txtKundenNummer", 30);
-    cboAnrede = makeEditableList(this, "cboAnrede");
-    txtName_1 = makeField(this, "txtName_1", 50);
-    txtName_2 = makeField(this, "txtName_2", 50);
-    txtStrasse = makeField(this, "txtStrasse", 100);
-    txtPLZ = makeField(this, "txtPLZ", 5);
-    txtOrt = makeField(this, "txtOrt", 100);
-    cboLand = makeEditableList(this, "cboLand");
-    txtTelefon = makeField(this, "txtTelefon", 20);
-    txtTelefax = makeField(this, "txtTelefax", 20);
+    makeAddressFields(this, {.numberLength = 30, .eMail = true});
     txtMobil = makeField(this, "txtMobil", 20);
-    txtEMail = makeField(this, "txtEMail", 255);
     txtRabatt = makeField(this, "txtRabatt", 20, true);
     txtFreiFeld = makeField(this, "txtFreiFeld", 100);
     chkGesperrt = makeBox(this, "chkGesperrt", QStringLiteral("Kunde ist momentan gesperrt..."));
@@ -75,25 +65,7 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout;
     auto label = [&](const char *text, int row) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 0); };
     int row = 0;
-    label("Kunden-Nr.", row);
-    grid->addWidget(txtKundenNummer, row++, 1, 1, 2);
-    label("Anrede", row);
-    grid->addWidget(cboAnrede, row++, 1, 1, 2);
-    label("Name 1", row);
-    grid->addWidget(txtName_1, row++, 1, 1, 2);
-    label("Name 2", row);
-    grid->addWidget(txtName_2, row++, 1, 1, 2);
-    label("Strasse", row);
-    grid->addWidget(txtStrasse, row++, 1, 1, 2);
-    label("PLZ / Ort", row);
-    txtPLZ->setMaximumWidth(twips(900));
-    grid->addWidget(txtPLZ, row, 1);
-    grid->addWidget(txtOrt, row++, 2);
-    label("Land", row);
-    grid->addWidget(cboLand, row++, 1, 1, 2);
-    label("Telefon / Telefax", row);
-    grid->addWidget(txtTelefon, row, 1);
-    grid->addWidget(txtTelefax, row++, 2);
+    addAddressRows(grid, row);
     label("Mobil", row);
     grid->addWidget(txtMobil, row++, 1, 1, 2);
     label("E-Mail", row);
@@ -187,18 +159,8 @@ void frmKundenDetail::Form_Load()
         m_land->setEnabled(true);
         fillChoices(cboLand, QStringLiteral("SELECT Land FROM Kunden GROUP BY Land ORDER BY Land ASC;"));
         setWindowTitle(r.New ? QStringLiteral("Neuer Kunde") : r.Name_1);
-        txtKundenNummer->setText(r.KundenNummer);
-        cboAnrede->setEditText(r.Anrede);
-        txtName_1->setText(r.Name_1);
-        txtName_2->setText(r.Name_2);
-        txtStrasse->setText(r.Strasse);
-        txtPLZ->setText(r.PLZ);
-        txtOrt->setText(r.Ort);
-        cboLand->setEditText(r.Land);
-        txtTelefon->setText(r.Telefon);
-        txtTelefax->setText(r.Telefax);
+        loadAddress(r);
         txtMobil->setText(r.Mobil);
-        txtEMail->setText(r.EMail);
         txtRabatt->setText(QString::number(r.Rabatt));
         txtFreiFeld->setText(r.FreiFeld);
         txtLangText->setPlainText(r.LangText);
@@ -281,18 +243,8 @@ void frmKundenDetail::cmdOK_Click()
             txtRabatt->setFocus();
             return;
         }
-        r.KundenNummer = number;
-        r.Anrede = cboAnrede->currentText().trimmed().left(30);
-        r.Name_1 = txtName_1->text().trimmed();
-        r.Name_2 = txtName_2->text().trimmed();
-        r.Strasse = txtStrasse->text().trimmed();
-        r.PLZ = txtPLZ->text().trimmed();
-        r.Ort = txtOrt->text().trimmed();
-        r.Land = cboLand->currentText().trimmed().left(100);
-        r.Telefon = txtTelefon->text().trimmed();
-        r.Telefax = txtTelefax->text().trimmed();
+        storeAddress(r, AddressTexts::Trimmed); // the number as checked: trimmed
         r.Mobil = txtMobil->text().trimmed();
-        r.EMail = txtEMail->text().trimmed();
         r.Rabatt = qint16(rabatt);
         r.LangText = txtLangText->toPlainText().trimmed();
         r.FreiFeld = txtFreiFeld->text().trimmed();

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/shell/AddressFields.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -16,18 +18,15 @@ class WizardPane;
 // lists and the uniqueness check of the customer number and writes no table
 // and no file. Escape cancels; no button is the default, so Enter saves
 // nothing.
-class frmKundenDetail : public QDialog {
+class frmKundenDetail : public QDialog, public AddressFields {
     Q_OBJECT
 public:
     explicit frmKundenDetail(QWidget *parent = nullptr);
     ~frmKundenDetail() override;
 
     WizardPane *wizPane;
-    QLineEdit *txtKundenNummer;
-    QComboBox *cboAnrede;
-    QLineEdit *txtName_1, *txtName_2, *txtStrasse, *txtPLZ, *txtOrt;
-    QComboBox *cboLand;
-    QLineEdit *txtTelefon, *txtTelefax, *txtMobil, *txtEMail, *txtRabatt, *txtFreiFeld;
+    // the address block (AddressFields) with e-mail, then
+    QLineEdit *txtMobil, *txtRabatt, *txtFreiFeld;
     QCheckBox *chkGesperrt, *chkEKPreis;
     QComboBox *cboPreisGruppe;
     QPlainTextEdit *txtLangText;

@@ -55,21 +55,8 @@ frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
         l->setObjectName(QStringLiteral("lblBezeichnung_%1").arg(i));
         lblBezeichnung << l;
     }
-    txtKundenNummer = makeField(this, "txtKundenNummer", 30);
-    cboAnrede = makeEditableList(this, "cboAnrede");
-    txtName_1 = makeField(this, "txtName_1", 50);
-    txtName_2 = makeField(this, "txtName_2", 50);
-    txtStrasse = makeField(this, "txtStrasse", 100);
-    txtPLZ = makeField(this, "txtPLZ", 5);
-    txtOrt = makeField(this, "txtOrt", 100);
-    cboLand = makeEditableList(this, "cboLand");
-    txtTelefon = makeField(this, "txtTelefon", 20);
-    txtTelefax = makeField(this, "txtTelefax", 20);
-    txtEMail = makeField(this, "txtEMail", 255);
+    makeAddressFields(this, {.numberLength = 30, .eMail = true, .bank = true});
     txtInternet = makeField(this, "txtInternet", 255);
-    txtBank = makeField(this, "txtBank", 100);
-    txtBLZ = makeField(this, "txtBLZ", 20);
-    txtKonto = makeField(this, "txtKonto", 20);
     cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
@@ -82,31 +69,19 @@ frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout;
     grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
     int row = 0;
-    auto put = [&](int label, QWidget *a, QWidget *b = nullptr) {
+    addAddressRows(grid, row,
+                   {lblBezeichnung[6], lblBezeichnung[0], lblBezeichnung[1], lblBezeichnung[2], lblBezeichnung[3],
+                    lblBezeichnung[4], lblBezeichnung[5], lblBezeichnung[7]});
+    auto put = [&](int label, QWidget *field) {
         grid->addWidget(lblBezeichnung[label], row, 0);
-        if (b) {
-            grid->addWidget(a, row, 1);
-            grid->addWidget(b, row, 2);
-        } else {
-            grid->addWidget(a, row, 1, 1, 2);
-        }
-        ++row;
+        grid->addWidget(field, row++, 1, 1, 2);
     };
-    put(6, txtKundenNummer);
-    put(0, cboAnrede);
-    put(1, txtName_1);
-    put(2, txtName_2);
-    put(3, txtStrasse);
-    put(4, txtPLZ, txtOrt);
-    put(5, cboLand);
-    put(7, txtTelefon, txtTelefax);
     put(8, txtEMail);
     put(9, txtInternet);
     put(10, txtBank);
     put(11, txtBLZ);
     put(12, txtKonto);
     grid->setColumnStretch(2, 1);
-    txtPLZ->setMaximumWidth(twips(900));
     layout->addLayout(grid);
     auto *foot = new QHBoxLayout;
     foot->setContentsMargins(twips(240), 0, twips(240), 0);
@@ -136,18 +111,6 @@ frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
 
 frmLieferantDetail::~frmLieferantDetail() = default;
 
-QList<frmLieferantDetail::Binding> frmLieferantDetail::bindings() const
-{
-    return {{&LieferantRecordType::KundenNummer, txtKundenNummer}, {&LieferantRecordType::Anrede, cboAnrede},
-            {&LieferantRecordType::Name_1, txtName_1},             {&LieferantRecordType::Name_2, txtName_2},
-            {&LieferantRecordType::Strasse, txtStrasse},           {&LieferantRecordType::PLZ, txtPLZ},
-            {&LieferantRecordType::Ort, txtOrt},                   {&LieferantRecordType::Land, cboLand},
-            {&LieferantRecordType::Telefon, txtTelefon},           {&LieferantRecordType::Telefax, txtTelefax},
-            {&LieferantRecordType::EMail, txtEMail},               {&LieferantRecordType::Internet, txtInternet},
-            {&LieferantRecordType::Bank, txtBank},                 {&LieferantRecordType::BLZ, txtBLZ},
-            {&LieferantRecordType::Konto, txtKonto}};
-}
-
 void frmLieferantDetail::Form_Load()
 {
     LieferantRecordType &r = G().LieferantRecord;
@@ -176,12 +139,8 @@ void frmLieferantDetail::Form_Load()
         ShowErrorMessage(this, e, objectName());
         cmdOK->setEnabled(false);
     }
-    for (const Binding &b : bindings()) {
-        if (auto *line = qobject_cast<QLineEdit *>(b.control))
-            line->setText(r.*b.field);
-        else
-            static_cast<QComboBox *>(b.control)->setEditText(r.*b.field);
-    }
+    loadAddress(r);
+    txtInternet->setText(r.Internet);
 }
 
 void frmLieferantDetail::cmdOK_Click()
@@ -202,10 +161,8 @@ void frmLieferantDetail::cmdOK_Click()
                 c.control->setFocus();
                 return;
             }
-        for (const Binding &b : bindings())
-            r.*b.field = textOf(b.control).trimmed();
-        r.Anrede = r.Anrede.left(30);
-        r.Land = r.Land.left(100);
+        storeAddress(r, AddressTexts::Trimmed);
+        r.Internet = txtInternet->text().trimmed();
         r.OK = 1;
         accept();
     } catch (const std::exception &e) {

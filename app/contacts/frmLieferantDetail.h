@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/GlobalData.h"
+#include "app/shell/AddressFields.h"
 
 #include <QDialog>
 #include <QList>
@@ -19,7 +20,7 @@ class Recordset;
 // the caller through G().LieferantRecord. It reads Lieferanten only for its
 // two choice lists (salutations and countries in use) and writes no table:
 // the caller stores the row when OK is 1.
-class frmLieferantDetail : public QDialog {
+class frmLieferantDetail : public QDialog, public AddressFields {
     Q_OBJECT
 public:
     explicit frmLieferantDetail(QWidget *parent = nullptr);
@@ -27,9 +28,8 @@ public:
 
     WizardPane *wizPane;
     QList<QLabel *> lblBezeichnung; // the customer-number label is element 6
-    QLineEdit *txtKundenNummer, *txtName_1, *txtName_2, *txtStrasse, *txtPLZ, *txtOrt, *txtTelefon, *txtTelefax,
-        *txtEMail, *txtInternet, *txtBank, *txtBLZ, *txtKonto;
-    QComboBox *cboAnrede, *cboLand;
+    // the address block (AddressFields) with e-mail and bank, and
+    QLineEdit *txtInternet;
     QPushButton *cmdOK, *cmdCancel;
 
     void cmdOK_Click();
@@ -39,12 +39,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The fifteen texts of the record and their fields, in the record's order.
-    struct Binding {
-        QString LieferantRecordType::*field;
-        QWidget *control;
-    };
-    QList<Binding> bindings() const;
     void Form_Load();
     QList<CIntelliCombo *> m_intelli;
 };

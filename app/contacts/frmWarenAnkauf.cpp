@@ -93,20 +93,7 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     cboLieferant = new QComboBox(this);
     cboLieferant->setObjectName(QStringLiteral("cboLieferant"));
     cmdNewLieferant = makeButton(this, "cmdNewLieferant", QStringLiteral("Neuer Lieferant"));
-    cboAnrede = makeEditableList(this, "cboAnrede");
-    txtName_1 = makeField(this, "txtName_1", 50);
-    txtName_2 = makeField(this, "txtName_2", 50);
-    txtStrasse = makeField(this, "txtStrasse", 100);
-    txtPLZ = makeField(this, "txtPLZ", 5);
-    txtOrt = makeField(this, "txtOrt", 100);
-    txtKundenNummer = makeField(this, "txtKundenNummer", 20);
-    cboLand = makeEditableList(this, "cboLand");
-    txtTelefon = makeField(this, "txtTelefon", 20);
-    txtTelefax = makeField(this, "txtTelefax", 20);
-    txtBank = makeField(this, "txtBank", 100);
-    txtBLZ = makeField(this, "txtBLZ", 20);
-    txtKonto = makeField(this, "txtKonto", 20);
-    txtPLZ->setMaximumWidth(twips(900));
+    makeAddressFields(this, {.numberLength = 20, .bank = true});
     txtBLZ->setMaximumWidth(twips(1500));
     txtTelefon->setMaximumWidth(twips(2000));
     seller->addWidget(label(0, "Lieferanten"), 0, 0);
@@ -365,19 +352,7 @@ void frmWarenAnkauf::cboLieferant_Click()
             return;
         }
         m_selectedLieferantID = id;
-        txtKundenNummer->setText(v->KundenNummer); // cut to the field's 20 characters
-        cboAnrede->setEditText(v->Anrede);
-        txtName_1->setText(v->Name_1);
-        txtName_2->setText(v->Name_2);
-        txtStrasse->setText(v->Strasse);
-        txtPLZ->setText(v->PLZ);
-        txtOrt->setText(v->Ort);
-        txtTelefon->setText(v->Telefon);
-        txtTelefax->setText(v->Telefax);
-        cboLand->setEditText(v->Land);
-        txtBank->setText(v->Bank);
-        txtBLZ->setText(v->BLZ);
-        txtKonto->setText(v->Konto);
+        loadAddress(*v); // the number cut to the field's 20 characters
         txtArtikelNummer->setFocus();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -485,19 +460,7 @@ void frmWarenAnkauf::resetArticle()
 WarenAnkaufVerkaeufer frmWarenAnkauf::seller() const
 {
     WarenAnkaufVerkaeufer v;
-    v.KundenNummer = txtKundenNummer->text();
-    v.Anrede = cboAnrede->currentText();
-    v.Name_1 = txtName_1->text();
-    v.Name_2 = txtName_2->text();
-    v.Strasse = txtStrasse->text();
-    v.PLZ = txtPLZ->text();
-    v.Ort = txtOrt->text();
-    v.Telefon = txtTelefon->text();
-    v.Telefax = txtTelefax->text();
-    v.Land = cboLand->currentText();
-    v.Bank = txtBank->text();
-    v.BLZ = txtBLZ->text();
-    v.Konto = txtKonto->text();
+    storeAddress(v, AddressTexts::AsTyped); // the save trims what it stores
     return v;
 }
 

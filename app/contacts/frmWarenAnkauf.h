@@ -1,5 +1,6 @@
 #pragma once
 #include "app/contacts/WarenAnkauf.h"
+#include "app/shell/AddressFields.h"
 
 #include <QDialog>
 #include <memory>
@@ -22,7 +23,7 @@ namespace vtr::proplist { class PropertyList; }
 // seller and every queued article and prints the purchase receipt through
 // the till's print surface and layout store. Cancel, Escape and the close
 // box drop everything without a question. No button is the default button.
-class frmWarenAnkauf : public QDialog {
+class frmWarenAnkauf : public QDialog, public AddressFields {
     Q_OBJECT
 public:
     frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::proplist::PropertyList &mainProperty,
@@ -33,9 +34,7 @@ public:
     // seller panel
     QComboBox *cboLieferant; // key "ID_" + LieferantID on Qt::UserRole
     QPushButton *cmdNewLieferant;
-    QComboBox *cboAnrede, *cboLand;
-    QLineEdit *txtName_1, *txtName_2, *txtStrasse, *txtPLZ, *txtOrt, *txtKundenNummer, *txtTelefon, *txtTelefax,
-        *txtBank, *txtBLZ, *txtKonto;
+    // and the address block (AddressFields) with bank, without e-mail
     // article panel
     QLineEdit *txtArtikelNummer, *txtArtikelName, *txtZusatz1, *txtZusatz2, *txtMenge, *txtFreiFeld, *txtEKPreis,
         *txtVKPreis, *txtAnzahl, *txtSNNummer;
