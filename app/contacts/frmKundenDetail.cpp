@@ -31,7 +31,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 const QString NoPicture = QStringLiteral("Kein Kundenbild vorhanden");
 const QString BadDiscount = QStringLiteral("Sie müssen ein gültigen Rabatt für diesen Kunden eingeben.");
 
@@ -206,7 +205,7 @@ void frmKundenDetail::cmdOK_Click()
     KundenRecordType &r = G().KundenRecord;
     try {
         auto refuse = [&](const QString &text, QWidget *focus) {
-            vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+            ShowNotice(this, text);
             r.OK = 0;
             focus->setFocus();
         };
@@ -237,7 +236,7 @@ void frmKundenDetail::cmdOK_Click()
         bool isNumber = false;
         const int rabatt = txtRabatt->text().trimmed().toInt(&isNumber);
         if (!isNumber || rabatt < 0 || rabatt > 100) {
-            vtr::ui::msgBox(BadDiscount, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
+            ShowNotice(this, BadDiscount);
             r.OK = 0;
             txtRabatt->setText(QStringLiteral("0"));
             txtRabatt->setFocus();

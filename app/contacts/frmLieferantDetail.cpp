@@ -25,7 +25,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 
 // The label array: caption by index; element 6 is the customer number.
 const char *const Labels[] = {"Anrede",  "Name 1",  "Name 2", "Strasse",  "PLZ / Ort",
@@ -156,8 +155,7 @@ void frmLieferantDetail::cmdOK_Click()
         for (const auto &c : required)
             if (textOf(c.control).trimmed().isEmpty()) {
                 r.OK = 0;
-                vtr::ui::msgBox(QString::fromUtf8(c.text), vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1,
-                                this);
+                ShowNotice(this, QString::fromUtf8(c.text));
                 c.control->setFocus();
                 return;
             }

@@ -33,7 +33,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString Title = QStringLiteral("Systemmeldung...");
 
 // The amount filter of quantity and price fields: digits, comma, minus and
 // backspace pass, a point becomes a comma, every other character is dropped.
@@ -271,11 +270,6 @@ QLabel *frmWarenAnkauf::lblBezeichnung(int index) const
     return index >= 0 && index < static_cast<int>(m_labels.size()) ? m_labels[static_cast<size_t>(index)] : nullptr;
 }
 
-void frmWarenAnkauf::info(const QString &text)
-{
-    vtr::ui::msgBox(text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, Title, 1, this);
-}
-
 void frmWarenAnkauf::Form_Load()
 {
     try {
@@ -426,14 +420,14 @@ void frmWarenAnkauf::cmdOKNew_Click()
         a.SNAngabe = chkSNAngabe->isChecked();
         a.LagerHaltung = chkLagerHaltung->isChecked();
         if (const auto fehler = PruefeWarenAnkaufArtikel(*G().Datenbank, a, lvwArtikel)) {
-            info(fehler->Meldung);
+            ShowNotice(this, fehler->Meldung);
             if (QWidget *w = widgetOf(fehler->Feld))
                 w->setFocus();
             return;
         }
         lvwArtikel.append(WarenAnkaufZeileVon(a));
-        info(QStringLiteral("Dieser Artikel wurde der Warenankaufsliste hinzugefügt. Sie können jetzt weitere Artikel "
-                            "eingeben. Sobald Sie auf Speichern klicken, werden alle Daten in die Datenbank geschrieben."));
+        ShowNotice(this, QStringLiteral("Dieser Artikel wurde der Warenankaufsliste hinzugefügt. Sie können jetzt "
+                                        "weitere Artikel eingeben. Sobald Sie auf Speichern klicken, werden alle Daten in die Datenbank geschrieben."));
         proposeNumber();
         resetArticle();
     } catch (const std::exception &e) {
@@ -468,7 +462,7 @@ void frmWarenAnkauf::cmdOK_Click()
 {
     const WarenAnkaufVerkaeufer v = seller();
     if (const auto fehler = PruefeWarenAnkaufSpeichern(v, lvwArtikel)) {
-        info(fehler->Meldung);
+        ShowNotice(this, fehler->Meldung);
         if (QWidget *w = widgetOf(fehler->Feld))
             w->setFocus();
         return;
@@ -478,7 +472,7 @@ void frmWarenAnkauf::cmdOK_Click()
             SpeichereWarenAnkauf(*G().Datenbank, v, m_selectedLieferantID, lvwArtikel, G().ArtikelRecord,
                                  QDate::currentDate());
         if (!g.VorhandeneNummer.isEmpty()) {
-            info(QStringLiteral("Diese Artikelnummer wird bereits von einem anderen Artikel verwendet.\r\n\r\n")
+            ShowNotice(this, QStringLiteral("Diese Artikelnummer wird bereits von einem anderen Artikel verwendet.\r\n\r\n")
                  + g.VorhandeneNummer);
             return;
         }

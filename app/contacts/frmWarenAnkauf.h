@@ -65,7 +65,6 @@ private:
     void resetArticle();
     WarenAnkaufVerkaeufer seller() const;
     QWidget *widgetOf(WarenAnkaufFeld feld) const;
-    void info(const QString &text);
 
     vtr::print::PrintSurface &m_printer;
     vtr::proplist::PropertyList &m_property;
