@@ -178,6 +178,33 @@ int indexOfField(const QList<Field> &fields, const QString &name)
     return -1;
 }
 
+// The place of a field the table must have; 3265 when it has none of that name.
+int requiredField(const QList<Field> &fields, const QString &name, const QString &table)
+{
+    const int i = indexOfField(fields, name);
+    if (i < 0)
+        raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(name, table));
+    return i;
+}
+
+QStringList namesOf(const QList<Field> &fields)
+{
+    QStringList names;
+    for (const Field &f : fields)
+        names << f.name();
+    return names;
+}
+
+// The sources of a rebuild in which every column keeps the values of the
+// stored column of that name.
+QStringList storedColumns(const Connection &c, const QStringList &names)
+{
+    QStringList sources;
+    for (const QString &name : names)
+        sources << c.ident(name);
+    return sources;
+}
+
 } // namespace
 
 QVariant intVariantFrom(const QString &s)
@@ -573,10 +600,7 @@ QList<Field> TableDef::fields() const
 
 QStringList TableDef::fieldNames() const
 {
-    QStringList names;
-    for (const Field &f : fields())
-        names << f.name();
-    return names;
+    return namesOf(fields());
 }
 
 int TableDef::fieldCount() const
@@ -594,10 +618,7 @@ bool TableDef::hasField(const QString &name) const
 Field TableDef::field(const QString &name) const
 {
     ensureCache();
-    const int i = indexOfField(m_cache, name);
-    if (i < 0)
-        raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(name, m_name));
-    return m_cache.at(i);
+    return m_cache.at(requiredField(m_cache, name, m_name));
 }
 
 Field TableDef::createField(const QString &name, FieldType type, int size)
@@ -653,9 +674,7 @@ void TableDef::append(const Field &given, bool existingGetDefault, const QString
     QList<Field> next = all;
     next.append(f);
     if (!c.addColumn(m_name, all, f, existingGetDefault, provisional)) {
-        QStringList sources;
-        for (const Field &o : all)
-            sources << c.ident(o.name());
+        QStringList sources = storedColumns(c, namesOf(all));
         // Asked for, the rows already there get a constant default (the
         // clock's defaults are the engine's own expressions: they get Null).
         QString stored;
@@ -688,111 +707,76 @@ void TableDef::changeFields(const QList<Field> &given, const QStringList &from)
                                                                   : QStringLiteral("NULL"));
             continue;
         }
-        const int j = indexOfField(all, source);
-        if (j < 0)
-            raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(source, m_name));
-        sources << ident(all.at(j).name());
+        sources << ident(all.at(requiredField(all, source, m_name)).name());
     }
-    if (!m_conn) {
+    if (m_conn)
+        m_conn->rebuildTable(m_name, next, sources);
+    else
         m_pending = next;
-        m_cached = false;
-        return;
-    }
-    m_conn->rebuildTable(m_name, next, sources);
     m_cached = false;
 }
 
 void TableDef::deleteField(const QString &name)
 {
     QList<Field> all = fields();
-    const int i = indexOfField(all, name);
-    if (i < 0)
-        raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(name, m_name));
-    all.removeAt(i);
-    if (!m_conn) {
+    all.removeAt(requiredField(all, name, m_name));
+    if (m_conn) {
+        if (all.isEmpty())
+            raise(dberr::InvalidOperation, QStringLiteral("Cannot delete the last field of '%1'.").arg(m_name));
+        m_conn->rebuildTable(m_name, all, storedColumns(*m_conn, namesOf(all)));
+    } else {
         m_pending = all;
-        m_cached = false;
-        return;
     }
-    if (all.isEmpty())
-        raise(dberr::InvalidOperation, QStringLiteral("Cannot delete the last field of '%1'.").arg(m_name));
-    QStringList sources;
-    for (const Field &o : all)
-        sources << m_conn->ident(o.name());
-    m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
 
 void TableDef::renameField(const QString &oldName, const QString &newName)
 {
     QList<Field> all = fields();
-    const int i = indexOfField(all, oldName);
-    if (i < 0)
-        raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(oldName, m_name));
+    const int i = requiredField(all, oldName, m_name);
     const int clash = indexOfField(all, newName);
     if (clash >= 0 && clash != i)
         raise(dberr::FieldExists, QStringLiteral("Field '%1' already exists in '%2'.").arg(newName, m_name));
-    QStringList oldNames;
-    for (const Field &o : all)
-        oldNames << o.name();
+    const QStringList oldNames = namesOf(all);
     all[i].setName(newName);
-    if (!m_conn) {
+    if (m_conn)
+        m_conn->rebuildTable(m_name, all, storedColumns(*m_conn, oldNames));
+    else
         m_pending = all;
-        m_cached = false;
-        return;
-    }
-    QStringList sources;
-    for (const QString &o : std::as_const(oldNames))
-        sources << m_conn->ident(o);
-    m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
 
 void TableDef::setOrdinalPosition(const QString &name, int position)
 {
     QList<Field> all = fields();
-    const int i = indexOfField(all, name);
-    if (i < 0)
-        raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(name, m_name));
+    const int i = requiredField(all, name, m_name);
     const int to = std::clamp(position, 0, int(all.size()) - 1);
     if (to == i)
         return;
     all.move(i, to);
-    if (!m_conn) {
+    if (m_conn)
+        m_conn->rebuildTable(m_name, all, storedColumns(*m_conn, namesOf(all)));
+    else
         m_pending = all;
-        m_cached = false;
-        return;
-    }
-    QStringList sources;
-    for (const Field &o : all)
-        sources << m_conn->ident(o.name());
-    m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
 
 void TableDef::alterField(const QString &name, const Field &definition)
 {
     QList<Field> all = fields();
-    const int i = indexOfField(all, name);
-    if (i < 0)
-        raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in the fields of '%2'.").arg(name, m_name));
+    const int i = requiredField(all, name, m_name);
     Field f = definition;
     f.setName(all.at(i).name());
     f = cleanFields({f}).first();
-    QStringList oldNames;
-    for (const Field &o : all)
-        oldNames << o.name();
+    const QStringList oldNames = namesOf(all);
     all[i] = f;
-    if (!m_conn) {
+    if (m_conn) {
+        QStringList sources = storedColumns(*m_conn, oldNames);
+        sources[i] = m_conn->convertExpr(oldNames.at(i), int(f.type()));
+        m_conn->rebuildTable(m_name, all, sources);
+    } else {
         m_pending = all;
-        m_cached = false;
-        return;
     }
-    QStringList sources;
-    for (const QString &o : std::as_const(oldNames))
-        sources << m_conn->ident(o);
-    sources[i] = m_conn->convertExpr(oldNames.at(i), int(f.type()));
-    m_conn->rebuildTable(m_name, all, sources);
     m_cached = false;
 }
 
