@@ -29,6 +29,23 @@ private:
     vtr::db::Recordset *&m_slot;
 };
 
+// An article booked without a row of the article file: one piece, no stock,
+// no serial number, no long or extra texts, no discount.
+void setPieceWithoutStock(ArtikelRecordType &a)
+{
+    a.LangText.clear();
+    a.Einheit = QStringLiteral("Stück");
+    a.Menge = 1;
+    a.Rabatt = false;
+    a.Aktiv = true;
+    a.PreisAngabe = a.VolumenAngabe = a.SNAngabe = false;
+    a.LagerAktiv = false;
+    a.SollBestand = a.IstBestand = 0;
+    a.SNNummer.clear();
+    a.Zusatz1.clear();
+    a.Zusatz2.clear();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,19 +174,9 @@ ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amoun
     a.Nummer = QStringLiteral("400-Diverses");
     a.Name = f.Name;
     a.WarenGruppe = f.WarenGruppe;
-    a.LangText.clear();
+    setPieceWithoutStock(a);
     a.EKPreis = a.VKPreis = a.VKPreis2 = a.VKPreis3 = price;
     a.SteuerSatz = vtr::Currency::fromDouble(f.SteuerSatz);
-    a.Einheit = QStringLiteral("Stück");
-    a.Menge = 1;
-    a.Rabatt = false;
-    a.Aktiv = true;
-    a.PreisAngabe = a.VolumenAngabe = a.SNAngabe = false;
-    a.LagerAktiv = false;
-    a.SollBestand = a.IstBestand = 0;
-    a.SNNummer.clear();
-    a.Zusatz1.clear();
-    a.Zusatz2.clear();
     a.Buchungs_Menge = BuchungsMengeOf(m_till.quantityText());
     return Step::Book;
 }
@@ -201,18 +208,9 @@ ArticleEntry::Step ArticleEntry::codes(const QString &trimmed)
         a.Nummer = trimmed;
         a.Name = QStringLiteral("Zeitschrift");
         a.WarenGruppe = QStringLiteral("Zeitungen / Zeitschriften");
-        a.LangText.clear();
+        setPieceWithoutStock(a);
         a.SteuerSatz = vtr::Currency::fromDouble(trimmed.startsWith(QLatin1String("414")) ? m_g.VollerSteuerSatz
                                                                                             : m_g.HalberSteuerSatz);
-        a.Einheit = QStringLiteral("Stück");
-        a.Menge = 1;
-        a.Rabatt = false;
-        a.Aktiv = true;
-        a.PreisAngabe = a.VolumenAngabe = a.SNAngabe = false;
-        a.LagerAktiv = false;
-        a.SollBestand = a.IstBestand = 0;
-        a.Zusatz1.clear();
-        a.Zusatz2.clear();
         fillCode(price);
         return Step::Book;
     }
