@@ -186,6 +186,14 @@ void sichtbarkeit(PropertyList &s)
     }
 }
 
+// The title and closing text of a shipped A4 layout that is no invoice; the
+// defaults stay the invoice's.
+void titelUndSchlusstext(PropertyList &s, const QString &titel, const QString &schlusstext)
+{
+    s.item(QStringLiteral("formulartitel_text")).setValue(text(titel));
+    s.item(QStringLiteral("schlusstext_text")).setValue(text(schlusstext));
+}
+
 void belegPapier(PropertyList &s)
 {
     setze(s, "page_size", wahl(3));
@@ -432,21 +440,18 @@ void StandardVorlage(const QString &datei, PropertyList &s)
     case VorlageA4:
         DefaultA4Vorlage(s);
         if (datei == QLatin1String("Angebot.pld")) {
-            s.item(QStringLiteral("formulartitel_text")).setValue(text(QStringLiteral("Angebot")));
-            s.item(QStringLiteral("schlusstext_text"))
-                .setValue(text(QStringLiteral("Dieses Angebot ist gültig bis zum DateAdd[30].") + CrLf + CrLf
-                               + QStringLiteral("Wir freuen uns auf Ihren Auftrag!")));
+            titelUndSchlusstext(s, QStringLiteral("Angebot"),
+                                QStringLiteral("Dieses Angebot ist gültig bis zum DateAdd[30].") + CrLf + CrLf
+                                    + QStringLiteral("Wir freuen uns auf Ihren Auftrag!"));
         } else if (datei == QLatin1String("Lieferschein.pld")) {
-            s.item(QStringLiteral("formulartitel_text")).setValue(text(QStringLiteral("Lieferschein")));
-            s.item(QStringLiteral("schlusstext_text"))
-                .setValue(text(QStringLiteral("Ware vollständig und in einwandfreiem Zustand erhalten:") + CrLf
-                               + CrLf + CrLf + QStringLiteral("______________________________") + CrLf
-                               + QStringLiteral("Datum, Unterschrift")));
+            titelUndSchlusstext(s, QStringLiteral("Lieferschein"),
+                                QStringLiteral("Ware vollständig und in einwandfreiem Zustand erhalten:") + CrLf
+                                    + CrLf + CrLf + QStringLiteral("______________________________") + CrLf
+                                    + QStringLiteral("Datum, Unterschrift"));
         } else if (datei == QLatin1String("Quittung.pld")) {
-            s.item(QStringLiteral("formulartitel_text")).setValue(text(QStringLiteral("Quittung")));
-            s.item(QStringLiteral("schlusstext_text"))
-                .setValue(text(QStringLiteral("Betrag von [SUMME] dankend erhalten.") + CrLf + CrLf
-                               + QStringLiteral("Vielen Dank für Ihren Einkauf!")));
+            titelUndSchlusstext(s, QStringLiteral("Quittung"),
+                                QStringLiteral("Betrag von [SUMME] dankend erhalten.") + CrLf + CrLf
+                                    + QStringLiteral("Vielen Dank für Ihren Einkauf!"));
         }
         break;
     case VorlageKassenbon:
