@@ -5,11 +5,13 @@
 #include "platform/db/ServerBackend.h"
 #include "platform/base/AppError.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimeZone>
 #include <QUrl>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace vtr::db::detail {
 
@@ -387,13 +389,19 @@ struct ServerConnection final : Connection {
         closing = true; // the session's prepared statements end with it
         clearCache();
         closing = false;
-        if (pg)
+        if (pg) {
+            releaseSessionLocks();
             PQfinish(pg);
+        }
         pg = nullptr;
         txDepth = 0;
         heldNames.clear(); // the name locks end with the session
     }
     bool closing = false;
+    // Frees the opening's lock and every held name before the session ends,
+    // so that they are free when close returns (the server would end them
+    // with the session, but only after it has noticed the disconnect).
+    void releaseSessionLocks();
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
@@ -1239,6 +1247,27 @@ bool ServerConnection::holdName(const QString &name)
             execQuiet(QStringLiteral("ROLLBACK"));
         raise(err::DbCannotLock, QStringLiteral("Cannot lock the name '%1' on '%2': %3").arg(name, path, e.description()));
     }
+}
+
+void ServerConnection::releaseSessionLocks()
+{
+    if (PQstatus(pg) != CONNECTION_OK || PQpipelineStatus(pg) != PQ_PIPELINE_OFF)
+        return;
+    const char *sql = PQtransactionStatus(pg) == PQTRANS_IDLE ? "SELECT pg_advisory_unlock_all()"
+                                                              : "ROLLBACK; SELECT pg_advisory_unlock_all()";
+    if (!PQsendQuery(pg, sql))
+        return;
+    // A server that no longer answers must not hold up the close: wait at
+    // most two seconds, then the session's end frees the locks.
+    QDeadlineTimer deadline(2000);
+    while (PQflush(pg) > 0 || PQisBusy(pg)) {
+        pollfd fd{PQsocket(pg), short(POLLIN | POLLOUT), 0};
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || ::poll(&fd, 1, int(left)) <= 0 || !PQconsumeInput(pg))
+            return;
+    }
+    while (PGresult *res = PQgetResult(pg))
+        PQclear(res);
 }
 
 void ServerConnection::releaseName(const QString &name)
