@@ -8,8 +8,7 @@
 #include "app/articles/ArtikelListe.h"
 #include "app/articles/frmArtikel.h"
 #include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
-#include "components/utils/CSystem.h"
+#include "bench/common/WindowBench.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -17,9 +16,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -42,12 +39,6 @@ void fill(Database &db, int articles)
     tx.commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 template <class F>
 void measure(const char *what, int runs, F &&step)
 {
@@ -58,34 +49,25 @@ void measure(const char *what, int runs, F &&step)
         step();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("%-40s median %9.1f ms   (%d runs)\n", what, median(times), runs);
+    std::printf("%-40s median %9.1f ms   (%d runs)\n", what, vtr::bench::median(times), runs);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vtr::bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const QString path = folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName);
-    vtr::core::CreateNewShopDatabase(path, QStringLiteral("bench"), {QStringLiteral("1234"), {}});
-    {
-        Database db = Database::open(path, false, false, QStringLiteral("bench"));
+    const vtr::bench::TemporaryShop shop([&](Database &db) {
         QElapsedTimer t;
         t.start();
         fill(db, articles);
         std::printf("%d articles written in %.0f ms\n", articles, double(t.elapsed()));
-    }
+    });
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<Database>(Database::open(path, false, false, QStringLiteral("bench")));
-    g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = folder;
     g.VKPreisFormat = g.EKPreisFormat = QStringLiteral("###0.00");
     g.VollerSteuerSatz = 19;
 

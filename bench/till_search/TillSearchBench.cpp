@@ -7,9 +7,8 @@
 //
 //   bench_till_search [articles] [runs]
 #include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
 #include "app/till/frmKasseArtikelSuche.h"
-#include "components/utils/CSystem.h"
+#include "bench/common/WindowBench.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Transaction.h"
@@ -17,9 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -39,12 +36,6 @@ void fill(Database &db, int articles)
                    {QStringLiteral("%1").arg(100000 + i), QStringLiteral("Gruppe %1").arg(i % 40),
                     QStringLiteral("Artikel %1").arg(i), double(i % 1000) / 10.0 + 0.5, i % 50});
     tx.commit();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The statement bare: prepared, bound, every row and column read as text.
@@ -79,24 +70,13 @@ double bare(sqlite3 *h, const QString &jetSql, const QStringList &params, int &r
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vtr::bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const QString path = folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName);
-    vtr::core::CreateNewShopDatabase(path, QStringLiteral("bench"), {QStringLiteral("1234"), {}});
-    {
-        Database db = Database::open(path, false, false, QStringLiteral("bench"));
-        fill(db, articles);
-    }
+    const vtr::bench::TemporaryShop shop([&](Database &db) { fill(db, articles); });
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<Database>(Database::open(path, false, false, QStringLiteral("bench")));
-    g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = folder;
     g.VKPreisFormat = QStringLiteral("###0.00");
     g.SitzungRecord.R_Artikel = true;
     auto *h = static_cast<sqlite3 *>(g.Datenbank->nativeHandle());
@@ -115,7 +95,7 @@ int main(int argc, char **argv)
             layer.push_back(double(t.nsecsElapsed()) / 1e6);
             listed = dlg.lvwArtikel->topLevelItemCount();
         }
-        const double l = median(layer), f = median(floor);
+        const double l = vtr::bench::median(layer), f = vtr::bench::median(floor);
         std::printf("%-34s %6d rows   %9.1f ms   floor %8.1f ms   ratio %5.2f\n", what, listed, l, f, l / f);
         if (listed != rows)
             std::printf("  listed %d rows, the statement gives %d\n", listed, rows);

@@ -1,15 +1,13 @@
 // Cash put into or taken out of the till: stored as a sale of one special
 // position, printed by the chosen print target, the open order empty
 // again afterwards.
-#include "TillFixture.h"
+#include "PrintingTillFixture.h"
 
 #include "app/closing/frmKasseEinlage.h"
-#include "app/layouts/Vorlagen.h"
 #include "app/till/CashSlip.h"
 #include "app/till/Settlement.h"
 #include "app/till/frmKasse.h"
 #include "components/bars/VTRNTitleBar.h"
-#include "platform/print/PrintSink.h"
 #include "platform/ui/ToolBar.h"
 
 #include <QComboBox>
@@ -65,31 +63,20 @@ public:
 
 } // namespace
 
-class CashSlipTest : public TillFixture {
+class CashSlipTest : public PrintingTillFixture<CountingKasse> {
 protected:
     void SetUp() override
     {
-        TillFixture::SetUp();
+        PrintingTillFixture::SetUp();
         GlobalData &g = G();
-        allSwitches(true);
-        g.BonDrucker = QStringLiteral("Bondrucker");
         g.Kopies = 1;
         g.DruckModus = 0;
-        InstallVorlagen(folder);
-        auto sink = std::make_unique<vtr::print::RecordingSink>();
-        recorder = sink.get();
-        vtr::print::setPrintSink(std::move(sink));
-        addArtikel("4006381333931", "Kaffee", 2.50);
-        kassePtr = std::make_unique<CountingKasse>();
-        kasse = kassePtr.get();
-        ASSERT_TRUE(kasse->Form_Load());
+        openTill();
     }
     void TearDown() override
     {
         setPrintTargetQuestion({});
-        kassePtr.reset();
-        vtr::print::setPrintSink(nullptr);
-        TillFixture::TearDown();
+        PrintingTillFixture::TearDown();
     }
 
     void dialogEnters(const QString &betrag, const QString &satz = QStringLiteral("0"))
@@ -103,21 +90,12 @@ protected:
     }
     void tool(const char *key) { kasse->mainToolBar_ToolClick({QStringLiteral("popFunction"), QString::fromLatin1(key), {}}); }
     int rechnungen() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Rechnung")).toInt(); }
-    int offen()
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?"), {maschine}).toInt();
-    }
     void walkInExpected()
     {
         EXPECT_EQ(G().SitzungRecord.KundenID, 0);
         EXPECT_EQ(G().SitzungRecord.Name_1, "Standardkunde");
         EXPECT_EQ(kasse->Title_Bestellung->Caption(), " Standardkunde  -  Rabatt: 0/100");
     }
-
-    std::unique_ptr<CountingKasse> kassePtr;
-    CountingKasse *kasse = nullptr;
-    vtr::ui::ModalScriptGuard modal;
-    vtr::print::RecordingSink *recorder = nullptr;
 };
 
 // Withdrawal and deposit are stored as a sale of their special position.

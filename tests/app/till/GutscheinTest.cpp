@@ -1,6 +1,6 @@
 // Selling a voucher at the till: the voucher dialog, the stored voucher,
 // the printed voucher and the booked position, through the till window.
-#include "TillFixture.h"
+#include "PrintingTillFixture.h"
 
 #include "app/layouts/Vorlagen.h"
 #include "app/till/Gutschein.h"
@@ -37,34 +37,19 @@ const TextOp *find(const Document &doc, const QString &text)
 
 } // namespace
 
-class GutscheinTest : public TillFixture {
+class GutscheinTest : public PrintingTillFixture<> {
 protected:
     void SetUp() override
     {
-        TillFixture::SetUp();
+        PrintingTillFixture::SetUp();
         GlobalData &g = G();
-        allSwitches(true);
-        g.BonDrucker = QStringLiteral("Bondrucker");
         g.VollerSteuerSatz = 19;
         g.HalberSteuerSatz = 7;
         g.FirmaRecord.Kopf1 = QStringLiteral("Getränke Lindner");
         g.FirmaRecord.Kopf2 = QStringLiteral("Hauptstraße 4");
         g.FirmaRecord.Kopf3 = QStringLiteral("12345 Musterstadt");
         g.FirmaRecord.USt = QStringLiteral("DE123456789");
-        InstallVorlagen(folder);
-        auto sink = std::make_unique<vtr::print::RecordingSink>();
-        recorder = sink.get();
-        vtr::print::setPrintSink(std::move(sink));
-        addArtikel("4006381333931", "Kaffee", 2.50);
-        kassePtr = std::make_unique<frmKasse>();
-        kasse = kassePtr.get();
-        ASSERT_TRUE(kasse->Form_Load());
-    }
-    void TearDown() override
-    {
-        kassePtr.reset();
-        vtr::print::setPrintSink(nullptr);
-        TillFixture::TearDown();
+        openTill();
     }
 
     void changeLayout(const std::vector<std::pair<const char *, QVariant>> &values)
@@ -92,20 +77,11 @@ protected:
     void sell() { kasse->mainToolBar_ToolClick({QStringLiteral("popFunction"), QStringLiteral("FileNewGutschein"), {}}); }
 
     int gutscheine() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Gutscheine")).toInt(); }
-    int offen()
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?"), {maschine}).toInt();
-    }
     const Document &lastDocument()
     {
         EXPECT_EQ(recorder->jobs.size(), 1u);
         return recorder->jobs.back().document;
     }
-
-    std::unique_ptr<frmKasse> kassePtr;
-    frmKasse *kasse = nullptr;
-    vtr::ui::ModalScriptGuard modal;
-    vtr::print::RecordingSink *recorder = nullptr;
 };
 
 TEST_F(GutscheinTest, ConfirmedVoucherIsStoredPrintedAndBooked)

@@ -1,6 +1,5 @@
-#include "app/core/GlobalData.h"
-#include "tests/support/ScriptedUi.h"
-#include "app/core/NewDatabase.h"
+#include "TransferFixture.h"
+
 #include "app/transfer/ExportWizard.h"
 #include "components/wizard/WizardCtl.h"
 #include "components/wizard/WizardPane.h"
@@ -12,26 +11,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-class ExportWizardTest : public ::testing::Test {
+class ExportWizardTest : public TransferFixture {
 protected:
-    void SetUp() override
-    {
-        resetGlobalData();
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
-        G().Datenbank = std::make_shared<vtr::db::Database>(
-            vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
-        G().DBPfad = dir.path() + QLatin1Char('/');
-    }
-    void TearDown() override { resetGlobalData(); }
-
     static void click(QWidget &w, const char *name)
     {
         QPushButton *b = w.findChild<QPushButton *>(QString::fromLatin1(name));
@@ -45,9 +31,6 @@ protected:
         G().Datenbank->execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe) VALUES (?, ?)"),
                                {nummer, gruppe});
     }
-
-    QTemporaryDir dir;
-    vtr::ui::ScriptedUiGuard ui;
 };
 
 TEST_F(ExportWizardTest, ArticleWizardWalksThePagesAndWritesTheTickedGroups)

@@ -1,8 +1,8 @@
 #pragma once
-// The shop the import tests start from: a fresh shop database in a
-// temporary folder, open as the global data block's database, the folder as
-// program and data folder, the rates and price format of a default
-// installation, and scripted boxes.
+// The shop the import and export tests start from: a fresh shop database
+// in a temporary folder, open as the global data block's database, the
+// folder as program and data folder, the rates and price format of a
+// default installation, and scripted boxes.
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/ImportRows.h"

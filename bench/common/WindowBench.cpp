@@ -1,0 +1,37 @@
+#include "bench/common/WindowBench.h"
+
+#include "app/core/GlobalData.h"
+#include "bench/common/BenchDatabase.h"
+#include "components/utils/CSystem.h"
+
+#include <algorithm>
+
+namespace vtr::bench {
+
+void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+TemporaryShop::TemporaryShop(const std::function<void(db::Database &)> &fill)
+{
+    const BenchDatabase at = benchDatabaseAt(dir_.path());
+    createBenchShop(at);
+    {
+        db::Database shop = db::Database::open(at.location, false, false, at.password);
+        fill(shop);
+    }
+    GlobalData &g = G();
+    g.Datenbank = std::make_shared<db::Database>(db::Database::open(at.location, false, false, at.password));
+    g.SystemObjekt = std::make_shared<CSystem>();
+    g.AppPfad = g.DBPfad = dir_.path() + QLatin1Char('/');
+}
+
+double median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures.empty() ? 0 : figures[figures.size() / 2];
+}
+
+} // namespace vtr::bench
