@@ -140,6 +140,30 @@ std::vector<Listing> listings()
             c.push_back(yesNo("InRechnung").def(D::Zero).added(41));
         return c;
     };
+    // What an order position of the till holds of its article, from the
+    // booked quantity to the goods group: the parked orders and the customer
+    // account orders store it alike.
+    auto bookedArticle = [] {
+        return std::vector<C>{
+            dbl("Buchungs_Menge").def(D::Zero),
+            dbl("Menge").def(D::Zero),
+            text("Einheit", 20).def(D::EmptyText),
+            money("EKPreis").def(D::Zero),
+            money("VKPreis").def(D::Zero),
+            money("VKPreis_Rabatt").def(D::Zero),
+            dbl("SteuerSatz").def(D::Zero),
+            yesNo("IsRabatt").def(D::Zero),
+            text("SNNummer", 50).def(D::EmptyText),
+            text("WarenGruppe", 50).def(D::EmptyText),
+        };
+    };
+    // The parts' columns one after the other.
+    auto joined = [](std::initializer_list<std::vector<C>> parts) {
+        std::vector<C> c;
+        for (const std::vector<C> &part : parts)
+            c.insert(c.end(), part.begin(), part.end());
+        return c;
+    };
 
     return {
         {"Artikel", del, 0, {
@@ -331,7 +355,7 @@ std::vector<Listing> listings()
             text("BestellNummer", 50).def(D::EmptyText),
             money("EKPreis").def(D::Zero),
         }},
-        {"TMPOrder", cre, 11, {
+        {"TMPOrder", cre, 11, joined({{
             text("Maschine", 50).def(D::EmptyText),
             dateTime("Datum"),
             dateTime("Zeit"),
@@ -339,21 +363,12 @@ std::vector<Listing> listings()
             longInt("PersonalNummer").def(D::Zero),
             text("ArtikelNummer", 30).def(D::EmptyText),
             text("ArtikelName", 100).def(D::EmptyText).widened(31, T::Text, 30, D::EmptyText),
-            dbl("Buchungs_Menge").def(D::Zero),
-            dbl("Menge").def(D::Zero),
-            text("Einheit", 20).def(D::EmptyText),
-            money("EKPreis").def(D::Zero),
-            money("VKPreis").def(D::Zero),
-            money("VKPreis_Rabatt").def(D::Zero),
-            dbl("SteuerSatz").def(D::Zero),
-            yesNo("IsRabatt").def(D::Zero),
-            text("SNNummer", 50).def(D::EmptyText),
-            text("WarenGruppe", 50).def(D::EmptyText),
+        }, bookedArticle(), {
             text("Zusatz1", 20).added(35),
             text("Zusatz2", 20).added(36),
             memo("LangText").def(D::EmptyText).added(46),
             text("PreisInfo", 50).added(54),
-        }},
+        }})},
         {"KassenBestand", cre, 12, {
             text("Maschine", 50).def(D::EmptyText),
             money("Bestand").def(D::Zero),
@@ -385,28 +400,19 @@ std::vector<Listing> listings()
             dateTime("Bis").def(D::FixedDate),
             money("AktionsPreis").def(D::Zero),
         }},
-        {"KundenKontoOrder", cre, 47, {
+        {"KundenKontoOrder", cre, 47, joined({{
             dateTime("Datum"),
             dateTime("Zeit"),
             longInt("KundenNummer").def(D::Zero),
             longInt("PersonalNummer").def(D::Zero),
             text("ArtikelNummer", 100).def(D::EmptyText).widened(60, T::Text, 30, D::EmptyText),
             text("ArtikelName", 100).def(D::EmptyText),
-            dbl("Buchungs_Menge").def(D::Zero),
-            dbl("Menge").def(D::Zero),
-            text("Einheit", 20).def(D::EmptyText),
-            money("EKPreis").def(D::Zero),
-            money("VKPreis").def(D::Zero),
-            money("VKPreis_Rabatt").def(D::Zero),
-            dbl("SteuerSatz").def(D::Zero),
-            yesNo("IsRabatt").def(D::Zero),
-            text("SNNummer", 50).def(D::EmptyText),
-            text("WarenGruppe", 50).def(D::EmptyText),
+        }, bookedArticle(), {
             text("Zusatz1", 20),
             text("Zusatz2", 20),
             memo("LangText").def(D::EmptyText),
             text("PreisInfo", 50).added(53),
-        }},
+        }})},
         {"KundenKFZInfo", cre, 48, {
             autoId("ID"),
             longInt("KundenID").def(D::Zero),
@@ -474,6 +480,18 @@ std::vector<ColumnSpec> storedOrder(const Listing &l, Origin tableOrigin, bool (
     return base;
 }
 
+// A widened column goes back to the type, size and default it had before
+// the step that widened it; any other column stays as it is.
+void revertWidening(ColumnSpec &s)
+{
+    if (!s.isWidened())
+        return;
+    s.type = s.earlierType;
+    s.size = s.earlierSize;
+    s.defaultKind = s.earlierDefault;
+    s.widenedStep = 0;
+}
+
 std::vector<TableSpec> buildCurrent()
 {
     std::vector<TableSpec> tables;
@@ -531,12 +549,7 @@ std::vector<TableSpec> deliveredSchema(const DeliveredLayoutOptions &options)
                 continue;
             if (!s.legacyName.isEmpty() && options.supplierColumns)
                 s.name = s.legacyName;
-            if (s.isWidened()) {
-                s.type = s.earlierType;
-                s.size = s.earlierSize;
-                s.defaultKind = s.earlierDefault;
-                s.widenedStep = 0;
-            }
+            revertWidening(s);
             t.columns.push_back(s);
         }
         tables.push_back(std::move(t));
@@ -566,12 +579,7 @@ std::vector<ColumnSpec> creationList(const QString &table)
     for (ColumnSpec s : t->columns) {
         if (s.origin != Origin::Created)
             continue;
-        if (s.isWidened()) {
-            s.type = s.earlierType;
-            s.size = s.earlierSize;
-            s.defaultKind = s.earlierDefault;
-            s.widenedStep = 0;
-        }
+        revertWidening(s);
         list.push_back(s);
     }
     return list;

@@ -90,6 +90,22 @@ void unexpected(QWidget *owner, const std::exception &e)
         ShowErrorMessage(owner, vtr::err::InvalidProcedureCall, owner->objectName(), QString::fromUtf8(e.what()));
 }
 
+// Runs a device test: a port number the system does not have is refused
+// with its own message, any other failure shows the error box.
+void runDeviceTest(QWidget *owner, const std::function<void()> &test)
+{
+    try {
+        test();
+    } catch (const vtr::AppError &e) {
+        if (e.number() == vtr::serial::err::InvalidPortNumber)
+            portNotAvailable(owner);
+        else
+            ShowErrorMessage(owner, e);
+    } catch (const std::exception &e) {
+        unexpected(owner, e);
+    }
+}
+
 } // namespace
 
 void frmSetup::setFormularEditOpener(std::function<void(QWidget *owner)> opener)
@@ -233,18 +249,17 @@ void frmSetup::buildGlobal()
         {"Dezimalstellen VK", txtDecimalStellen}, {"Dezimalstellen EK", txtDecimalStellenEK},
         {"EK Preiseingabe in", cboEKPreis},       {"VK Preiseingabe in", cboVKPreis},
     };
-    int row = 1;
-    for (const auto &[caption, w] : left) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), sspGlobal), row, 0);
-        w->setFixedWidth(twips(1200));
-        g->addWidget(w, row++, 1);
-    }
-    row = 1;
-    for (const auto &[caption, w] : rightColumn) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), sspGlobal), row, 2);
-        w->setFixedWidth(twips(1200));
-        g->addWidget(w, row++, 3);
-    }
+    // A column of captions with their controls beside them, from row 1 down.
+    const auto addColumn = [&](const auto &entries, int column) {
+        int row = 1;
+        for (const auto &[caption, w] : entries) {
+            g->addWidget(new QLabel(QString::fromUtf8(caption), sspGlobal), row, column);
+            w->setFixedWidth(twips(1200));
+            g->addWidget(w, row++, column + 1);
+        }
+    };
+    addColumn(left, 0);
+    addColumn(rightColumn, 2);
 
     chkLoginProOrder = makeBox(sspGlobal, "chkLoginProOrder", QStringLiteral("Anmeldung nach jeden Kassiervorgang erforderlich"));
     chkSysExit = makeBox(sspGlobal, "chkSysExit", QStringLiteral("Beim Programm beenden, Berechtigung abfragen"));
@@ -258,7 +273,7 @@ void frmSetup::buildGlobal()
     chkEnabledOrderSearch = makeBox(sspGlobal, "chkEnabledOrderSearch", QStringLiteral("Suche nach Bestell-Nr beim Kassieren aktivieren"));
     chkDisabledAskForNewArtikel = makeBox(sspGlobal, "chkDisabledAskForNewArtikel", QStringLiteral("Bei nicht Scannbaren Artikel Neuanlage abschalten"));
     chkIsSoundCardAktiv = makeBox(sspGlobal, "chkIsSoundCardAktiv", QStringLiteral("Warnton über Soundkarte ausgeben (Nicht Scannbare Artikel)"));
-    row = 5;
+    int row = 5;
     for (QCheckBox *c : {chkLoginProOrder, chkSysExit, chkPresseUpdate, chkKassenBestand, chkShowLagerBestand,
                          chkShowWechselGeldDialog, chkOnlyKassenModus, chkEnabledCancelAbschluss, chkEnabledAutoClose,
                          chkEnabledOrderSearch, chkDisabledAskForNewArtikel, chkIsSoundCardAktiv})
@@ -306,41 +321,37 @@ void frmSetup::buildGeraete()
         g->addWidget(new QLabel(QString::fromUtf8(caption), sspGeraete), row, 0);
         g->addWidget(c, row++, 1, 1, 2);
     }
-    g->addWidget(new QLabel(QStringLiteral("Formulare"), sspGeraete), row, 0);
+    // A row: the caption, the control and the button beside it, if any.
+    const auto addRow = [&](const QString &caption, QWidget *control, QPushButton *button = nullptr) {
+        g->addWidget(new QLabel(caption, sspGeraete), row, 0);
+        g->addWidget(control, row, 1);
+        if (button)
+            g->addWidget(button, row, 2);
+        ++row;
+    };
     cboFormulare = list(sspGeraete, "cboFormulare");
-    g->addWidget(cboFormulare, row, 1);
     cmdEditFormular = named(new QPushButton(QStringLiteral("&Bearbeiten"), sspGeraete), "cmdEditFormular");
-    g->addWidget(cmdEditFormular, row++, 2);
+    addRow(QStringLiteral("Formulare"), cboFormulare, cmdEditFormular);
 
-    g->addWidget(new QLabel(QStringLiteral("Kundendisplay"), sspGeraete), row, 0);
     cboPortLCD = list(sspGeraete, "cboPortLCD");
-    g->addWidget(cboPortLCD, row, 1);
     cmdLCDTest = named(new QPushButton(QStringLiteral("Testen"), sspGeraete), "cmdLCDTest");
-    g->addWidget(cmdLCDTest, row++, 2);
-    g->addWidget(new QLabel(QStringLiteral("CLS Befehl"), sspGeraete), row, 0);
+    addRow(QStringLiteral("Kundendisplay"), cboPortLCD, cmdLCDTest);
     txtKundenLCDClearCode = makeField(sspGeraete, "txtKundenLCDClearCode");
-    g->addWidget(txtKundenLCDClearCode, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("Kassenlade"), sspGeraete), row, 0);
+    addRow(QStringLiteral("CLS Befehl"), txtKundenLCDClearCode);
     cboKassenLade = list(sspGeraete, "cboKassenLade");
-    g->addWidget(cboKassenLade, row, 1);
     cmdLadeTest = named(new QPushButton(QStringLiteral("Testen"), sspGeraete), "cmdLadeTest");
-    g->addWidget(cmdLadeTest, row++, 2);
-    g->addWidget(new QLabel(QStringLiteral("Öffnungscode"), sspGeraete), row, 0);
+    addRow(QStringLiteral("Kassenlade"), cboKassenLade, cmdLadeTest);
     txtCodeLade = makeField(sspGeraete, "txtCodeLade");
-    g->addWidget(txtCodeLade, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Adresse"), sspGeraete), row, 0);
+    addRow(QStringLiteral("Öffnungscode"), txtCodeLade);
     txtZVTHost = makeField(sspGeraete, "txtZVTHost", 255);
-    g->addWidget(txtZVTHost, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Port"), sspGeraete), row, 0);
+    addRow(QStringLiteral("EC-Terminal Adresse"), txtZVTHost);
     txtZVTPort = makeField(sspGeraete, "txtZVTPort", 5);
-    g->addWidget(txtZVTPort, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Passwort"), sspGeraete), row, 0);
+    addRow(QStringLiteral("EC-Terminal Port"), txtZVTPort);
     txtZVTPasswort = makeField(sspGeraete, "txtZVTPasswort", 6);
     txtZVTPasswort->setEchoMode(QLineEdit::Password);
-    g->addWidget(txtZVTPasswort, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("EC-Terminal Währung"), sspGeraete), row, 0);
+    addRow(QStringLiteral("EC-Terminal Passwort"), txtZVTPasswort);
     txtZVTWaehrung = makeField(sspGeraete, "txtZVTWaehrung", 3);
-    g->addWidget(txtZVTWaehrung, row++, 1);
+    addRow(QStringLiteral("EC-Terminal Währung"), txtZVTWaehrung);
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 1);
 }
@@ -570,22 +581,15 @@ void frmSetup::lcdTest()
         cboPortLCD->setFocus();
         return;
     }
-    try {
+    runDeviceTest(this, [&] {
         m_mainCom->setDeviceMap(G().Geraete);
         CustomerDisplay::SendTestText(*m_mainCom, port, txtKundenLCDClearCode->text(), G().EnabledIMDisplayModus);
-    } catch (const vtr::AppError &e) {
-        if (e.number() == vtr::serial::err::InvalidPortNumber)
-            portNotAvailable(this);
-        else
-            ShowErrorMessage(this, e);
-    } catch (const std::exception &e) {
-        unexpected(this, e);
-    }
+    });
 }
 
 void frmSetup::ladeTest()
 {
-    try {
+    runDeviceTest(this, [&] {
         const auto refusal = setup::KassenLadeTest(G().Geraete, cboKassenLade->currentIndex(), txtCodeLade->text());
         if (refusal) {
             ShowNotice(this, refusal->text);
@@ -594,14 +598,7 @@ void frmSetup::ladeTest()
             else
                 cboKassenLade->setFocus();
         }
-    } catch (const vtr::AppError &e) {
-        if (e.number() == vtr::serial::err::InvalidPortNumber)
-            portNotAvailable(this);
-        else
-            ShowErrorMessage(this, e);
-    } catch (const std::exception &e) {
-        unexpected(this, e);
-    }
+    });
 }
 
 void frmSetup::activateColorScheme()

@@ -3,6 +3,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/Startup.h"
+#include "app/shell/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -36,16 +37,9 @@ frmMain::frmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Datenbank Dienstprogramm"));
     setFixedSize(twips(6840), twips(3840));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
+    QVBoxLayout *layout = AddDialogHeader(this, QStringLiteral("Datenbanksicherung..."),
+                                          QStringLiteral("Sichert oder stellt Ihre Datenbank wieder her."), &wizPane);
     layout->setSpacing(0);
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Datenbanksicherung..."));
-    wizPane->setHeaderDescription(QStringLiteral("Sichert oder stellt Ihre Datenbank wieder her."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
 
     auto *options = new QVBoxLayout;
     options->setContentsMargins(twips(480), twips(360), twips(480), 0);
@@ -106,48 +100,40 @@ void frmMain::setBusy(bool busy)
 
 void frmMain::BackupDatabase()
 {
-    bool busy = false;
-    try {
-        BackupRestore &w = work();
-        ui::FileRequest request;
-        request.mode = ui::FileDialogMode::Save;
-        request.filter = vtr::maintenance::DatabaseFilter;
-        request.fileName = BackupRestore::DefaultBackupName(today());
-        request.owner = this;
-        const QString target = ui::fileDialog(request);
-
-        setBusy(busy = true);
-        w.Backup(target);
-        setBusy(busy = false);
-        ui::msgBox(QStringLiteral("Ihre Datenbanksicherung wurde erfolgreich ausgeführt."), ui::Buttons::OK,
-                   ui::Icon::Information, BackupTitle);
-    } catch (...) {
-        if (busy)
-            setBusy(false);
-        showBackupError(vtr::maintenance::CaughtError(QStringLiteral("TLRABackup")));
-    }
+    runOnChosenFile(
+        ui::FileDialogMode::Save, BackupRestore::DefaultBackupName(today()),
+        [](BackupRestore &w, const QString &target) { w.Backup(target); },
+        QStringLiteral("Ihre Datenbanksicherung wurde erfolgreich ausgeführt."), &frmMain::showBackupError);
 }
 
 void frmMain::RestoreDatabase()
+{
+    runOnChosenFile(
+        ui::FileDialogMode::Open, QString(), [](BackupRestore &w, const QString &source) { w.Restore(source); },
+        QStringLiteral("Ihre Datenbank wurde erfolgreich wiederhergestellt."), &frmMain::showRestoreError);
+}
+
+void frmMain::runOnChosenFile(ui::FileDialogMode mode, const QString &fileName, const FileOperation &operation,
+                              const QString &doneText, void (frmMain::*showError)(const AppError &))
 {
     bool busy = false;
     try {
         BackupRestore &w = work();
         ui::FileRequest request;
-        request.mode = ui::FileDialogMode::Open;
+        request.mode = mode;
         request.filter = vtr::maintenance::DatabaseFilter;
+        request.fileName = fileName;
         request.owner = this;
-        const QString source = ui::fileDialog(request);
+        const QString file = ui::fileDialog(request);
 
         setBusy(busy = true);
-        w.Restore(source);
+        operation(w, file);
         setBusy(busy = false);
-        ui::msgBox(QStringLiteral("Ihre Datenbank wurde erfolgreich wiederhergestellt."), ui::Buttons::OK,
-                   ui::Icon::Information, BackupTitle);
+        ui::msgBox(doneText, ui::Buttons::OK, ui::Icon::Information, BackupTitle);
     } catch (...) {
         if (busy)
             setBusy(false);
-        showRestoreError(vtr::maintenance::CaughtError(QStringLiteral("TLRABackup")));
+        (this->*showError)(vtr::maintenance::CaughtError(QStringLiteral("TLRABackup")));
     }
 }
 

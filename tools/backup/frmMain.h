@@ -1,5 +1,6 @@
 #pragma once
 #include "tools/backup/BackupRestore.h"
+#include "platform/ui/Messages.h"
 
 #include <QDate>
 #include <QDialog>
@@ -40,6 +41,13 @@ private:
     void cmdStart_Click();
     BackupRestore &work();
     void setBusy(bool busy);
+    // Asks for the file (a save or an open dialog proposing `fileName`),
+    // runs `operation` on it while the window is busy and confirms with
+    // `doneText`; any failure, the cancelled dialog included, goes to
+    // `showError` once the window is usable again.
+    using FileOperation = std::function<void(BackupRestore &, const QString &file)>;
+    void runOnChosenFile(vtr::ui::FileDialogMode mode, const QString &fileName, const FileOperation &operation,
+                         const QString &doneText, void (frmMain::*showError)(const vtr::AppError &));
     void showBackupError(const vtr::AppError &error);
     void showRestoreError(const vtr::AppError &error);
 

@@ -3,6 +3,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/Startup.h"
+#include "app/shell/DialogControls.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Events.h"
@@ -21,17 +22,6 @@ using vtr::ui::twips;
 namespace err = vtr::err;
 namespace ui = vtr::ui;
 
-namespace {
-
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-} // namespace
-
 namespace purgelet {
 
 frmMain::frmMain(QWidget *parent)
@@ -41,17 +31,12 @@ frmMain::frmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Servicepack"));
     setFixedSize(twips(7800), twips(4920));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, twips(120));
+    QVBoxLayout *layout = AddDialogHeader(
+        this, QStringLiteral("Testdaten löschen..."),
+        QStringLiteral(
+            "Klicken Sie auf die Schaltfläche Löschen, um Ihre Testbuchungen aus der Datenbank zu entfernen."),
+        &wizPane);
     layout->setSpacing(0);
-    wizPane = new WizardPane(this);
-    wizPane->setObjectName(QStringLiteral("wizPane"));
-    wizPane->setShowHeader(true);
-    wizPane->setHeaderTitle(QStringLiteral("Testdaten löschen..."));
-    wizPane->setHeaderDescription(QStringLiteral(
-        "Klicken Sie auf die Schaltfläche Löschen, um Ihre Testbuchungen aus der Datenbank zu entfernen."));
-    wizPane->setFixedHeight(twips(960));
-    layout->addWidget(wizPane);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(twips(360), twips(240), twips(360), 0);
@@ -61,11 +46,11 @@ frmMain::frmMain(QWidget *parent)
     lblInfo->setWordWrap(true);
     body->addWidget(lblInfo);
     body->addSpacing(twips(120));
-    chkBuchungsDaten = checkBox(this, "chkBuchungsDaten",
-                                QStringLiteral("Buchungsdaten löschen (Rechnungen, Lieferscheine, Angebote...)"));
-    chkSN = checkBox(this, "chkSN", QStringLiteral("Artikelseriennummern löschen"));
-    chkIst = checkBox(this, "chkIst", QStringLiteral("Artikel Ist Bestände auf 0 setzen"));
-    chkSoll = checkBox(this, "chkSoll", QStringLiteral("Artikel Soll Bestände auf 0 setzen"));
+    chkBuchungsDaten = makeBox(this, "chkBuchungsDaten",
+                               QStringLiteral("Buchungsdaten löschen (Rechnungen, Lieferscheine, Angebote...)"));
+    chkSN = makeBox(this, "chkSN", QStringLiteral("Artikelseriennummern löschen"));
+    chkIst = makeBox(this, "chkIst", QStringLiteral("Artikel Ist Bestände auf 0 setzen"));
+    chkSoll = makeBox(this, "chkSoll", QStringLiteral("Artikel Soll Bestände auf 0 setzen"));
     for (QCheckBox *box : {chkBuchungsDaten, chkSN, chkIst, chkSoll})
         body->addWidget(box);
     layout->addLayout(body);

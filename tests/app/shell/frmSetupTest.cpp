@@ -151,23 +151,21 @@ void answerColour(vtr::ui::ModalScriptGuard &script, std::optional<QColor> colou
 
 TEST_F(SetupDialog, OpensWithTheStoredValues)
 {
-    WriteKonfig("GLOBAL", "AbfrageProgrammEnde", "-1");
-    WriteKonfig("GLOBAL", "AutoPresseUpdate", "0");
-    WriteKonfig("GLOBAL", "HalberSteuerSatz", "abc");
-    WriteKonfig("GLOBAL", "VollerSteuerSatz", "19");
-    WriteKonfig("GLOBAL", "DecimalStellen", "3");
-    WriteKonfig("GLOBAL", "EKPreisNettoAngabe", "2");
-    WriteKonfig("GLOBAL", "VKPreisNettoAngabe", "1");
-    WriteKonfig("DRUCKER", "Default", "2");
-    WriteKonfig("DRUCKER", "BonDrucker", "Bon 80mm");
-    WriteKonfig("DRUCKER", "FormularDrucker", "Gone");
-    WriteKonfig("KundenLCD", "Port", "10");
-    WriteKonfig("KassenLade", "Port", "10");
-    WriteKonfig("KassenLade", "OpenCode", "27");
-    WriteKonfig("KassenFunction", "BenutzerWechsel", "0");
-    WriteKonfig("KassenFunction", "ZwischenBericht", "1");
-    WriteKonfig("KassenFunction", "KassenBestand", "");
-    WriteKonfig("KassenFunction", "Gutschrift", "-1");
+    const struct {
+        const char *section, *key, *value;
+    } stored[] = {
+        {"GLOBAL", "AbfrageProgrammEnde", "-1"},   {"GLOBAL", "AutoPresseUpdate", "0"},
+        {"GLOBAL", "HalberSteuerSatz", "abc"},     {"GLOBAL", "VollerSteuerSatz", "19"},
+        {"GLOBAL", "DecimalStellen", "3"},         {"GLOBAL", "EKPreisNettoAngabe", "2"},
+        {"GLOBAL", "VKPreisNettoAngabe", "1"},     {"DRUCKER", "Default", "2"},
+        {"DRUCKER", "BonDrucker", "Bon 80mm"},     {"DRUCKER", "FormularDrucker", "Gone"},
+        {"KundenLCD", "Port", "10"},               {"KassenLade", "Port", "10"},
+        {"KassenLade", "OpenCode", "27"},          {"KassenFunction", "BenutzerWechsel", "0"},
+        {"KassenFunction", "ZwischenBericht", "1"}, {"KassenFunction", "KassenBestand", ""},
+        {"KassenFunction", "Gutschrift", "-1"},
+    };
+    for (const auto &v : stored)
+        WriteKonfig(v.section, v.key, v.value);
     G().DisabledAskForNewArtikel = true;
 
     frmSetup dlg;
@@ -247,33 +245,40 @@ TEST_F(SetupDialog, SavingWritesEveryKeyInItsForm)
     dlg.cmdOK->click();
     EXPECT_EQ(G().NeustartNoetig, 1);
     EXPECT_TRUE(ui.ui().messages.empty());
-    EXPECT_EQ(ReadKonfig("GLOBAL", "DBPath"), "/daten/");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "AbfrageLoginProOrder"), "1");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "AbfrageProgrammEnde"), "0");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "DecimalStellen"), "2");
+    const struct {
+        const char *section, *key, *value;
+    } written[] = {
+        {"GLOBAL", "DBPath", "/daten/"},
+        {"GLOBAL", "AbfrageLoginProOrder", "1"},
+        {"GLOBAL", "AbfrageProgrammEnde", "0"},
+        {"GLOBAL", "DecimalStellen", "2"},
+        {"GLOBAL", "DecimalStellenEKPreis", "2"},
+        {"GLOBAL", "HalberSteuerSatz", "7,0"},
+        // The fresh file had no full rate: the dialog shows and keeps the
+        // 19 % that start-up uses, never an old 16 %.
+        {"GLOBAL", "VollerSteuerSatz", "19,0"},
+        {"GLOBAL", "SteuerText", "Ust"},
+        {"GLOBAL", "EKPreisNettoAngabe", "0"},
+        {"FIRMA", "USt", "DE999"},
+        {"DRUCKER", "Default", "0"},
+        {"DRUCKER", "BonDrucker", "Laser"},
+        {"DRUCKER", "KassenabschlussDrucker", "PDF"},
+        {"KundenLCD", "Port", "3"},
+        {"KundenLCD", "ClearCode", "32"},
+        {"KassenLade", "Port", "13"},
+        {"KassenLade", "OpenCode", "abc"},
+        {"KassenFunction", "BenutzerWechsel", "0"},
+        {"KassenFunction", "Rabatt", "0"},
+        {"KassenFunction", "MinusBuchung", "0"},
+        {"SERVICE", "EnabledOrderSearch", "0"},
+        {"DRUCKER", "PrintBruttoToFormular", "0"},
+    };
+    for (const auto &w : written)
+        EXPECT_EQ(ReadKonfig(w.section, w.key), w.value) << w.section << "/" << w.key;
+    // Replaced values show in their fields too.
     EXPECT_EQ(dlg.txtDecimalStellen->text(), "2");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "DecimalStellenEKPreis"), "2");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "HalberSteuerSatz"), "7,0");
-    // The fresh file had no full rate: the dialog shows and keeps the 19 %
-    // that start-up uses, never an old 16 %.
-    EXPECT_EQ(ReadKonfig("GLOBAL", "VollerSteuerSatz"), "19,0");
     EXPECT_EQ(dlg.txtFullSteuersatz->text(), "19,0");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "SteuerText"), "Ust");
-    EXPECT_EQ(ReadKonfig("GLOBAL", "EKPreisNettoAngabe"), "0");
-    EXPECT_EQ(ReadKonfig("FIRMA", "USt"), "DE999");
-    EXPECT_EQ(ReadKonfig("DRUCKER", "Default"), "0");
-    EXPECT_EQ(ReadKonfig("DRUCKER", "BonDrucker"), "Laser");
-    EXPECT_EQ(ReadKonfig("DRUCKER", "KassenabschlussDrucker"), "PDF");
-    EXPECT_EQ(ReadKonfig("KundenLCD", "Port"), "3");
-    EXPECT_EQ(ReadKonfig("KundenLCD", "ClearCode"), "32");
     EXPECT_EQ(dlg.txtKundenLCDClearCode->text(), "32");
-    EXPECT_EQ(ReadKonfig("KassenLade", "Port"), "13");
-    EXPECT_EQ(ReadKonfig("KassenLade", "OpenCode"), "abc");
-    EXPECT_EQ(ReadKonfig("KassenFunction", "BenutzerWechsel"), "0");
-    EXPECT_EQ(ReadKonfig("KassenFunction", "Rabatt"), "0");
-    EXPECT_EQ(ReadKonfig("KassenFunction", "MinusBuchung"), "0");
-    EXPECT_EQ(ReadKonfig("SERVICE", "EnabledOrderSearch"), "0");
-    EXPECT_EQ(ReadKonfig("DRUCKER", "PrintBruttoToFormular"), "0");
 }
 
 TEST_F(SetupDialog, SaveChecksTaxNumberAndCurrency)
