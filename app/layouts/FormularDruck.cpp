@@ -58,6 +58,24 @@ void kopiereZahl(const Recordset &rs, const char *spalte, T &ziel)
         ziel = static_cast<T>(v.toLongLong());
 }
 
+// The session record's customer part with empty texts and zeros.
+void leereKunde(SitzungRecordType &s)
+{
+    s.KundenID = 0;
+    s.KundenNummer.clear();
+    s.Anrede.clear();
+    s.Name_1.clear();
+    s.Name_2.clear();
+    s.Strasse.clear();
+    s.PLZ.clear();
+    s.Ort.clear();
+    s.Land.clear();
+    s.Kennzeichen.clear();
+    s.Rabatt = 0;
+    s.EKPreis = false;
+    s.PreisGruppe = 0;
+}
+
 void leseKunde(vtr::db::Database &db, const QVariant &kundenNummer, SitzungRecordType &s)
 {
     Recordset rs;
@@ -80,19 +98,7 @@ void leseKunde(vtr::db::Database &db, const QVariant &kundenNummer, SitzungRecor
         kopiereText(rs, "Strasse", s.Strasse);
         kopiereZahl(rs, "PreisGruppe", s.PreisGruppe);
     } else {
-        s.KundenID = 0;
-        s.KundenNummer.clear();
-        s.Anrede.clear();
-        s.Name_1.clear();
-        s.Name_2.clear();
-        s.Strasse.clear();
-        s.PLZ.clear();
-        s.Ort.clear();
-        s.Land.clear();
-        s.Kennzeichen.clear();
-        s.Rabatt = 0;
-        s.EKPreis = false;
-        s.PreisGruppe = 0;
+        leereKunde(s);
     }
     if (rs.isOpen())
         rs.close();
@@ -100,19 +106,9 @@ void leseKunde(vtr::db::Database &db, const QVariant &kundenNummer, SitzungRecor
 
 void setzeStandardkunde(SitzungRecordType &s)
 {
-    s.KundenID = 0;
+    leereKunde(s);
     s.KundenNummer = QStringLiteral("0");
     s.Name_1 = QStringLiteral("Standardkunde");
-    s.Anrede.clear();
-    s.Name_2.clear();
-    s.Strasse.clear();
-    s.PLZ.clear();
-    s.Ort.clear();
-    s.Land.clear();
-    s.Kennzeichen.clear();
-    s.Rabatt = 0;
-    s.EKPreis = false;
-    s.PreisGruppe = 0;
 }
 
 void richteSeiteEin(PrintSurface &p, const PropertyList &layout, const FormularDruckSettings &s)
@@ -203,16 +199,10 @@ void Print_Formular(vtr::db::Database &db, qint32 ID, const QString &Template, i
         }
         setzeStandardkunde(sitzung);
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-    } catch (const AppError &e) {
-        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        if (printer.isDocOpen() || printer.isDocEnded())
-            printer.abortDoc();
-        ShowErrorMessage(owner, e);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         if (printer.isDocOpen() || printer.isDocEnded())
             printer.abortDoc();
-        ShowErrorMessage(owner, vtr::err::InvalidProcedureCall, QStringLiteral("Print_Formular"),
-                         QString::fromUtf8(e.what()));
+        ShowErrorMessage(owner, e, QStringLiteral("Print_Formular"));
     }
 }

@@ -3,9 +3,9 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/Helpers.h"
-#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/VorlagenDruck.h"
+#include "app/till/BonKopf.h"
 #include "app/till/KeyPad.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -115,52 +115,13 @@ void PrintGutschein(PrintSurface &p, const PropertyList &layout, qint32 nummer, 
     const bool usePrinterFont = ja(layout, "page_useprinterfont");
     const QString nr = QString::number(nummer);
     try {
-        p.setDevice(g.BonDrucker);
-        const int papier = VorlagePapierCode(wert(layout, "page_size"));
-        if (papier != 0)
-            p.setPaperSize(papier);
-        if (papier == vtr::print::PaperUser) {
-            p.setPaperWidth(laenge(layout, "page_width") * CmFaktorPapier);
-            p.setPaperHeight(laenge(layout, "page_height") * CmFaktorPapier);
-        }
-        p.setMarginTop(laenge(layout, "page_margintop") * CmFaktor);
-        p.setMarginBottom(laenge(layout, "page_marginbottom") * CmFaktor);
-        p.setMarginLeft(laenge(layout, "page_marginleft") * CmFaktor);
-        p.setMarginRight(laenge(layout, "page_marginright") * CmFaktor);
-        p.setDocumentName(QStringLiteral("Gutschein"));
-        p.startDoc();
-
-        if (usePrinterFont) {
-            p.setFontName(wert(layout, "page_fontname").toString());
-            p.setFontSize(static_cast<float>(laenge(layout, "page_fontsize")));
-        } else {
-            SetSchrift(p, wert(layout, "page_font"));
-            const QVariant logo = wert(layout, "kopfzeile_logo");
-            if (logo.metaType().id() == QMetaType::QImage && !logo.value<QImage>().isNull())
-                p.drawPicture(logo.value<QImage>(), laenge(layout, "kopfzeile_logo_left") * CmFaktor,
-                              laenge(layout, "kopfzeile_logo_top") * CmFaktor);
-        }
-
+        StarteBonDokument(p, layout, g.BonDrucker, QStringLiteral("Gutschein"), usePrinterFont);
         const FirmaRecordType &firma = g.FirmaRecord;
-        if (ja(layout, "kopfzeile_visible")) {
-            p.setCurrentY(laenge(layout, "kopfzeile_top") * CmFaktor);
-            p.text(QStringLiteral(" ") + CrLf);
-            ausrichten(p, layout, "kopfzeile_align");
-            if (!usePrinterFont)
-                p.setFontBold(true);
-            p.text(firma.Kopf1 + CrLf);
-            if (!usePrinterFont)
-                p.setFontBold(false);
-            // Empty lines keep their place on the voucher.
-            for (const QString *k : {&firma.Kopf2, &firma.Kopf3, &firma.Kopf4, &firma.Kopf5})
-                p.text(*k + CrLf);
-        }
-        p.setTextAlign(0);
+        // Empty lines keep their place on the voucher.
+        DruckeBonKopfzeile(p, layout, usePrinterFont, firma.Kopf1,
+                           {firma.Kopf2, firma.Kopf3, firma.Kopf4, firma.Kopf5});
 
-        p.setCurrentY(laenge(layout, "infofeld_top") * CmFaktor);
-        ausrichten(p, layout, "infofeld_align");
-        const QString format = QStringLiteral("<25mm|>")
-            + VorlageBreiteText(VorlageBreiteMm(wert(layout, "infofeld_width"))) + QStringLiteral("mm");
+        const QString format = BeginneBonInfofeld(p, layout);
         const QString titel = wert(layout, "formulartitel_text").toString();
         if (ja(layout, "infofeld_auftragnr_visible"))
             infoZeile(p, format, titel + QStringLiteral(" Nr:"), nr);
@@ -261,10 +222,6 @@ void CreateGutschein(const GutscheinTill &till)
                 // The first error is the one the cashier is told about.
             }
         }
-        if (const auto *app = dynamic_cast<const AppError *>(&e))
-            ShowErrorMessage(till.owner, *app);
-        else
-            ShowErrorMessage(till.owner, vtr::err::InvalidProcedureCall, QStringLiteral("CreateGutschein"),
-                             QString::fromUtf8(e.what()));
+        ShowErrorMessage(till.owner, e, QStringLiteral("CreateGutschein"));
     }
 }

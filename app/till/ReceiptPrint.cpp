@@ -2,10 +2,9 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/Helpers.h"
-#include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/VorlagenDruck.h"
-#include "platform/base/AppError.h"
+#include "app/till/BonKopf.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
 #include "platform/text/Codec.h"
@@ -14,7 +13,6 @@
 
 #include <QFile>
 
-using vtr::AppError;
 using vtr::print::PrintSurface;
 using vtr::proplist::PropertyList;
 
@@ -25,7 +23,6 @@ const QString CrLf = QStringLiteral("\r\n");
 using vorlagendruck::ausrichten;
 using vorlagendruck::infoZeile;
 using vorlagendruck::ja;
-using vorlagendruck::laenge;
 using vorlagendruck::wert;
 
 void druckeKopie(PrintSurface &p, const PropertyList &layout, vtr::db::Database &db, const ReceiptHead &head,
@@ -34,45 +31,18 @@ void druckeKopie(PrintSurface &p, const PropertyList &layout, vtr::db::Database 
     ReceiptCopyState copy;
     copy.UsePrinterFont = usePrinterFont;
 
-    p.setDevice(s.BonDrucker);
-    RichteVorlagenSeiteEin(p, layout);
-    p.setDocumentName(QStringLiteral("Kassenbon"));
-    p.startDoc();
-
-    if (!usePrinterFont) {
-        SetSchrift(p, wert(layout, "page_font"));
-    } else {
-        p.setFontName(wert(layout, "page_fontname").toString());
-        p.setFontSize(static_cast<float>(laenge(layout, "page_fontsize")));
-    }
-
-    if (!usePrinterFont) {
-        const QVariant logo = wert(layout, "kopfzeile_logo");
-        if (logo.metaType().id() == QMetaType::QImage && !logo.value<QImage>().isNull())
-            p.drawPicture(logo.value<QImage>(), laenge(layout, "kopfzeile_logo_left") * CmFaktor,
-                          laenge(layout, "kopfzeile_logo_top") * CmFaktor);
-    }
+    StarteBonDokument(p, layout, s.BonDrucker, QStringLiteral("Kassenbon"), usePrinterFont);
 
     const FirmaRecordType &firma = s.FirmaRecord;
-    if (ja(layout, "kopfzeile_visible")) {
-        p.setCurrentY(laenge(layout, "kopfzeile_top") * CmFaktor);
-        p.text(QStringLiteral(" ") + CrLf);
-        ausrichten(p, layout, "kopfzeile_align");
-        if (!usePrinterFont)
-            p.setFontBold(true);
-        p.text(QString(firma.Kopf1).replace(QStringLiteral("&&"), QStringLiteral("&")) + CrLf);
-        if (!usePrinterFont)
-            p.setFontBold(false);
-        for (const QString *k : {&firma.Kopf2, &firma.Kopf3, &firma.Kopf4, &firma.Kopf5})
-            if (!k->trimmed().isEmpty())
-                p.text(*k + CrLf);
-    }
-    p.setTextAlign(0);
+    // The receipt leaves out empty header lines.
+    QStringList weitere;
+    for (const QString *k : {&firma.Kopf2, &firma.Kopf3, &firma.Kopf4, &firma.Kopf5})
+        if (!k->trimmed().isEmpty())
+            weitere << *k;
+    DruckeBonKopfzeile(p, layout, usePrinterFont,
+                       QString(firma.Kopf1).replace(QStringLiteral("&&"), QStringLiteral("&")), weitere);
 
-    p.setCurrentY(laenge(layout, "infofeld_top") * CmFaktor);
-    ausrichten(p, layout, "infofeld_align");
-    const QString format = QStringLiteral("<25mm|>") + VorlageBreiteText(VorlageBreiteMm(wert(layout, "infofeld_width")))
-        + QStringLiteral("mm");
+    const QString format = BeginneBonInfofeld(p, layout);
     if (ja(layout, "infofeld_auftragnr_visible"))
         infoZeile(p, format, wert(layout, "formulartitel_text").toString() + QStringLiteral(" Nr:"),
                   QString::number(head.RechnungID));
@@ -132,14 +102,10 @@ void Print_BON(vtr::db::Database &db, qint32 RechnungID, PrintSurface &printer, 
         const int kopien = ReceiptCopies(settings.Kopies);
         for (int i = 0; i < kopien; ++i)
             druckeKopie(printer, layout, db, *head, kunde, settings, usePrinterFont);
-    } catch (const AppError &e) {
-        if (printer.isDocOpen() || printer.isDocEnded())
-            printer.abortDoc();
-        ShowErrorMessage(owner, e);
     } catch (const std::exception &e) {
         if (printer.isDocOpen() || printer.isDocEnded())
             printer.abortDoc();
-        ShowErrorMessage(owner, vtr::err::InvalidProcedureCall, QStringLiteral("Print_BON"), QString::fromUtf8(e.what()));
+        ShowErrorMessage(owner, e, QStringLiteral("Print_BON"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/proplist/PropertyList.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
+#include "tests/app/ShopCopyFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -45,31 +46,11 @@ struct Zeile {
     QString preisInfo{};
 };
 
-class FormularDruckTest : public ::testing::Test {
+class FormularDruckTest : public shoptest::ShopCopyFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        templateDir = new QTemporaryDir;
-        ASSERT_TRUE(templateDir->isValid());
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("123456");
-        options.today = QDate(2026, 3, 1);
-        vtr::core::CreateNewShopDatabase(templatePath(), QStringLiteral("kasse"), options);
-    }
-    static void TearDownTestSuite()
-    {
-        delete templateDir;
-        templateDir = nullptr;
-    }
-    static QString templatePath() { return templateDir->filePath(QStringLiteral("template.mdb")); }
-
     void SetUp() override
     {
-        resetGlobalData();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(templatePath(), dir.filePath(QStringLiteral("VTRNTLRA.mdb"))));
-        db = vtr::db::Database::open(dir.filePath(QStringLiteral("VTRNTLRA.mdb")), {false, false, QStringLiteral("kasse")});
-        InstallVorlagen(folder());
+        ASSERT_NO_FATAL_FAILURE(ShopCopyFixture::SetUp());
         db.execute(QStringLiteral("INSERT INTO Kunden (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, Land, "
                                   "Rabatt, Gesperrt, EKPreis, PreisGruppe) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, False, "
                                   "False, 1)"),
@@ -78,7 +59,7 @@ protected:
                     QStringLiteral("Musterstadt"), QStringLiteral("Deutschland"), 10});
         kunde = db.scalar(QStringLiteral("SELECT MAX(KundenID) FROM Kunden")).toInt();
 
-        s.DBPfad = folder();
+        s.DBPfad = dataFolder();
         s.FormularDrucker = QStringLiteral("Formulardrucker");
         s.FirmaRecord.USt = QStringLiteral("DE123456789");
         s.FirmaRecord.Kopf1 = QStringLiteral("Lindner && Sohn");
@@ -104,8 +85,6 @@ protected:
         vtr::print::setPrintSink(nullptr);
         resetGlobalData();
     }
-
-    QString folder() const { return dir.path() + QStringLiteral("/"); }
 
     // A stored document of kind `art` with its lines.
     qint32 beleg(int art, qint32 kundenID, const std::vector<Zeile> &zeilen, double gesamt = -1,
@@ -139,7 +118,7 @@ protected:
     void aendereVorlage(const char *datei, const std::vector<std::pair<const char *, QVariant>> &werte)
     {
         vtr::proplist::PropertyList l;
-        const QString pfad = folder() + QString::fromLatin1(datei);
+        const QString pfad = dataFolder() + QString::fromLatin1(datei);
         ASSERT_TRUE(LoadVorlage(l, pfad));
         for (const auto &[key, value] : werte)
             l.item(QString::fromLatin1(key)).setValue(value);
@@ -159,9 +138,6 @@ protected:
     }
     const Document &letztes() const { return recorder->jobs.back().document; }
 
-    inline static QTemporaryDir *templateDir = nullptr;
-    QTemporaryDir dir;
-    vtr::db::Database db;
     qint32 kunde = 0;
     FormularDruckSettings s;
     SitzungRecordType sitzung;
@@ -415,13 +391,13 @@ TEST_F(FormularDruckTest, TableFormatsFollowTheColumnWidths)
 
     // an old layout without the order-number column: that column has no width
     vtr::proplist::PropertyList alt, neu;
-    ASSERT_TRUE(LoadVorlage(alt, folder() + QStringLiteral("Rechnung.pld")));
+    ASSERT_TRUE(LoadVorlage(alt, dataFolder() + QStringLiteral("Rechnung.pld")));
     for (int i = 1; i <= alt.count(); ++i) {
         const auto &item = alt.itemAt(i);
         if (item.key() != QStringLiteral("tabelle_bestellnummer_width"))
             neu.add(item.key(), item.caption(), item.type(), item.value());
     }
-    ASSERT_TRUE(SaveVorlage(neu, folder() + QStringLiteral("Rechnung.pld")));
+    ASSERT_TRUE(SaveVorlage(neu, dataFolder() + QStringLiteral("Rechnung.pld")));
     recorder->jobs.clear();
     const QStringList t = texte(beleg(0, 0, {Zeile{}}));
     const TextOp *b2 = finde(letztes(), QStringLiteral("Bestell-Nr"));

@@ -2,14 +2,11 @@
 // A fresh shop database and data folder with the shipped layouts, and a way
 // to store receipts in it, for the receipt printer tests.
 #include "app/core/GlobalData.h"
-#include "app/core/NewDatabase.h"
-#include "app/layouts/Vorlagen.h"
 #include "app/till/Receipt.h"
 #include "platform/db/Database.h"
+#include "tests/app/ShopCopyFixture.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,31 +42,11 @@ struct Head {
     QDate datum = QDate(2026, 3, 1);
 };
 
-class ReceiptFixture : public ::testing::Test {
+class ReceiptFixture : public shoptest::ShopCopyFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        templateDir = new QTemporaryDir;
-        ASSERT_TRUE(templateDir->isValid());
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("123456");
-        options.today = QDate(2026, 3, 1);
-        vtr::core::CreateNewShopDatabase(templatePath(), QStringLiteral("kasse"), options);
-    }
-    static void TearDownTestSuite()
-    {
-        delete templateDir;
-        templateDir = nullptr;
-    }
-    static QString templatePath() { return templateDir->filePath(QStringLiteral("template.mdb")); }
-
     void SetUp() override
     {
-        resetGlobalData();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(templatePath(), dir.filePath(QStringLiteral("VTRNTLRA.mdb"))));
-        db = vtr::db::Database::open(dir.filePath(QStringLiteral("VTRNTLRA.mdb")), {false, false, QStringLiteral("kasse")});
-        InstallVorlagen(dataFolder());
+        ASSERT_NO_FATAL_FAILURE(ShopCopyFixture::SetUp());
 
         db.execute(QStringLiteral("INSERT INTO Personal (Name, Vorname, PIN, Gesperrt) VALUES (?, ?, '', False)"),
                    {QStringLiteral("Muster"), QStringLiteral("Erika")});
@@ -102,8 +79,6 @@ protected:
     }
     void TearDown() override { resetGlobalData(); }
 
-    QString dataFolder() const { return dir.path() + QStringLiteral("/"); }
-
     qint32 addReceipt(const Head &h, const std::vector<Line> &lines)
     {
         double summe = 0;
@@ -133,9 +108,6 @@ protected:
         return id;
     }
 
-    inline static QTemporaryDir *templateDir = nullptr;
-    QTemporaryDir dir;
-    vtr::db::Database db;
     qint32 kassiererin = 0;
     qint32 kunde = 0;
     ReceiptSettings settings;

@@ -1,0 +1,55 @@
+#pragma once
+// A shop database made once per suite (key "kasse", made on 1 March 2026)
+// and, for each test, a copy of it opened as `db` in a folder of its own
+// that holds the shipped layouts: for the printers that read stored
+// documents and their layouts.
+#include "app/core/GlobalData.h"
+#include "app/core/NewDatabase.h"
+#include "app/layouts/Vorlagen.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace shoptest {
+
+class ShopCopyFixture : public ::testing::Test {
+protected:
+    // Creating a shop database takes a moment; each test gets a copy.
+    static void SetUpTestSuite()
+    {
+        templateDir = new QTemporaryDir;
+        ASSERT_TRUE(templateDir->isValid());
+        vtr::core::NewShopDatabaseOptions options;
+        options.administratorPin = QStringLiteral("123456");
+        options.today = QDate(2026, 3, 1);
+        vtr::core::CreateNewShopDatabase(templatePath(), QStringLiteral("kasse"), options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete templateDir;
+        templateDir = nullptr;
+    }
+    static QString templatePath() { return templateDir->filePath(QStringLiteral("template.mdb")); }
+
+    // Starts from a reset global data block. Derived fixtures call it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void SetUp() override
+    {
+        resetGlobalData();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(templatePath(), dir.filePath(QStringLiteral("VTRNTLRA.mdb"))));
+        db = vtr::db::Database::open(dir.filePath(QStringLiteral("VTRNTLRA.mdb")), {false, false, QStringLiteral("kasse")});
+        InstallVorlagen(dataFolder());
+    }
+
+    // The test's folder with the layouts, ending with "/".
+    QString dataFolder() const { return dir.path() + QStringLiteral("/"); }
+
+    inline static QTemporaryDir *templateDir = nullptr;
+    QTemporaryDir dir;
+    vtr::db::Database db;
+};
+
+} // namespace shoptest
