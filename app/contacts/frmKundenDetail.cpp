@@ -1,7 +1,7 @@
 #include "app/contacts/frmKundenDetail.h"
-#include "app/shell/DialogControls.h"
 #include "app/contacts/ContactWindow.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -93,16 +93,9 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(right);
     layout->addLayout(body);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
-    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
     // No default button: Enter saves nothing.
     for (QPushButton *b : {cmdBildOpen, cmdBildDelete, cmdOK, cmdCancel}) {
         b->setAutoDefault(false);

@@ -1,7 +1,7 @@
 #include "app/contacts/frmPersonalDetail.h"
-#include "app/shell/DialogControls.h"
 #include "app/contacts/ContactWindow.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -110,18 +110,11 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(right);
     layout->addLayout(body);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
     cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
 
     // Tab order: the texts, the lock, the picture buttons, the rights, the buttons.
     QWidget *order[] = {txtName,     txtVorName,  txtStrasse,  txtPLZ,        txtOrt,
