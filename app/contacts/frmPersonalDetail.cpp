@@ -24,12 +24,6 @@
 
 using vtr::ui::twips;
 
-namespace {
-
-const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild vorhanden");
-
-} // namespace
-
 frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPersonalDetail"));
@@ -103,9 +97,9 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    contacts::AddDialogPicture(this, right, QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"),
-                               QStringLiteral("Mitarbeiterbild aus Datei laden"), QStringLiteral("Mitarbeiterbild entfernen"),
-                               &sspBild, &cmdBildOpen, &cmdBildDelete);
+    addPicture(this, right, QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"),
+               QStringLiteral("Mitarbeiterbild aus Datei laden"), QStringLiteral("Mitarbeiterbild entfernen"),
+               QStringLiteral("Kein Mitarbeiterbild vorhanden"));
     right->addStretch();
     body->addLayout(right);
     layout->addLayout(body);
@@ -129,8 +123,6 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdBildOpen, &QPushButton::clicked, this, [this] { cmdBildOpen_Click(); });
-    connect(cmdBildDelete, &QPushButton::clicked, this, [this] { cmdBildDelete_Click(); });
 
     Form_Load();
     txtName->setFocus();
@@ -169,12 +161,6 @@ void frmPersonalDetail::Form_Load()
     }
 }
 
-void frmPersonalDetail::showPicture(const QPixmap &picture, const QString &captionWithout)
-{
-    m_picture = picture;
-    contacts::ShowPanelPicture(sspBild, picture, captionWithout);
-}
-
 bool frmPersonalDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
@@ -209,7 +195,7 @@ void frmPersonalDetail::cmdOK_Click()
         r.Mobil = txtMobil->text().trimmed();
         r.EMail = txtEMail->text().trimmed();
         r.PIN = txtPIN->text().trimmed();
-        r.Bild = m_picture;
+        r.Bild = picture();
         r.Gesperrt = chkGesperrt->isChecked();
         r.R_Artikel = chkArtikel->isChecked();
         r.R_Kunden = chkKunden->isChecked();
@@ -240,15 +226,4 @@ void frmPersonalDetail::reject()
     G().PersonalRecord.OK = 0;
     txtPIN->clear();
     QDialog::reject();
-}
-
-void frmPersonalDetail::cmdBildOpen_Click()
-{
-    if (const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this))
-        showPicture(*picture, NoPicture);
-}
-
-void frmPersonalDetail::cmdBildDelete_Click()
-{
-    showPicture(QPixmap(), NoPicture);
 }
