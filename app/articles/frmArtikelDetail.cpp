@@ -1,5 +1,6 @@
 #include "app/articles/frmArtikelDetail.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 #include "app/articles/ArticleNumbers.h"
 
 #include "app/articles/frmArtikelLieferant.h"
@@ -190,12 +191,7 @@ frmArtikelDetail::frmArtikelDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(right, 3);
     layout->addLayout(body, 1);
 
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addStretch();
-    foot->addWidget(cmdOK);
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
     resize(twips(15000), twips(7800));
 
     // Tab order as the controls are listed.

@@ -1,5 +1,6 @@
 #include "app/articles/frmArtikelLieferant.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 
 #include "app/articles/frmArtikelDetail.h"
 #include "app/contacts/frmLieferantDetail.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,14 +56,9 @@ frmArtikelLieferant::frmArtikelLieferant(QWidget *parent) : QDialog(parent)
     txtEKPreis->setObjectName(QStringLiteral("txtEKPreis"));
     txtEKPreis->setMaxLength(10);
     txtEKPreis->setAlignment(Qt::AlignRight);
-    cmdNew = new QPushButton(QStringLiteral("Neuer Lieferant"), this);
-    cmdNew->setObjectName(QStringLiteral("cmdNew"));
-    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : {cmdNew, cmdOK, cmdCancel})
-        b->setAutoDefault(false);
+    cmdNew = makeButton(this, "cmdNew", QStringLiteral("Neuer Lieferant"));
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
@@ -76,12 +71,7 @@ frmArtikelLieferant::frmArtikelLieferant(QWidget *parent) : QDialog(parent)
     grid->addWidget(txtEKPreis, 2, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addStretch();
-    foot->addWidget(cmdOK);
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
     resize(twips(6600), twips(3600));
 
     txtEKPreis->installEventFilter(new NumberKeyFilter(false, this));

@@ -1,7 +1,7 @@
 #include "app/contacts/frmKundenDetail.h"
-#include "app/shell/DialogControls.h"
 #include "app/contacts/ContactWindow.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -31,7 +31,6 @@ using vtr::ui::twips;
 
 namespace {
 
-const QString NoPicture = QStringLiteral("Kein Kundenbild vorhanden");
 const QString BadDiscount = QStringLiteral("Sie müssen ein gültigen Rabatt für diesen Kunden eingeben.");
 
 } // namespace
@@ -80,9 +79,8 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(2, 1);
 
     auto *right = new QVBoxLayout;
-    contacts::AddDialogPicture(this, right, QStringLiteral(" Kundenbild (185 x 160 Pixel)"),
-                               QStringLiteral("Kundenbild aus Datei laden"), QStringLiteral("Kundenbild entfernen"),
-                               &sspBild, &cmdBildOpen, &cmdBildDelete);
+    addPicture(this, right, QStringLiteral(" Kundenbild (185 x 160 Pixel)"), QStringLiteral("Kundenbild aus Datei laden"),
+               QStringLiteral("Kundenbild entfernen"), QStringLiteral("Kein Kundenbild vorhanden"));
     right->addWidget(new QLabel(QStringLiteral("Langtext"), this));
     right->addWidget(txtLangText, 1);
 
@@ -93,16 +91,9 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(right);
     layout->addLayout(body);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
-    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
     // No default button: Enter saves nothing.
     for (QPushButton *b : {cmdBildOpen, cmdBildDelete, cmdOK, cmdCancel}) {
         b->setAutoDefault(false);
@@ -123,8 +114,6 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmdBildOpen, &QPushButton::clicked, this, [this] { cmdBildOpen_Click(); });
-    connect(cmdBildDelete, &QPushButton::clicked, this, [this] { cmdBildDelete_Click(); });
 
     Form_Load();
     txtKundenNummer->setFocus();
@@ -173,12 +162,6 @@ void frmKundenDetail::Form_Load()
         ShowErrorMessage(this, e, objectName());
         cmdOK->setEnabled(false);
     }
-}
-
-void frmKundenDetail::showPicture(const QPixmap &picture, const QString &captionWithout)
-{
-    m_picture = picture;
-    contacts::ShowPanelPicture(sspBild, picture, captionWithout);
 }
 
 bool frmKundenDetail::eventFilter(QObject *watched, QEvent *event)
@@ -250,7 +233,7 @@ void frmKundenDetail::cmdOK_Click()
         r.Gesperrt = chkGesperrt->isChecked();
         r.EKPreis = chkEKPreis->isChecked();
         r.PreisGruppe = qint16(cboPreisGruppe->currentIndex());
-        r.Bild = m_picture;
+        r.Bild = picture();
         r.OK = 1;
         accept();
     } catch (const std::exception &e) {
@@ -264,17 +247,4 @@ void frmKundenDetail::reject()
 {
     G().KundenRecord.OK = 0;
     QDialog::reject();
-}
-
-void frmKundenDetail::cmdBildOpen_Click()
-{
-    const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this);
-    if (!picture)
-        return;
-    showPicture(*picture, NoPicture);
-}
-
-void frmKundenDetail::cmdBildDelete_Click()
-{
-    showPicture(QPixmap(), NoPicture);
 }

@@ -1,13 +1,12 @@
 #pragma once
+#include "app/contacts/DialogPicture.h"
 #include "app/shell/AddressFields.h"
 
 #include <QDialog>
-#include <QPixmap>
 
 class CIntelliCombo;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,7 +17,7 @@ class WizardPane;
 // lists and the uniqueness check of the customer number and writes no table
 // and no file. Escape cancels; no button is the default, so Enter saves
 // nothing.
-class frmKundenDetail : public QDialog, public AddressFields {
+class frmKundenDetail : public QDialog, public AddressFields, public contacts::DialogPicture {
     Q_OBJECT
 public:
     explicit frmKundenDetail(QWidget *parent = nullptr);
@@ -30,16 +29,11 @@ public:
     QCheckBox *chkGesperrt, *chkEKPreis;
     QComboBox *cboPreisGruppe;
     QPlainTextEdit *txtLangText;
-    QLabel *sspBild;
-    QPushButton *cmdBildOpen, *cmdBildDelete, *cmdOK, *cmdCancel;
+    // the picture part (DialogPicture), and
+    QPushButton *cmdOK, *cmdCancel;
 
     void cmdOK_Click();
     void reject() override;
-    void cmdBildOpen_Click();
-    void cmdBildDelete_Click();
-
-    // The picture the panel shows (null without one).
-    QPixmap picture() const { return m_picture; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,8 +41,6 @@ protected:
 private:
     void Form_Load();
     void fillChoices(QComboBox *box, const QString &sql);
-    void showPicture(const QPixmap &picture, const QString &captionWithout);
-    QPixmap m_picture;
     CIntelliCombo *m_anrede = nullptr;
     CIntelliCombo *m_land = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/contacts/frmLieferantDetail.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,14 +56,9 @@ frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
     }
     makeAddressFields(this, {.numberLength = 30, .eMail = true, .bank = true});
     txtInternet = makeField(this, "txtInternet", 255);
-    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : {cmdOK, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // No default button: Enter saves nothing.
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(twips(240), twips(180), twips(240), twips(120));
@@ -82,12 +77,7 @@ frmLieferantDetail::frmLieferantDetail(QWidget *parent) : QDialog(parent)
     put(12, txtKonto);
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
-    auto *foot = new QHBoxLayout;
-    foot->setContentsMargins(twips(240), 0, twips(240), 0);
-    foot->addStretch();
-    foot->addWidget(cmdOK);
-    foot->addWidget(cmdCancel);
-    layout->addLayout(foot);
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
     resize(twips(7200), twips(6600));
 
     QWidget *order[] = {txtKundenNummer, cboAnrede, txtName_1,   txtName_2,   txtStrasse, txtPLZ,

@@ -1,7 +1,7 @@
 #include "app/contacts/frmPersonalDetail.h"
-#include "app/shell/DialogControls.h"
 #include "app/contacts/ContactWindow.h"
 #include "app/shell/DialogControls.h"
+#include "app/shell/DialogFoot.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -23,12 +23,6 @@
 #include <QVBoxLayout>
 
 using vtr::ui::twips;
-
-namespace {
-
-const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild vorhanden");
-
-} // namespace
 
 frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 {
@@ -103,25 +97,18 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
     body->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    contacts::AddDialogPicture(this, right, QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"),
-                               QStringLiteral("Mitarbeiterbild aus Datei laden"), QStringLiteral("Mitarbeiterbild entfernen"),
-                               &sspBild, &cmdBildOpen, &cmdBildDelete);
+    addPicture(this, right, QStringLiteral(" Mitarbeiterbild (185 x 160 Pixel)"),
+               QStringLiteral("Mitarbeiterbild aus Datei laden"), QStringLiteral("Mitarbeiterbild entfernen"),
+               QStringLiteral("Kein Mitarbeiterbild vorhanden"));
     right->addStretch();
     body->addLayout(right);
     layout->addLayout(body);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
     cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
 
     // Tab order: the texts, the lock, the picture buttons, the rights, the buttons.
     QWidget *order[] = {txtName,     txtVorName,  txtStrasse,  txtPLZ,        txtOrt,
@@ -136,8 +123,6 @@ frmPersonalDetail::frmPersonalDetail(QWidget *parent) : QDialog(parent)
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdBildOpen, &QPushButton::clicked, this, [this] { cmdBildOpen_Click(); });
-    connect(cmdBildDelete, &QPushButton::clicked, this, [this] { cmdBildDelete_Click(); });
 
     Form_Load();
     txtName->setFocus();
@@ -176,12 +161,6 @@ void frmPersonalDetail::Form_Load()
     }
 }
 
-void frmPersonalDetail::showPicture(const QPixmap &picture, const QString &captionWithout)
-{
-    m_picture = picture;
-    contacts::ShowPanelPicture(sspBild, picture, captionWithout);
-}
-
 bool frmPersonalDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
@@ -216,7 +195,7 @@ void frmPersonalDetail::cmdOK_Click()
         r.Mobil = txtMobil->text().trimmed();
         r.EMail = txtEMail->text().trimmed();
         r.PIN = txtPIN->text().trimmed();
-        r.Bild = m_picture;
+        r.Bild = picture();
         r.Gesperrt = chkGesperrt->isChecked();
         r.R_Artikel = chkArtikel->isChecked();
         r.R_Kunden = chkKunden->isChecked();
@@ -247,15 +226,4 @@ void frmPersonalDetail::reject()
     G().PersonalRecord.OK = 0;
     txtPIN->clear();
     QDialog::reject();
-}
-
-void frmPersonalDetail::cmdBildOpen_Click()
-{
-    if (const std::optional<QPixmap> picture = contacts::LoadDialogPicture(this))
-        showPicture(*picture, NoPicture);
-}
-
-void frmPersonalDetail::cmdBildDelete_Click()
-{
-    showPicture(QPixmap(), NoPicture);
 }
