@@ -1,6 +1,5 @@
 #include "app/articles/frmArtikelDetail.h"
 #include "app/shell/DialogControls.h"
-#include "app/shell/DialogFoot.h"
 #include "app/articles/ArticleNumbers.h"
 
 #include "app/articles/frmArtikelLieferant.h"

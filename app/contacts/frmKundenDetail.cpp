@@ -1,7 +1,6 @@
 #include "app/contacts/frmKundenDetail.h"
 #include "app/contacts/ContactWindow.h"
 #include "app/shell/DialogControls.h"
-#include "app/shell/DialogFoot.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"

@@ -1,6 +1,5 @@
 #include "app/contacts/frmLieferantDetail.h"
 #include "app/shell/DialogControls.h"
-#include "app/shell/DialogFoot.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"

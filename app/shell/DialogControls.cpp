@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,4 +61,14 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+void AddDialogFoot(QVBoxLayout *layout, std::initializer_list<QPushButton *> buttons)
+{
+    auto *foot = new QHBoxLayout;
+    foot->setContentsMargins(twips(240), 0, twips(240), 0);
+    foot->addStretch();
+    for (QPushButton *b : buttons)
+        foot->addWidget(b);
+    layout->addLayout(foot);
 }

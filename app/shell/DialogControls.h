@@ -1,7 +1,9 @@
 #pragma once
+#include <initializer_list>
+
 // What the back office's dialogs share in building their controls: the
-// header band above the body, and fields, lists, boxes and buttons made
-// with their control names.
+// header band above the body, fields, lists, boxes and buttons made with
+// their control names, and the button row at the foot.
 
 class QCheckBox;
 class QComboBox;
@@ -27,3 +29,7 @@ QComboBox *makeEditableList(QWidget *parent, const char *name);
 QCheckBox *makeBox(QWidget *parent, const char *name, const QString &caption);
 // A button that Enter presses only where it is made the dialog's default.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
+
+// Adds a row under what `layout` holds so far: the buttons side by side in
+// their order at its right end, 240 twips in from either side.
+void AddDialogFoot(QVBoxLayout *layout, std::initializer_list<QPushButton *> buttons);

@@ -1,9 +1,9 @@
 #include "tools/backup/MaintenanceWindow.h"
 
+#include "app/shell/DialogControls.h"
 #include "platform/ui/Twips.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,9 +13,6 @@ FootButtons AddFootButtons(QDialog *dialog, QVBoxLayout *layout, const QString &
                            const char *actionName, const QString &closeCaption, const char *closeName)
 {
     using vtr::ui::twips;
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch(1);
     FootButtons f;
     f.action = new QPushButton(actionCaption, dialog);
     f.action->setObjectName(QString::fromLatin1(actionName));
@@ -25,9 +22,7 @@ FootButtons AddFootButtons(QDialog *dialog, QVBoxLayout *layout, const QString &
     f.close->setObjectName(QString::fromLatin1(closeName));
     f.close->setAutoDefault(false);
     f.close->setFixedSize(twips(1455), twips(375));
-    buttons->addWidget(f.action);
-    buttons->addWidget(f.close);
-    layout->addLayout(buttons);
+    AddDialogFoot(layout, {f.action, f.close});
     QObject::connect(f.close, &QPushButton::clicked, dialog, &QDialog::reject);
     return f;
 }

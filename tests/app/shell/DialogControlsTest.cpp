@@ -1,4 +1,4 @@
-#include "app/shell/DialogFoot.h"
+#include "app/shell/DialogControls.h"
 #include "platform/ui/Twips.h"
 
 #include <QDialog>
