@@ -1013,15 +1013,8 @@ void frmArtikel::layoutPanes()
 {
     placeSplitter(150);
     placeTitled(sspBG_Detail, sspTitle, lvwDetail);
-    mainTabStrip->setGeometry(0, 0, sspBG_Status->width(), mainTabStrip->sizeHint().height());
-    if (sspBG_Status->width() > twips(15) && sspBG_Status->height() > twips(300)) {
-        const QRect area(twips(15), twips(300), sspBG_Status->width() - twips(15), sspBG_Status->height() - twips(300));
-        picBG_Search->setGeometry(area);
-        lvwPrintContainer->setGeometry(area);
-    }
-    if (picBG_Search->height() > twips(1104))
-        lvwResult->setGeometry(twips(-15), twips(1104), picBG_Search->width() + twips(30),
-                               picBG_Search->height() - twips(1104));
+    placeTabPages(sspBG_Status, mainTabStrip, mainTabStrip->sizeHint().height(), {picBG_Search, lvwPrintContainer});
+    placeHitList(picBG_Search, lvwResult, 1104, false);
 }
 
 void RegisterArtikelWindow()

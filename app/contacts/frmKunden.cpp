@@ -497,27 +497,10 @@ bool frmKunden::eventFilter(QObject *watched, QEvent *event)
 // skipped.
 void frmKunden::layoutPanes()
 {
-    if (sspBG->width() > twips(120) && sspBG->height() > twips(120))
-        mainSplitter->setGeometry(twips(60), twips(60), sspBG->width() - twips(120), sspBG->height() - twips(120));
-    const int detailWidth = sspBG_Detail->width();
-    sspTitle->setGeometry(0, 0, detailWidth, sspTitle->height());
-    if (sspBG_Detail->height() > twips(450))
-        lvwDetail->setGeometry(0, twips(450), sspTitle->width(), sspBG_Detail->height() - twips(450));
-    const int statusWidth = sspBG_Status->width();
-    mainTabStrip->setGeometry(0, 0, statusWidth, mainTabStrip->height());
-    if (statusWidth > twips(15) && sspBG_Status->height() > twips(300)) {
-        const QRect page(twips(15), twips(300), statusWidth - twips(15), sspBG_Status->height() - twips(300));
-        picBG_Search->setGeometry(page);
-        lvwStatus->setGeometry(page);
-    }
-    if (picBG_Search->height() > twips(1110)) {
-        lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
-                               picBG_Search->height() - twips(1110));
-        const int first = lvwResult->width() - lvwResult->columnWidth(1) - lvwResult->columnWidth(2) -
-                          lvwResult->columnWidth(3) - twips(330);
-        if (first > 0)
-            lvwResult->setColumnWidth(0, first);
-    }
+    placeSplitter(120);
+    placeTitled(sspBG_Detail, sspTitle, lvwDetail);
+    placeTabPages(sspBG_Status, mainTabStrip, mainTabStrip->height(), {picBG_Search, lvwStatus});
+    placeHitList(picBG_Search, lvwResult, 1110, true);
 }
 
 void RegisterKundenWindow()

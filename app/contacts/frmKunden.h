@@ -79,7 +79,7 @@ protected:
 private:
     void defineTools();
     void Form_Load();
-    void layoutPanes();
+    void layoutPanes() override;
     void openSelectedHit();
     void openSelectedCustomer();
     void openSelectedVehicle();

@@ -444,14 +444,7 @@ void frmPersonal::layoutPanes()
 {
     placeSplitter(120);
     placeTitled(sspBG_Detail, sspTitle, lvwDetail);
-    if (picBG_Search->height() > twips(1110)) {
-        lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
-                               picBG_Search->height() - twips(1110));
-        const int first = lvwResult->width() - lvwResult->columnWidth(1) - lvwResult->columnWidth(2) -
-                          lvwResult->columnWidth(3) - twips(330);
-        if (first > 0)
-            lvwResult->setColumnWidth(0, first);
-    }
+    placeHitList(picBG_Search, lvwResult, 1110, true);
     txtSearchText->resize(qMax(twips(600), picBG_Search->width() - twips(120)), txtSearchText->height());
 }
 

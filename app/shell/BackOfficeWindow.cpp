@@ -292,6 +292,34 @@ void BackOfficeWindow::placeTitled(QWidget *panel, QLabel *title, QWidget *body)
         body->setGeometry(0, vtr::ui::twips(450), panel->width(), panel->height() - vtr::ui::twips(450));
 }
 
+void BackOfficeWindow::placeTabPages(QWidget *panel, QWidget *tabs, int tabsHeight,
+                                     std::initializer_list<QWidget *> pages)
+{
+    const int w = panel->width();
+    tabs->setGeometry(0, 0, w, tabsHeight);
+    if (w > vtr::ui::twips(15) && panel->height() > vtr::ui::twips(300)) {
+        const QRect page(vtr::ui::twips(15), vtr::ui::twips(300), w - vtr::ui::twips(15),
+                         panel->height() - vtr::ui::twips(300));
+        for (QWidget *p : pages)
+            p->setGeometry(page);
+    }
+}
+
+void BackOfficeWindow::placeHitList(QWidget *page, QTreeWidget *hits, int topTwips, bool firstColumnFills)
+{
+    using vtr::ui::twips;
+    if (page->height() <= twips(topTwips))
+        return;
+    hits->setGeometry(twips(-15), twips(topTwips), page->width() + twips(30), page->height() - twips(topTwips));
+    if (!firstColumnFills)
+        return;
+    int first = hits->width() - twips(330);
+    for (int c = 1; c < hits->columnCount(); ++c)
+        first -= hits->columnWidth(c);
+    if (first > 0)
+        hits->setColumnWidth(0, first);
+}
+
 void BackOfficeWindow::relayoutOnResize(std::initializer_list<QWidget *> panes)
 {
     auto *watch = new ResizeWatch(this, [this] { layoutPanes(); });

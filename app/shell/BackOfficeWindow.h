@@ -165,6 +165,15 @@ protected:
     // below it from 450 twips.
     void placeSplitter(int bottomTwips);
     static void placeTitled(QWidget *panel, QLabel *title, QWidget *body);
+    // A tab strip over the full width of its panel, `tabsHeight` high, and
+    // the pages it switches between from 300 twips down, 15 twips in from
+    // the left (skipped while the panel is smaller).
+    static void placeTabPages(QWidget *panel, QWidget *tabs, int tabsHeight, std::initializer_list<QWidget *> pages);
+    // The hit list of a search page below its fields, from `topTwips` down
+    // and 15 twips past either side (skipped while the page is no higher).
+    // With `firstColumnFills` the first column takes what the other columns
+    // leave of the list's width less 330 twips, when that is more than none.
+    static void placeHitList(QWidget *page, QTreeWidget *hits, int topTwips, bool firstColumnFills);
     // Re-places the panes; run on every resize of the window and of the
     // panes named to relayoutOnResize.
     virtual void layoutPanes() {}
