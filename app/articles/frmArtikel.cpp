@@ -47,7 +47,6 @@ namespace {
 QPointer<frmArtikel> g_instance;
 
 const QString NoPicture = QStringLiteral("Kein Artikelbild verfügbar");
-const QColor SearchBack(255, 255, 237);
 constexpr int TagRole = Qt::UserRole;
 constexpr int KeyRole = Qt::UserRole + 1;
 
@@ -175,16 +174,6 @@ Refresh refreshAfter(const QString &key)
     if (key == QLatin1String("ImportBNN"))
         return Tree;
     return Nothing;
-}
-
-void setBackground(QWidget *w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, SearchBack);
-    pal.setColor(QPalette::Window, SearchBack);
-    pal.setColor(QPalette::Button, SearchBack);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -394,7 +383,7 @@ void frmArtikel::Form_Load()
         vtr::ui::doEvents();
         for (QWidget *w : {static_cast<QWidget *>(chkBestellNr), static_cast<QWidget *>(lvwResult),
                            static_cast<QWidget *>(lvwPrintContainer), static_cast<QWidget *>(picBG_Search)})
-            setBackground(w);
+            paintSearchColour(w, {QPalette::Base, QPalette::Window, QPalette::Button});
         FillGruppenTree();
         vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         if (containerHooks().load)

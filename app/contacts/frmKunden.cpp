@@ -37,8 +37,6 @@ namespace {
 
 QPointer<frmKunden> g_instance;
 
-const QColor SearchBack(255, 255, 237);
-
 KundenImportFunction &importFunction()
 {
     static KundenImportFunction f;
@@ -102,14 +100,6 @@ const Tab Tabs[] = {
     {"Verbuchte Rechnungen", "Reg_Gebucht"},
     {"Offene Rechnungen", "Reg_Offen"},
 };
-
-void paintSearchColour(QWidget *w, QPalette::ColorRole role)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, SearchBack);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -241,9 +231,9 @@ void frmKunden::Form_Load()
             for (int i = 0; i < mainTabStrip->count(); ++i)
                 if (mainTabStrip->tabData(i).toString() == QLatin1String("KFZInfo"))
                     mainTabStrip->removeTab(i);
-        paintSearchColour(lvwResult, QPalette::Base);
-        paintSearchColour(lvwStatus, QPalette::Base);
-        paintSearchColour(picBG_Search, QPalette::Window);
+        paintSearchColour(lvwResult, {QPalette::Base});
+        paintSearchColour(lvwStatus, {QPalette::Base});
+        paintSearchColour(picBG_Search, {QPalette::Window});
         ops.LoadKunden();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -279,12 +269,9 @@ void frmKunden::mainToolBar_ToolClick(const QString &key)
         else if (key == QLatin1String("FileExport")) {
             frmKundenExport wizard(this);
             vtr::ui::runModal(wizard);
-        } else if (key == QLatin1String("FileImport")) {
-            if (importFunction())
-                importFunction()(this);
-            else
-                ShowNotYetAvailable(this);
-        } else if (key == QLatin1String("FileExit"))
+        } else if (key == QLatin1String("FileImport"))
+            openPlugged(importFunction());
+        else if (key == QLatin1String("FileExit"))
             close();
         else if (key == QLatin1String("FilePrintEtikett"))
             kunden::PrintKundenEtikett(*this, true);

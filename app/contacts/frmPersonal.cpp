@@ -40,7 +40,6 @@ namespace {
 QPointer<frmPersonal> g_instance;
 
 const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild verfügbar");
-const QColor SearchBack(255, 255, 237);
 
 PersonalExportFunction &exportFunction()
 {
@@ -113,7 +112,6 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
 
     picBG_Search = new QFrame(mainSplitter);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
-    picBG_Search->setAutoFillBackground(true);
     const SearchFields search = makeSearchFields(picBG_Search, 2400);
     lblBeschreibung = search.caption;
     txtSearchText = search.field;
@@ -191,11 +189,9 @@ void frmPersonal::Form_Load()
     try {
         setWindowTitle(QStringLiteral("Mitarbeiter"));
         QPalette pal = lvwResult->palette();
-        pal.setColor(QPalette::Base, SearchBack);
+        pal.setColor(QPalette::Base, SearchPageColour);
         lvwResult->setPalette(pal);
-        pal = picBG_Search->palette();
-        pal.setColor(QPalette::Window, SearchBack);
-        picBG_Search->setPalette(pal);
+        paintSearchColour(picBG_Search, {QPalette::Window});
         setToolEnabled(QStringLiteral("EditGoTo"), false);
         LoadPersonal();
     } catch (const std::exception &e) {
@@ -217,12 +213,9 @@ void frmPersonal::mainToolBar_ToolClick(const QString &key)
             EditPersonal(false);
         else if (key == QLatin1String("FileEMail"))
             SendPersonalEMail();
-        else if (key == QLatin1String("FileExport")) {
-            if (exportFunction())
-                exportFunction()(this);
-            else
-                ShowNotYetAvailable(this);
-        } else if (key == QLatin1String("FileExit"))
+        else if (key == QLatin1String("FileExport"))
+            openPlugged(exportFunction());
+        else if (key == QLatin1String("FileExit"))
             close();
         else if (key == QLatin1String("EditAddGrafik"))
             AddPersonalBild();

@@ -117,6 +117,15 @@ SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips)
     return f;
 }
 
+void paintSearchColour(QWidget *w, std::initializer_list<QPalette::ColorRole> roles)
+{
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : roles)
+        pal.setColor(role, SearchPageColour);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
 void LabelEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -234,6 +243,14 @@ bool BackOfficeWindow::runHelpCommand(const QString &key)
     else
         return false;
     return true;
+}
+
+void BackOfficeWindow::openPlugged(const std::function<void(QWidget *owner)> &open)
+{
+    if (open)
+        open(this);
+    else
+        ShowNotYetAvailable(this);
 }
 
 void BackOfficeWindow::onToolClick(const vtr::ui::ToolClick &click)

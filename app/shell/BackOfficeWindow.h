@@ -2,7 +2,9 @@
 #include "app/shell/WindowOpeners.h"
 #include "platform/ui/Events.h"
 
+#include <QColor>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -85,6 +87,11 @@ struct SearchFields {
 };
 SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips);
 
+// The light yellow of the search pages.
+inline const QColor SearchPageColour{255, 255, 237};
+// `w` in the search pages' yellow in each of `roles`, filling its background.
+void paintSearchColour(QWidget *w, std::initializer_list<QPalette::ColorRole> roles);
+
 // A tree's label edit ends in `done` with the typed text; the edit itself
 // never writes the label (the window decides what the node shows).
 class LabelEditDelegate : public QStyledItemDelegate {
@@ -144,6 +151,9 @@ protected:
 
     // HelpIndex, HelpWeb and HelpInfo; false for any other key.
     bool runHelpCommand(const QString &key);
+    // Shows a dialog another part plugs in, owned by this window; the
+    // not-available notice while none is plugged in.
+    void openPlugged(const std::function<void(QWidget *owner)> &open);
     // A tool click: menu-bar titles only open their menus.
     virtual void onToolClick(const vtr::ui::ToolClick &click);
     // Called after a state change by key (for bands with entries of their own).

@@ -77,3 +77,14 @@ TEST(BackOfficeLayout, TabPagesShareTheAreaBelowTheTabStrip)
     EXPECT_EQ(search.geometry(), page);
     EXPECT_EQ(other.geometry(), page);
 }
+
+TEST(BackOfficeLayout, SearchColourInTheNamedRolesOnly)
+{
+    QFrame pane;
+    const QColor button = pane.palette().color(QPalette::Button);
+    paintSearchColour(&pane, {QPalette::Base, QPalette::Window});
+    EXPECT_EQ(pane.palette().color(QPalette::Base), QColor(255, 255, 237));
+    EXPECT_EQ(pane.palette().color(QPalette::Window), QColor(255, 255, 237));
+    EXPECT_EQ(pane.palette().color(QPalette::Button), button);
+    EXPECT_TRUE(pane.autoFillBackground());
+}
