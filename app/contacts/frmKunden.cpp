@@ -325,9 +325,6 @@ void frmKunden::mainTabStrip_Click()
         if (key == QLatin1String("Search")) {
             picBG_Search->show();
             lvwStatus->hide();
-    // Context menus open when the right button is released (event filter).
-    for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
-        list->setContextMenuPolicy(Qt::PreventContextMenu);
             return;
         }
         lvwStatus->show();

@@ -8,7 +8,6 @@
 #include "app/shell/frmAbout.h"
 #include "app/transfer/ExportWizard.h"
 #include "components/bars/VTRNStatusBar.h"
-#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Events.h"
@@ -298,10 +297,7 @@ void frmPersonal::clearPicture(const QString &caption)
 
 void frmPersonal::showPicture(const QString &file)
 {
-    QPixmap picture;
-    if (!picture.load(file))
-        throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
-    sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    contacts::ShowPictureFile(sspBild, file, objectName());
 }
 
 void frmPersonal::lvwDetail_ItemClick(QTreeWidgetItem *item)
@@ -373,15 +369,11 @@ void frmPersonal::cmdSearch_Click()
                                      "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
                       vtr::db::RecordsetType::Snapshot, params);
                   while (!rs.eof()) {
-                      auto *hit = new QTreeWidgetItem(lvwResult);
-                      hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-                      hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
-                                          rs.text(QStringLiteral("Vorname")));
-                      hit->setText(1, rs.text(QStringLiteral("Strasse")));
-                      hit->setText(2, rs.text(QStringLiteral("PLZ")));
-                      hit->setText(3, rs.text(QStringLiteral("Ort")));
-                      hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-                      hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+                      contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
+                                       {rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
+                                            rs.text(QStringLiteral("Vorname")),
+                                        rs.text(QStringLiteral("Strasse")), rs.text(QStringLiteral("PLZ")),
+                                        rs.text(QStringLiteral("Ort"))});
                       rs.moveNext();
                   }
                   if (resultSortColumn_ >= 0)
