@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <span>
 
+// The kinds of control every back-office window holds; the windows' headers
+// rely on these declarations.
 class QFrame;
 class QLabel;
 class QLineEdit;
