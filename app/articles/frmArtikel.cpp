@@ -47,7 +47,6 @@ namespace {
 QPointer<frmArtikel> g_instance;
 
 const QString NoPicture = QStringLiteral("Kein Artikelbild verfügbar");
-const QColor SearchBack(255, 255, 237);
 constexpr int TagRole = Qt::UserRole;
 constexpr int KeyRole = Qt::UserRole + 1;
 
@@ -175,16 +174,6 @@ Refresh refreshAfter(const QString &key)
     if (key == QLatin1String("ImportBNN"))
         return Tree;
     return Nothing;
-}
-
-void setBackground(QWidget *w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, SearchBack);
-    pal.setColor(QPalette::Window, SearchBack);
-    pal.setColor(QPalette::Button, SearchBack);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -394,7 +383,7 @@ void frmArtikel::Form_Load()
         vtr::ui::doEvents();
         for (QWidget *w : {static_cast<QWidget *>(chkBestellNr), static_cast<QWidget *>(lvwResult),
                            static_cast<QWidget *>(lvwPrintContainer), static_cast<QWidget *>(picBG_Search)})
-            setBackground(w);
+            paintSearchColour(w, {QPalette::Base, QPalette::Window, QPalette::Button});
         FillGruppenTree();
         vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         if (containerHooks().load)
@@ -1013,15 +1002,8 @@ void frmArtikel::layoutPanes()
 {
     placeSplitter(150);
     placeTitled(sspBG_Detail, sspTitle, lvwDetail);
-    mainTabStrip->setGeometry(0, 0, sspBG_Status->width(), mainTabStrip->sizeHint().height());
-    if (sspBG_Status->width() > twips(15) && sspBG_Status->height() > twips(300)) {
-        const QRect area(twips(15), twips(300), sspBG_Status->width() - twips(15), sspBG_Status->height() - twips(300));
-        picBG_Search->setGeometry(area);
-        lvwPrintContainer->setGeometry(area);
-    }
-    if (picBG_Search->height() > twips(1104))
-        lvwResult->setGeometry(twips(-15), twips(1104), picBG_Search->width() + twips(30),
-                               picBG_Search->height() - twips(1104));
+    placeTabPages(sspBG_Status, mainTabStrip, mainTabStrip->sizeHint().height(), {picBG_Search, lvwPrintContainer});
+    placeHitList(picBG_Search, lvwResult, 1104, false);
 }
 
 void RegisterArtikelWindow()

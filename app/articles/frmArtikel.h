@@ -7,14 +7,7 @@
 #include <functional>
 
 class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QPushButton;
 class QTabBar;
-class QToolBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 class frmArtikel;
 

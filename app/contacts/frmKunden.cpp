@@ -37,8 +37,6 @@ namespace {
 
 QPointer<frmKunden> g_instance;
 
-const QColor SearchBack(255, 255, 237);
-
 KundenImportFunction &importFunction()
 {
     static KundenImportFunction f;
@@ -102,14 +100,6 @@ const Tab Tabs[] = {
     {"Verbuchte Rechnungen", "Reg_Gebucht"},
     {"Offene Rechnungen", "Reg_Offen"},
 };
-
-void paintSearchColour(QWidget *w, QPalette::ColorRole role)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, SearchBack);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -241,9 +231,9 @@ void frmKunden::Form_Load()
             for (int i = 0; i < mainTabStrip->count(); ++i)
                 if (mainTabStrip->tabData(i).toString() == QLatin1String("KFZInfo"))
                     mainTabStrip->removeTab(i);
-        paintSearchColour(lvwResult, QPalette::Base);
-        paintSearchColour(lvwStatus, QPalette::Base);
-        paintSearchColour(picBG_Search, QPalette::Window);
+        paintSearchColour(lvwResult, {QPalette::Base});
+        paintSearchColour(lvwStatus, {QPalette::Base});
+        paintSearchColour(picBG_Search, {QPalette::Window});
         ops.LoadKunden();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -279,12 +269,9 @@ void frmKunden::mainToolBar_ToolClick(const QString &key)
         else if (key == QLatin1String("FileExport")) {
             frmKundenExport wizard(this);
             vtr::ui::runModal(wizard);
-        } else if (key == QLatin1String("FileImport")) {
-            if (importFunction())
-                importFunction()(this);
-            else
-                ShowNotYetAvailable(this);
-        } else if (key == QLatin1String("FileExit"))
+        } else if (key == QLatin1String("FileImport"))
+            openPlugged(importFunction());
+        else if (key == QLatin1String("FileExit"))
             close();
         else if (key == QLatin1String("FilePrintEtikett"))
             kunden::PrintKundenEtikett(*this, true);
@@ -338,9 +325,6 @@ void frmKunden::mainTabStrip_Click()
         if (key == QLatin1String("Search")) {
             picBG_Search->show();
             lvwStatus->hide();
-    // Context menus open when the right button is released (event filter).
-    for (QTreeWidget *list : {lvwDetail, lvwResult, lvwStatus})
-        list->setContextMenuPolicy(Qt::PreventContextMenu);
             return;
         }
         lvwStatus->show();
@@ -497,27 +481,10 @@ bool frmKunden::eventFilter(QObject *watched, QEvent *event)
 // skipped.
 void frmKunden::layoutPanes()
 {
-    if (sspBG->width() > twips(120) && sspBG->height() > twips(120))
-        mainSplitter->setGeometry(twips(60), twips(60), sspBG->width() - twips(120), sspBG->height() - twips(120));
-    const int detailWidth = sspBG_Detail->width();
-    sspTitle->setGeometry(0, 0, detailWidth, sspTitle->height());
-    if (sspBG_Detail->height() > twips(450))
-        lvwDetail->setGeometry(0, twips(450), sspTitle->width(), sspBG_Detail->height() - twips(450));
-    const int statusWidth = sspBG_Status->width();
-    mainTabStrip->setGeometry(0, 0, statusWidth, mainTabStrip->height());
-    if (statusWidth > twips(15) && sspBG_Status->height() > twips(300)) {
-        const QRect page(twips(15), twips(300), statusWidth - twips(15), sspBG_Status->height() - twips(300));
-        picBG_Search->setGeometry(page);
-        lvwStatus->setGeometry(page);
-    }
-    if (picBG_Search->height() > twips(1110)) {
-        lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
-                               picBG_Search->height() - twips(1110));
-        const int first = lvwResult->width() - lvwResult->columnWidth(1) - lvwResult->columnWidth(2) -
-                          lvwResult->columnWidth(3) - twips(330);
-        if (first > 0)
-            lvwResult->setColumnWidth(0, first);
-    }
+    placeSplitter(120);
+    placeTitled(sspBG_Detail, sspTitle, lvwDetail);
+    placeTabPages(sspBG_Status, mainTabStrip, mainTabStrip->height(), {picBG_Search, lvwStatus});
+    placeHitList(picBG_Search, lvwResult, 1110, true);
 }
 
 void RegisterKundenWindow()

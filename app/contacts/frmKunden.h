@@ -6,14 +6,7 @@
 #include <QString>
 #include <functional>
 
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QPushButton;
 class QTabBar;
-class QToolBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // The customer window: every customer of table Kunden in a list, a tab strip
@@ -79,7 +72,7 @@ protected:
 private:
     void defineTools();
     void Form_Load();
-    void layoutPanes();
+    void layoutPanes() override;
     void openSelectedHit();
     void openSelectedCustomer();
     void openSelectedVehicle();

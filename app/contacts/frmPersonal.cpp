@@ -8,7 +8,6 @@
 #include "app/shell/frmAbout.h"
 #include "app/transfer/ExportWizard.h"
 #include "components/bars/VTRNStatusBar.h"
-#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Events.h"
@@ -40,7 +39,6 @@ namespace {
 QPointer<frmPersonal> g_instance;
 
 const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild verfügbar");
-const QColor SearchBack(255, 255, 237);
 
 PersonalExportFunction &exportFunction()
 {
@@ -113,7 +111,6 @@ frmPersonal::frmPersonal(QWidget *parent) : BackOfficeWindow(QStringLiteral("frm
 
     picBG_Search = new QFrame(mainSplitter);
     picBG_Search->setObjectName(QStringLiteral("picBG_Search"));
-    picBG_Search->setAutoFillBackground(true);
     const SearchFields search = makeSearchFields(picBG_Search, 2400);
     lblBeschreibung = search.caption;
     txtSearchText = search.field;
@@ -191,11 +188,9 @@ void frmPersonal::Form_Load()
     try {
         setWindowTitle(QStringLiteral("Mitarbeiter"));
         QPalette pal = lvwResult->palette();
-        pal.setColor(QPalette::Base, SearchBack);
+        pal.setColor(QPalette::Base, SearchPageColour);
         lvwResult->setPalette(pal);
-        pal = picBG_Search->palette();
-        pal.setColor(QPalette::Window, SearchBack);
-        picBG_Search->setPalette(pal);
+        paintSearchColour(picBG_Search, {QPalette::Window});
         setToolEnabled(QStringLiteral("EditGoTo"), false);
         LoadPersonal();
     } catch (const std::exception &e) {
@@ -217,12 +212,9 @@ void frmPersonal::mainToolBar_ToolClick(const QString &key)
             EditPersonal(false);
         else if (key == QLatin1String("FileEMail"))
             SendPersonalEMail();
-        else if (key == QLatin1String("FileExport")) {
-            if (exportFunction())
-                exportFunction()(this);
-            else
-                ShowNotYetAvailable(this);
-        } else if (key == QLatin1String("FileExit"))
+        else if (key == QLatin1String("FileExport"))
+            openPlugged(exportFunction());
+        else if (key == QLatin1String("FileExit"))
             close();
         else if (key == QLatin1String("EditAddGrafik"))
             AddPersonalBild();
@@ -305,10 +297,7 @@ void frmPersonal::clearPicture(const QString &caption)
 
 void frmPersonal::showPicture(const QString &file)
 {
-    QPixmap picture;
-    if (!picture.load(file))
-        throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
-    sspBild->setPixmap(picture.scaled(sspBild->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    contacts::ShowPictureFile(sspBild, file, objectName());
 }
 
 void frmPersonal::lvwDetail_ItemClick(QTreeWidgetItem *item)
@@ -380,15 +369,11 @@ void frmPersonal::cmdSearch_Click()
                                      "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
                       vtr::db::RecordsetType::Snapshot, params);
                   while (!rs.eof()) {
-                      auto *hit = new QTreeWidgetItem(lvwResult);
-                      hit->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-                      hit->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
-                                          rs.text(QStringLiteral("Vorname")));
-                      hit->setText(1, rs.text(QStringLiteral("Strasse")));
-                      hit->setText(2, rs.text(QStringLiteral("PLZ")));
-                      hit->setText(3, rs.text(QStringLiteral("Ort")));
-                      hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-                      hit->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+                      contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
+                                       {rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
+                                            rs.text(QStringLiteral("Vorname")),
+                                        rs.text(QStringLiteral("Strasse")), rs.text(QStringLiteral("PLZ")),
+                                        rs.text(QStringLiteral("Ort"))});
                       rs.moveNext();
                   }
                   if (resultSortColumn_ >= 0)
@@ -444,14 +429,7 @@ void frmPersonal::layoutPanes()
 {
     placeSplitter(120);
     placeTitled(sspBG_Detail, sspTitle, lvwDetail);
-    if (picBG_Search->height() > twips(1110)) {
-        lvwResult->setGeometry(twips(-15), twips(1110), picBG_Search->width() + twips(30),
-                               picBG_Search->height() - twips(1110));
-        const int first = lvwResult->width() - lvwResult->columnWidth(1) - lvwResult->columnWidth(2) -
-                          lvwResult->columnWidth(3) - twips(330);
-        if (first > 0)
-            lvwResult->setColumnWidth(0, first);
-    }
+    placeHitList(picBG_Search, lvwResult, 1110, true);
     txtSearchText->resize(qMax(twips(600), picBG_Search->width() - twips(120)), txtSearchText->height());
 }
 

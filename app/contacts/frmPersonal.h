@@ -4,19 +4,7 @@
 #include <QString>
 #include <functional>
 
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QPushButton;
-class QSplitter;
-class QToolBar;
-class QTreeWidget;
 class QTreeWidgetItem;
-class VTRNStatusBar;
-namespace vtr::ui {
-class ToolBar;
-}
 
 // The staff window: every staff member of table Personal in a list, a search
 // over names, addresses and phone numbers, the current staff member's

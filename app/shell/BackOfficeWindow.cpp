@@ -117,6 +117,15 @@ SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips)
     return f;
 }
 
+void paintSearchColour(QWidget *w, std::initializer_list<QPalette::ColorRole> roles)
+{
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : roles)
+        pal.setColor(role, SearchPageColour);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
 void LabelEditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -236,6 +245,14 @@ bool BackOfficeWindow::runHelpCommand(const QString &key)
     return true;
 }
 
+void BackOfficeWindow::openPlugged(const std::function<void(QWidget *owner)> &open)
+{
+    if (open)
+        open(this);
+    else
+        ShowNotYetAvailable(this);
+}
+
 void BackOfficeWindow::onToolClick(const vtr::ui::ToolClick &click)
 {
     if (click.bandItem && click.band == menuBand_)
@@ -290,6 +307,34 @@ void BackOfficeWindow::placeTitled(QWidget *panel, QLabel *title, QWidget *body)
     title->setGeometry(0, 0, panel->width(), title->height());
     if (panel->height() > vtr::ui::twips(450))
         body->setGeometry(0, vtr::ui::twips(450), panel->width(), panel->height() - vtr::ui::twips(450));
+}
+
+void BackOfficeWindow::placeTabPages(QWidget *panel, QWidget *tabs, int tabsHeight,
+                                     std::initializer_list<QWidget *> pages)
+{
+    const int w = panel->width();
+    tabs->setGeometry(0, 0, w, tabsHeight);
+    if (w > vtr::ui::twips(15) && panel->height() > vtr::ui::twips(300)) {
+        const QRect page(vtr::ui::twips(15), vtr::ui::twips(300), w - vtr::ui::twips(15),
+                         panel->height() - vtr::ui::twips(300));
+        for (QWidget *p : pages)
+            p->setGeometry(page);
+    }
+}
+
+void BackOfficeWindow::placeHitList(QWidget *page, QTreeWidget *hits, int topTwips, bool firstColumnFills)
+{
+    using vtr::ui::twips;
+    if (page->height() <= twips(topTwips))
+        return;
+    hits->setGeometry(twips(-15), twips(topTwips), page->width() + twips(30), page->height() - twips(topTwips));
+    if (!firstColumnFills)
+        return;
+    int first = hits->width() - twips(330);
+    for (int c = 1; c < hits->columnCount(); ++c)
+        first -= hits->columnWidth(c);
+    if (first > 0)
+        hits->setColumnWidth(0, first);
 }
 
 void BackOfficeWindow::relayoutOnResize(std::initializer_list<QWidget *> panes)

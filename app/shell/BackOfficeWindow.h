@@ -2,7 +2,9 @@
 #include "app/shell/WindowOpeners.h"
 #include "platform/ui/Events.h"
 
+#include <QColor>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -12,6 +14,8 @@
 #include <initializer_list>
 #include <span>
 
+// The kinds of control every back-office window holds; the windows' headers
+// rely on these declarations.
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -85,6 +89,11 @@ struct SearchFields {
 };
 SearchFields makeSearchFields(QWidget *pane, int fieldWidthTwips);
 
+// The light yellow of the search pages.
+inline const QColor SearchPageColour{255, 255, 237};
+// `w` in the search pages' yellow in each of `roles`, filling its background.
+void paintSearchColour(QWidget *w, std::initializer_list<QPalette::ColorRole> roles);
+
 // A tree's label edit ends in `done` with the typed text; the edit itself
 // never writes the label (the window decides what the node shows).
 class LabelEditDelegate : public QStyledItemDelegate {
@@ -144,6 +153,9 @@ protected:
 
     // HelpIndex, HelpWeb and HelpInfo; false for any other key.
     bool runHelpCommand(const QString &key);
+    // Shows a dialog another part plugs in, owned by this window; the
+    // not-available notice while none is plugged in.
+    void openPlugged(const std::function<void(QWidget *owner)> &open);
     // A tool click: menu-bar titles only open their menus.
     virtual void onToolClick(const vtr::ui::ToolClick &click);
     // Called after a state change by key (for bands with entries of their own).
@@ -165,6 +177,15 @@ protected:
     // below it from 450 twips.
     void placeSplitter(int bottomTwips);
     static void placeTitled(QWidget *panel, QLabel *title, QWidget *body);
+    // A tab strip over the full width of its panel, `tabsHeight` high, and
+    // the pages it switches between from 300 twips down, 15 twips in from
+    // the left (skipped while the panel is smaller).
+    static void placeTabPages(QWidget *panel, QWidget *tabs, int tabsHeight, std::initializer_list<QWidget *> pages);
+    // The hit list of a search page below its fields, from `topTwips` down
+    // and 15 twips past either side (skipped while the page is no higher).
+    // With `firstColumnFills` the first column takes what the other columns
+    // leave of the list's width less 330 twips, when that is more than none.
+    static void placeHitList(QWidget *page, QTreeWidget *hits, int topTwips, bool firstColumnFills);
     // Re-places the panes; run on every resize of the window and of the
     // panes named to relayoutOnResize.
     virtual void layoutPanes() {}
