@@ -223,14 +223,9 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     article->setColumnStretch(1, 1);
     layout->addLayout(article);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
     cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
     cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
 
     QWidget *order[] = {cboLieferant, cmdNewLieferant, cboAnrede, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt,
                         txtKundenNummer, cboLand, txtTelefon, txtTelefax, txtBank, txtBLZ, txtKonto,
