@@ -293,14 +293,8 @@ void frmWarenAnkauf::Form_Load()
             intelli->setCombo(l.box);
             intelli->setEnabled(true);
             m_intelli.push_back(std::move(intelli));
-            vtr::db::Recordset rs =
-                G().Datenbank->openRecordset(QString::fromLatin1(l.sql), vtr::db::RecordsetType::Snapshot);
-            while (!rs.eof()) {
-                const QVariant v = rs.value(0);
-                if (!v.isNull() && !v.toString().trimmed().isEmpty())
-                    l.box->addItem(l.rate ? vtr::text::vbFormat(v, QStringLiteral("0.0")) : v.toString());
-                rs.moveNext();
-            }
+            AddChoices(l.box, *G().Datenbank, QString::fromLatin1(l.sql),
+                       l.rate ? QStringLiteral("0.0") : QString());
             l.box->setCurrentIndex(-1);
             l.box->setEditText(QString());
         }
