@@ -83,12 +83,7 @@ frmArtikelVMPMeldung::frmArtikelVMPMeldung(QWidget *parent) : QDialog(parent)
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdCancel = new QPushButton(QStringLiteral("&Beenden"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    AddDialogFoot(layout, {cmdSave, cmdCancel});
     resize(twips(11000), twips(6000));
 
     connect(cmdSuche, &QPushButton::clicked, this, [this] { LoadVMPBuchungen(); });

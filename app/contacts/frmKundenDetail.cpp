@@ -120,17 +120,6 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
 
 frmKundenDetail::~frmKundenDetail() = default;
 
-void frmKundenDetail::fillChoices(QComboBox *box, const QString &sql)
-{
-    vtr::db::Recordset rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Snapshot);
-    while (!rs.eof()) {
-        const QVariant v = rs.value(0);
-        if (!v.isNull() && !v.toString().trimmed().isEmpty())
-            box->addItem(v.toString());
-        rs.moveNext();
-    }
-}
-
 void frmKundenDetail::Form_Load()
 {
     const KundenRecordType &r = G().KundenRecord;
@@ -140,11 +129,12 @@ void frmKundenDetail::Form_Load()
         m_anrede = new CIntelliCombo(this);
         m_anrede->setCombo(cboAnrede);
         m_anrede->setEnabled(true);
-        fillChoices(cboAnrede, QStringLiteral("SELECT Anrede FROM Kunden GROUP BY Anrede ORDER BY Anrede ASC;"));
+        AddChoices(cboAnrede, *G().Datenbank,
+                   QStringLiteral("SELECT Anrede FROM Kunden GROUP BY Anrede ORDER BY Anrede ASC;"));
         m_land = new CIntelliCombo(this);
         m_land->setCombo(cboLand);
         m_land->setEnabled(true);
-        fillChoices(cboLand, QStringLiteral("SELECT Land FROM Kunden GROUP BY Land ORDER BY Land ASC;"));
+        AddChoices(cboLand, *G().Datenbank, QStringLiteral("SELECT Land FROM Kunden GROUP BY Land ORDER BY Land ASC;"));
         setWindowTitle(r.New ? QStringLiteral("Neuer Kunde") : r.Name_1);
         loadAddress(r);
         txtMobil->setText(r.Mobil);

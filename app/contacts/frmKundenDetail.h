@@ -40,7 +40,6 @@ protected:
 
 private:
     void Form_Load();
-    void fillChoices(QComboBox *box, const QString &sql);
     CIntelliCombo *m_anrede = nullptr;
     CIntelliCombo *m_land = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -84,20 +83,10 @@ frmKundenKFZInfo::frmKundenKFZInfo(QWidget *parent) : QDialog(parent)
     grid->addWidget(txtErstzulassung, 6, 1);
     layout->addLayout(grid);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
-    cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     // No default button: Enter saves nothing.
-    for (QPushButton *b : {cmdOK, cmdCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
     setMinimumWidth(twips(7800));
 
     sevText *order[] = {txtKennzeichen, txtHalter, txtTUEV,          txtAU,  txtSchlussel2, txtSchlussel3,

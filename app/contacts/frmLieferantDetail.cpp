@@ -115,13 +115,7 @@ void frmLieferantDetail::Form_Load()
             intelli->setCombo(box);
             intelli->setEnabled(true);
             m_intelli << intelli;
-            vtr::db::Recordset rs = G().Datenbank->openRecordset(QString::fromLatin1(sql),
-                                                                 vtr::db::RecordsetType::Snapshot);
-            for (; !rs.eof(); rs.moveNext()) {
-                const QVariant value = rs.value(0);
-                if (!value.isNull() && !value.toString().trimmed().isEmpty())
-                    box->addItem(value.toString());
-            }
+            AddChoices(box, *G().Datenbank, QString::fromLatin1(sql));
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());

@@ -14,7 +14,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,21 +51,11 @@ frmLieferantPreisUpdate::frmLieferantPreisUpdate(QWidget *parent) : QDialog(pare
     layout->addLayout(grid);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
-    cmdAnheben = new QPushButton(QStringLiteral("Anheben"), this);
-    cmdAnheben->setObjectName(QStringLiteral("cmdAnheben"));
-    cmdReduzieren = new QPushButton(QStringLiteral("Reduzieren"), this);
-    cmdReduzieren->setObjectName(QStringLiteral("cmdReduzieren"));
-    cmdCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : {cmdAnheben, cmdReduzieren, cmdCancel}) {
-        b->setAutoDefault(false); // Enter runs neither button
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    // Enter runs none of the buttons.
+    cmdAnheben = makeButton(this, "cmdAnheben", QStringLiteral("Anheben"));
+    cmdReduzieren = makeButton(this, "cmdReduzieren", QStringLiteral("Reduzieren"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
+    AddDialogFoot(layout, {cmdAnheben, cmdReduzieren, cmdCancel});
     setTabOrder(cboListe, txtProzent);
     setTabOrder(txtProzent, cmdAnheben);
     setTabOrder(cmdAnheben, cmdReduzieren);

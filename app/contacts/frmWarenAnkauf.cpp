@@ -223,14 +223,9 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     article->setColumnStretch(1, 1);
     layout->addLayout(article);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(twips(240), 0, twips(240), 0);
-    buttons->addStretch();
     cmdOK = makeButton(this, "cmdOK", QStringLiteral("&Speichern"));
     cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("A&bbrechen"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    AddDialogFoot(layout, {cmdOK, cmdCancel});
 
     QWidget *order[] = {cboLieferant, cmdNewLieferant, cboAnrede, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt,
                         txtKundenNummer, cboLand, txtTelefon, txtTelefax, txtBank, txtBLZ, txtKonto,
@@ -298,14 +293,8 @@ void frmWarenAnkauf::Form_Load()
             intelli->setCombo(l.box);
             intelli->setEnabled(true);
             m_intelli.push_back(std::move(intelli));
-            vtr::db::Recordset rs =
-                G().Datenbank->openRecordset(QString::fromLatin1(l.sql), vtr::db::RecordsetType::Snapshot);
-            while (!rs.eof()) {
-                const QVariant v = rs.value(0);
-                if (!v.isNull() && !v.toString().trimmed().isEmpty())
-                    l.box->addItem(l.rate ? vtr::text::vbFormat(v, QStringLiteral("0.0")) : v.toString());
-                rs.moveNext();
-            }
+            AddChoices(l.box, *G().Datenbank, QString::fromLatin1(l.sql),
+                       l.rate ? QStringLiteral("0.0") : QString());
             l.box->setCurrentIndex(-1);
             l.box->setEditText(QString());
         }

@@ -164,6 +164,18 @@ void schlusstext(const PropertyList &s, vtr::print::PrintSurface &p, const QDate
     p.endDoc();
 }
 
+// The form's title at its place, then the top and font of the item table,
+// which starts with its column titles.
+void formularTitelUndTabelle(const PropertyList &s, vtr::print::PrintSurface &p)
+{
+    p.setCurrentX(cm(s, "formulartitel_left"));
+    p.setCurrentY(cm(s, "formulartitel_top"));
+    p.setFont(font(s, "formulartitel_font"));
+    p.text(wert(s, "formulartitel_text").toString());
+    p.setCurrentY(cm(s, "tabelle_top"));
+    p.setFont(font(s, "tabelle_font"));
+}
+
 QString infoFormat(const PropertyList &s)
 {
     return QStringLiteral("<25mm|>") + VorlageBreiteText(VorlageZahl(wert(s, "infofeld_width")) * 10)
@@ -206,15 +218,9 @@ void ZeichneFormularVorschau(const PropertyList &s, vtr::print::PrintSurface &p,
         infoZeile(wert(s, "infofeld_ust_text").toString() + QStringLiteral("|") + d.FirmaRecord.USt);
     p.setTextAlign(0);
 
-    // title
-    p.setCurrentX(cm(s, "formulartitel_left"));
-    p.setCurrentY(cm(s, "formulartitel_top"));
-    p.setFont(font(s, "formulartitel_font"));
-    p.text(wert(s, "formulartitel_text").toString());
+    formularTitelUndTabelle(s, p);
 
     // column titles
-    p.setCurrentY(cm(s, "tabelle_top"));
-    p.setFont(font(s, "tabelle_font"));
     const int B = s.contains(QStringLiteral("tabelle_bestellnummer_width")) ? breite(s, "tabelle_bestellnummer_width") : 0;
     const int A = breite(s, "tabelle_anzahl_width");
     const int E = breite(s, "tabelle_einheit_width");
@@ -314,13 +320,8 @@ void ZeichneWarenankaufFormular(const PropertyList &s, vtr::print::PrintSurface 
         infoZeile(p, format, wert(s, "infofeld_ust_text").toString() + QStringLiteral("|") + d.FirmaRecord.USt);
     p.setTextAlign(0);
 
-    p.setCurrentX(cm(s, "formulartitel_left"));
-    p.setCurrentY(cm(s, "formulartitel_top"));
-    p.setFont(font(s, "formulartitel_font"));
-    p.text(wert(s, "formulartitel_text").toString());
+    formularTitelUndTabelle(s, p);
 
-    p.setCurrentY(cm(s, "tabelle_top"));
-    p.setFont(font(s, "tabelle_font"));
     const int Anz = breite(s, "tabelle_anzahl_width");
     const int Einheit = breite(s, "tabelle_einheit_width");
     const int E = breite(s, "tabelle_epreis_width");

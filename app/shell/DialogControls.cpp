@@ -1,6 +1,9 @@
 #include "app/shell/DialogControls.h"
 
 #include "components/wizard/WizardPane.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/VbFormat.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -61,6 +64,16 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+void AddChoices(QComboBox *box, vtr::db::Database &db, const QString &sql, const QString &format)
+{
+    vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QVariant v = rs.value(0);
+        if (!v.isNull() && !v.toString().trimmed().isEmpty())
+            box->addItem(format.isEmpty() ? v.toString() : vtr::text::vbFormat(v, format));
+    }
 }
 
 void AddDialogFoot(QVBoxLayout *layout, std::initializer_list<QPushButton *> buttons)

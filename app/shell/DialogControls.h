@@ -1,19 +1,24 @@
 #pragma once
+#include <QString>
 #include <initializer_list>
 
 // What the back office's dialogs share in building their controls: the
 // header band above the body, fields, lists, boxes and buttons made with
-// their control names, and the button row at the foot.
+// their control names, choice lists filled from the database, and the
+// button row at the foot.
 
 class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLineEdit;
 class QPushButton;
-class QString;
 class QVBoxLayout;
 class QWidget;
 class WizardPane;
+
+namespace vtr::db {
+class Database;
+}
 
 // The header band ("wizPane", 960 twips high) at the top of the dialog's own
 // vertical layout (returned; 120 twips free at the bottom), with its title
@@ -29,6 +34,11 @@ QComboBox *makeEditableList(QWidget *parent, const char *name);
 QCheckBox *makeBox(QWidget *parent, const char *name, const QString &caption);
 // A button that Enter presses only where it is made the dialog's default.
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
+
+// Adds to `box` the values of the first column of what `sql` selects, in
+// their order; Null and blank values are left out. Where `format` is given,
+// each value is shown in that Format pattern.
+void AddChoices(QComboBox *box, vtr::db::Database &db, const QString &sql, const QString &format = QString());
 
 // Adds a row under what `layout` holds so far: the buttons side by side in
 // their order at its right end, 240 twips in from either side.

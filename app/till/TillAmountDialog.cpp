@@ -5,11 +5,11 @@
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/core/NumberKeys.h"
+#include "app/shell/DialogControls.h"
 #include "app/till/KeyPad.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
 
 #include <QComboBox>
@@ -80,15 +80,8 @@ void TillAmountDialog::Form_Load()
         m_intelliSteuer->setEnabled(true);
         // The goods groups of the articles, as stored; the texts filled in
         // below need not be entries of the lists.
-        vtr::db::Recordset rs = g.Datenbank->openRecordset(
-            QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            const QVariant v = rs.value(0);
-            if (!v.isNull() && !v.toString().trimmed().isEmpty())
-                cboWarenGruppe->addItem(v.toString());
-        }
-        rs.close();
+        AddChoices(cboWarenGruppe, *g.Datenbank,
+                   QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"));
         addRates();
         showTexts();
         cboWarenGruppe->setEditText(m_record.WarenGruppe);
