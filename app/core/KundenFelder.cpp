@@ -3,7 +3,7 @@
 #include "app/core/GlobalData.h"
 #include "platform/db/Recordset.h"
 
-void SetzeStandardkunde(SitzungRecordType &s)
+void SetzeStandardkundeBasis(SitzungRecordType &s)
 {
     s.KundenID = 0;
     s.KundenNummer = QStringLiteral("0");
@@ -15,6 +15,11 @@ void SetzeStandardkunde(SitzungRecordType &s)
     s.Land.clear();
     s.Rabatt = 0;
     s.EKPreis = false;
+}
+
+void SetzeStandardkunde(SitzungRecordType &s)
+{
+    SetzeStandardkundeBasis(s);
     s.PreisGruppe = 0;
     s.Kennzeichen.clear();
 }

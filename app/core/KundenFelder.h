@@ -14,6 +14,9 @@ class Recordset;
 // no salutation, address or vehicle plate. The second name line stays as
 // it is.
 void SetzeStandardkunde(SitzungRecordType &s);
+// The same without the price group and the vehicle plate: both stay as
+// they are, like the second name line.
+void SetzeStandardkundeBasis(SitzungRecordType &s);
 
 // The stored fields of a customer record into the row of a Kunden
 // recordset that is being added or edited; the caller updates the row. The
