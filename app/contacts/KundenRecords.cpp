@@ -7,6 +7,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
 #include "app/shell/BackOfficeWindow.h"
 #include "app/till/frmKasseKundenSuche.h"
@@ -224,24 +225,7 @@ void KundenOperations::EditKunde(bool IsNew)
                 rs.cancelUpdate();
             return;
         }
-        rs.setValue(QStringLiteral("KundenNummer"), r.KundenNummer);
-        rs.setValue(QStringLiteral("Anrede"), r.Anrede);
-        rs.setValue(QStringLiteral("Name_1"), r.Name_1);
-        rs.setValue(QStringLiteral("Name_2"), r.Name_2);
-        rs.setValue(QStringLiteral("Strasse"), r.Strasse);
-        rs.setValue(QStringLiteral("PLZ"), r.PLZ);
-        rs.setValue(QStringLiteral("Ort"), r.Ort);
-        rs.setValue(QStringLiteral("Land"), r.Land);
-        rs.setValue(QStringLiteral("Telefon"), r.Telefon);
-        rs.setValue(QStringLiteral("Telefax"), r.Telefax);
-        rs.setValue(QStringLiteral("Mobil"), r.Mobil);
-        rs.setValue(QStringLiteral("EMail"), r.EMail);
-        rs.setValue(QStringLiteral("Rabatt"), int(r.Rabatt));
-        rs.setValue(QStringLiteral("Gesperrt"), r.Gesperrt);
-        rs.setValue(QStringLiteral("EKPreis"), r.EKPreis);
-        rs.setValue(QStringLiteral("LangText"), r.LangText);
-        rs.setValue(QStringLiteral("FreiFeld"), r.FreiFeld);
-        rs.setValue(QStringLiteral("PreisGruppe"), int(r.PreisGruppe));
+        SchreibeKundenZeile(rs, r);
         rs.update();
 
         const QString file = kunden::PictureFile(r.KundenID);

@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
 #include "app/documents/DocumentList.h"
 #include "app/documents/RechnungFromLieferschein.h"
@@ -162,17 +163,7 @@ void frmRechnungFromLieferschein::Fehler(int nummer, const QString &beschreibung
 {
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     chkPrint->setEnabled(false);
-    SitzungRecordType &s = G().SitzungRecord;
-    s.KundenID = 0;
-    s.KundenNummer = QStringLiteral("0");
-    s.Name_1 = QStringLiteral("Standardkunde");
-    s.Anrede.clear();
-    s.Strasse.clear();
-    s.PLZ.clear();
-    s.Ort.clear();
-    s.Land.clear();
-    s.Rabatt = 0;
-    s.EKPreis = false;
+    SetzeStandardkundeBasis(G().SitzungRecord);
     wizPane[2]->setHeaderTitle(QStringLiteral("Erstellungsfehler..."));
     wizPane[2]->setHeaderDescription(
         QStringLiteral("Beim Erstellen Ihrer Rechnung ist ein Fehler aufgetreten.") + CrLf + CrLf +

@@ -1,6 +1,7 @@
 #include "app/layouts/FormularDruck.h"
 
 #include "app/core/ErrorBox.h"
+#include "app/core/KundenFelder.h"
 #include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/FormularDruckHilfe.h"
 #include "app/layouts/Vorlagen.h"
@@ -104,11 +105,12 @@ void leseKunde(vtr::db::Database &db, const QVariant &kundenNummer, SitzungRecor
         rs.close();
 }
 
+// The walk-in customer after a print; the printed customer's second name
+// line goes too.
 void setzeStandardkunde(SitzungRecordType &s)
 {
-    leereKunde(s);
-    s.KundenNummer = QStringLiteral("0");
-    s.Name_1 = QStringLiteral("Standardkunde");
+    SetzeStandardkunde(s);
+    s.Name_2.clear();
 }
 
 void richteSeiteEin(PrintSurface &p, const PropertyList &layout, const FormularDruckSettings &s)

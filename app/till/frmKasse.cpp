@@ -4,6 +4,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
 #include "app/till/ArticleLookup.h"
 #include "app/till/BookingPrice.h"
@@ -202,19 +203,7 @@ void frmKasse::cmdExit_Click()
 
 void frmKasse::ResetKunde()
 {
-    SitzungRecordType &s = G().SitzungRecord;
-    s.KundenID = 0;
-    s.KundenNummer = QStringLiteral("0");
-    s.Name_1 = QStringLiteral("Standardkunde");
-    s.Rabatt = 0;
-    s.EKPreis = false;
-    s.PreisGruppe = 0;
-    s.Anrede.clear();
-    s.Strasse.clear();
-    s.PLZ.clear();
-    s.Ort.clear();
-    s.Land.clear();
-    s.Kennzeichen.clear();
+    SetzeStandardkunde(G().SitzungRecord);
 }
 
 QString frmKasse::KundenZeile()

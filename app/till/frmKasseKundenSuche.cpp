@@ -6,6 +6,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
 #include "app/till/KeyPad.h"
 #include "components/wizard/ControlDesign.h"
@@ -334,18 +335,7 @@ void frmKasseKundenSuche::cmdOK_Click()
     SitzungRecordType &s = G().SitzungRecord;
     const QString key = item->data(0, KeyRole).toString();
     if (key == WalkInKey) {
-        s.Anrede.clear();
-        s.KundenID = 0;
-        s.Name_1 = QStringLiteral("Standardkunde");
-        s.KundenNummer = QStringLiteral("0");
-        s.Ort.clear();
-        s.PLZ.clear();
-        s.Land.clear();
-        s.Strasse.clear();
-        s.Rabatt = 0;
-        s.EKPreis = false;
-        s.PreisGruppe = 0;
-        s.Kennzeichen.clear();
+        SetzeStandardkunde(s);
         s.Status = 1;
         accept();
         return;
@@ -422,24 +412,7 @@ void frmKasseKundenSuche::cmdNew_Click()
                 rs.cancelUpdate(); // nothing stored
                 return;
             }
-            rs.setValue(QStringLiteral("KundenNummer"), k.KundenNummer);
-            rs.setValue(QStringLiteral("Anrede"), k.Anrede);
-            rs.setValue(QStringLiteral("Name_1"), k.Name_1);
-            rs.setValue(QStringLiteral("Name_2"), k.Name_2);
-            rs.setValue(QStringLiteral("Strasse"), k.Strasse);
-            rs.setValue(QStringLiteral("PLZ"), k.PLZ);
-            rs.setValue(QStringLiteral("Ort"), k.Ort);
-            rs.setValue(QStringLiteral("Land"), k.Land);
-            rs.setValue(QStringLiteral("Telefon"), k.Telefon);
-            rs.setValue(QStringLiteral("Telefax"), k.Telefax);
-            rs.setValue(QStringLiteral("Mobil"), k.Mobil);
-            rs.setValue(QStringLiteral("EMail"), k.EMail);
-            rs.setValue(QStringLiteral("Rabatt"), int(k.Rabatt));
-            rs.setValue(QStringLiteral("Gesperrt"), k.Gesperrt);
-            rs.setValue(QStringLiteral("EKPreis"), k.EKPreis);
-            rs.setValue(QStringLiteral("LangText"), k.LangText);
-            rs.setValue(QStringLiteral("FreiFeld"), k.FreiFeld);
-            rs.setValue(QStringLiteral("PreisGruppe"), int(k.PreisGruppe));
+            SchreibeKundenZeile(rs, k);
             rs.update();
         } catch (...) {
             if (rs.editMode() != vtr::db::EditMode::None)
