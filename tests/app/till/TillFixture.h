@@ -99,9 +99,10 @@ protected:
                      {nummer, name, ek, vk, vk2, vk3, rabatt, lagerAktiv, sollBestand, istBestand});
     }
 
-    // A position booked through the till's own booking, as the Enter path
-    // leaves it.
-    static void bookAtTill(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1, double steuer = 19)
+    // The article record emptied and filled for `count` of article `nummer`
+    // ("Artikel <nummer>", sold by the piece), as the Enter path starts it;
+    // the caller sets prices, tax and the rest.
+    static ArtikelRecordType &tillArticle(const QString &nummer, qint32 count = 1)
     {
         ArtikelRecordType &a = G().ArtikelRecord;
         a = ArtikelRecordType();
@@ -110,6 +111,14 @@ protected:
         a.Buchungs_Menge = count;
         a.Menge = 1;
         a.Einheit = QStringLiteral("Stk");
+        return a;
+    }
+
+    // A position booked through the till's own booking, as the Enter path
+    // leaves it.
+    static void bookAtTill(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1, double steuer = 19)
+    {
+        ArtikelRecordType &a = tillArticle(nummer, count);
         a.VKPreis = a.VKPreis2 = a.VKPreis3 = vtr::Currency::fromDouble(vk);
         a.SteuerSatz = vtr::Currency::fromDouble(steuer);
         a.Rabatt = true;
