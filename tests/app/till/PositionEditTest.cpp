@@ -45,13 +45,7 @@ protected:
 
     void book(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1, bool rabatt = true)
     {
-        ArtikelRecordType &a = G().ArtikelRecord;
-        a = ArtikelRecordType();
-        a.Nummer = nummer;
-        a.Name = QStringLiteral("Artikel ") + nummer;
-        a.Buchungs_Menge = count;
-        a.Menge = 1;
-        a.Einheit = QStringLiteral("Stk");
+        ArtikelRecordType &a = tillArticle(nummer, count);
         a.VKPreis = a.VKPreis2 = a.VKPreis3 = money(vk);
         a.SteuerSatz = Currency::fromUnits(19);
         a.Rabatt = rabatt;

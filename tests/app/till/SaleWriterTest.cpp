@@ -3,16 +3,13 @@
 // tills writing at once.
 #include "app/core/GlobalData.h"
 #include "tests/support/ScriptedUi.h"
-#include "app/core/NewDatabase.h"
 #include "app/till/SaleWriter.h"
 #include "platform/base/AppError.h"
 #include "platform/db/JetSql.h"
 #include "platform/ui/Messages.h"
+#include "tests/app/ShopCopyFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,7 +23,6 @@ using vtr::db::RecordsetType;
 
 namespace {
 
-const QString Password = QStringLiteral("kasse");
 const QString Till = QStringLiteral("KASSE1");
 const QString OtherTill = QStringLiteral("KASSE2");
 const QDateTime Now(QDate(2026, 3, 5), QTime(14, 3, 9));
@@ -47,29 +43,15 @@ struct Pos {
     qint32 personal = 7;
 };
 
-class SaleWriterTest : public ::testing::Test {
+class SaleWriterTest : public shoptest::ShopCopyFixture {
 protected:
-    // Creating a shop database takes a moment; each test gets a copy.
-    static void SetUpTestSuite()
-    {
-        templateDir = new QTemporaryDir;
-        ASSERT_TRUE(templateDir->isValid());
-        vtr::core::NewShopDatabaseOptions options;
-        options.administratorPin = QStringLiteral("123456");
-        vtr::core::CreateNewShopDatabase(templatePath(), Password, options);
-    }
-    static void TearDownTestSuite()
-    {
-        delete templateDir;
-        templateDir = nullptr;
-    }
-    static QString templatePath() { return templateDir->filePath(QStringLiteral("template.mdb")); }
+    // Made on the day the suite runs.
+    static void SetUpTestSuite() { makeTemplate({}); }
 
+    // The copy alone: the writers read no layouts.
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(templatePath(), path()));
-        db = Database::open(path(), {false, false, Password});
+        ASSERT_NO_FATAL_FAILURE(copyTemplate());
         vtr::db::setClock([] { return Now; });
         resetGlobalData();
     }
@@ -78,8 +60,6 @@ protected:
         vtr::db::setClock({});
         resetGlobalData();
     }
-
-    QString path() const { return dir.filePath(QStringLiteral("VTRNTLRA.mdb")); }
 
     void addArticle(const QString &nummer, double istBestand, bool lagerAktiv = true)
     {
@@ -161,9 +141,6 @@ protected:
         book({.nummer = "C", .anzahl = 3, .menge = 0.5, .vkPreis = 4, .vkPreisRabatt = 4, .steuer = 0});
     }
 
-    static inline QTemporaryDir *templateDir = nullptr;
-    QTemporaryDir dir;
-    Database db;
     vtr::ui::ScriptedUiGuard ui;
 };
 
@@ -541,7 +518,7 @@ TEST_F(SaleWriterTest, TwoTillsWritingAtOnceBothCount)
     std::latch start(2);
     std::atomic<int> failures{0};
     auto till = [&](const QString &maschine) {
-        Database own = Database::open(path(), {false, false, Password});
+        Database own = openCopy();
         DocumentWriterInput in = input();
         in.db = own;
         in.Maschine = maschine;
@@ -563,7 +540,7 @@ TEST_F(SaleWriterTest, TwoTillsWritingAtOnceBothCount)
     first.join();
     second.join();
 
-    db = Database::open(path(), {false, false, Password});
+    db = openCopy();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_TRUE(ui.ui().messages.empty());
     EXPECT_DOUBLE_EQ(stock("A"), 1000.0 - salesPerTill * (1 + 2));

@@ -4,7 +4,6 @@
 // printed receipt, and the till ready for the next customer.
 #include "TillFixture.h"
 
-#include "app/layouts/Vorlagen.h"
 #include "app/till/Settlement.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseTotal.h"
@@ -42,7 +41,7 @@ public:
 
 } // namespace
 
-class SettlementKasseTest : public TillFixture {
+class SettlementKasseTest : public KeyboardTillFixture<DrawerKasse> {
 protected:
     void SetUp() override
     {
@@ -58,51 +57,25 @@ protected:
         g.FirmaRecord.Kopf1 = QStringLiteral("Getränke Lindner");
         g.ShowWechselgeldDialog = true;
         g.SitzungRecord.R_KassenAbschluss = true;
-        InstallVorlagen(folder);
-        auto sink = std::make_unique<vtr::print::RecordingSink>();
-        recorder = sink.get();
-        vtr::print::setPrintSink(std::move(sink));
+        recordPrinting();
         addArtikel("4006381333931", "Kaffee", 2.50, 10, 0, true);
         addArtikel("4001686301265", "Tee", 7.50, 5, 0, true);
 
         // The till reads its display settings when it is made.
-        kassePtr = std::make_unique<DrawerKasse>();
-        kasse = kassePtr.get();
+        auto made = std::make_unique<DrawerKasse>();
         vtr::serial::DeviceMap map;
         map.setComPath(1, pty.devicePath());
-        kasse->mainCom.setDeviceMap(map);
-        ASSERT_TRUE(kasse->Form_Load());
-        kasse->resize(1024, 768);
-        kasse->show();
-        QApplication::setActiveWindow(kasse);
-        kasse->txtInput->setFocus();
+        made->mainCom.setDeviceMap(map);
+        ASSERT_NO_FATAL_FAILURE(showTill(std::move(made)));
         QApplication::processEvents();
         pty.takeOutput(); // the idle text of the opening
     }
-    void TearDown() override
-    {
-        kassePtr.reset();
-        vtr::print::setPrintSink(nullptr);
-        TillFixture::TearDown();
-    }
 
-    // What a scanner does: the digits, then Enter, into the input line.
-    void scan(const char *code)
-    {
-        QTest::keyClicks(kasse->txtInput, QString::fromLatin1(code));
-        QTest::keyClick(kasse->txtInput, Qt::Key_Return);
-    }
-    void key(Qt::Key k) { QTest::keyClick(kasse->txtInput, k); }
     void scanOrder()
     {
         scan("4006381333931");
         scan("4006381333931");
         scan("4001686301265");
-    }
-    int rechnungen() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Rechnung")).toInt(); }
-    int offen()
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?"), {maschine}).toInt();
     }
     void padPays(const QString &given, const QString &screenshot = QString())
     {
@@ -128,10 +101,7 @@ protected:
     }
 
     vtr::serial::PseudoTerminal pty;
-    std::unique_ptr<DrawerKasse> kassePtr;
-    DrawerKasse *kasse = nullptr;
     vtr::ui::ModalScriptGuard modal;
-    vtr::print::RecordingSink *recorder = nullptr;
 };
 
 TEST_F(SettlementKasseTest, CashSaleFromScanToReceipt)

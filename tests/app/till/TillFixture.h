@@ -5,18 +5,23 @@
 #include "tests/support/ScriptedUi.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
+#include "app/layouts/Vorlagen.h"
 #include "app/till/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
+#include "platform/print/PrintSink.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "tests/support/ScratchServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -99,9 +104,10 @@ protected:
                      {nummer, name, ek, vk, vk2, vk3, rabatt, lagerAktiv, sollBestand, istBestand});
     }
 
-    // A position booked through the till's own booking, as the Enter path
-    // leaves it.
-    static void bookAtTill(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1, double steuer = 19)
+    // The article record emptied and filled for `count` of article `nummer`
+    // ("Artikel <nummer>", sold by the piece), as the Enter path starts it;
+    // the caller sets prices, tax and the rest.
+    static ArtikelRecordType &tillArticle(const QString &nummer, qint32 count = 1)
     {
         ArtikelRecordType &a = G().ArtikelRecord;
         a = ArtikelRecordType();
@@ -110,6 +116,14 @@ protected:
         a.Buchungs_Menge = count;
         a.Menge = 1;
         a.Einheit = QStringLiteral("Stk");
+        return a;
+    }
+
+    // A position booked through the till's own booking, as the Enter path
+    // leaves it.
+    static void bookAtTill(frmKasse &kasse, const QString &nummer, double vk, qint32 count = 1, double steuer = 19)
+    {
+        ArtikelRecordType &a = tillArticle(nummer, count);
         a.VKPreis = a.VKPreis2 = a.VKPreis3 = vtr::Currency::fromDouble(vk);
         a.SteuerSatz = vtr::Currency::fromDouble(steuer);
         a.Rabatt = true;
@@ -166,4 +180,59 @@ protected:
         this->onServer = this->GetParam();
         Fixture::SetUp();
     }
+};
+
+// The till window `Kasse` on screen, active, with the focus in its input line,
+// typed into as the cashier does, for the tests of a whole sale through the
+// window's own keys.
+template <class Kasse = frmKasse>
+class KeyboardTillFixture : public TillFixture {
+protected:
+    void TearDown() override
+    {
+        kassePtr.reset();
+        vtr::print::setPrintSink(nullptr);
+        TillFixture::TearDown();
+    }
+
+    // The shipped layouts in the data folder and every print job recorded.
+    void recordPrinting()
+    {
+        InstallVorlagen(folder);
+        auto sink = std::make_unique<vtr::print::RecordingSink>();
+        recorder = sink.get();
+        vtr::print::setPrintSink(std::move(sink));
+    }
+
+    // Loads the till the test's SetUp made and shows it ready for input.
+    // Called under ASSERT_NO_FATAL_FAILURE.
+    void showTill(std::unique_ptr<Kasse> made)
+    {
+        kassePtr = std::move(made);
+        kasse = kassePtr.get();
+        ASSERT_TRUE(kasse->Form_Load());
+        kasse->resize(1024, 768);
+        kasse->show();
+        QApplication::setActiveWindow(kasse);
+        kasse->txtInput->setFocus();
+    }
+
+    // What a scanner does: the digits, then Enter, into the input line.
+    void scan(const char *code)
+    {
+        QTest::keyClicks(kasse->txtInput, QString::fromLatin1(code));
+        QTest::keyClick(kasse->txtInput, Qt::Key_Return);
+    }
+    void key(Qt::Key k) { QTest::keyClick(kasse->txtInput, k); }
+
+    int rechnungen() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Rechnung")).toInt(); }
+    // The positions of this till's open order.
+    int offen()
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?"), {maschine}).toInt();
+    }
+
+    std::unique_ptr<Kasse> kassePtr;
+    Kasse *kasse = nullptr;
+    vtr::print::RecordingSink *recorder = nullptr;
 };

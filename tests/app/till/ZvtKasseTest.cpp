@@ -5,22 +5,17 @@
 #include "TillFixture.h"
 
 #include "app/core/ZvtComponent.h"
-#include "app/layouts/Vorlagen.h"
 #include "app/till/frmKasse.h"
-#include "platform/print/PrintSink.h"
 #include "platform/terminal/ZvtTerminal.h"
 #include "platform/ui/ToolBar.h"
 #include "tools/zvtsim/ZvtSimulator.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTreeWidget>
 
 using vtr::ui::Answer;
 
-class ZvtKasseTest : public TillFixture {
+class ZvtKasseTest : public KeyboardTillFixture<> {
 protected:
     void SetUp() override
     {
@@ -33,8 +28,7 @@ protected:
         g.BonDrucker = QStringLiteral("Bondrucker");
         g.Kopies = 1;
         g.SitzungRecord.R_KassenAbschluss = true;
-        InstallVorlagen(folder);
-        vtr::print::setPrintSink(std::make_unique<vtr::print::RecordingSink>());
+        recordPrinting();
         addArtikel("1001", "Wein", 12.345);
         addArtikel("1013", "Sekt", 12.13);
         addArtikel("1066", "Saft", 12.66);
@@ -49,36 +43,18 @@ protected:
         g.ZVTEnabled = CreateZVTObject();
         ASSERT_TRUE(g.ZVTEnabled);
 
-        kasse = std::make_unique<frmKasse>();
-        ASSERT_TRUE(kasse->Form_Load());
-        kasse->resize(1024, 768);
-        kasse->show();
-        QApplication::setActiveWindow(kasse.get());
-        kasse->txtInput->setFocus();
+        ASSERT_NO_FATAL_FAILURE(showTill(std::make_unique<frmKasse>()));
     }
     void TearDown() override
     {
-        kasse.reset();
+        kassePtr.reset();
         vtr::terminal::unregisterComponent(vtr::terminal::ComponentName);
-        vtr::print::setPrintSink(nullptr);
-        TillFixture::TearDown();
+        KeyboardTillFixture::TearDown();
     }
 
-    void scan(const char *code)
-    {
-        QTest::keyClicks(kasse->txtInput, QString::fromLatin1(code));
-        QTest::keyClick(kasse->txtInput, Qt::Key_Return);
-    }
-    void key(Qt::Key k) { QTest::keyClick(kasse->txtInput, k); }
-    int rechnungen() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Rechnung")).toInt(); }
-    int offen()
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?"), {maschine}).toInt();
-    }
     QString lastMessage() { return ui.ui().messages.empty() ? QString() : ui.ui().messages.back().text; }
 
     vtr::zvtsim::ZvtSimulator sim;
-    std::unique_ptr<frmKasse> kasse;
 };
 
 TEST_F(ZvtKasseTest, F11PaysTheRoundedAmountAndWritesTheCardName)

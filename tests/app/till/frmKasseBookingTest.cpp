@@ -40,13 +40,7 @@ protected:
     static void article(const QString &nummer, double vk, double vk2, double vk3, double ek, bool rabatt,
                         qint32 count = 1)
     {
-        ArtikelRecordType &a = G().ArtikelRecord;
-        a = ArtikelRecordType();
-        a.Nummer = nummer;
-        a.Name = QStringLiteral("Artikel ") + nummer;
-        a.Buchungs_Menge = count;
-        a.Menge = 1;
-        a.Einheit = QStringLiteral("Stk");
+        ArtikelRecordType &a = tillArticle(nummer, count);
         a.EKPreis = money(ek);
         a.VKPreis = money(vk);
         a.VKPreis2 = money(vk2);
