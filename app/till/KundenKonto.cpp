@@ -61,7 +61,7 @@ void recallRows(frmKasse &kasse, vtr::db::Recordset &konto)
     const QStringList position = BuchungsPositionColumns();
     vtr::db::Recordset &order = kasse.rsBestellung;
     vtr::db::Transaction trans(db());
-    try {
+    FillOrderAllOrNone(trans, order, [&] {
         while (!konto.eof()) {
             order.addNew();
             order.setValue(QStringLiteral("Maschine"), s.Maschine);
@@ -72,15 +72,7 @@ void recallRows(frmKasse &kasse, vtr::db::Recordset &konto)
             order.update();
             konto.moveNext();
         }
-        trans.commit();
-    } catch (...) {
-        if (order.editMode() != vtr::db::EditMode::None)
-            order.cancelUpdate();
-        trans.rollback();
-        // The row set forgets the rows the rollback took back.
-        order.requery();
-        throw;
-    }
+    });
 }
 
 // Deletes the rows that were recalled (and only those: a booking that

@@ -96,7 +96,7 @@ void loadParkedBestellung(frmKasse &kasse)
         // booking order.
         vtr::db::Recordset parked = db().openRecordset(QStringLiteral("SELECT * FROM TMPOrder WHERE Maschine = ?"),
                                                        vtr::db::RecordsetType::Snapshot, {maschine});
-        try {
+        FillOrderAllOrNone(trans, order, [&] {
             while (!parked.eof()) {
                 if (kundenId == 0)
                     kundenId = parked.value(QStringLiteral("KundenNummer")).toInt();
@@ -107,15 +107,7 @@ void loadParkedBestellung(frmKasse &kasse)
             }
             parked.close();
             db().execute(QStringLiteral("DELETE FROM TMPOrder WHERE Maschine = ?"), {maschine});
-            trans.commit();
-        } catch (...) {
-            if (order.editMode() != vtr::db::EditMode::None)
-                order.cancelUpdate();
-            trans.rollback();
-            // The row set forgets the rows the rollback took back.
-            order.requery();
-            throw;
-        }
+        });
     }
     if (!restoreKunde(kundenId))
         frmKasse::ResetKunde();
@@ -141,6 +133,21 @@ const QStringList &ParkedOrderColumns()
 QStringList BuchungsPositionColumns()
 {
     return ParkedOrderColumns().mid(5);
+}
+
+void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, const std::function<void()> &fill)
+{
+    try {
+        fill();
+        trans.commit();
+    } catch (...) {
+        if (order.editMode() != vtr::db::EditMode::None)
+            order.cancelUpdate();
+        trans.rollback();
+        // The row set forgets the rows the rollback took back.
+        order.requery();
+        throw;
+    }
 }
 
 void ReportOrderMoveError(QWidget *owner, const std::exception &e)
