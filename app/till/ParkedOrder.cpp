@@ -57,31 +57,10 @@ bool restoreKunde(qint32 kundenId)
 
 void parkBestellung(frmKasse &kasse)
 {
-    GlobalData &g = G();
-    const QString &maschine = g.SitzungRecord.Maschine;
-    vtr::db::Transaction trans(db());
-    vtr::db::Recordset parked = db().openRecordset(QStringLiteral("TMPOrder"), vtr::db::RecordsetType::Dynaset);
-    vtr::db::Recordset &order = kasse.rsBestellung;
-    order.requery();
-    QList<qint32> moved;
-    while (!order.eof()) {
-        parked.addNew();
-        copyColumns(order, parked, ParkedOrderColumns());
-        parked.update();
-        moved << order.value(QStringLiteral("ID")).toInt();
-        order.moveNext();
-    }
-    parked.close();
-    // Exactly the rows parked leave the open order, in the same transaction.
-    for (qint32 id : moved)
-        db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"), {id, maschine},
-                     vtr::db::ExecuteMode::FailOnError);
-    trans.commit();
-
-    frmKasse::ResetKunde();
-    kasse.WriteKundenZeile();
-    order.requery();
-    kasse.LoadBestellungen();
+    MoveOpenOrderInto(kasse, QStringLiteral("TMPOrder"),
+                      [](const vtr::db::Recordset &order, vtr::db::Recordset &parked) {
+                          copyColumns(order, parked, ParkedOrderColumns());
+                      });
 }
 
 void loadParkedBestellung(frmKasse &kasse)
@@ -133,6 +112,37 @@ const QStringList &ParkedOrderColumns()
 QStringList BuchungsPositionColumns()
 {
     return ParkedOrderColumns().mid(5);
+}
+
+void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
+                       const std::function<void(const vtr::db::Recordset &order, vtr::db::Recordset &row)> &copy)
+{
+    const QString &maschine = G().SitzungRecord.Maschine;
+    vtr::db::Recordset &order = kasse.rsBestellung;
+    {
+        vtr::db::Transaction trans(db());
+        vtr::db::Recordset target = db().openRecordset(table, vtr::db::RecordsetType::Dynaset);
+        order.requery();
+        QList<qint32> moved;
+        while (!order.eof()) {
+            target.addNew();
+            copy(order, target);
+            target.update();
+            moved << order.value(QStringLiteral("ID")).toInt();
+            order.moveNext();
+        }
+        target.close();
+        // Exactly the rows moved leave the open order, in the same
+        // transaction.
+        for (qint32 id : moved)
+            db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"), {id, maschine},
+                         vtr::db::ExecuteMode::FailOnError);
+        trans.commit();
+    }
+    frmKasse::ResetKunde();
+    kasse.WriteKundenZeile();
+    order.requery();
+    kasse.LoadBestellungen();
 }
 
 void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, const std::function<void()> &fill)

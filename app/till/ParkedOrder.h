@@ -42,6 +42,13 @@ void StornoParkedBestellung();
 // (a parked order that stays is recalled when the till opens again).
 bool QueryCloseParkedBestellung(QWidget *owner);
 
+// Moves every position of the open order into `table`, in one transaction:
+// a new row for each, filled by `copy` from the current row of the open
+// order, then exactly the moved rows deleted from the open order. Then the
+// till is readied for the next customer and shows the empty order.
+void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
+                       const std::function<void(const vtr::db::Recordset &order, vtr::db::Recordset &row)> &copy);
+
 // Runs `fill`, which adds rows to the open order `order` inside `trans`, and
 // commits `trans`. A failure leaves the open order as it was: the row being
 // added is dropped, `trans` rolled back and `order` read again, so that it
