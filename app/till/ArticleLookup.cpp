@@ -29,9 +29,9 @@ private:
     vtr::db::Recordset *&m_slot;
 };
 
-// An article booked without a row of the article file: one piece, no stock,
-// no serial number, no long or extra texts, no discount.
-void setPieceWithoutStock(ArtikelRecordType &a)
+} // namespace
+
+void SetPieceWithoutStock(ArtikelRecordType &a)
 {
     a.LangText.clear();
     a.Einheit = QStringLiteral("Stück");
@@ -45,8 +45,6 @@ void setPieceWithoutStock(ArtikelRecordType &a)
     a.Zusatz1.clear();
     a.Zusatz2.clear();
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Signal
@@ -174,7 +172,7 @@ ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amoun
     a.Nummer = QStringLiteral("400-Diverses");
     a.Name = f.Name;
     a.WarenGruppe = f.WarenGruppe;
-    setPieceWithoutStock(a);
+    SetPieceWithoutStock(a);
     a.EKPreis = a.VKPreis = a.VKPreis2 = a.VKPreis3 = price;
     a.SteuerSatz = vtr::Currency::fromDouble(f.SteuerSatz);
     a.Buchungs_Menge = BuchungsMengeOf(m_till.quantityText());
@@ -208,7 +206,7 @@ ArticleEntry::Step ArticleEntry::codes(const QString &trimmed)
         a.Nummer = trimmed;
         a.Name = QStringLiteral("Zeitschrift");
         a.WarenGruppe = QStringLiteral("Zeitungen / Zeitschriften");
-        setPieceWithoutStock(a);
+        SetPieceWithoutStock(a);
         a.SteuerSatz = vtr::Currency::fromDouble(trimmed.startsWith(QLatin1String("414")) ? m_g.VollerSteuerSatz
                                                                                             : m_g.HalberSteuerSatz);
         fillCode(price);

@@ -3,8 +3,14 @@
 
 #include <QString>
 
+struct ArtikelRecordType;
 struct GlobalData;
 namespace vtr::db { class Database; }
+
+// Makes `a` an article booked without a row of the article file: one piece,
+// no stock, no serial number, no long or extra texts, no discount. Number,
+// name, group, prices, rate and count are the caller's.
+void SetPieceWithoutStock(ArtikelRecordType &a);
 
 // The acoustic signal for an input that denotes nothing. With a sound card:
 // seven times the information sound, pending events, a pause of 150 ms;

@@ -5,6 +5,7 @@
 #include "app/core/Helpers.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/VorlagenDruck.h"
+#include "app/till/ArticleLookup.h"
 #include "app/till/BonKopf.h"
 #include "app/till/KeyPad.h"
 #include "platform/base/AppError.h"
@@ -91,20 +92,12 @@ ArtikelRecordType GutscheinArtikel(const GutscheinRecordType &gutschein, qint32 
     a.Nummer = QString::fromLatin1(GutscheinArtikelNummer);
     a.Name = gutschein.Name;
     a.WarenGruppe = gutschein.WarenGruppe;
-    a.LangText.clear();
+    SetPieceWithoutStock(a);
     a.Buchungs_Menge = 1;
-    a.Menge = 1.0;
-    a.Einheit = QStringLiteral("Stück");
     a.VKPreis = a.VKPreis2 = a.VKPreis3 = gutschein.Betrag;
     a.EKPreis = vtr::Currency();
     a.SteuerSatz = vtr::Currency::fromDouble(gutschein.SteuerSatz);
-    a.Rabatt = false;
-    a.Aktiv = true;
-    a.PreisAngabe = a.VolumenAngabe = a.SNAngabe = a.LagerAktiv = false;
-    a.SollBestand = a.IstBestand = 0;
     a.SNNummer = QString::number(nummer);
-    a.Zusatz1.clear();
-    a.Zusatz2.clear();
     return a;
 }
 

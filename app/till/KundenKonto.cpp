@@ -18,40 +18,18 @@ vtr::db::Database &db() { return *G().Datenbank; }
 
 void bookKundenKonto(frmKasse &kasse)
 {
-    GlobalData &g = G();
-    const qint32 kundenId = g.SitzungRecord.KundenID;
+    const qint32 kundenId = G().SitzungRecord.KundenID;
     const QStringList position = BuchungsPositionColumns();
-    {
-        vtr::db::Transaction trans(db());
-        vtr::db::Recordset konto = db().openRecordset(QStringLiteral("KundenKontoOrder"),
-                                                      vtr::db::RecordsetType::Dynaset);
-        vtr::db::Recordset &order = kasse.rsBestellung;
-        order.requery();
-        QList<qint32> moved;
-        while (!order.eof()) {
-            moved << order.value(QStringLiteral("ID")).toInt();
-            konto.addNew();
-            konto.setValue(QStringLiteral("Datum"), order.value(QStringLiteral("Datum")));
-            konto.setValue(QStringLiteral("Zeit"), order.value(QStringLiteral("Zeit")));
-            konto.setValue(QStringLiteral("KundenNummer"), kundenId);
-            konto.setValue(QStringLiteral("PersonalNummer"), order.value(QStringLiteral("PersonalNummer")));
-            for (const QString &c : position)
-                konto.setValue(c, order.value(c));
-            konto.update();
-            order.moveNext();
-        }
-        konto.close();
-        // Exactly the rows moved leave the open order, in the same
-        // transaction.
-        for (qint32 id : moved)
-            db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"),
-                         {id, g.SitzungRecord.Maschine}, vtr::db::ExecuteMode::FailOnError);
-        trans.commit();
-    }
-    frmKasse::ResetKunde();
-    kasse.WriteKundenZeile();
-    kasse.rsBestellung.requery();
-    kasse.LoadBestellungen();
+    MoveOpenOrderInto(kasse, QStringLiteral("KundenKontoOrder"),
+                      [&](const vtr::db::Recordset &order, vtr::db::Recordset &konto) {
+                          konto.setValue(QStringLiteral("Datum"), order.value(QStringLiteral("Datum")));
+                          konto.setValue(QStringLiteral("Zeit"), order.value(QStringLiteral("Zeit")));
+                          konto.setValue(QStringLiteral("KundenNummer"), kundenId);
+                          konto.setValue(QStringLiteral("PersonalNummer"),
+                                         order.value(QStringLiteral("PersonalNummer")));
+                          for (const QString &c : position)
+                              konto.setValue(c, order.value(c));
+                      });
 }
 
 // Copies the account's rows into the open order, all or none.
@@ -61,7 +39,7 @@ void recallRows(frmKasse &kasse, vtr::db::Recordset &konto)
     const QStringList position = BuchungsPositionColumns();
     vtr::db::Recordset &order = kasse.rsBestellung;
     vtr::db::Transaction trans(db());
-    try {
+    FillOrderAllOrNone(trans, order, [&] {
         while (!konto.eof()) {
             order.addNew();
             order.setValue(QStringLiteral("Maschine"), s.Maschine);
@@ -72,15 +50,7 @@ void recallRows(frmKasse &kasse, vtr::db::Recordset &konto)
             order.update();
             konto.moveNext();
         }
-        trans.commit();
-    } catch (...) {
-        if (order.editMode() != vtr::db::EditMode::None)
-            order.cancelUpdate();
-        trans.rollback();
-        // The row set forgets the rows the rollback took back.
-        order.requery();
-        throw;
-    }
+    });
 }
 
 // Deletes the rows that were recalled (and only those: a booking that

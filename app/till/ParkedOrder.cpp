@@ -57,31 +57,10 @@ bool restoreKunde(qint32 kundenId)
 
 void parkBestellung(frmKasse &kasse)
 {
-    GlobalData &g = G();
-    const QString &maschine = g.SitzungRecord.Maschine;
-    vtr::db::Transaction trans(db());
-    vtr::db::Recordset parked = db().openRecordset(QStringLiteral("TMPOrder"), vtr::db::RecordsetType::Dynaset);
-    vtr::db::Recordset &order = kasse.rsBestellung;
-    order.requery();
-    QList<qint32> moved;
-    while (!order.eof()) {
-        parked.addNew();
-        copyColumns(order, parked, ParkedOrderColumns());
-        parked.update();
-        moved << order.value(QStringLiteral("ID")).toInt();
-        order.moveNext();
-    }
-    parked.close();
-    // Exactly the rows parked leave the open order, in the same transaction.
-    for (qint32 id : moved)
-        db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"), {id, maschine},
-                     vtr::db::ExecuteMode::FailOnError);
-    trans.commit();
-
-    frmKasse::ResetKunde();
-    kasse.WriteKundenZeile();
-    order.requery();
-    kasse.LoadBestellungen();
+    MoveOpenOrderInto(kasse, QStringLiteral("TMPOrder"),
+                      [](const vtr::db::Recordset &order, vtr::db::Recordset &parked) {
+                          copyColumns(order, parked, ParkedOrderColumns());
+                      });
 }
 
 void loadParkedBestellung(frmKasse &kasse)
@@ -96,7 +75,7 @@ void loadParkedBestellung(frmKasse &kasse)
         // booking order.
         vtr::db::Recordset parked = db().openRecordset(QStringLiteral("SELECT * FROM TMPOrder WHERE Maschine = ?"),
                                                        vtr::db::RecordsetType::Snapshot, {maschine});
-        try {
+        FillOrderAllOrNone(trans, order, [&] {
             while (!parked.eof()) {
                 if (kundenId == 0)
                     kundenId = parked.value(QStringLiteral("KundenNummer")).toInt();
@@ -107,15 +86,7 @@ void loadParkedBestellung(frmKasse &kasse)
             }
             parked.close();
             db().execute(QStringLiteral("DELETE FROM TMPOrder WHERE Maschine = ?"), {maschine});
-            trans.commit();
-        } catch (...) {
-            if (order.editMode() != vtr::db::EditMode::None)
-                order.cancelUpdate();
-            trans.rollback();
-            // The row set forgets the rows the rollback took back.
-            order.requery();
-            throw;
-        }
+        });
     }
     if (!restoreKunde(kundenId))
         frmKasse::ResetKunde();
@@ -141,6 +112,52 @@ const QStringList &ParkedOrderColumns()
 QStringList BuchungsPositionColumns()
 {
     return ParkedOrderColumns().mid(5);
+}
+
+void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
+                       const std::function<void(const vtr::db::Recordset &order, vtr::db::Recordset &row)> &copy)
+{
+    const QString &maschine = G().SitzungRecord.Maschine;
+    vtr::db::Recordset &order = kasse.rsBestellung;
+    {
+        vtr::db::Transaction trans(db());
+        vtr::db::Recordset target = db().openRecordset(table, vtr::db::RecordsetType::Dynaset);
+        order.requery();
+        QList<qint32> moved;
+        while (!order.eof()) {
+            target.addNew();
+            copy(order, target);
+            target.update();
+            moved << order.value(QStringLiteral("ID")).toInt();
+            order.moveNext();
+        }
+        target.close();
+        // Exactly the rows moved leave the open order, in the same
+        // transaction.
+        for (qint32 id : moved)
+            db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ? AND Maschine = ?"), {id, maschine},
+                         vtr::db::ExecuteMode::FailOnError);
+        trans.commit();
+    }
+    frmKasse::ResetKunde();
+    kasse.WriteKundenZeile();
+    order.requery();
+    kasse.LoadBestellungen();
+}
+
+void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, const std::function<void()> &fill)
+{
+    try {
+        fill();
+        trans.commit();
+    } catch (...) {
+        if (order.editMode() != vtr::db::EditMode::None)
+            order.cancelUpdate();
+        trans.rollback();
+        // The row set forgets the rows the rollback took back.
+        order.requery();
+        throw;
+    }
 }
 
 void ReportOrderMoveError(QWidget *owner, const std::exception &e)

@@ -14,6 +14,10 @@
 
 class frmKasse;
 class QWidget;
+namespace vtr::db {
+class Recordset;
+class Transaction;
+}
 
 // The columns that travel between the open order and a parked order, in the
 // order they are copied. The last sixteen (ArtikelNummer to PreisInfo) are
@@ -37,6 +41,19 @@ void StornoParkedBestellung();
 // whether to void it and, on Yes, discards it. Always lets the window close
 // (a parked order that stays is recalled when the till opens again).
 bool QueryCloseParkedBestellung(QWidget *owner);
+
+// Moves every position of the open order into `table`, in one transaction:
+// a new row for each, filled by `copy` from the current row of the open
+// order, then exactly the moved rows deleted from the open order. Then the
+// till is readied for the next customer and shows the empty order.
+void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
+                       const std::function<void(const vtr::db::Recordset &order, vtr::db::Recordset &row)> &copy);
+
+// Runs `fill`, which adds rows to the open order `order` inside `trans`, and
+// commits `trans`. A failure leaves the open order as it was: the row being
+// added is dropped, `trans` rolled back and `order` read again, so that it
+// forgets the rows the rollback took back; the error goes on to the caller.
+void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, const std::function<void()> &fill);
 
 // The common error box for a failed move, with the till as owner.
 void ReportOrderMoveError(QWidget *owner, const std::exception &e);

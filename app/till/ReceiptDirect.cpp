@@ -1,11 +1,10 @@
 #include "app/till/ReceiptDirect.h"
 
 #include "app/core/ErrorBox.h"
-#include "platform/base/AppError.h"
+#include "app/till/ReceiptPrint.h"
 #include "platform/serial/DeviceFile.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Messages.h"
 
 using vtr::Currency;
 using vtr::text::vbFormat;
@@ -100,12 +99,9 @@ void Print_BON_Direct(vtr::db::Database &db, qint32 RechnungID, const vtr::seria
                       const ReceiptSettings &settings, QWidget *owner)
 {
     try {
-        const std::optional<ReceiptHead> head = ReadReceiptHead(db, RechnungID);
-        if (!head) {
-            vtr::ui::msgBox(QString::fromUtf8(ReceiptNotFoundText), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                            SystemMessageTitle, 1, owner);
+        const std::optional<ReceiptHead> head = FindReceiptHead(db, RechnungID, owner);
+        if (!head)
             return;
-        }
         const QString geraet = QStringLiteral("Com") + QString::number(settings.PrintDirectIOPort) + QStringLiteral(":");
         const int kopien = ReceiptCopies(settings.Kopies);
         for (int i = 0; i < kopien; ++i) {
@@ -115,10 +111,7 @@ void Print_BON_Direct(vtr::db::Database &db, qint32 RechnungID, const vtr::seria
             device.write(bytes);
             device.close();
         }
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(owner, e);
     } catch (const std::exception &e) {
-        ShowErrorMessage(owner, vtr::err::InvalidProcedureCall, QStringLiteral("Print_BON_Direct"),
-                         QString::fromUtf8(e.what()));
+        ShowErrorMessage(owner, e, QStringLiteral("Print_BON_Direct"));
     }
 }

@@ -80,16 +80,22 @@ void druckeKopie(PrintSurface &p, const PropertyList &layout, vtr::db::Database 
 
 } // namespace
 
+std::optional<ReceiptHead> FindReceiptHead(vtr::db::Database &db, qint32 RechnungID, QWidget *owner)
+{
+    std::optional<ReceiptHead> head = ReadReceiptHead(db, RechnungID);
+    if (!head)
+        vtr::ui::msgBox(QString::fromUtf8(ReceiptNotFoundText), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
+                        SystemMessageTitle, 1, owner);
+    return head;
+}
+
 void Print_BON(vtr::db::Database &db, qint32 RechnungID, PrintSurface &printer, PropertyList &layout,
                const ReceiptSettings &settings, QWidget *owner)
 {
     try {
-        const std::optional<ReceiptHead> head = ReadReceiptHead(db, RechnungID);
-        if (!head) {
-            vtr::ui::msgBox(QString::fromUtf8(ReceiptNotFoundText), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
-                            SystemMessageTitle, 1, owner);
+        const std::optional<ReceiptHead> head = FindReceiptHead(db, RechnungID, owner);
+        if (!head)
             return;
-        }
         const QString vorlage = VorlagenPfad(settings.DBPfad, QString::fromLatin1(KassenbonVorlage));
         if (!LoadVorlage(layout, vorlage)) {
             ShowNotice(owner, VorlageLadeFehler(vorlage, QStringLiteral("Der Bon kann nicht gedruckt werden, da das "

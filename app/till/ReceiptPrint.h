@@ -10,6 +10,11 @@ namespace vtr::proplist { class PropertyList; }
 // File name of the receipt layout in the data folder.
 inline constexpr const char *KassenbonVorlage = "Kassenbon.pld";
 
+// The head of receipt `RechnungID`, as both receipt printers begin with it:
+// when there is no such receipt, the common not-found message (stop icon,
+// owned by `owner`) and nothing.
+std::optional<ReceiptHead> FindReceiptHead(vtr::db::Database &db, qint32 RechnungID, QWidget *owner);
+
 // Prints every copy of receipt `RechnungID` through `printer` (the till's
 // print surface) to `settings.BonDrucker`; the layout is loaded into
 // `layout` (the till's layout store) and stays there. Each copy is its own

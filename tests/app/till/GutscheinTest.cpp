@@ -199,6 +199,50 @@ TEST_F(GutscheinTest, EveryCustomerPaysTheFullValue)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT SNNummer) FROM Bestellung")).toInt(), 4);
 }
 
+// The voucher's position keeps nothing of the article booked before it:
+// one piece without stock, texts, serial number or discount, at its value.
+TEST_F(GutscheinTest, PositionKeepsNothingOfTheLastArticle)
+{
+    ArtikelRecordType &last = G().ArtikelRecord;
+    last.Nummer = QStringLiteral("4711");
+    last.LangText = QStringLiteral("lang");
+    last.Einheit = QStringLiteral("kg");
+    last.Menge = 0.5;
+    last.Buchungs_Menge = 3;
+    last.EKPreis = vtr::Currency::fromDouble(1.5);
+    last.Rabatt = last.PreisAngabe = last.VolumenAngabe = last.SNAngabe = last.LagerAktiv = true;
+    last.Aktiv = false;
+    last.SollBestand = 5;
+    last.IstBestand = 2;
+    last.SNNummer = QStringLiteral("SN-1");
+    last.Zusatz1 = QStringLiteral("Z1");
+    last.Zusatz2 = QStringLiteral("Z2");
+
+    GutscheinRecordType v;
+    v.Name = QStringLiteral("Geburtstagsgutschein");
+    v.WarenGruppe = QStringLiteral("Geschenke");
+    v.Betrag = vtr::Currency::fromDouble(25.5);
+    v.SteuerSatz = 7;
+    const ArtikelRecordType a = GutscheinArtikel(v, 12);
+    EXPECT_EQ(a.Nummer, "401-Gutschein");
+    EXPECT_EQ(a.Name, "Geburtstagsgutschein");
+    EXPECT_EQ(a.WarenGruppe, "Geschenke");
+    EXPECT_EQ(a.Buchungs_Menge, 1);
+    EXPECT_EQ(a.Menge, 1.0);
+    EXPECT_EQ(a.Einheit, "Stück");
+    EXPECT_EQ(a.VKPreis, vtr::Currency::fromDouble(25.5));
+    EXPECT_EQ(a.VKPreis2, vtr::Currency::fromDouble(25.5));
+    EXPECT_EQ(a.VKPreis3, vtr::Currency::fromDouble(25.5));
+    EXPECT_EQ(a.EKPreis, vtr::Currency());
+    EXPECT_EQ(a.SteuerSatz, vtr::Currency::fromDouble(7));
+    EXPECT_EQ(a.SNNummer, "12");
+    EXPECT_TRUE(a.Aktiv);
+    EXPECT_FALSE(a.Rabatt || a.PreisAngabe || a.VolumenAngabe || a.SNAngabe || a.LagerAktiv);
+    EXPECT_EQ(a.SollBestand, 0);
+    EXPECT_EQ(a.IstBestand, 0);
+    EXPECT_TRUE(a.LangText.isEmpty() && a.Zusatz1.isEmpty() && a.Zusatz2.isEmpty());
+}
+
 // A voucher that cannot be printed is not left behind with its balance,
 // and its number is not given to the next voucher.
 TEST_F(GutscheinTest, MissingLayoutRemovesTheVoucher)
