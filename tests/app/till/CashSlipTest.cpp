@@ -89,7 +89,6 @@ protected:
         });
     }
     void tool(const char *key) { kasse->mainToolBar_ToolClick({QStringLiteral("popFunction"), QString::fromLatin1(key), {}}); }
-    int rechnungen() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Rechnung")).toInt(); }
     void walkInExpected()
     {
         EXPECT_EQ(G().SitzungRecord.KundenID, 0);
