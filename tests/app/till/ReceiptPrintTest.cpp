@@ -304,7 +304,8 @@ TEST_F(ReceiptPrintTest, Failures)
     EXPECT_TRUE(recorder->jobs.empty());
 }
 
-// A customer's receipt with a logo, as PDF and PNG for a reviewer.
+// A customer's receipt with a logo, as PDF and PNG for a reviewer; its total
+// is the sum of its lines, as the till stores it.
 TEST_F(ReceiptPrintTest, RenderedForReview)
 {
     // the sample logo at 3 cm wide, centred above the header
@@ -315,7 +316,7 @@ TEST_F(ReceiptPrintTest, RenderedForReview)
                   {"infofeld_top", 5.8}, {"tabelle_top", 9.0}, {"infofeld_kundenrabatt_visible", true}});
     settings.ShowWechselgeldDialog = true;
     const qint32 id = addReceipt(
-        {.kunde = kunde, .gesamt = 39.90, .gegeben = 50, .zurueck = 10.10},
+        {.kunde = kunde, .gegeben = 50, .zurueck = 9.86},
         {{.name = QStringLiteral("Mineralwasser 0,7 l"), .anzahl = 6, .preis = 0.79},
          {.name = QStringLiteral("Apfelsaft naturtrüb"), .anzahl = 2, .preis = 2.49, .listenpreis = 2.99},
          {.name = QStringLiteral("Kaffee gemahlen"), .preis = 6.99, .steuer = 7},
@@ -330,7 +331,7 @@ TEST_F(ReceiptPrintTest, RenderedForReview)
     ASSERT_TRUE(page.save(vtr::test::reviewDir() + QStringLiteral("/Kassenbon.png")));
     EXPECT_EQ(vtr::test::pdfPageCount(pdf), doc.pageCount());
     const QString shown = doc.texts().join(QLatin1Char('\n'));
-    for (const char *text : {"Mineralwasser 0,7 l", "Apfelsaft naturtrüb", "Weinpräsent", "39,90"})
+    for (const char *text : {"Mineralwasser 0,7 l", "Apfelsaft naturtrüb", "Weinpräsent", "40,14 €", "9,86 €"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     // The logo above the header, centred: ink in the top band's middle, none at its edges.
     const int top = page.height() / 8;
