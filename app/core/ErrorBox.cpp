@@ -82,6 +82,14 @@ void ShowErrorMessage(QWidget *Owner, const std::exception &error, const QString
         ShowErrorMessage(Owner, vtr::err::InvalidProcedureCall, source, QString::fromUtf8(error.what()));
 }
 
+void ShowTillErrorMessage(QWidget *Owner, const std::exception &error, const QString &source)
+{
+    if (const auto *app = dynamic_cast<const vtr::AppError *>(&error))
+        ShowErrorMessage(Owner, *app);
+    else
+        ShowErrorMessage(Owner, 0, source, QString::fromLocal8Bit(error.what()));
+}
+
 bool ShowBusyPrompt(const QString &)
 {
     return vtr::ui::msgBox(QStringLiteral("Die Datenbank wird gerade von einer anderen Kasse bearbeitet. Warten Sie "

@@ -15,6 +15,9 @@ void ShowErrorMessage(QWidget *Owner, const vtr::AppError &error);
 // Any exception: an AppError with its own number and source; anything else
 // as error 5 of `source` with the exception's text.
 void ShowErrorMessage(QWidget *Owner, const std::exception &error, const QString &source);
+// The same for the till's procedures that report anything else as error 0
+// of `source`, the exception's text read in the local 8-bit encoding.
+void ShowTillErrorMessage(QWidget *Owner, const std::exception &error, const QString &source);
 
 // The box's text, four lines joined by CR LF.
 QString ErrorMessageText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription);

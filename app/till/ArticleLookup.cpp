@@ -126,10 +126,7 @@ void ArticleEntry::Enter()
     } catch (const std::exception &e) {
         if (m_pending && m_pending->isOpen() && m_pending->editMode() != vtr::db::EditMode::None)
             m_pending->cancelUpdate();
-        if (const auto *app = dynamic_cast<const vtr::AppError *>(&e))
-            ShowErrorMessage(m_till.owner(), *app);
-        else
-            ShowErrorMessage(m_till.owner(), 0, QStringLiteral("frmKasse"), QString::fromLocal8Bit(e.what()));
+        ShowTillErrorMessage(m_till.owner(), e, QStringLiteral("frmKasse"));
     }
 }
 

@@ -21,14 +21,6 @@ namespace {
 
 const QString Voucher = QStringLiteral("401-Gutschein");
 
-void report(QWidget *owner, const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const vtr::AppError *>(&e))
-        ShowErrorMessage(owner, *app);
-    else
-        ShowErrorMessage(owner, 0, QStringLiteral("frmKasse"), QString::fromLocal8Bit(e.what()));
-}
-
 int wholeNumberOf(const QString &text)
 {
     const std::optional<int> n = InputWholeNumber(text);
@@ -74,7 +66,7 @@ void InputLine::minusKey()
         m_input->setText(m_input->text() + QLatin1Char('-'));
         m_input->setCursorPosition(int(m_input->text().size()));
     } catch (const std::exception &e) {
-        report(m_till.owner(), e);
+        ShowTillErrorMessage(m_till.owner(), e, QStringLiteral("frmKasse"));
     }
 }
 
@@ -91,7 +83,7 @@ void InputLine::plusKey()
     try {
         changeCount(1, Origin::PlusKey);
     } catch (const std::exception &e) {
-        report(m_till.owner(), e);
+        ShowTillErrorMessage(m_till.owner(), e, QStringLiteral("frmKasse"));
     }
 }
 

@@ -157,10 +157,8 @@ void KasseOpenKassenLade(frmKasse &kasse)
         KassenLadeSettings s = KassenLadeSettings::fromGlobalData();
         s.devices = kasse.mainCom.deviceMap();
         OpenKassenLadeKasse(s, &kasse);
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(&kasse, e);
     } catch (const std::exception &e) {
-        ShowErrorMessage(&kasse, 0, QStringLiteral("frmKasse"), QString::fromLocal8Bit(e.what()));
+        ShowTillErrorMessage(&kasse, e, QStringLiteral("frmKasse"));
     }
 }
 

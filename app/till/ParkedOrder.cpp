@@ -3,7 +3,6 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/frmKasse.h"
-#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -160,14 +159,6 @@ void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, 
     }
 }
 
-void ReportOrderMoveError(QWidget *owner, const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const vtr::AppError *>(&e))
-        ShowErrorMessage(owner, *app);
-    else
-        ShowErrorMessage(owner, 0, QStringLiteral("frmKasse"), QString::fromLocal8Bit(e.what()));
-}
-
 void RunOrderMove(frmKasse &kasse, std::initializer_list<OrderMoveRefusal> refusals,
                   const std::function<void()> &move, bool busy)
 {
@@ -185,7 +176,7 @@ void RunOrderMove(frmKasse &kasse, std::initializer_list<OrderMoveRefusal> refus
             vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ReportOrderMoveError(&kasse, e);
+        ShowTillErrorMessage(&kasse, e, QStringLiteral("frmKasse"));
     }
 }
 
@@ -241,7 +232,7 @@ bool QueryCloseParkedBestellung(QWidget *owner)
         if (answer == vtr::ui::Answer::Yes)
             StornoParkedBestellung();
     } catch (const std::exception &e) {
-        ReportOrderMoveError(owner, e);
+        ShowTillErrorMessage(owner, e, QStringLiteral("frmKasse"));
     }
     return true;
 }

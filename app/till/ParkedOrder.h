@@ -55,9 +55,6 @@ void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
 // forgets the rows the rollback took back; the error goes on to the caller.
 void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, const std::function<void()> &fill);
 
-// The common error box for a failed move, with the till as owner.
-void ReportOrderMoveError(QWidget *owner, const std::exception &e);
-
 // One step that moves the open order (park, recall, book or recall a
 // customer account): the first refusal whose test holds shows its notice
 // and nothing moves; otherwise the move runs, under the wait pointer when

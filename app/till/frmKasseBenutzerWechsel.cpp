@@ -12,21 +12,12 @@
 #include "app/till/frmKasseArtikelSuche.h"
 #include "app/till/frmKasseKundenSuche.h"
 #include "components/bars/VTRNStatusBar.h"
-#include "platform/base/AppError.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
 #include <QLineEdit>
 
 namespace {
-
-void report(frmKasse &kasse, const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const vtr::AppError *>(&e))
-        ShowErrorMessage(&kasse, *app);
-    else
-        ShowErrorMessage(&kasse, 0, QStringLiteral("frmKasse"), QString::fromLocal8Bit(e.what()));
-}
 
 // Runs one procedure of the till; an unexpected error ends it with the box.
 template <typename F>
@@ -35,7 +26,7 @@ void guarded(frmKasse &kasse, F &&f)
     try {
         f();
     } catch (const std::exception &e) {
-        report(kasse, e);
+        ShowTillErrorMessage(&kasse, e, QStringLiteral("frmKasse"));
     }
 }
 

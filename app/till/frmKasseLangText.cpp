@@ -18,13 +18,7 @@ QString LangTextOfField(const QString &fieldText)
 {
     QString text = fieldText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return TrimBlanks(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 QString LangTextForField(const QString &storedText)
