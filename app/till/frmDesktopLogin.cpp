@@ -7,7 +7,6 @@
 #include "app/shell/StaffLogin.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
-#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
@@ -31,14 +30,6 @@ namespace {
 QString colorName(quint32 ole)
 {
     return vtr::controls::toQColor(ole).name();
-}
-
-void report(QWidget *owner, const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const vtr::AppError *>(&e))
-        ShowErrorMessage(owner, *app);
-    else
-        ShowErrorMessage(owner, 0, QStringLiteral("frmDesktopLogin"), QString::fromLocal8Bit(e.what()));
 }
 
 } // namespace
@@ -116,7 +107,7 @@ frmDesktopLogin::frmDesktopLogin(QWidget *owner) : QDialog(owner)
         FillUserList();
         cmdCancel->setEnabled(!G().BenutzerWechselAktiv);
     } catch (const std::exception &e) {
-        report(this, e);
+        ShowTillErrorMessage(this, e, QStringLiteral("frmDesktopLogin"));
     }
     txtPIN->setFocus();
 }
@@ -162,7 +153,7 @@ void frmDesktopLogin::FillUserList()
             lvwUsers->scrollToItem(selected);
         }
     } catch (const std::exception &e) {
-        report(this, e);
+        ShowTillErrorMessage(this, e, QStringLiteral("frmDesktopLogin"));
     }
 }
 
@@ -236,7 +227,7 @@ void frmDesktopLogin::cmdLogin_Click()
         s.Status = 1;
         done(QDialog::Accepted);
     } catch (const std::exception &e) {
-        report(this, e);
+        ShowTillErrorMessage(this, e, QStringLiteral("frmDesktopLogin"));
     }
 }
 

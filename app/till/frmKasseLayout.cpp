@@ -316,10 +316,8 @@ void frmKasse::InitKasseForm()
         mainStatusBar->setPanelUser(s.Name + QLatin1Char(' ') + s.Vorname);
 
         applyColors();
-    } catch (const vtr::AppError &e) {
-        ShowErrorMessage(this, e);
     } catch (const std::exception &e) {
-        ShowErrorMessage(this, 0, objectName(), QString::fromLocal8Bit(e.what()));
+        ShowTillErrorMessage(this, e, objectName());
     }
 }
 
