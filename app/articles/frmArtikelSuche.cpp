@@ -16,7 +16,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,14 +28,6 @@ using vtr::ui::twips;
 
 namespace {
 constexpr int KeyRole = Qt::UserRole;
-
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 } // namespace
 
 frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
@@ -203,7 +194,7 @@ bool frmArtikelSuche::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtSuchBegriff && event->type() == QEvent::FocusIn)
         SelectAllText(txtSuchBegriff);
-    if (isEnter(event)) {
+    if (vtr::ui::isEnterKey(event)) {
         if (watched == txtSuchBegriff) {
             cmdSuche_Click();
             return true;

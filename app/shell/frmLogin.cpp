@@ -14,13 +14,13 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,15 +36,6 @@ QPointer<frmLogin> &loginInstance()
 {
     static QPointer<frmLogin> p;
     return p;
-}
-
-
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -111,7 +102,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
 
 bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isEnter(event)) {
+    if (vtr::ui::isEnterKey(event)) {
         if (watched == cboUser || watched == cboUser->lineEdit()) {
             txtPIN->setFocus();
             return true;

@@ -407,12 +407,13 @@ void ZvtTerminal::message(const QString &text, bool problem)
                     Title);
 }
 
-QString ZvtTerminal::passwordProblem() const
+bool ZvtTerminal::passwordAccepted()
 {
     if (validPassword(m_settings.Passwort))
-        return QString();
-    return QStringLiteral("Das Passwort des EC - Terminals (Einstellungen, Abschnitt ECTerminal) muss aus sechs "
-                          "Ziffern bestehen.");
+        return true;
+    message(QStringLiteral("Das Passwort des EC - Terminals (Einstellungen, Abschnitt ECTerminal) muss aus sechs "
+                           "Ziffern bestehen."));
+    return false;
 }
 
 void ZvtTerminal::noteTrace(const Outcome &o)
@@ -600,6 +601,15 @@ bool ZvtTerminal::adminSucceeded(const Outcome &o, const QString &what)
     return false;
 }
 
+bool ZvtTerminal::runAdmin(const Apdu &command, const QString &what, const QString &done)
+{
+    Window window(*this, false);
+    if (!adminSucceeded(run(command, false), what))
+        return false;
+    message(done, false);
+    return true;
+}
+
 bool ZvtTerminal::Storno()
 {
     Busy busy(m_busy);
@@ -609,10 +619,8 @@ bool ZvtTerminal::Storno()
         message(QStringLiteral("Es gibt keine Kartenzahlung mit Belegnummer, die storniert werden kann."));
         return false;
     }
-    if (const QString p = passwordProblem(); !p.isEmpty()) {
-        message(p);
+    if (!passwordAccepted())
         return false;
-    }
     const Payment last = *m_lastPayment;
     const QString beleg = QStringLiteral("%1").arg(*last.receipt, 4, 10, QLatin1Char('0'));
     if (vtr::ui::msgBox(QStringLiteral("Soll die Kartenzahlung über ") + euro(last.cents)
@@ -620,12 +628,10 @@ bool ZvtTerminal::Storno()
                         vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title)
         != vtr::ui::Answer::Yes)
         return false;
-    Window window(*this, false);
-    const Outcome o = run(*reversal(m_settings.Passwort, static_cast<int>(*last.receipt)), false);
-    if (!adminSucceeded(o, QStringLiteral("Die Stornierung")))
+    if (!runAdmin(*reversal(m_settings.Passwort, static_cast<int>(*last.receipt)), QStringLiteral("Die Stornierung"),
+                  QStringLiteral("Die Kartenzahlung über ") + euro(last.cents) + QStringLiteral(" wurde storniert.")))
         return false;
     m_lastPayment.reset();
-    message(QStringLiteral("Die Kartenzahlung über ") + euro(last.cents) + QStringLiteral(" wurde storniert."), false);
     return true;
 }
 
@@ -634,10 +640,8 @@ bool ZvtTerminal::Gutschrift()
     Busy busy(m_busy);
     if (!busy.entered())
         return false;
-    if (const QString p = passwordProblem(); !p.isEmpty()) {
-        message(p);
+    if (!passwordAccepted())
         return false;
-    }
     const QString text = vtr::ui::inputBox(QStringLiteral("Bitte geben Sie den Betrag der Gutschrift ein:"),
                                            QStringLiteral("Gutschrift..."));
     if (text.trimmed().isEmpty())
@@ -649,12 +653,8 @@ bool ZvtTerminal::Gutschrift()
         message(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."));
         return false;
     }
-    Window window(*this, false);
-    const Outcome o = run(*command, false);
-    if (!adminSucceeded(o, QStringLiteral("Die Gutschrift")))
-        return false;
-    message(QStringLiteral("Die Gutschrift über ") + euro(cents) + QStringLiteral(" wurde gebucht."), false);
-    return true;
+    return runAdmin(*command, QStringLiteral("Die Gutschrift"),
+                    QStringLiteral("Die Gutschrift über ") + euro(cents) + QStringLiteral(" wurde gebucht."));
 }
 
 bool ZvtTerminal::Kassenschnitt()
@@ -662,16 +662,10 @@ bool ZvtTerminal::Kassenschnitt()
     Busy busy(m_busy);
     if (!busy.entered())
         return false;
-    if (const QString p = passwordProblem(); !p.isEmpty()) {
-        message(p);
+    if (!passwordAccepted())
         return false;
-    }
-    Window window(*this, false);
-    const Outcome o = run(*endOfDay(m_settings.Passwort), false);
-    if (!adminSucceeded(o, QStringLiteral("Der Kassenschnitt")))
-        return false;
-    message(QStringLiteral("Der Kassenschnitt am EC - Terminal wurde durchgeführt."), false);
-    return true;
+    return runAdmin(*endOfDay(m_settings.Passwort), QStringLiteral("Der Kassenschnitt"),
+                    QStringLiteral("Der Kassenschnitt am EC - Terminal wurde durchgeführt."));
 }
 
 void registerZvtComponent(std::function<ZvtSettings()> settings)

@@ -108,11 +108,16 @@ private:
     void log(const QString &line);
     void message(const QString &text, bool problem = true);
     bool adminSucceeded(const Outcome &o, const QString &what);
+    // An administrative command under the status window: judged as
+    // adminSucceeded does, and on success the cashier is told `done`.
+    bool runAdmin(const zvt::Apdu &command, const QString &what, const QString &done);
     bool resolveUnknown(qint64 cents, const QString &why);
     void approve(const zvt::StatusInfo &status, qint64 cents);
     void noteTrace(const Outcome &o);
     void enquire();
-    QString passwordProblem() const;
+    // Whether the password of the settings can be sent; tells the cashier
+    // when not.
+    bool passwordAccepted();
 
     ZvtSettings m_settings;
     LinkFactory m_linkFactory;

@@ -2,11 +2,20 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 
 namespace vtr::ui {
 
 namespace {
 Pointer g_pointer = Pointer::Normal;
+}
+
+bool isEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 void setPointer(Pointer p)

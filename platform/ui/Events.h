@@ -1,6 +1,11 @@
 #pragma once
 
+class QEvent;
+
 namespace vtr::ui {
+
+// A press of Return or of the keypad's Enter.
+bool isEnterKey(const QEvent *event);
 
 // The mouse pointer of the whole program: the hourglass while work runs.
 enum class Pointer { Normal, Hourglass };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +140,20 @@ TEST(Events, HourglassIsOneStateNotAStack)
     setPointer(Pointer::Normal);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(pointer(), Pointer::Normal);
+}
+
+TEST(Events, EnterIsAPressOfReturnOrTheKeypadEnter)
+{
+    const QKeyEvent returnPress(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    const QKeyEvent keypadPress(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    const QKeyEvent returnRelease(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    const QKeyEvent spacePress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    const QEvent focus(QEvent::FocusIn);
+    EXPECT_TRUE(isEnterKey(&returnPress));
+    EXPECT_TRUE(isEnterKey(&keypadPress));
+    EXPECT_FALSE(isEnterKey(&returnRelease));
+    EXPECT_FALSE(isEnterKey(&spacePress));
+    EXPECT_FALSE(isEnterKey(&focus));
 }
 
 TEST(FileFilter, PatternsInTheDescriptionReachTheQtDialogSeparatedByBlanks)
