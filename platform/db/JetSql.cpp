@@ -1169,6 +1169,24 @@ qsizetype previousSignificant(const QList<Node> &nodes, qsizetype k)
     return k;
 }
 
+// Whether node `i` of a level stands in the list of its SELECT (after
+// SELECT, before the FROM or the end).
+bool inSelectList(const QList<Node> &nodes, qsizetype i)
+{
+    for (qsizetype k = i - 1; k >= 0; --k) {
+        const Node &n = nodes[k];
+        if (n.group || n.tok.kind != Tok::Word)
+            continue;
+        const QString w = n.tok.text.toLower();
+        if (w == u"select" || w == u"distinct" || w == u"distinctrow")
+            return true;
+        if (w == u"from" || w == u"where" || w == u"by" || w == u"having" || w == u"set" || w == u"values"
+            || w == u"on" || w == u"join" || w == u"into" || w == u"update")
+            return false;
+    }
+    return false;
+}
+
 // Server: every name (table, column, alias) folded to lower case and
 // quoted; the spelling as written goes to the labels. A word before '(' is
 // a function unless it names the table of an INSERT/UPDATE column list.
@@ -1198,7 +1216,13 @@ void quoteServerNames(QList<Node> &nodes)
                     continue; // a function
             }
             if (lower == u"rowid") {
-                n.tok = {Tok::Bracket, QStringLiteral("\"%1\"").arg(QLatin1String(kRowidAlias)), n.tok.text};
+                // Asked for in the select list, the key keeps the name
+                // "rowid": a column named as the layer's own key is hidden.
+                QString key = QStringLiteral("\"%1\"").arg(QLatin1String(kRowidAlias));
+                const qsizetype after = nextSignificant(nodes, i + 1);
+                if (inSelectList(nodes, i) && (after >= nodes.size() || isOp(nodes[after], ",") || isWord(nodes[after], "from")))
+                    key += QStringLiteral(" AS \"rowid\"");
+                n.tok = {Tok::Bracket, key, n.tok.text};
                 continue;
             }
             if (lower == u"sqlite_master") {
@@ -1391,7 +1415,9 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
         Node divisor;
         divisor.group = true;
         divisor.kids = nodes.mid(f, b - f);
-        divisor.kids.append(Node{{Tok::Op, QStringLiteral(", 0")}, false, {}});
+        // A float zero, so that a parameter as divisor is read as a number
+        // with a fraction (against a whole 0 the server reads it as integer).
+        divisor.kids.append(Node{{Tok::Op, QStringLiteral(", 0::float8")}, false, {}});
         nodes.remove(f, b - f);
         nodes.insert(f, Node{{Tok::Word, QStringLiteral("NULLIF")}, false, {}});
         nodes.insert(f + 1, std::move(divisor));

@@ -411,7 +411,9 @@ Recordset Database::openRecordset(const QString &source, RecordsetType type, con
     QString name = trimmed;
     if (name.startsWith(u'[') && name.endsWith(u']'))
         name = name.mid(1, name.size() - 2);
-    impl->source = isTable ? QStringLiteral("SELECT * FROM [%1]").arg(name) : source;
+    // A table by its name gives its rows in the order they were written, as
+    // the file's scan does (the server keeps no order of its own).
+    impl->source = isTable ? QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(name) : source;
     impl->type = type;
     impl->params = params;
     impl->load();

@@ -277,6 +277,31 @@ TEST_P(DialectDb, NextFreeArticleNumber)
     EXPECT_EQ(db.scalar("SELECT Format(#03/01/2005#,'mmmm yyyy') AS Monat"), QVariant(QString::fromUtf8("März 2005")));
 }
 
+// A row's key asked for by name, and a division by a parameter (a number
+// with a fraction), as the import and the price update use them.
+TEST_P(DialectDb, RowKeyByNameAndDivisionByAParameter)
+{
+    const QVariant key = db.scalar("SELECT rowid FROM Kunden WHERE Name = ? ORDER BY rowid", {"Zander"});
+    ASSERT_FALSE(key.isNull());
+    EXPECT_EQ(db.scalar("SELECT Name FROM Kunden WHERE rowid = ?", {key}), QVariant("Zander"));
+
+    db.execute("UPDATE Kunden SET Betrag = Betrag / ? WHERE Name = ?", {1.25, "Zander"}, ExecuteMode::FailOnError);
+    EXPECT_EQ(db.scalar("SELECT Betrag FROM Kunden WHERE Name = 'Zander'").toDouble(), 3.6); // 4.5 / 1.25
+    EXPECT_EQ(db.scalar("SELECT 3 / ?", {1.5}).toDouble(), 2.0);
+    EXPECT_TRUE(db.scalar("SELECT 3 / ?", {0.0}).isNull());
+}
+
+// A table opened by its name gives its rows in the order they were written,
+// also after a change has moved a row on the server.
+TEST_P(DialectDb, TableByNameInTheOrderWritten)
+{
+    db.execute("UPDATE Kunden SET Ort = 'Bonn' WHERE Name = 'Müller' OR Name = 'Zander'", ExecuteMode::FailOnError);
+    QStringList names;
+    for (Recordset rs = db.openRecordset("Kunden"); !rs.eof(); rs.moveNext())
+        names << rs.value("Name").toString();
+    EXPECT_EQ(names, (QStringList{"Müller", "MÜLLER", "Mueller", "Zander", "Ärger", "apfel", "Baum", "4711 Duft"}));
+}
+
 TEST_P(DialectDb, Functions)
 {
     const struct {
