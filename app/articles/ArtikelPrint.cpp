@@ -108,7 +108,7 @@ void PrintArtikelListe(frmArtikel &w)
                 QStringLiteral("SELECT Artikel.Nummer, Artikel.Name, ArtikelLieferanten.BestellNummer, "
                                "ArtikelLieferanten.EKPreis, Artikel.VKPreis, Artikel.IstBestand FROM Artikel INNER JOIN "
                                "ArtikelLieferanten ON Artikel.Nummer = ArtikelLieferanten.ArtikelNummer WHERE "
-                               "ArtikelLieferanten.LieferantID = ? ORDER BY Artikel.Name ASC;"),
+                               "ArtikelLieferanten.LieferantID = ? ORDER BY Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
                 vtr::db::RecordsetType::Snapshot, {GetKeyID(ArtikelNodeKey(node), 4)});
         else
             rs = G().Datenbank->openRecordset(

@@ -803,7 +803,7 @@ void frmArtikel::cmdSearch_Click()
                                          "ArtikelLieferanten ON Artikel.Nummer = ArtikelLieferanten.ArtikelNummer) "
                                          "INNER JOIN Lieferanten ON ArtikelLieferanten.LieferantID = "
                                          "Lieferanten.LieferantID WHERE ArtikelLieferanten.BestellNummer = ? ORDER BY "
-                                         "Artikel.Name ASC;"),
+                                         "Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
                           vtr::db::RecordsetType::Dynaset, {term});
                   else {
                       const QString like = QStringLiteral("*") + term + QStringLiteral("*");

@@ -37,9 +37,12 @@ void UpdateArtikelPreise(vtr::db::Database &db, const PreisUpdate &u)
                              : QStringLiteral("UPDATE Artikel SET VKPreis = VKPreis * ? WHERE WarenGruppe = ?;"),
                    {u.factor, u.warenGruppe}, ExecuteMode::SkipFailingRows);
     else if (u.ekPreis)
-        db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = (SELECT ArtikelLieferanten.EKPreis FROM ArtikelLieferanten "
-                                  "WHERE ArtikelLieferanten.ArtikelNummer = Artikel.Nummer AND "
-                                  "ArtikelLieferanten.LieferantID = ? AND ArtikelLieferanten.EKPreis > 0) * ? WHERE "
+        // An article linked to the supplier twice takes the price of its
+        // first link.
+        db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = (SELECT TOP 1 ArtikelLieferanten.EKPreis FROM "
+                                  "ArtikelLieferanten WHERE ArtikelLieferanten.ArtikelNummer = Artikel.Nummer AND "
+                                  "ArtikelLieferanten.LieferantID = ? AND ArtikelLieferanten.EKPreis > 0 "
+                                  "ORDER BY ArtikelLieferanten.rowid) * ? WHERE "
                                   "Nummer IN (SELECT ArtikelNummer FROM ArtikelLieferanten WHERE LieferantID = ? AND "
                                   "EKPreis > 0);"),
                    {u.lieferantID, u.factor, u.lieferantID}, ExecuteMode::SkipFailingRows);

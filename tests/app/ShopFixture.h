@@ -13,12 +13,14 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+#include "tests/support/ScratchServer.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestSupport.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace shoptest {
 
@@ -30,11 +32,19 @@ protected:
         qputenv("VTRNTLRA_APPDIR", dir.path().toUtf8());
         resetGlobalData();
         resetWindowOpeners();
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+        QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+        QString password;
+        if (onServer) {
+            server.emplace();
+            if (server->location().isEmpty())
+                GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
+            path = server->location();
+            password = server->password();
+        }
         vtr::core::NewShopDatabaseOptions options;
         options.administratorPin = QStringLiteral("4711");
-        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, QString(), options).created);
-        db = vtr::db::Database::open(path);
+        ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, password, options).created);
+        db = vtr::db::Database::open(path, false, false, password);
         G().Datenbank = std::make_shared<vtr::db::Database>(db);
         G().SystemObjekt = std::make_shared<CSystem>();
     }
@@ -60,6 +70,10 @@ protected:
         vtr::shell::setOpener([this](const QString &target) { opened << target; });
     }
 
+    // Set before SetUp: the shop database is a fresh one on the test server
+    // (the program's files stay in the temporary folder).
+    bool onServer = false;
+    std::optional<vtr::test::ScratchServerDatabase> server;
     QTemporaryDir dir;
     vtr::db::Database db;
     vtr::ui::ScriptedUiGuard ui;

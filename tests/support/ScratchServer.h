@@ -60,6 +60,19 @@ private:
     QString m_admin, m_name, m_location;
 };
 
+// A fixture's tests once on the file and once on a server database: the
+// fixture's `onServer`, set before its SetUp, says which (without a test
+// server the fixture skips).
+template <class Fixture>
+class OnBothBackends : public Fixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        this->onServer = this->GetParam();
+        Fixture::SetUp();
+    }
+};
+
 // The name of a test run on the file (false) or on the server (true).
 inline std::string BackendName(const ::testing::TestParamInfo<bool> &info)
 {

@@ -109,7 +109,12 @@ protected:
     QStringList preselected; // the printer each print dialog offered first
 };
 
-TEST_F(ArtikelPrintTest, ArticleListsOfAllArticlesAndOfASupplier)
+// On a server too, where two links of one article tie on the name and stay
+// in the order they were made.
+class ArtikelPrintOnBoth : public vtr::test::OnBothBackends<ArtikelPrintTest> {};
+INSTANTIATE_TEST_SUITE_P(Backends, ArtikelPrintOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(ArtikelPrintOnBoth, ArticleListsOfAllArticlesAndOfASupplier)
 {
     addArtikel(QStringLiteral("2"), QStringLiteral("Obst"), QStringLiteral("Birne"), 2.5, 7, 1.25);
     addArtikel(QStringLiteral("1"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 1, 3.5);

@@ -27,7 +27,12 @@ protected:
     }
 };
 
-TEST_F(frmArtikelPreisUpdateTest, UpdateCases)
+// On a server too, where an article linked to the supplier twice must not
+// give the price its two links.
+class frmArtikelPreisUpdateOnBoth : public vtr::test::OnBothBackends<frmArtikelPreisUpdateTest> {};
+INSTANTIATE_TEST_SUITE_P(Backends, frmArtikelPreisUpdateOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(frmArtikelPreisUpdateOnBoth, UpdateCases)
 {
     struct Expect {
         const char *nummer;

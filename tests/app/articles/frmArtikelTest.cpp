@@ -289,7 +289,12 @@ TEST_F(frmArtikelTest, TickingTheActiveBoxWritesTheFlag)
     EXPECT_FALSE(cell(QStringLiteral("SELECT Aktiv FROM Artikel WHERE Nummer = '1'")).toBool());
 }
 
-TEST_F(frmArtikelTest, SearchCases)
+// On a server too, where the order number's hits tie on the name and stay
+// in the order their links were made.
+class frmArtikelOnBoth : public vtr::test::OnBothBackends<frmArtikelTest> {};
+INSTANTIATE_TEST_SUITE_P(Backends, frmArtikelOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(frmArtikelOnBoth, SearchCases)
 {
     addArtikel(QStringLiteral("4711"), QStringLiteral("Duft"), QStringLiteral("Kölnisch Wasser"));
     addArtikel(QStringLiteral("14711"), QStringLiteral("Duft"), QStringLiteral("Andere Nummer"));

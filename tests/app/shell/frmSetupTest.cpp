@@ -563,7 +563,12 @@ TEST_F(SetupDialog, EmptyTableGetsTheActiveSchemeSilver)
     EXPECT_EQ(dlg.cmdNumber[14]->property("SecondColor").toUInt(), 9533303u);
 }
 
-TEST_F(SetupDialog, SelectionFollowsTheActiveRows)
+// On a server too, where the schemes come in the order they were written
+// although a change has moved a row.
+class SetupDialogOnBoth : public vtr::test::OnBothBackends<SetupDialog> {};
+INSTANTIATE_TEST_SUITE_P(Backends, SetupDialogOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(SetupDialogOnBoth, SelectionFollowsTheActiveRows)
 {
     db.execute("DELETE FROM Colors;");
     for (const char *name : {"A", "B", "C"})

@@ -40,7 +40,11 @@ protected:
 
 };
 
-TEST_F(ImportRowsTest, ArticlePricesStockAndTextsAsTheSwitchesSay)
+// The imports find the stored article, customer and supplier by their row
+// key, on the server too.
+class ImportRowsOnBoth : public vtr::test::OnBothBackends<ImportRowsTest> {};
+
+TEST_P(ImportRowsOnBoth, ArticlePricesStockAndTextsAsTheSwitchesSay)
 {
     db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
     const int supplier = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
@@ -151,7 +155,7 @@ TEST_F(ImportRowsTest, AFailedRowAndAFailedRunLeaveNothingHalfWritten)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
-TEST_F(ImportRowsTest, CustomerRows)
+TEST_P(ImportRowsOnBoth, CustomerRows)
 {
     db().execute("INSERT INTO Kunden (KundenNummer, Name_1, Gesperrt, EKPreis) VALUES ('k-1', 'Alt', True, True)");
     const auto customer = [](const QString &nummer, const QString &rabatt, const QString &gruppe = "1") {
@@ -205,7 +209,7 @@ TEST_F(ImportRowsTest, CustomerRows)
     EXPECT_TRUE(rs.value("EKPreis").toBool());
 }
 
-TEST_F(ImportRowsTest, SupplierRowsSkipWhatExists)
+TEST_P(ImportRowsOnBoth, SupplierRowsSkipWhatExists)
 {
     db().execute("INSERT INTO Lieferanten (KundenNummer, Name_1, Bank, BLZ, Konto) "
                "VALUES ('L-1', 'Alt', 'Bank', '100', '42')");
@@ -262,5 +266,7 @@ TEST_F(ImportRowsTest, ExportedTextsReadBackExactly)
     EXPECT_EQ(read[1], (QStringList{"A\"1", awkward}));
     resetGlobalData();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportRowsOnBoth, ::testing::Bool(), vtr::test::BackendName);
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "app/core/NewDatabase.h"
 #include "app/transfer/ImportRows.h"
 #include "platform/db/Database.h"
+#include "tests/support/ScratchServer.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 class TransferFixture : public ::testing::Test {
 protected:
@@ -19,10 +21,18 @@ protected:
     {
         resetGlobalData();
         ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        vtr::core::CreateNewShopDatabase(path, QStringLiteral("geheim"), {QStringLiteral("1234"), {}});
+        QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+        QString password = QStringLiteral("geheim");
+        if (onServer) {
+            server.emplace();
+            if (server->location().isEmpty())
+                GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
+            path = server->location();
+            password = server->password();
+        }
+        vtr::core::CreateNewShopDatabase(path, password, {QStringLiteral("1234"), {}});
         G().Datenbank = std::make_shared<vtr::db::Database>(
-            vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
+            vtr::db::Database::open(path, false, false, password));
         G().AppPfad = dir.path() + QLatin1Char('/');
         G().DBPfad = G().AppPfad;
         G().VollerSteuerSatz = 19.0;
@@ -44,6 +54,10 @@ protected:
         return path;
     }
 
+    // Set before SetUp: the shop database is a fresh one on the test server.
+    bool onServer = false;
+    std::optional<vtr::test::ScratchServerDatabase> server;
     QTemporaryDir dir;
     vtr::ui::ScriptedUiGuard ui;
 };
+
