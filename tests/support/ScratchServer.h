@@ -47,14 +47,20 @@ public:
     }
     static QString password() { return qEnvironmentVariable("VTR_PG_PASSWORD"); }
 
+    // Runs `sql` in the server's own dialect on this database, from a
+    // connection of its own, as a change made outside the program would.
+    bool run(const QString &sql) const { return !m_location.isEmpty() && psql(sql, m_location); }
+
 private:
-    bool psql(const QString &sql) const
+    bool psql(const QString &sql) const { return psql(sql, m_admin); }
+    static bool psql(const QString &sql, const QString &target)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), password()); // the client's own way; never on its command line
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("psql"), {m_admin, QStringLiteral("-qc"), sql});
+        p.start(QStringLiteral("psql"), {target, QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                         QStringLiteral("-qc"), sql});
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     QString m_admin, m_name, m_location;

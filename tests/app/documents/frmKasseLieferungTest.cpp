@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         G().SitzungRecord.Maschine = QStringLiteral("KASSE9");
         G().SitzungRecord.PersonalID = 7;
         kunde = addKunde("K-17", "Frau", "Kunz", 5);
@@ -263,7 +265,11 @@ TEST_F(DokumenteTest, TwoNotesLoadedIntoOneOrderAreBothInvoicedBySale)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '2'")).toDouble(), 7);
 }
 
-TEST_F(DokumenteTest, DeletingWithVouchersAndStock)
+// On the file and on a server database.
+using DokumenteOn = OnBothBackends<DokumenteTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, DokumenteOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(DokumenteOn, DeletingWithVouchersAndStock)
 {
     addArtikel(QStringLiteral("1"), QStringLiteral("Mehl"), 1, 4, 0, true);
     db().execute(QStringLiteral("INSERT INTO Gutscheine (Betrag) VALUES (10)"));
@@ -278,8 +284,7 @@ TEST_F(DokumenteTest, DeletingWithVouchersAndStock)
 
     // A failure in the middle changes nothing.
     note(false);
-    db().execute(QStringLiteral("CREATE TRIGGER fault BEFORE DELETE ON Lieferung BEGIN SELECT RAISE(ABORT, 'locked'); "
-                                "END"));
+    failOn(QStringLiteral("DELETE"), QStringLiteral("Lieferung"), QStringLiteral("locked"));
     {
         frmKasseLieferung f(till);
         ui.ui().answers = {Answer::Yes, Answer::Yes};
@@ -289,7 +294,7 @@ TEST_F(DokumenteTest, DeletingWithVouchersAndStock)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Gutscheine")), 1);
         EXPECT_EQ(stock(), 4);
     }
-    db().execute(QStringLiteral("DROP TRIGGER fault"));
+    mendFault(QStringLiteral("Lieferung"));
 
     // No to the stock: voucher and note gone, stock as it was.
     ui.ui().messages.clear();

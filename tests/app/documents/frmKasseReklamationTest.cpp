@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         GlobalData &g = G();
         g.SitzungRecord.Maschine = QStringLiteral("KASSE9");
         g.SitzungRecord.PersonalID = 7;
@@ -327,10 +329,14 @@ TEST_F(ReklamationTest, PayoutAsksThePrintTargetInEveryModeButNone)
     }
 }
 
-TEST_F(ReklamationTest, FailureInTheMiddleLeavesEverythingAsItWas)
+// On the file and on a server database.
+using ReklamationOn = OnBothBackends<ReklamationTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, ReklamationOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(ReklamationOn, FailureInTheMiddleLeavesEverythingAsItWas)
 {
-    db().execute(QStringLiteral("CREATE TRIGGER fault BEFORE INSERT ON RechnungsDetail WHEN NEW.ArtikelNummer = '200' "
-                                "AND NEW.Buchungs_Menge < 0 BEGIN SELECT RAISE(ABORT, 'disk fault'); END"));
+    failOn(QStringLiteral("INSERT"), QStringLiteral("RechnungsDetail"), QStringLiteral("disk fault"),
+           QStringLiteral("NEW.ArtikelNummer = '200' AND NEW.Buchungs_Menge < 0"));
     frmKasseReklamation f(till);
     searchNumber(f, QString::number(sale));
     tick(f, {0, 1});

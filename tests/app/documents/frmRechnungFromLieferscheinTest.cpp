@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         G().SitzungRecord.Maschine = QStringLiteral("KASSE9");
         G().SitzungRecord.PersonalID = 7;
         meier = addKunde("K-1");
@@ -214,13 +216,17 @@ TEST_F(RechnungWizardTest, NotesInvoicedMeanwhileAreLeftOut)
     EXPECT_TRUE(button(g, "cmdCancel")->isEnabled());
 }
 
-TEST_F(RechnungWizardTest, AFailureWritesNothingAndShowsTheErrorHeader)
+// On the file and on a server database.
+using RechnungWizardOn = OnBothBackends<RechnungWizardTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, RechnungWizardOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(RechnungWizardOn, AFailureWritesNothingAndShowsTheErrorHeader)
 {
     const qint32 a = addNote(meier, "Meier", 10);
     addLine(a, "1", 1, 5);
     addLine(a, "BAD", 1, 5);
-    db().execute(QStringLiteral("CREATE TRIGGER fault BEFORE INSERT ON RechnungsDetail WHEN NEW.ArtikelNummer = 'BAD' "
-                                "BEGIN SELECT RAISE(ABORT, 'disk fault'); END"));
+    failOn(QStringLiteral("INSERT"), QStringLiteral("RechnungsDetail"), QStringLiteral("disk fault"),
+           QStringLiteral("NEW.ArtikelNummer = 'BAD'"));
     SitzungRecordType &s = G().SitzungRecord;
     s.KundenID = meier;
     s.Name_1 = QStringLiteral("Meier");

@@ -216,9 +216,9 @@ TEST_F(SettlementKasseTest, FailedWriteKeepsTheOrder)
 {
     scanOrder();
     padPays(QStringLiteral("20"));
-    db().execute(QStringLiteral("ALTER TABLE RechnungsDetail RENAME TO RechnungsDetailWeg"));
+    renameTable(QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungsDetailWeg"));
     key(Qt::Key_F10);
-    db().execute(QStringLiteral("ALTER TABLE RechnungsDetailWeg RENAME TO RechnungsDetail"));
+    renameTable(QStringLiteral("RechnungsDetailWeg"), QStringLiteral("RechnungsDetail"));
     EXPECT_EQ(rechnungen(), 0);
     ASSERT_FALSE(ui.ui().messages.empty());
     EXPECT_EQ(ui.ui().messages.back().text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");

@@ -78,6 +78,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         addArtikel(QStringLiteral("K1"), QStringLiteral("Kaffee"), 2.5, 1000, 0, true);
         addArtikel(QStringLiteral("K2"), QStringLiteral("Tee"), 1.2, 1000, 0, true);
     }
@@ -96,11 +98,9 @@ protected:
     void runChild(int killAtStep, int killAfterMs = -1, bool card = false)
     {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildDb), folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+        QProcessEnvironment env = childEnvironment(ChildDb);
         env.insert(QString::fromLatin1(ChildStep), QString::number(killAtStep));
         env.insert(QString::fromLatin1(ChildCard), card ? QStringLiteral("1") : QStringLiteral("0"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SettlementKillChild.*")});
         ASSERT_TRUE(child.waitForStarted(10000));
@@ -147,7 +147,11 @@ protected:
     }
 };
 
-TEST_F(SettlementKillTest, AKilledSettlementLeavesAWholeReceiptOrTheWholeOrderAndIsNeverWrittenTwice)
+// On the file and on a server database.
+using SettlementKillOn = OnBothBackends<SettlementKillTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, SettlementKillOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(SettlementKillOn, AKilledSettlementLeavesAWholeReceiptOrTheWholeOrderAndIsNeverWrittenTwice)
 {
     std::mt19937 random(4711);
     int run = 0;
@@ -177,7 +181,7 @@ TEST_F(SettlementKillTest, AKilledSettlementLeavesAWholeReceiptOrTheWholeOrderAn
                      1000.0 - run);
 }
 
-TEST_F(SettlementKillTest, ACardChargedBeforeTheTillDiedIsOfferedAtTheNextStartAndNotChargedAgain)
+TEST_P(SettlementKillOn, ACardChargedBeforeTheTillDiedIsOfferedAtTheNextStartAndNotChargedAgain)
 {
     bookOrder(0);
     // The terminal has charged; the till dies as it writes the sale.

@@ -91,6 +91,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         G().SitzungRecord.Maschine = maschine;
         G().DruckModus = 1;
         G().ShowWechselgeldDialog = true;
@@ -140,8 +142,8 @@ protected:
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM Rechnung ORDER BY RechnungID DESC").arg(column));
     }
-    void breakWriter() { db().execute(QStringLiteral("ALTER TABLE RechnungsDetail RENAME TO RechnungsDetailWeg")); }
-    void mendWriter() { db().execute(QStringLiteral("ALTER TABLE RechnungsDetailWeg RENAME TO RechnungsDetail")); }
+    void breakWriter() { renameTable(QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungsDetailWeg")); }
+    void mendWriter() { renameTable(QStringLiteral("RechnungsDetailWeg"), QStringLiteral("RechnungsDetail")); }
 
     TestTill till;
     Settlement settlement{till};
@@ -218,7 +220,11 @@ TEST_F(SettlementTest, CancelledPadWritesNothing)
     EXPECT_TRUE(ui.ui().messages.empty());
 }
 
-TEST_F(SettlementTest, FailedWriteKeepsTheOrder)
+// On the file and on a server database.
+using SettlementOn = OnBothBackends<SettlementTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, SettlementOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(SettlementOn, FailedWriteKeepsTheOrder)
 {
     bookOrder();
     G().DruckModus = 3;

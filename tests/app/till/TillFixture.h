@@ -3,6 +3,7 @@
 // way start-up leaves it, for the till window's tests.
 #include "app/core/GlobalData.h"
 #include "tests/support/ScriptedUi.h"
+#include "app/core/DatabaseLocation.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
 #include "app/layouts/Vorlagen.h"
@@ -20,23 +21,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
+// The variable that gives a child process (see below) the parent's data folder.
+inline constexpr char ChildFolder[] = "VTR_TILL_CHILD_FOLDER";
+
 // For a test program run again as a child process (a second till): the
-// global data block on the shop database the parent made, as start-up
-// leaves it.
+// global data block on the shop database the parent made (its file or its
+// server address), as start-up leaves it, with the parent's data folder.
 inline void OpenShopForChild(const QString &path)
 {
     resetGlobalData();
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<vtr::db::Database>(
-        vtr::db::Database::open(path, false, false, QStringLiteral("geheim")));
+    const bool server = vtr::core::IsServerLocation(path);
+    g.Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(
+        path, false, false, server ? vtr::test::ScratchServerDatabase::password() : QStringLiteral("geheim")));
     g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    g.AppPfad = g.DBPfad = qEnvironmentVariable(ChildFolder) + QLatin1Char('/');
     g.DecimalStellen = 2;
     g.VKPreisFormat = QStringLiteral("###0.00");
     g.SitzungRecord.PersonalID = 1;
@@ -84,6 +90,17 @@ protected:
     }
 
     vtr::db::Database &db() { return *G().Datenbank; }
+
+    // The environment of a child process that opens this test's shop
+    // database (given in `dbVariable`) with OpenShopForChild.
+    QProcessEnvironment childEnvironment(const char *dbVariable)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(dbVariable), db().path());
+        env.insert(QString::fromLatin1(ChildFolder), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
 
     void writeKarten(const QStringList &lines)
     {
@@ -147,6 +164,42 @@ protected:
                                     "ArtikelName, Buchungs_Menge, Menge, Einheit, EKPreis, VKPreis, VKPreis_Rabatt, "
                                     "SteuerSatz, IsRabatt) VALUES (?, 0, 1, ?, ?, ?, ?, 'Stk', 0, ?, ?, ?, False)"),
                      {till, nummer, name, count, menge, charged, charged, steuer});
+    }
+
+    // A table renamed behind the program's back (and back again), so that
+    // what writes to it fails.
+    void renameTable(const QString &from, const QString &to)
+    {
+        const QString sql = QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to);
+        if (onServer)
+            ASSERT_TRUE(server->run(sql));
+        else
+            db().execute(sql);
+    }
+
+    // Every `event` ("INSERT", "DELETE") on `table` fails with `message`
+    // where `when` (a condition on NEW or OLD) holds, as a failing disk would.
+    void failOn(const QString &event, const QString &table, const QString &message, const QString &when = {})
+    {
+        if (!onServer) {
+            db().execute(QStringLiteral("CREATE TRIGGER fault BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                             .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, message));
+            return;
+        }
+        ASSERT_TRUE(server->run(
+            QStringLiteral("CREATE FUNCTION fault() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF %1 THEN "
+                           "RAISE EXCEPTION '%2'; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; "
+                           "END $f$; CREATE TRIGGER fault BEFORE %3 ON %4 FOR EACH ROW EXECUTE FUNCTION fault()")
+                .arg(when.isEmpty() ? QStringLiteral("true") : when, message, event, table)));
+    }
+
+    // The fault of `failOn` on `table` gone again.
+    void mendFault(const QString &table)
+    {
+        if (onServer)
+            ASSERT_TRUE(server->run(QStringLiteral("DROP TRIGGER fault ON %1; DROP FUNCTION fault()").arg(table)));
+        else
+            db().execute(QStringLiteral("DROP TRIGGER fault"));
     }
 
     void allSwitches(bool on)

@@ -40,9 +40,7 @@ protected:
     QString runChild(const QString &computerName)
     {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildDb), folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = childEnvironment(ChildDb);
         env.remove(QStringLiteral("VTRNTLRA_COMPUTERNAME"));
         if (!computerName.isEmpty())
             env.insert(QStringLiteral("VTRNTLRA_COMPUTERNAME"), computerName);

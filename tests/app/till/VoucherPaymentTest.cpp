@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         GlobalData &g = G();
         g.SitzungRecord.Maschine = maschine;
         g.GutscheinEinloesen = true;
@@ -231,16 +233,20 @@ TEST_F(VoucherPaymentTest, NoOtherSettlementStartsWhileARedemptionRuns)
     EXPECT_DOUBLE_EQ(balance(id), 0);
 }
 
-TEST_F(VoucherPaymentTest, FailedSaleGivesTheBalanceBackAndTakesTheRedemptionOut)
+// On the file and on a server database.
+using VoucherPaymentOn = OnBothBackends<VoucherPaymentTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, VoucherPaymentOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(VoucherPaymentOn, FailedSaleGivesTheBalanceBackAndTakesTheRedemptionOut)
 {
     order(30);
     const qint32 id = addVoucher(50);
     answerNumber(QString::number(id));
-    db().execute(QStringLiteral("ALTER TABLE RechnungsDetail RENAME TO RechnungsDetailWeg"));
+    renameTable(QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungsDetailWeg"));
 
     payment().PayGutschein();
 
-    db().execute(QStringLiteral("ALTER TABLE RechnungsDetailWeg RENAME TO RechnungsDetail"));
+    renameTable(QStringLiteral("RechnungsDetailWeg"), QStringLiteral("RechnungsDetail"));
     EXPECT_EQ(ui.ui().messages.back().text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");
     EXPECT_EQ(rechnungen(), 0);
     EXPECT_DOUBLE_EQ(balance(id), 50);
@@ -363,15 +369,15 @@ TEST_F(VoucherPaymentTest, PayoutRefusedOnAnOpenOrder)
     EXPECT_DOUBLE_EQ(balance(id), 20);
 }
 
-TEST_F(VoucherPaymentTest, FailedPayoutKeepsTheBalanceAndTheDrawerShut)
+TEST_P(VoucherPaymentOn, FailedPayoutKeepsTheBalanceAndTheDrawerShut)
 {
     const qint32 id = addVoucher(20);
     answerNumber(QString::number(id));
-    db().execute(QStringLiteral("ALTER TABLE RechnungsDetail RENAME TO RechnungsDetailWeg"));
+    renameTable(QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungsDetailWeg"));
 
     payment().PayOutGutschein();
 
-    db().execute(QStringLiteral("ALTER TABLE RechnungsDetailWeg RENAME TO RechnungsDetail"));
+    renameTable(QStringLiteral("RechnungsDetailWeg"), QStringLiteral("RechnungsDetail"));
     EXPECT_EQ(ui.ui().messages.back().text, "Beim Erstellen des Beleges ist ein Fehler aufgetreten.");
     EXPECT_FALSE(till.called("OpenKassenLade"));
     EXPECT_DOUBLE_EQ(balance(id), 20);
