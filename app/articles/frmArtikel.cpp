@@ -669,7 +669,7 @@ void frmArtikel::FillArtikelList(bool All, const QString &WarenGruppe, int Liefe
                 QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis AS "
                                "LiefEKPreis FROM Artikel INNER JOIN ArtikelLieferanten ON Artikel.Nummer = "
                                "ArtikelLieferanten.ArtikelNummer WHERE ArtikelLieferanten.LieferantID = ? ORDER BY "
-                               "Artikel.Name ASC;"),
+                               "Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
                 vtr::db::RecordsetType::Dynaset, {LieferantID});
         } else
             rs = G().Datenbank->openRecordset(

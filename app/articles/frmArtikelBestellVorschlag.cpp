@@ -180,7 +180,8 @@ void frmArtikelBestellVorschlag::LoadBestellVorschlag(int LieferantID)
                                      "AS EKPreis FROM Artikel INNER JOIN ArtikelLieferanten ON Artikel.Nummer = "
                                      "ArtikelLieferanten.ArtikelNummer WHERE Artikel.LagerAktiv=-1 AND "
                                      "(Artikel.SollBestand - Artikel.IstBestand) > 0 AND "
-                                     "ArtikelLieferanten.LieferantID = ? ORDER BY Artikel.Name ASC;"),
+                                     "ArtikelLieferanten.LieferantID = ? ORDER BY Artikel.Name ASC, "
+                                     "ArtikelLieferanten.rowid ASC;"),
                       vtr::db::RecordsetType::Snapshot, {LieferantID});
         const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
         QSignalBlocker quiet(lvwArtikel);

@@ -355,7 +355,7 @@ void frmArtikelDetail::LoadArtikelLieferanten()
             QStringLiteral("SELECT Lieferanten.LieferantID, Lieferanten.Name_1, ArtikelLieferanten.BestellNummer, "
                            "ArtikelLieferanten.EKPreis FROM Lieferanten INNER JOIN ArtikelLieferanten ON "
                            "Lieferanten.LieferantID = ArtikelLieferanten.LieferantID WHERE "
-                           "ArtikelLieferanten.ArtikelNummer = ?"),
+                           "ArtikelLieferanten.ArtikelNummer = ? ORDER BY ArtikelLieferanten.rowid"),
             vtr::db::RecordsetType::Snapshot, {g.ArtikelRecord.Nummer});
         const double f = 1.0 + g.ArtikelRecord.SteuerSatz.toDouble() / 100.0;
         for (; !rs.eof(); rs.moveNext()) {
