@@ -34,13 +34,8 @@ protected:
         resetWindowOpeners();
         QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
         QString password;
-        if (onServer) {
-            server.emplace();
-            if (server->location().isEmpty())
-                GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
-            path = server->location();
-            password = server->password();
-        }
+        if (!vtr::test::UseServerIfAsked(onServer, server, path, password))
+            GTEST_SKIP() << vtr::test::NoTestServer;
         vtr::core::NewShopDatabaseOptions options;
         options.administratorPin = QStringLiteral("4711");
         ASSERT_TRUE(vtr::core::CreateNewShopDatabase(path, password, options).created);

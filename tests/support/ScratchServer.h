@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace vtr::test {
@@ -65,6 +66,24 @@ private:
     }
     QString m_admin, m_name, m_location;
 };
+
+// Where a fixture puts its shop database: with `onServer` a fresh database
+// on the test server, kept alive by `server`, and its login password; else
+// `path` and `password` stay the file's. False when there is no test server
+// (the test then skips).
+inline bool UseServerIfAsked(bool onServer, std::optional<ScratchServerDatabase> &server, QString &path,
+                             QString &password)
+{
+    if (!onServer)
+        return true;
+    server.emplace();
+    if (server->location().isEmpty())
+        return false;
+    path = server->location();
+    password = server->password();
+    return true;
+}
+inline constexpr const char *NoTestServer = "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
 
 // A fixture's tests once on the file and once on a server database: the
 // fixture's `onServer`, set before its SetUp, says which (without a test

@@ -58,13 +58,8 @@ protected:
         folder = dir.path() + QLatin1Char('/');
         QString path = folder + QString::fromLatin1(vtr::core::ShopDatabaseFileName);
         QString password = QStringLiteral("geheim");
-        if (onServer) {
-            server.emplace();
-            if (server->location().isEmpty())
-                GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
-            path = server->location();
-            password = server->password();
-        }
+        if (!vtr::test::UseServerIfAsked(onServer, server, path, password))
+            GTEST_SKIP() << vtr::test::NoTestServer;
         vtr::core::CreateNewShopDatabase(path, password, {QStringLiteral("1234"), {}});
         GlobalData &g = G();
         g.Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(path, false, false, password));
@@ -225,15 +220,7 @@ protected:
 
 // A till fixture's tests once on the file and once on a server database
 // (skipped without a test server).
-template <class Fixture>
-class OnBothBackends : public Fixture, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        this->onServer = this->GetParam();
-        Fixture::SetUp();
-    }
-};
+using vtr::test::OnBothBackends;
 
 // The till window `Kasse` on screen, active, with the focus in its input line,
 // typed into as the cashier does, for the tests of a whole sale through the

@@ -23,13 +23,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
         QString password = QStringLiteral("geheim");
-        if (onServer) {
-            server.emplace();
-            if (server->location().isEmpty())
-                GTEST_SKIP() << "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
-            path = server->location();
-            password = server->password();
-        }
+        if (!vtr::test::UseServerIfAsked(onServer, server, path, password))
+            GTEST_SKIP() << vtr::test::NoTestServer;
         vtr::core::CreateNewShopDatabase(path, password, {QStringLiteral("1234"), {}});
         G().Datenbank = std::make_shared<vtr::db::Database>(
             vtr::db::Database::open(path, false, false, password));
