@@ -184,7 +184,8 @@ void fillGoodsGroups(Database &db)
     QVariantList numbers;
     {
         vtr::db::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT ArtikelNummer FROM RechnungsDetail GROUP BY ArtikelNummer;"),
+            QStringLiteral("SELECT ArtikelNummer FROM RechnungsDetail GROUP BY ArtikelNummer "
+                           "ORDER BY ArtikelNummer;"),
             vtr::db::RecordsetType::Snapshot);
         for (; !rs.eof(); rs.moveNext())
             numbers << rs.value(0);

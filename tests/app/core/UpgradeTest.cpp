@@ -389,7 +389,7 @@ TEST_F(Upgrade, GoodsGroupsAndPurchasePricesOfInvoiceLines)
 // comes before the rule's number gets the press group, one after it keeps
 // its article's group. Numbers compare without letter case; of two articles
 // of one number, the first gives the group and the last the purchase price.
-TEST_F(Upgrade, GoodsGroupsFollowTheOrderOfTheNumbers)
+TEST_P(UpgradeOn, GoodsGroupsFollowTheOrderOfTheNumbers)
 {
     makeDelivered();
     const struct {
