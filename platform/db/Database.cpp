@@ -233,8 +233,22 @@ void Database::compact(const QString &source, const QString &sourcePassword, con
         // and renews the planner's figures; stations may stay open meanwhile.
         if (!target.isEmpty() && target != source)
             raise(dberr::InvalidOperation, QStringLiteral("A server database is compacted in place."));
-        Database db(openConnection(source, OpenOptions{false, false, sourcePassword}, false));
+        // With no station connected the counters start again as the file's
+        // compaction has them; with stations connected only the vacuum runs,
+        // since a station may hold a number it has taken and not yet written.
+        bool alone = true;
+        Database db;
+        try {
+            db = Database(openConnection(source, OpenOptions{true, false, sourcePassword}, false));
+        } catch (const AppError &e) {
+            if (e.number() != err::DbInUse && e.number() != err::DbOpenedExclusively)
+                throw;
+            alone = false;
+            db = Database(openConnection(source, OpenOptions{false, false, sourcePassword}, false));
+        }
         db.c().execNative(QStringLiteral("VACUUM (ANALYZE)"));
+        if (alone)
+            db.c().restartAutoNumbers();
         db.close();
         return;
     }

@@ -65,8 +65,9 @@ public:
     // rows continue after their highest number. 3204 when target exists;
     // the opening errors above for the source. A server database (source a
     // server address, target empty or the same address) is compacted in
-    // place by the server's VACUUM (ANALYZE), beside open stations; another
-    // target with a server source, or a server target, is 3219.
+    // place by the server's VACUUM (ANALYZE), beside open stations; its
+    // AutoNumbers start again by the same rule only while no station has it
+    // open. Another target with a server source, or a server target, is 3219.
     static void compact(const QString &source, const QString &sourcePassword, const QString &target,
                         const QString &targetPassword);
 

@@ -303,6 +303,11 @@ struct Connection {
     virtual qint64 reserveAutoNumber(const QString &table) = 0;
     // The number reserveAutoNumber would give, without reserving it.
     virtual qint64 peekAutoNumber(const QString &table) = 0;
+    // A database compacted in place while no other connection has it open:
+    // every empty table's AutoNumber starts at 1 again, the others continue
+    // after their highest number (the file's compaction copy does this
+    // itself).
+    virtual void restartAutoNumbers() {}
     // Whether the number reserveAutoNumber gives out and the new row belong
     // in one transaction (the file writes its counter: one durable commit
     // for both). A server's sequence gives a number out for good at once.

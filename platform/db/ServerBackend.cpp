@@ -459,6 +459,7 @@ struct ServerConnection final : Connection {
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
     qint64 reserveAutoNumber(const QString &table) override;
     qint64 peekAutoNumber(const QString &table) override;
+    void restartAutoNumbers() override;
     void lockForLayoutChange(const QString &table);
     bool reservesInTransaction() const override { return false; }
 
@@ -1367,6 +1368,16 @@ namespace {
 const char kUserTables[] = "SELECT c.relname, (SELECT f.tbl FROM \"__vtr_fields\" f WHERE lower(f.tbl) = c.relname "
                            "LIMIT 1) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
                            "n.nspname = 'public' AND c.relkind IN ('r', 'p') AND c.relname NOT LIKE '\\_\\_vtr%'";
+}
+
+void ServerConnection::restartAutoNumbers()
+{
+    for (const QString &table : tableNames())
+        for (const Field &f : readFields(table))
+            if (f.isAutoIncrement())
+                execNative(QStringLiteral("SELECT setval('%1', coalesce((SELECT max(%2) FROM %3), 1), "
+                                          "EXISTS (SELECT 1 FROM %3))")
+                               .arg(sequenceOf(table), serverIdent(f.name()), serverIdent(table)));
 }
 
 QStringList ServerConnection::tableNames()

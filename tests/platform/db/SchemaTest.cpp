@@ -622,4 +622,42 @@ TEST_P(Schema, CompactionKeepsTheRows)
     EXPECT_FALSE(QFile::exists(dir.filePath("kopie.mdb")));
 }
 
+// Compaction starts the counters again: an emptied table's AutoNumber at 1,
+// the others after their highest number. On the server only while no
+// station has the database open (a station may hold a number it took).
+TEST_P(Schema, CompactionStartsTheAutoNumbersAgain)
+{
+    makeTable("Rechnung", {autoNumber("ID"), text("Nr", 10)});
+    makeTable("Kunden", {autoNumber("ID"), text("Nr", 10)});
+    for (int i = 0; i < 5; ++i) {
+        db.execute("INSERT INTO Rechnung (Nr) VALUES ('r')");
+        db.execute("INSERT INTO Kunden (Nr) VALUES ('k')");
+    }
+    db.execute("DELETE FROM Rechnung");
+    db.execute("DELETE FROM Kunden WHERE ID > 2");
+    auto nextNumbers = [&](Database &d) {
+        d.execute("INSERT INTO Rechnung (Nr) VALUES ('neu')");
+        d.execute("INSERT INTO Kunden (Nr) VALUES ('neu')");
+        return std::pair{d.scalar("SELECT ID FROM Rechnung WHERE Nr = 'neu'").toInt(),
+                         d.scalar("SELECT ID FROM Kunden WHERE Nr = 'neu'").toInt()};
+    };
+    if (!onServer()) {
+        db.close();
+        const QString copy = dir.filePath("kompakt.mdb");
+        Database::compact(path, password, copy, password);
+        Database c = Database::open(copy, OpenOptions{false, false, password});
+        EXPECT_EQ(nextNumbers(c), std::pair(1, 3));
+        return;
+    }
+    // A station open: the vacuum runs, the counters go on.
+    Database::compact(path, password, path, password);
+    EXPECT_EQ(nextNumbers(db), std::pair(6, 6));
+    db.execute("DELETE FROM Rechnung");
+    db.execute("DELETE FROM Kunden WHERE ID > 2");
+    db.close();
+    Database::compact(path, password, path, password);
+    Database again = Database::open(path, OpenOptions{false, false, password});
+    EXPECT_EQ(nextNumbers(again), std::pair(1, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Schema, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);
