@@ -164,6 +164,16 @@ Database Database::open(const QString &path, const OpenOptions &options)
     return Database(noteEngine(openConnection(path, options, true)));
 }
 
+Database Database::openQueryConnection(int statementTimeoutMs) const
+{
+    OpenOptions options = c().options;
+    options.exclusive = false;
+    options.readOnly = true;
+    options.queryOnly = true;
+    options.statementTimeoutMs = statementTimeoutMs;
+    return Database(openConnection(c().path, options, false));
+}
+
 std::shared_ptr<Connection> Database::openConnection(const QString &path, const OpenOptions &options,
                                                      bool refuseReadOnlyFile)
 {
@@ -474,6 +484,15 @@ qint64 Database::nextAutoNumber(const QString &table)
     for (const Field &f : def.fields())
         if (f.isAutoIncrement())
             return c().peekAutoNumber(def.name());
+    return 0;
+}
+
+qint64 Database::reserveAutoNumber(const QString &table)
+{
+    const TableDef def = tableDef(table);
+    for (const Field &f : def.fields())
+        if (f.isAutoIncrement())
+            return c().reserveAutoNumber(def.name());
     return 0;
 }
 
