@@ -108,7 +108,7 @@ protected:
         const QStringList parts = told.split(u' ');
         ASSERT_EQ(parts.size(), 4) << told.toStdString();
         EXPECT_GT(parts[1].toInt(), 0) << told.toStdString();
-        EXPECT_EQ(parts[3], QStringLiteral("0")) << "the other till waited for the dialog: " << told.toStdString();
+        EXPECT_EQ(parts[3].toInt(), 0) << "the other till waited for the dialog: " << told.toStdString();
     }
 };
 
