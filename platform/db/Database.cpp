@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -478,22 +479,24 @@ void Database::beginSnapshot()
     c().beginSnapshot();
 }
 
+namespace {
+bool hasAutoNumber(const TableDef &def)
+{
+    const QList<Field> fields = def.fields();
+    return std::any_of(fields.cbegin(), fields.cend(), [](const Field &f) { return f.isAutoIncrement(); });
+}
+} // namespace
+
 qint64 Database::nextAutoNumber(const QString &table)
 {
     const TableDef def = tableDef(table);
-    for (const Field &f : def.fields())
-        if (f.isAutoIncrement())
-            return c().peekAutoNumber(def.name());
-    return 0;
+    return hasAutoNumber(def) ? c().peekAutoNumber(def.name()) : 0;
 }
 
 qint64 Database::reserveAutoNumber(const QString &table)
 {
     const TableDef def = tableDef(table);
-    for (const Field &f : def.fields())
-        if (f.isAutoIncrement())
-            return c().reserveAutoNumber(def.name());
-    return 0;
+    return hasAutoNumber(def) ? c().reserveAutoNumber(def.name()) : 0;
 }
 
 int Database::transactionDepth() const
