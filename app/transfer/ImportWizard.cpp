@@ -654,6 +654,10 @@ void ImportWizard::runFinish()
         else
             errors->writeRow(QStringLiteral("(%1) %2").arg(why.number()).arg(why.description()), cells);
     };
+    hooks.beforeCommit = [&] {
+        if (errors)
+            errors->close();
+    };
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
@@ -681,8 +685,6 @@ void ImportWizard::runFinish()
     last->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
     last->setHeaderDescription(ImportClosingText(result.rows, FailedRowCount));
     vtr::ui::doEvents();
-    if (errors)
-        errors->close();
     mainWiz->Finished();
     if (errors && FailedRowCount > 0)
         AskOpenImportErrorList(this, QStringLiteral("wuden"));
