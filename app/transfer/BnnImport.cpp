@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/DialogControls.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
 #include "components/wizard/ControlDesign.h"
@@ -228,6 +229,7 @@ frmArtikelImportBNN::frmArtikelImportBNN(QWidget *parent) : TransferWizard(paren
         label(p0, QString::fromUtf8(rateLabels[i]), 240, 2880 + i * 420, 2400);
         *boxes[i] = new QLineEdit(p0);
         (*boxes[i])->setObjectName(QLatin1String(rateNames[i]));
+        MakeAmountField(*boxes[i], AmountKeys::Any); // checked as a number on Next
         vtr::controls::moveTwips(*boxes[i], 2760, 2850 + i * 420, 1200, 315);
     }
     lblSteuerInfo = new QLabel(p0);

@@ -4,6 +4,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/DialogControls.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
@@ -205,7 +206,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
     label(p0, QStringLiteral("Dateiname"), 240, 1200, 3600);
     txtFileName = new QLineEdit(p0);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    txtFileName->installEventFilter(this);
+    SelectAllOnFocus(txtFileName);
     vtr::controls::moveTwips(txtFileName, 240, 1500, 8400, 315);
     cmdOpenFile = new QPushButton(QStringLiteral("Durchsuchen"), p0);
     cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
@@ -224,6 +225,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
     label(p0, QStringLiteral("Prozentualer Aufschlag bei Nichtangabe des VK Preises"), 240, 2880, 5400);
     txtAufschlag = new QLineEdit(QStringLiteral("25"), p0);
     txtAufschlag->setObjectName(QStringLiteral("txtAufschlag"));
+    MakeAmountField(txtAufschlag, AmountKeys::Any); // checked as a number on Next
     vtr::controls::moveTwips(txtAufschlag, 5760, 2850, 960, 315);
 
     wizPane[1]->setHeaderTitle(QStringLiteral("Inhalt der Importdatei..."));
@@ -314,13 +316,6 @@ void frmArtikelImportBuschData::onNewSupplier()
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(this, e);
     }
-}
-
-bool frmArtikelImportBuschData::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtFileName && event->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(txtFileName, [this] { SelectAllText(txtFileName); }, Qt::QueuedConnection);
-    return TransferWizard::eventFilter(watched, event);
 }
 
 void frmArtikelImportBuschData::onNext(short page)

@@ -79,9 +79,6 @@ public:
     // Fills the supplier list and selects the supplier `SelectId` (0: none).
     void FillSupplierCombo(int SelectId);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void onNext(short page);
     void onNewSupplier();

@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ScriptedUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -166,6 +167,11 @@ TEST_F(BuschDataImportTest, WizardMarkupSupplierAndRun)
     EXPECT_TRUE(ui.ui().messages.back().text.contains("53 - "));
 
     w.txtFileName->setText(file(buschLine({{48, "A1"}}) + "\r\n" + buschLine({{48, "A2"}, {64, "    "}}) + "\r\n"));
+    // The markup is typed over after a click.
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.txtAufschlag, Qt::LeftButton, {}, QPoint(3, w.txtAufschlag->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtAufschlag->selectedText(), QStringLiteral("25"));
     for (const char *bad : {"40000", "viel"}) {
         w.txtAufschlag->setText(bad);
         next();

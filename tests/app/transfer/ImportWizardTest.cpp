@@ -275,6 +275,31 @@ TEST_F(ImportWizardTest, UnwritableErrorListRollsTheRunBack)
     EXPECT_EQ(w.findChild<QPushButton *>("cmdCancel")->text(), QStringLiteral("&Schließen"));
 }
 
+// A default box that starts with a value is typed over after a click and
+// takes Ctrl+A; its key filter stays.
+TEST_F(ImportWizardTest, DefaultBoxesAreTypedOver)
+{
+    frmArtikelImportCSV w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    type(w.txtFileName, file("Nummer;Name\r\n1;Apfel\r\n"));
+    click(w, "cmdNext");
+    click(w, "cmdNext");
+    ASSERT_EQ(page(w), 2);
+    QLineEdit *ek = w.defaultBox(7);
+    choose(w.mappingCombo(7), 0); // "Standardwert" shows the box and gives it the focus
+    ASSERT_TRUE(ek->isVisible());
+    w.mappingCombo(8)->setFocus();
+    QTest::mouseClick(ek, Qt::LeftButton, {}, QPoint(3, ek->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(ek->selectedText(), QStringLiteral("0,00"));
+    QTest::keyClicks(ek, QStringLiteral("4.5x"));
+    EXPECT_EQ(ek->text(), QStringLiteral("4,5"));
+    QTest::keyClick(ek, Qt::Key_Home);
+    QTest::keyClick(ek, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ek->selectedText(), QStringLiteral("4,5"));
+}
+
 TEST_F(ImportWizardTest, CustomerAndSupplierWizards)
 {
     QByteArray bytes = "Nr;Name;Rabatt\r\n";
