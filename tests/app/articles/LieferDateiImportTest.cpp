@@ -234,7 +234,11 @@ TEST_F(LieferDateiImportTest, BadLineNoticeNamesItsPosition)
     EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), 10);
 }
 
-TEST_F(LieferDateiImportTest, FileImportedBeforeIsBookedAgainOnlyOnYes)
+// The record of imported files lives in the shop database, on a server too.
+class LieferDateiImportOnBoth : public vtr::test::OnBothBackends<LieferDateiImportTest> {};
+INSTANTIATE_TEST_SUITE_P(Backends, LieferDateiImportOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(LieferDateiImportOnBoth, FileImportedBeforeIsBookedAgainOnlyOnYes)
 {
     frmArtikelWarenEingang d;
     const QString path = file(Marker + line({"7", "", "", "", "", "", "2", "", "", "", "", ""}) +
