@@ -132,6 +132,20 @@ TEST_F(BnnImportTest, WritingUpdatesOnlyTheFileFields)
     EXPECT_EQ(b.text("Name"), "Birne zweit");
     EXPECT_TRUE(b.value("Rabatt").toBool());
     EXPECT_DOUBLE_EQ(b.value("Menge").toDouble(), 1);
+
+    // A number, unit or order number longer than its column fails its row
+    // instead of being stored cut (and found by no later import).
+    const std::vector<QStringList> lang = read(bnnLine({{4, QByteArray(31, '7')}}) + "\r\n" +
+                                               bnnLine({{4, "4003"}, {23, QByteArray(21, 'k')}}) + "\r\n" +
+                                               bnnLine({{4, "4004"}, {0, QByteArray(51, 'b')}}) + "\r\n");
+    ASSERT_EQ(lang.size(), 3u);
+    EXPECT_EQ(lang[0][0].size(), 31); // the list shows it whole
+    const ImportRunResult l = RunImport(db(), 3, [&](int i) {
+        WriteBnnArticle(db(), lang[size_t(i)], supplier);
+        return RowOutcome::Written;
+    });
+    EXPECT_EQ(l.failed, 3);
+    EXPECT_EQ(db().scalar("SELECT Count(*) FROM Artikel").toInt(), 2);
 }
 
 TEST_F(BnnImportTest, WizardChecksReadsOnceAndWrites)
