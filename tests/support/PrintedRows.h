@@ -9,7 +9,16 @@
 #include <QStringList>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <variant>
+
+// Printed rows show one per line in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList &lines, std::ostream *os)
+{
+    *os << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
+}
+QT_END_NAMESPACE
 
 namespace vtr::test {
 

@@ -23,14 +23,6 @@
 #include <ostream>
 #include <variant>
 
-// Report lines print one per line in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList &lines, std::ostream *os)
-{
-    *os << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
-}
-QT_END_NAMESPACE
-
 // One line of a receipt.
 struct Zeile {
     QString ArtikelNummer;
