@@ -85,6 +85,13 @@ inline bool istKassenBewegung(const QString &nummer)
 
 inline QString satzText(double satz) { return QString::number(satz, 'f', 1); }
 
+// The index of the title row `titel`, bold or not; -1 when it is missing.
+inline qsizetype titelZeile(const QStringList &rows, const QString &titel)
+{
+    const qsizetype fett = rows.indexOf(QLatin1Char('*') + titel);
+    return fett >= 0 ? fett : rows.indexOf(titel);
+}
+
 // One table of the report: its rows by (card type, rate) and its total.
 struct Tabelle {
     std::map<std::pair<QString, double>, PrintedTriple> Zeilen;
@@ -96,8 +103,7 @@ struct Tabelle {
 inline Tabelle liesTabelle(const QStringList &rows, const QString &titel, bool karten, QStringList &fehler)
 {
     Tabelle t;
-    const auto a = rows.indexOf(QLatin1Char('*') + titel) >= 0 ? rows.indexOf(QLatin1Char('*') + titel)
-                                                                : rows.indexOf(titel);
+    const qsizetype a = titelZeile(rows, titel);
     if (a < 0) {
         fehler << QStringLiteral("the report has no table \"%1\"").arg(titel);
         return t;
@@ -133,36 +139,31 @@ inline Tabelle liesTabelle(const QStringList &rows, const QString &titel, bool k
     return t;
 }
 
-// The triple of the row whose first cell is `label` after the row `ab`.
-inline std::optional<PrintedTriple> zeileNach(const QStringList &rows, const QString &ab, const QString &label,
-                                              qsizetype spalte = 1)
+// The cells of the first row whose first cell is `label` after the title
+// `ab`; nothing when there is none.
+inline std::optional<QStringList> zellenNach(const QStringList &rows, const QString &ab, const QString &label)
 {
-    auto a = rows.indexOf(QLatin1Char('*') + ab);
-    if (a < 0)
-        a = rows.indexOf(ab);
+    const qsizetype a = titelZeile(rows, ab);
     if (a < 0)
         return std::nullopt;
     for (qsizetype i = a + 1; i < rows.size(); ++i) {
         const QStringList c = zellen(rows[i]);
         if (c[0] == label)
-            return tripel(c, spalte);
+            return c;
     }
     return std::nullopt;
 }
 
+inline std::optional<PrintedTriple> zeileNach(const QStringList &rows, const QString &ab, const QString &label)
+{
+    const auto c = zellenNach(rows, ab, label);
+    return c ? tripel(*c, 1) : std::nullopt;
+}
+
 inline std::optional<vtr::Currency> betragNach(const QStringList &rows, const QString &ab, const QString &label)
 {
-    auto a = rows.indexOf(QLatin1Char('*') + ab);
-    if (a < 0)
-        a = rows.indexOf(ab);
-    if (a < 0)
-        return std::nullopt;
-    for (qsizetype i = a + 1; i < rows.size(); ++i) {
-        const QStringList c = zellen(rows[i]);
-        if (c[0] == label && c.size() >= 2)
-            return PrintedAmount(c[1]);
-    }
-    return std::nullopt;
+    const auto c = zellenNach(rows, ab, label);
+    return c && c->size() >= 2 ? PrintedAmount((*c)[1]) : std::nullopt;
 }
 
 } // namespace closing_check
@@ -402,10 +403,7 @@ inline QStringList CheckClosingReport(const QStringList &bericht, const std::vec
     // Goods groups (when printed): each the sum of its lines' printed
     // amounts, whatever the receipt's kind. Names compare without letter
     // case, as the database groups them.
-    auto a = bericht.indexOf(QStringLiteral("*Warengruppen:"));
-    if (a < 0)
-        a = bericht.indexOf(QStringLiteral("Warengruppen:"));
-    if (a >= 0) {
+    if (const qsizetype a = titelZeile(bericht, QStringLiteral("Warengruppen:")); a >= 0) {
         std::map<QString, vtr::Currency> soll, ist;
         for (const PrintedReceipt &b : belege)
             for (const PrintedReceipt::Line &l : b.Lines)

@@ -51,6 +51,17 @@ inline QStringList PrintedRows(const vtr::print::Document &doc)
     return out;
 }
 
+// The rows from the one equal to `von` to the one before `bis` (or the end,
+// also when `bis` is empty or missing); nothing without `von`.
+inline QStringList PrintedSection(const QStringList &rows, const QString &von, const QString &bis = QString())
+{
+    const auto a = rows.indexOf(von);
+    if (a < 0)
+        return {};
+    const auto b = bis.isEmpty() ? rows.size() : rows.indexOf(bis, a + 1);
+    return rows.mid(a, (b < 0 ? rows.size() : b) - a);
+}
+
 // A printed amount ("1.234,56 €", "-0,07 EUR", "8,49"): German digits with
 // optional thousands points, then optionally a blank and a symbol. Nothing
 // when the cell is no amount.

@@ -92,16 +92,6 @@ protected:
         return recorder->jobs.size() > vorher ? vtr::test::PrintedRows(recorder->jobs.back().document) : L();
     }
 
-    // The rows from the one equal to `von` up to the one before `bis`.
-    static QStringList abschnitt(const QStringList &alle, const QString &von, const QString &bis)
-    {
-        const auto a = alle.indexOf(von);
-        if (a < 0)
-            return {};
-        const auto b = alle.indexOf(bis, a + 1);
-        return alle.mid(a, (b < 0 ? alle.size() : b) - a);
-    }
-
     ReceiptSettings bonSettings() const
     {
         ReceiptSettings s = ReceiptSettings::fromGlobalData();
@@ -129,22 +119,22 @@ TEST_P(AbschlussAddiertOn, TheWorkedReceiptsAddUpInThePrintedReport)
 
     // counted: 100 + 10 + 2 + 1 + 0,50 + 0,20 = float 100,00 and 13,70 of sales
     const QStringList bericht = abrechnen(nr, {{12, 1}, {9, 1}, {7, 1}, {6, 1}, {5, 1}, {4, 1}});
-    EXPECT_EQ(abschnitt(bericht, "*Statistik:", "*Gesamt 401-Einlage"),
+    EXPECT_EQ(vtr::test::PrintedSection(bericht, "*Statistik:", "*Gesamt 401-Einlage"),
               L({"*Statistik:", "--", "Stornos:|0", "Kundenanzahl:|3",
                  "Durchschnitt VK Preis:|15,53 €", // 46,58 / 3
                  "*Warengruppen:", "--", "Backwaren|35,73 €", "Getränke|3,88 €", "Käse|6,97 €"}));
-    EXPECT_EQ(abschnitt(bericht, "*Gesamt BAR Buchungen", "*Gesamt KARTE"),
+    EXPECT_EQ(vtr::test::PrintedSection(bericht, "*Gesamt BAR Buchungen", "*Gesamt KARTE"),
               L({"*Gesamt BAR Buchungen", "--", "7,0%|8,37 €|0,59 €|8,96 €", "19,0%|3,98 €|0,76 €|4,74 €",
                  "*|12,35 €|1,35 €|13,70 €", "--",
                  "*Gesamt Kasse", "--", "Barbuch.|12,35 €|1,35 €|13,70 €", "Einlage|0,00 €|0,00 €|0,00 €",
                  "Entnahme|0,00 €|0,00 €|0,00 €", "--", "*Summe|12,35 €|1,35 €|13,70 €", "--",
                  "Kassenbestand|113,70 €", "davon Wechselgeld|100,00 €", "--", "Soll|13,70 €", "Ist|13,70 €", "--",
                  "*Differenz|0,00 €", "--"}));
-    EXPECT_EQ(abschnitt(bericht, "*Gesamt KARTE", "*Gesamtsummen"),
+    EXPECT_EQ(vtr::test::PrintedSection(bericht, "*Gesamt KARTE", "*Gesamtsummen"),
               L({"*Gesamt KARTE", "--", "VISA:", "  19,0%|7,13 €|1,36 €|8,49 €", "*|7,13 €|1,36 €|8,49 €", "--",
                  "*Gesamt Auf Rechnung", "--", "7,0%|1,77 €|0,12 €|1,89 €", "19,0%|18,91 €|3,59 €|22,50 €",
                  "*|20,68 €|3,71 €|24,39 €", "--"}));
-    EXPECT_EQ(abschnitt(bericht, "*Gesamtsummen", "<end>"),
+    EXPECT_EQ(vtr::test::PrintedSection(bericht, "*Gesamtsummen"),
               L({"*Gesamtsummen", "--", "*|Netto|Steuer|Brutto", "--", "Barbuch.|12,35 €|1,35 €|13,70 €", "--",
                  "Karte|7,13 €|1,36 €|8,49 €", "Rechn.|20,68 €|3,71 €|24,39 €", "Einlage|0,00 €|0,00 €|0,00 €",
                  "Entnahme|0,00 €|0,00 €|0,00 €", "--", "*Summe|40,16 €|6,42 €|46,58 €", "--"}));

@@ -132,12 +132,7 @@ protected:
     // The lines from the one that equals `von` to the one before `bis` (or the end).
     QStringList abschnitt(const QString &von, const QString &bis = QString()) const
     {
-        const QStringList alle = zeilen();
-        const auto a = alle.indexOf(von);
-        if (a < 0)
-            return {};
-        const auto b = bis.isEmpty() ? alle.size() : alle.indexOf(bis, a + 1);
-        return alle.mid(a, (b < 0 ? alle.size() : b) - a);
+        return vtr::test::PrintedSection(zeilen(), von, bis);
     }
 
     QTemporaryDir dir;
