@@ -133,7 +133,8 @@ inline Tabelle liesTabelle(const QStringList &rows, const QString &titel, bool k
             fehler << QStringLiteral("%1: row \"%2\" has no rate").arg(titel, rows[i]);
             break;
         }
-        const QString kartenTyp = typ == QLatin1String("Sonstige Kreditkarte") ? QString() : typ;
+        // Card types compare without letter case, as the database groups them.
+        const QString kartenTyp = typ == QLatin1String("Sonstige Kreditkarte") ? QString() : typ.toLower();
         t.Zeilen[{kartenTyp, *satz}] += *werte;
     }
     return t;
@@ -208,8 +209,11 @@ inline PrintedReceipt ReadPrintedReceipt(vtr::db::Database &db, qint32 id, const
                 fehler << wo + QStringLiteral("unreadable total \"%1\"").arg(rows[i]);
             break;
         }
-        if (c.size() < 4)
-            continue; // a text row of a line (long text, serial number, weight)
+        // A line ends with its rate and amount cells; a long name wraps, so
+        // they may stand on the name's last text line alone. Other rows are
+        // a line's texts (long text, serial number, weight).
+        if (c.size() < 3)
+            continue;
         const auto satz = PrintedRate(c[c.size() - 2]);
         const auto betrag = PrintedAmount(c.last());
         if (!satz || !betrag)
@@ -283,7 +287,7 @@ inline QStringList CheckClosingReport(const QStringList &bericht, const std::vec
                 brutto[l.Satz].first += l.Betrag;
                 ++brutto[l.Satz].second;
             }
-            const QString typ = art.Karten && !b.KartenTyp.trimmed().isEmpty() ? b.KartenTyp : QString();
+            const QString typ = art.Karten && !b.KartenTyp.trimmed().isEmpty() ? b.KartenTyp.toLower() : QString();
             for (const auto &[satz, g] : brutto) {
                 PrintedTriple t{{}, {}, g.first};
                 if (g.second != alle[satz]) {

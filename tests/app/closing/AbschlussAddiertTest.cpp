@@ -159,4 +159,29 @@ TEST_P(AbschlussAddiertOn, TheWorkedReceiptsAddUpInThePrintedReport)
     EXPECT_TRUE(fehler.contains(QStringLiteral("goods groups printed"))) << fehler.toStdString();
 }
 
+// Deposits, a voucher paid out, a sale paid partly with a voucher and a
+// cash refund: the deposit and withdrawal tables and "Soll" are what these
+// receipts printed.
+TEST_P(AbschlussAddiertOn, CashMovementsVouchersAndRefundsAddUpToTheSoll)
+{
+    const QList<qint32> ids = {
+        verkauf("EINLAGE", {{"401-Einlage", "Einlage", 1, 50, 50, 19}}),
+        verkauf("ENTNAHME", {{"401-Entnahme", "Entnahme", 1, 12.5, 12.5, 0}}),
+        verkauf("BAR", {{"A01", "Backwaren", 3, 1.99, 1.99, 7}, {"G01", "Gutschein", 1, -5, -5, 0}}),
+        verkauf("RUECKGABE", {{"A01", "Backwaren", -1, 1.99, 1.99, 7}}),
+    };
+    const qint32 nr = abschliessen();
+    vtr::print::PrintSurface surface;
+    vtr::proplist::PropertyList store;
+    ASSERT_TRUE(ZeigeAbschlussVorschau(nullptr, store, surface, nr));
+    const QStringList bericht = vtr::test::PrintedRows(*surface.document());
+    EXPECT_EQ(vtr::test::PrintedSection(bericht, "*Gesamt 401-Einlage", "*Gesamt Kasse"),
+              L({"*Gesamt 401-Einlage", "--", "19,0%|42,02 €|7,98 €|50,00 €", "*|42,02 €|7,98 €|50,00 €", "--",
+                 "*Gesamt 401-Entnahme", "--", "0,0%|12,50 €|0,00 €|12,50 €", "*|12,50 €|0,00 €|12,50 €", "--",
+                 "*Gesamt BAR Buchungen", "--", "0,0%|-5,00 €|0,00 €|-5,00 €", "7,0%|3,72 €|0,26 €|3,98 €",
+                 "*|-1,28 €|0,26 €|-1,02 €", "--"}));
+    EXPECT_TRUE(bericht.contains("Soll|36,48 €")); // 50,00 - 12,50 + 0,97 - 1,99
+    EXPECT_EQ(vtr::test::CheckClosingAgainstReceipts(db(), bericht, ids, bonSettings()).join('\n').toStdString(), "");
+}
+
 } // namespace
