@@ -115,9 +115,9 @@ std::vector<BelegWarenGruppe> BelegWarenGruppen(vtr::db::Database &db, const Bel
     return gruppen;
 }
 
-BelegSumme BelegGesamt(const std::vector<BelegSteuerZeile> &zeilen)
+SummenTripel BelegGesamt(const std::vector<BelegSteuerZeile> &zeilen)
 {
-    BelegSumme s;
+    SummenTripel s;
     for (const BelegSteuerZeile &z : zeilen) {
         s.Netto = Plus(s.Netto, z.Netto);
         s.Steuer = Plus(s.Steuer, z.Steuer);

@@ -8,6 +8,7 @@
 // `RateSums`), and a report row is the sum of those receipt rows. So every
 // figure of the report is the sum of the receipts' printed figures, and a
 // row's tax is its gross less its net.
+#include "app/closing/ReportBericht.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 
@@ -48,10 +49,7 @@ struct BelegWarenGruppe {
 std::vector<BelegWarenGruppe> BelegWarenGruppen(vtr::db::Database &db, const BelegAuswahl &auswahl, int stellen);
 
 // Net, tax and gross of rows, added exactly (AppError 6 on overflow).
-struct BelegSumme {
-    vtr::Currency Netto, Steuer, Brutto;
-};
-BelegSumme BelegGesamt(const std::vector<BelegSteuerZeile> &zeilen);
+SummenTripel BelegGesamt(const std::vector<BelegSteuerZeile> &zeilen);
 
 // The decimals of the amounts receipts and documents print, from the
 // global settings (`VKPreisFormat`, `RoundDecimal`).

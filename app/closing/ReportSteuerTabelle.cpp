@@ -26,8 +26,7 @@ QString zeilenBetraege(const BerichtKontext &k, const BelegSteuerZeile &z)
 // The total line adds the printed rows, and becomes the kind's totals.
 void summenZeile(BerichtKontext &k, SummenTripel &t, const std::vector<BelegSteuerZeile> &zeilen)
 {
-    const BelegSumme s = BelegGesamt(zeilen);
-    t = SummenTripel{s.Netto, s.Steuer, s.Brutto};
+    t = BelegGesamt(zeilen);
     DatenZeile(k, ZeilenFormat(k),
                QLatin1Char('|') + BetragText(k, t.Netto) + QLatin1Char('|') + BetragText(k, t.Steuer)
                    + QLatin1Char('|') + BetragText(k, t.Brutto),
