@@ -337,7 +337,7 @@ TEST_F(ArtikelPrintContainerTest, RowsFromTheListCarryTheStoredGrossPrices)
     w->lvwDetail->setCurrentItem(seven);
     ui.ui().inputAnswers = {QStringLiteral("1")};
     ASSERT_TRUE(w->mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditAddPrintContainer")));
-    ASSERT_TRUE(w->mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditAddAllPrintContainer")));
+    ASSERT_TRUE(w->mainToolBar->click(QStringLiteral("popArtikel"), QStringLiteral("EditAddAllPrintContainer")));
     ASSERT_EQ(w->lvwPrintContainer->topLevelItemCount(), 3);
     QStringList prices;
     for (int i = 0; i < 3; ++i)

@@ -104,8 +104,9 @@ TEST_F(frmArtikelWarenEingangTest, QuantityLimitAndBadInput)
         }
         EXPECT_DOUBLE_EQ(ist(), c.istAfter);
         EXPECT_EQ(static_cast<int>(ui.ui().messages.size()), c.messages);
-        if (c.answers.empty())
+        if (c.answers.empty()) {
             EXPECT_EQ(messageTexts(), QStringList{"Bitte geben Sie eine gültige Menge ein."});
+        }
     }
     EXPECT_EQ(d.lvwDetail->topLevelItemCount(), 2);
     EXPECT_EQ(frmArtikel::Instance(), nullptr); // no label row was added anywhere
