@@ -5,10 +5,10 @@
 #include "app/core/GlobalData.h"
 #include "app/shell/MainLabel.h"
 #include "app/transfer/ExportFile.h"
-#include "platform/ini/ProfileFile.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/ini/ProfileFile.h"
 #include "platform/labels/ProjectLookup.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
@@ -119,13 +119,10 @@ void insertListRow(frmArtikel &w, const QTreeWidgetItem *item, int count)
         vtr::db::RecordsetType::Snapshot, {item->text(0)});
     if (rs.eof())
         return;
-    const auto price = [&rs](const char *column) {
-        const QString name = QString::fromLatin1(column);
-        return rs.isNull(name) ? vtr::Currency() : rs.currency(name);
-    };
     InsertArtikelToPrintContainer(w, count, item->text(0), item->text(1), item->text(2), item->text(3),
-                                  item->text(4), item->text(5), item->text(6), price("VKPreis"), price("VKPreis2"),
-                                  price("VKPreis3"), item->text(ListLangText), false, QString());
+                                  item->text(4), item->text(5), item->text(6), rs.currency(QStringLiteral("VKPreis")),
+                                  rs.currency(QStringLiteral("VKPreis2")), rs.currency(QStringLiteral("VKPreis3")),
+                                  item->text(ListLangText), false, QString());
 }
 
 // The records of the container file. A line that starts with a double
