@@ -966,6 +966,11 @@ void ServerConnection::connect(const QString &url, const QString &password)
     if (!zone.isEmpty())
         execQuiet(QStringLiteral("SET TimeZone = ") + quoteText(QString::fromLatin1(zone)));
     applyBusyTimeout();
+    // A query-only connection's statements stop after their time-out
+    // (57014, raised as 3234); set with the session, also when it is made anew.
+    if (options.statementTimeoutMs > 0
+        && execQuiet(QStringLiteral("SET statement_timeout = %1").arg(options.statementTimeoutMs)) != 0)
+        fail(kServerError);
 }
 
 void ServerConnection::refuseStateChanges(const QString &sql) const
@@ -1776,8 +1781,6 @@ std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &op
     }
     if (options.readOnly) {
         conn->execNative(QStringLiteral("SET default_transaction_read_only = on"));
-        if (options.statementTimeoutMs > 0)
-            conn->execNative(QStringLiteral("SET statement_timeout = %1").arg(options.statementTimeoutMs));
     } else {
         // The layer's functions and collation as this program knows them.
         PGresult *has = conn->run(QStringLiteral("SELECT to_regproc('vtr.setup_version') IS NOT NULL"));
