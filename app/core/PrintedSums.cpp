@@ -86,10 +86,12 @@ QString VolumePriceText(const VolumePrice &v, const QString &priceFormat)
 
 std::optional<VolumePrice> ParseVolumePrice(const QString &preisInfo)
 {
-    const QString t = preisInfo.trimmed();
+    // Only the text the till writes: no blank next to "=" or the unit.
+    const QString &t = preisInfo;
     const int blank = t.indexOf(QLatin1Char(' '));
     const int eq = t.lastIndexOf(QLatin1Char('='));
-    if (blank <= 0 || eq <= blank)
+    if (blank <= 0 || eq <= blank + 1 || eq + 1 >= t.size() || t.at(eq - 1).isSpace() || t.at(eq + 1).isSpace()
+        || t.at(blank + 1).isSpace())
         return std::nullopt;
     const std::optional<double> basis = vtr::text::parseGermanNumber(t.left(blank));
     const std::optional<double> preis = vtr::text::parseGermanNumber(t.mid(eq + 1));
