@@ -50,10 +50,18 @@ inline int shownDecimals(const QString &t)
 // The texts of a document without blank ones.
 inline QStringList tokens(const QStringList &texts)
 {
+    // A long amount in a narrow column wraps its currency onto a line of
+    // its own: it is still one amount.
     QStringList out;
-    for (const QString &t : texts)
-        if (!t.trimmed().isEmpty())
-            out << t.trimmed();
+    for (const QString &t : texts) {
+        const QString x = t.trimmed();
+        if (x.isEmpty())
+            continue;
+        if (x == QStringLiteral("€") && !out.isEmpty() && money(out.back()))
+            out.back() += QStringLiteral(" €");
+        else
+            out << x;
+    }
     return out;
 }
 
@@ -243,9 +251,9 @@ inline QStringList faults(const Document &d, bool netPrices = false)
         if (l.menge && l.proEinheit) {
             // The volume of one piece at its price per unit is the piece's
             // price: the amount for one piece, the "je" price for several.
+            // (an amount: rounded as the line's amount is)
             const Currency piece = l.einzelpreis ? *l.einzelpreis : l.betrag;
-            const int pieceDec = l.einzelpreis ? l.einzelpreisDecimals : dec;
-            if (vtr::LineAmount(*l.menge / l.basis, *l.proEinheit, pieceDec) != piece)
+            if (vtr::LineAmount(*l.menge / l.basis, *l.proEinheit, dec) != piece)
                 f << what + QStringLiteral("%1 at %2 per unit is not %3")
                                 .arg(*l.menge).arg(l.proEinheit->toDouble()).arg(piece.toDouble());
             if (!l.einzelpreis && l.anzahl != 1)
@@ -286,11 +294,11 @@ inline QStringList faults(const Document &d, bool netPrices = false)
             if (row->netto + row->steuer != sum)
                 f << QStringLiteral("%1 %: net %2 + tax %3 is not the gross %4")
                          .arg(satz).arg(row->netto.toDouble()).arg(row->steuer.toDouble()).arg(sum.toDouble());
-            const Currency net = vtr::RoundPrinted(
-                Currency::fromDouble(sum.toDouble() / (1.0 + satz / 100.0)), dec);
-            if (std::llabs(row->netto.raw() - net.raw()) > 1) // the division's last ten-thousandth
+            // The net is the quotient rounded to the amount's decimals.
+            const double exact = sum.toDouble() / (1.0 + satz / 100.0);
+            if (std::fabs(row->netto.toDouble() - exact) > 0.5 * std::pow(10.0, -dec) + 1e-9)
                 f << QStringLiteral("%1 %: net %2, gross / (1 + rate) is %3")
-                         .arg(satz).arg(row->netto.toDouble()).arg(net.toDouble());
+                         .arg(satz).arg(row->netto.toDouble()).arg(exact);
             brutto += sum;
         }
     }

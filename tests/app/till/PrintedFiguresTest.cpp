@@ -425,6 +425,9 @@ TEST_F(PrintedFiguresTest, RandomSalesAddUpOnEveryPrintout)
         }
         recorder->jobs.clear();
         const QStringList faults = checkPrinted(ids);
+        if (!faults.isEmpty() && qEnvironmentVariableIsSet("VTR_FAULTS"))
+            vtr::test::writeFileBytes(qEnvironmentVariable("VTR_FAULTS") + QString::number(&set - settings),
+                                      faults.join(QStringLiteral("\n\n")).toUtf8());
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " printouts do not add up; the first:\n"
                                       << (faults.isEmpty() ? std::string() : faults.first().toStdString());
     }
