@@ -223,8 +223,11 @@ protected:
 
 // The worked cases, each booked at the till and checked on the printed
 // receipt and the printed A4 invoice: the figures a customer reads, and
-// that they add up.
-TEST_F(PrintedFiguresTest, WorkedCasesOnTheReceiptAndTheInvoice)
+// that they add up. On the file and on a server database.
+using PrintedFiguresOn = vtr::test::OnBothBackends<PrintedFiguresTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, PrintedFiguresOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(PrintedFiguresOn, WorkedCasesOnTheReceiptAndTheInvoice)
 {
     artikel(QStringLiteral("A01"), QStringLiteral("Apfelsaft"), 2.49, 19);
     artikel(QStringLiteral("B01"), QStringLiteral("Brause"), 1.99, 19);
