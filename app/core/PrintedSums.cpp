@@ -100,6 +100,11 @@ std::optional<VolumePrice> ParseVolumePrice(const QString &preisInfo)
     return VolumePrice{*basis, t.mid(blank + 1, eq - blank - 1), Currency::fromDouble(*preis)};
 }
 
+int VolumePieceDecimals(int decimalStellen, int amountDecimals)
+{
+    return std::min(clampDecimals(decimalStellen), amountDecimals);
+}
+
 Currency VolumePiecePrice(double menge, Currency perBase, double basis, int decimals)
 {
     if (basis == 0)

@@ -51,6 +51,10 @@ QString VolumePriceText(const VolumePrice &v, const QString &priceFormat);
 // The price a PreisInfo text holds; nothing for another text.
 std::optional<VolumePrice> ParseVolumePrice(const QString &preisInfo);
 
+// The decimals of a volume-priced line's piece price: it is a price and an
+// amount at once, so the fewer of the two.
+int VolumePieceDecimals(int decimalStellen, int amountDecimals);
+
 // The price of one piece of `menge` units at `perBase` per `basis` units,
 // rounded to `decimals`: what the line charges for it.
 Currency VolumePiecePrice(double menge, Currency perBase, double basis, int decimals);

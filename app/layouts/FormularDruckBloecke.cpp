@@ -11,7 +11,6 @@
 #include "platform/ui/Events.h"
 
 #include <QImage>
-#include <algorithm>
 
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
@@ -269,8 +268,7 @@ void DruckePositionen(FormularKopie &k)
             if (menge && brutto)
                 if (const auto preis = vtr::ChargedVolumePrice(*liste, *menge, vtr::Currency::fromDouble(*brutto),
                                                                listenPreis, s.DecimalStellen,
-                                                               std::min<int>(std::clamp<int>(s.DecimalStellen, 0, 4),
-                                                                             dezimalen)))
+                                                               vtr::VolumePieceDecimals(s.DecimalStellen, dezimalen)))
                     preisInfo = vtr::VolumePriceText({liste->Basis, liste->Einheit, *preis}, s.VKPreisFormat);
         }
         if (!preisInfo.isEmpty())

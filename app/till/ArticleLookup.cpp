@@ -246,7 +246,7 @@ ArticleEntry::Step ArticleEntry::codes(const QString &trimmed)
             const vtr::Currency perBase = templates.currency(QStringLiteral("VKPreis"));
             const std::optional<double> weight = vtr::VolumeForPiecePrice(
                 price, vtr::RoundPrinted(perBase, m_g.DecimalStellen), a.Menge,
-                VolumePieceDecimals(m_g.DecimalStellen, vtr::AmountDecimals(m_g.DecimalStellen, m_g.RoundDecimal)));
+                vtr::VolumePieceDecimals(m_g.DecimalStellen, vtr::AmountDecimals(m_g.DecimalStellen, m_g.RoundDecimal)));
             if (weight) {
                 a.PreisInfoMenge = a.Menge;
                 a.PreisInfoPreis = perBase;

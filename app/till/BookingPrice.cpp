@@ -4,7 +4,6 @@
 #include "platform/text/VbFormat.h"
 
 #include <QVariant>
-#include <algorithm>
 #include <cmath>
 
 bool IsSpecialPosition(const QString &nummer)
@@ -50,10 +49,6 @@ BookingPrice ChooseVolumeBookingPrice(const BookingArticlePrices &article, const
     return out;
 }
 
-int VolumePieceDecimals(int decimalStellen, int amountDecimals)
-{
-    return std::min(std::clamp(decimalStellen, 0, 4), amountDecimals);
-}
 
 void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge)
 {

@@ -57,10 +57,6 @@ BookingPrice ChooseVolumeBookingPrice(const BookingArticlePrices &article, const
                                       const vtr::VolumePrice &perBase, double menge, int priceDecimals,
                                       int pieceDecimals);
 
-// The decimals of a volume-priced piece price: it is a price and an amount
-// at once.
-int VolumePieceDecimals(int decimalStellen, int amountDecimals);
-
 // Throws the overflow error (6) when a line of `buchungsMenge` units at the
 // price `charged` has a total no money amount can hold.
 void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge);

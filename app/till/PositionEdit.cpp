@@ -65,7 +65,7 @@ QTreeWidgetItem *lineOf(const frmKasse &kasse, int id)
 
 int pieceDecimals(const GlobalData &g)
 {
-    return VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
+    return vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
 }
 
 vtr::Currency DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent)

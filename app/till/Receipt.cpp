@@ -207,9 +207,9 @@ QString ReceiptVolumeText(const ReceiptLine &l, const ReceiptSettings &s, int am
     const std::optional<vtr::VolumePrice> list = vtr::ParseVolumePrice(l.PreisInfo);
     if (!list || l.Menge == 0)
         return {};
-    const int pieceDecimals = std::min<int>(std::clamp<int>(s.DecimalStellen, 0, 4), amountDecimals);
     const std::optional<Currency> charged =
-        vtr::ChargedVolumePrice(*list, l.Menge, l.VKPreis_Brutto, l.VKPreisOrg, s.DecimalStellen, pieceDecimals);
+        vtr::ChargedVolumePrice(*list, l.Menge, l.VKPreis_Brutto, l.VKPreisOrg, s.DecimalStellen,
+                                vtr::VolumePieceDecimals(s.DecimalStellen, amountDecimals));
     if (!charged)
         return {};
     return vtr::VolumeLineText(l.Menge, *charged, *list, s.VKPreisFormat, currency, times);

@@ -353,7 +353,7 @@ bool frmKasse::InsertBestellung()
             const BookingCustomer customer{s.PreisGruppe, s.EKPreis, s.Rabatt};
             const bool volume = a.VolumenAngabe && a.PreisInfoMenge > 0;
             const int pieceDecimals =
-                VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
+                vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
             price = volume ? ChooseVolumeBookingPrice(prices, customer, {a.PreisInfoMenge, a.Einheit, a.PreisInfoPreis},
                                                       a.Menge, g.DecimalStellen, pieceDecimals)
                            : ChooseBookingPrice(prices, customer, g.DecimalStellen);
