@@ -174,6 +174,11 @@ QString VolumeLineText(double menge, Currency perBase, const VolumePrice &list, 
            + price + per;
 }
 
+QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal)
+{
+    return roundDecimal ? QStringLiteral("##,##0.00") : vkPreisFormat;
+}
+
 RateSums::Rate &RateSums::rate(double r)
 {
     for (Rate &x : m_rates)

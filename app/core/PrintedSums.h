@@ -29,7 +29,8 @@ Currency LineAmount(double quantity, Currency unitPrice, int decimals = 2);
 int PatternDecimals(const QString &pattern);
 
 // The decimals of the printed amounts (line amounts, totals, tax rows):
-// two with RoundDecimal, else the price decimals `decimalStellen`.
+// two with RoundDecimal, else the price decimals `decimalStellen` (the
+// decimals of AmountPattern with the price format of `decimalStellen`).
 int AmountDecimals(int decimalStellen, bool roundDecimal);
 
 // A price less `percent` percent of it, rounded to `decimals`: the price
@@ -77,6 +78,10 @@ std::optional<Currency> ChargedVolumePrice(const VolumePrice &list, double menge
 // price per 100 g). `times` and `currency` as the printer can print them.
 QString VolumeLineText(double menge, Currency perBase, const VolumePrice &list, const QString &priceFormat,
                        const QString &currency, const QString &times = QStringLiteral(" × "));
+
+// The pattern receipts and A4 documents print their amounts with: two
+// decimals ("##,##0.00") while `RoundDecimal` is on, else the price format.
+QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal);
 
 // One row of a tax summary.
 struct RateRow {

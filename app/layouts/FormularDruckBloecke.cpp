@@ -114,8 +114,7 @@ std::optional<double> zahl(const Recordset &rs, const char *name)
 
 QString FormularBetrag(const FormularDruckSettings &s, const QVariant &betrag)
 {
-    const QString muster = s.RoundDecimal ? QStringLiteral("##,##0.00") : s.VKPreisFormat;
-    return vbFormat(betrag, muster) + QStringLiteral(" ") + s.WaehrungsSymbol;
+    return vbFormat(betrag, vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal)) + QStringLiteral(" ") + s.WaehrungsSymbol;
 }
 
 void DruckeBriefkopf(FormularKopie &k)
@@ -246,7 +245,7 @@ void DruckePositionen(FormularKopie &k)
     p.setFontBold(false);
 
     const QString gutschein = QStringLiteral("401-Gutschein");
-    const QString summenMuster = s.RoundDecimal ? QStringLiteral("##,##0.00") : s.VKPreisFormat;
+    const QString summenMuster = vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal);
     // A line is its printed count times its printed unit price, rounded to
     // the amount's decimals; with net prices the unit price is the net
     // price rounded to the price decimals. The totals add these up by rate.

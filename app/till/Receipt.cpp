@@ -218,7 +218,7 @@ QString ReceiptVolumeText(const ReceiptLine &l, const ReceiptSettings &s, int am
 void PrintReceiptBody(PrintSurface &p, const vtr::proplist::PropertyList &layout, Database &db,
                       const ReceiptHead &head, const ReceiptSettings &s, ReceiptCopyState &copy)
 {
-    const QString F = s.RoundDecimal ? QStringLiteral("##,##0.00") : s.VKPreisFormat;
+    const QString F = vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal);
     const QString symbol = QStringLiteral(" ") + s.WaehrungsSymbol;
     auto geld = [&](Currency v) { return vbFormat(v, F) + symbol; };
     auto rate = [](double v) { return vbFormat(QVariant(v), QStringLiteral("0.0")); };
