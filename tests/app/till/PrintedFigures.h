@@ -7,6 +7,7 @@
 #include "app/core/PrintedSums.h"
 #include "platform/base/Currency.h"
 #include "platform/text/VbFormat.h"
+#include "tests/support/PrintedRows.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -19,18 +20,7 @@ namespace printed {
 using vtr::Currency;
 
 // "1.234,56 €" or "-0,50" as money; nothing for another text.
-inline std::optional<Currency> money(QString text)
-{
-    text = text.trimmed();
-    if (text.endsWith(QStringLiteral(" €")))
-        text.chop(2);
-    if (text.isEmpty() || !QRegularExpression(QStringLiteral("^-?[0-9.]*[0-9](,[0-9]+)?$")).match(text).hasMatch())
-        return std::nullopt;
-    const std::optional<double> v = vtr::text::parseGermanNumber(text.remove(QLatin1Char('.')));
-    if (!v)
-        return std::nullopt;
-    return Currency::fromDouble(*v);
-}
+inline std::optional<Currency> money(const QString &text) { return vtr::test::PrintedAmount(text); }
 
 inline bool isAmount(const QString &t) { return t.endsWith(QStringLiteral(" €")) && money(t).has_value(); }
 inline std::optional<double> number(const QString &t)

@@ -3,11 +3,15 @@
 // price keys, deposits, credit notes, cash and card), then read back from
 // the program's own receipt print and A4 invoice: every printed line is its
 // printed quantity times its printed unit price, and per tax rate net plus
-// tax is the rate's gross, the rates adding up to the total.
+// tax is the rate's gross, the rates adding up to the total; and the till
+// closing of the random sales adds up to what their receipts printed.
 #include "PrintedFigures.h"
 #include "PrintingTillFixture.h"
 
+#include "app/closing/KassenAbschluss.h"
+#include "app/closing/ReportBericht.h"
 #include "app/till/KeyPad.h"
+#include "tests/support/PrintedClosingCheck.h"
 #include "app/till/ReceiptPrint.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
@@ -193,9 +197,24 @@ protected:
         return recorder->jobs.empty() ? QStringList() : recorder->jobs.back().document.texts();
     }
 
+    // The till closing of these receipts, its report checked against their
+    // printed receipts: every sum of the report is the sum of what they
+    // printed.
+    QStringList checkClosing(const std::vector<qint32> &ids)
+    {
+        const qint32 nr = NeuerKassenAbschluss(db());
+        StempleKassenAbschluss(db(), maschine, nr);
+        vtr::print::PrintSurface surface;
+        vtr::proplist::PropertyList store;
+        if (!ZeigeAbschlussVorschau(nullptr, store, surface, nr) || !surface.document())
+            return {QStringLiteral("closing %1 shows no report").arg(nr)};
+        ReceiptSettings s = ReceiptSettings::fromGlobalData();
+        return vtr::test::CheckClosingAgainstReceipts(db(), vtr::test::PrintedRows(*surface.document()),
+                                                      QList<qint32>(ids.begin(), ids.end()), s);
+    }
+
     // Rules 1 to 3 on every given receipt: its receipt print and its A4
-    // invoice with gross and with net prices. A closing report of these
-    // receipts is checked by the same list of ids.
+    // invoice with gross and with net prices.
     QStringList checkPrinted(const std::vector<qint32> &ids)
     {
         QStringList out;
@@ -426,6 +445,7 @@ TEST_F(PrintedFiguresTest, RandomSalesAddUpOnEveryPrintout)
             ui.ui().messages.clear();
             ui.ui().answers.clear();
         }
+        EXPECT_GE(ids.size(), size_t(set.sales) * 9 / 10);
         recorder->jobs.clear();
         const QStringList faults = checkPrinted(ids);
         if (!faults.isEmpty() && qEnvironmentVariableIsSet("VTR_FAULTS"))
@@ -433,5 +453,7 @@ TEST_F(PrintedFiguresTest, RandomSalesAddUpOnEveryPrintout)
                                       faults.join(QStringLiteral("\n\n")).toUtf8());
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " printouts do not add up; the first:\n"
                                       << (faults.isEmpty() ? std::string() : faults.first().toStdString());
+        const QStringList closing = checkClosing(ids);
+        EXPECT_TRUE(closing.isEmpty()) << "the closing of these receipts:\n" << join(closing);
     }
 }
