@@ -352,9 +352,12 @@ bool frmKasse::InsertBestellung()
             const BookingArticlePrices prices{a.Nummer, a.EKPreis, a.VKPreis, a.VKPreis2, a.VKPreis3, a.Rabatt};
             const BookingCustomer customer{s.PreisGruppe, s.EKPreis, s.Rabatt};
             const bool volume = a.VolumenAngabe && a.PreisInfoMenge > 0;
+            // The price per unit of an article sold negated is negated too.
+            const vtr::Currency perBase = vtr::RoundPrinted(
+                marker == QLatin1String("1") ? -a.PreisInfoPreis : a.PreisInfoPreis, g.DecimalStellen);
             const int pieceDecimals =
                 vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
-            price = volume ? ChooseVolumeBookingPrice(prices, customer, {a.PreisInfoMenge, a.Einheit, a.PreisInfoPreis},
+            price = volume ? ChooseVolumeBookingPrice(prices, customer, {a.PreisInfoMenge, a.Einheit, perBase},
                                                       a.Menge, g.DecimalStellen, pieceDecimals)
                            : ChooseBookingPrice(prices, customer, g.DecimalStellen);
             CheckLineTotalFits(price.charged, a.Buchungs_Menge);
@@ -370,9 +373,7 @@ bool frmKasse::InsertBestellung()
             // The price per unit as listed; a price code whose weight could
             // not be told carries none.
             rsBestellung.setValue(QStringLiteral("PreisInfo"),
-                                  volume ? BookingPreisInfoText(a.PreisInfoMenge, a.Einheit,
-                                                                vtr::RoundPrinted(a.PreisInfoPreis, g.DecimalStellen),
-                                                                g.VKPreisFormat)
+                                  volume ? BookingPreisInfoText(a.PreisInfoMenge, a.Einheit, perBase, g.VKPreisFormat)
                                          : QString());
             rsBestellung.update();
         } catch (...) {

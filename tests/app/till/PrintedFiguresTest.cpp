@@ -285,6 +285,9 @@ TEST_P(PrintedFiguresOn, WorkedCasesOnTheReceiptAndTheInvoice)
         {"0,35 kg at 19,90 €/kg less 10 %", [&] { weigh("K01", "0,35"); discount(10, false); }, false,
          {{{"Käse", "0,350 kg × 17,91 €/kg"}, "6,27 €"}}, "6,27 €", {{"7,0 %", "0,41 €", "5,86 €"}}, "5,86 €",
          "6,27 €"},
+        {"0,35 kg at a free price of 18,00 €/kg", [&] { weigh("K01", "0,35"); freePrice("18,00"); }, false,
+         {{{"Käse", "0,350 kg × 18,00 €/kg"}, "6,30 €"}}, "6,30 €", {{"7,0 %", "0,41 €", "5,89 €"}}, "5,89 €",
+         "6,30 €"},
         {"2 × 0,35 kg at 19,90 €/kg", [&] { weigh("K01", "0,35", 2); }, false,
          {{{"Käse (je 6,97)", "0,350 kg × 19,90 €/kg"}, "13,94 €"}}, "13,94 €", {{"7,0 %", "0,91 €", "13,03 €"}},
          "13,03 €", "13,93 €"},
@@ -406,6 +409,9 @@ TEST_F(PrintedFiguresTest, RandomSalesAddUpOnEveryPrintout)
                     const int grams = pick(5, 2500);
                     weigh(prefix + QStringLiteral("K"), vtr::text::vbFormat(QVariant(grams / 1000.0), QStringLiteral("0.000")),
                           chance(80) ? 1 : 2);
+                    if (chance(25)) // a new price per kilogram
+                        freePrice(QString::number(pick(1, 40)) + QLatin1Char(',')
+                                  + QStringLiteral("%1").arg(pick(0, 99), 2, 10, QLatin1Char('0')));
                     break;
                 }
                 case 5: {
