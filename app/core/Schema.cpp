@@ -455,6 +455,14 @@ std::vector<Listing> listings()
             yesNo("Abschluss").def(D::Zero),
             longInt("AbschlussID").def(D::Zero),
         }},
+        // The last trace number each till saw at its card terminal, so that
+        // a repeat receipt after a restart is never taken for a new payment.
+        {"TerminalTrace", cre, 64, {
+            text("Maschine", 50).def(D::EmptyText),
+            text("Terminal", 100).def(D::EmptyText),
+            longInt("TraceNummer").def(D::Zero),
+            dateTime("Geaendert"),
+        }},
     };
 }
 

@@ -25,8 +25,9 @@ const CreatedTable kCreated[] = {
     {12, "KassenBestand"},       {15, "Angebote"},       {16, "AngebotsDetail"},    {17, "Lieferung"},
     {18, "LieferungDetail"},     {19, "Gutscheine"},     {20, "VerbundArtikel"},    {21, "AktionsPreise"},
     {47, "KundenKontoOrder"},    {48, "KundenKFZInfo"},  {49, "KassenAbschluss"},   {51, "Stornos"},
+    {64, "TerminalTrace"},
 };
-static_assert(std::size(kCreated) == 16);
+static_assert(std::size(kCreated) == 17);
 
 const QString kDeleteKundenKonto = QStringLiteral("DeleteKundenKonto");
 

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace vtr::ui {
@@ -54,18 +56,49 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box that only a pressed button closes: Escape and the close box do
+// nothing, and no button takes Enter.
+class DecisionBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!clickedButton())
+            event->ignore();
+    }
+};
+
 class QtUi : public UiService {
 public:
     Answer messageBox(const MessageRequest &r) override
     {
-        QMessageBox box(qtIcon(r.icon), r.title, r.text, QMessageBox::NoButton, r.owner);
+        const bool decision = r.defaultButton == NoDefaultButton;
+        DecisionBox box(qtIcon(r.icon), r.title, r.text, QMessageBox::NoButton, r.owner);
         box.setObjectName(QStringLiteral("vtrMessageBox"));
         const auto answers = answersOf(r.buttons);
-        for (Answer a : answers)
-            box.addButton(standardButton(a))->setText(germanCaption(a));
-        box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
-        box.setEscapeButton(box.button(standardButton(escapeAnswer(r.buttons))));
-        box.exec();
+        for (Answer a : answers) {
+            QPushButton *b = box.addButton(standardButton(a));
+            b->setText(germanCaption(a));
+            if (decision)
+                b->setAutoDefault(false);
+        }
+        if (!decision) {
+            box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
+            box.setEscapeButton(box.button(standardButton(escapeAnswer(r.buttons))));
+        }
+        do
+            box.exec();
+        while (decision && !box.clickedButton());
         QAbstractButton *clicked = box.clickedButton();
         for (Answer a : answers)
             if (clicked && clicked == box.button(standardButton(a)))

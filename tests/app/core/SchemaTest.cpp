@@ -330,6 +330,10 @@ const char *const expectedSchema[] = {
     "Stornos|Einheit|Text|20|-|1|0",
     "Stornos|Abschluss|YesNo|0|0|0|0",
     "Stornos|AbschlussID|Long|0|0|0|0",
+    "TerminalTrace|Maschine|Text|50|-|1|0",
+    "TerminalTrace|Terminal|Text|100|-|1|0",
+    "TerminalTrace|TraceNummer|Long|0|0|0|0",
+    "TerminalTrace|Geaendert|DateTime|0|-|0|0",
     "TMPOrder|Maschine|Text|50|-|1|0",
     "TMPOrder|Datum|DateTime|0|-|0|0",
     "TMPOrder|Zeit|DateTime|0|-|0|0",
@@ -590,7 +594,7 @@ TEST(CreationList, GivesEachCreatedTableItsFieldsAsCreated)
         {"ArtikelSerienNummern", 4}, {"KassenBestand", 2}, {"TMPOrder", 17}, {"KundenKontoOrder", 19},
         {"Lieferanten", 12}, {"Angebote", 8}, {"Lieferung", 8}, {"KassenAbschluss", 9}, {"Stornos", 13},
         {"Gutscheine", 7}, {"KundenKFZInfo", 14}, {"VerbundArtikel", 4}, {"AktionsPreise", 6},
-        {"AngebotsDetail", 13}, {"LieferungDetail", 15}, {"ArtikelLieferanten", 4},
+        {"AngebotsDetail", 13}, {"LieferungDetail", 15}, {"ArtikelLieferanten", 4}, {"TerminalTrace", 4},
     };
     for (const auto &[table, count] : counts)
         EXPECT_EQ(creationList(QString::fromLatin1(table)).size(), static_cast<size_t>(count)) << table;
