@@ -755,6 +755,7 @@ bool ZvtTerminal::adminSucceeded(const Outcome &o, const QString &what)
     case Outcome::NotStarted:
         message(o.failure);
         return false;
+    case Outcome::Busy: // only queries end busy
     case Outcome::Unknown:
         message(o.failure + CrLf + CrLf + QStringLiteral("Bitte prüfen Sie am Terminal, ob ") + what
                 + QStringLiteral(" ausgeführt wurde."));
