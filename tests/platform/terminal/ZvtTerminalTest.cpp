@@ -519,24 +519,29 @@ TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
             const auto &m = ui.ui().messages[0];
             EXPECT_TRUE(m.text.startsWith(QString::fromUtf8(c.message))) << c.what << ": " << m.text.toStdString();
             EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.contains))) << c.what << ": " << m.text.toStdString();
-            if (m.buttons == vtr::ui::Buttons::YesNo)
+            if (m.buttons == vtr::ui::Buttons::YesNo) {
                 EXPECT_EQ(m.defaultButton, vtr::ui::NoDefaultButton) << c.what;
+            }
             // "Not charged" is said only where the terminal never took the command.
-            if (m.text.contains("nicht belastet"))
+            if (m.text.contains("nicht belastet")) {
                 EXPECT_TRUE(c.toPayment.isEmpty() || c.toPayment[0] == hexBytes("84 83 00")) << c.what;
+            }
         } else {
             EXPECT_TRUE(ui.ui().messages.empty()) << c.what << ": " << ui.ui().texts().join(" | ").toStdString();
         }
         const bool master = std::any_of(c.toPayment.begin(), c.toPayment.end(),
                                         [](const QByteArray &b) { return b.contains("MASTERCARD"); });
-        if (c.paid)
+        if (c.paid) {
             EXPECT_EQ(t.KartenName(), master ? "MASTERCARD" : "girocard") << c.what;
+        }
         ASSERT_NE(link, nullptr);
         // An acknowledged approval asks nothing again.
-        if (c.toPayment.size() >= 2 && c.toPayment[1] == approved)
+        if (c.toPayment.size() >= 2 && c.toPayment[1] == approved) {
             EXPECT_EQ(link->count(hexBytes("06 20")), 0) << c.what;
-        if (c.toEnquiry.size() == 3)
+        }
+        if (c.toEnquiry.size() == 3) {
             EXPECT_EQ(link->count(hexBytes("05 01")), 3) << c.what;
+        }
         EXPECT_EQ(visibleStatusWindow(), nullptr) << c.what;
     }
 }
@@ -582,4 +587,41 @@ TEST_F(ZvtTerminalTest, TrafficLogIsOwnerOnlyAndLeavesTextsOut)
     const QString log = QString::fromLatin1(vtr::test::readFileBytes(dir.path() + "/zvt.log"));
     EXPECT_TRUE(log.contains("[Text nicht protokolliert]")) << log.toStdString();
     EXPECT_FALSE(log.contains("50 49 4E")) << log.toStdString(); // "PIN" of the display text
+}
+
+// The simulator's amounts for the cases above give the same outcomes.
+TEST_F(ZvtTerminalTest, SimulatorReproducesTheCasesOnDemand)
+{
+    sim.options().pinDelayMs = 300;
+    struct Case {
+        double amount;
+        bool paid;
+        const char *message; // start of the one message, "" for none
+    };
+    const Case cases[] = {
+        {12.11, true, ""},  // link lost after the acknowledged approval
+        {12.33, true, ""},  // 84 00 00
+        {12.44, true, ""},  // 84 9C 00 first
+        {12.55, true, ""},  // slow PIN entry: busy, then approved
+        {12.98, true, ""},  // acknowledgement cut short, found again
+        {12.99, false, "Das EC - Terminal hat eine Zahlung über 0,01 € genehmigt, angefordert waren 12,99 €."},
+        {12.22, true, ""},  // the first payment of the amount
+        {12.22, false, "Der Zahlungsstatus ist unbekannt."}, // its repeat: the earlier receipt
+    };
+    for (const Case &c : cases) {
+        const std::string name = std::to_string(c.amount);
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::No};
+        auto t = terminal();
+        EXPECT_EQ(t->Bezahlen(euro(c.amount)), c.paid) << name;
+        if (*c.message) {
+            ASSERT_EQ(ui.ui().messages.size(), 1u) << name;
+            EXPECT_TRUE(ui.ui().messages[0].text.startsWith(QString::fromUtf8(c.message)))
+                << name << ": " << ui.ui().messages[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(ui.ui().messages.empty()) << name << ": " << ui.ui().texts().join(" | ").toStdString();
+        }
+        EXPECT_FALSE(sim.busy()) << name;
+    }
+    EXPECT_EQ(count("06 20"), 3); // 12,55, 12,98 and the repeated 12,22; never for 12,11
 }
