@@ -56,16 +56,21 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// A box that only a pressed button closes: Escape and the close box do
-// nothing, and no button takes Enter.
-class DecisionBox : public QMessageBox {
+// The message box; as a decision (no default button) only a pressed
+// button closes it: Escape and the close box do nothing, and no button
+// takes Enter.
+class Box : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    Box(bool decision, Icon icon, const QString &title, const QString &text, QWidget *owner)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, owner), m_decision(decision)
+    {
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_decision
+            && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
             event->accept();
             return;
         }
@@ -73,9 +78,15 @@ protected:
     }
     void closeEvent(QCloseEvent *event) override
     {
-        if (!clickedButton())
+        if (m_decision && !clickedButton()) {
             event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
     }
+
+private:
+    bool m_decision;
 };
 
 class QtUi : public UiService {
@@ -83,7 +94,7 @@ public:
     Answer messageBox(const MessageRequest &r) override
     {
         const bool decision = r.defaultButton == NoDefaultButton;
-        DecisionBox box(qtIcon(r.icon), r.title, r.text, QMessageBox::NoButton, r.owner);
+        Box box(decision, qtIcon(r.icon), r.title, r.text, r.owner);
         box.setObjectName(QStringLiteral("vtrMessageBox"));
         const auto answers = answersOf(r.buttons);
         for (Answer a : answers) {
