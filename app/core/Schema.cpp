@@ -455,9 +455,17 @@ std::vector<Listing> listings()
             yesNo("Abschluss").def(D::Zero),
             longInt("AbschlussID").def(D::Zero),
         }},
+        // The delivery-note files goods receipt has booked, written in the
+        // booking's transaction.
+        {"LieferDateien", cre, 64, {
+            autoId("ID"),
+            dateTime("Eingelesen"),
+            text("Pruefsumme", 64).def(D::EmptyText),
+            text("DateiName", 255).def(D::EmptyText),
+        }},
         // The last trace number each till saw at its card terminal, so that
         // a repeat receipt after a restart is never taken for a new payment.
-        {"TerminalTrace", cre, 64, {
+        {"TerminalTrace", cre, 65, {
             text("Maschine", 50).def(D::EmptyText),
             text("Terminal", 100).def(D::EmptyText),
             longInt("TraceNummer").def(D::Zero),
@@ -602,6 +610,10 @@ const std::vector<IndexSpec> &lookupIndexes()
             {"ArtikelLieferanten", {"ArtikelNummer"}},
             {"ArtikelLieferanten", {"BestellNummer"}},
             {"ArtikelLieferanten", {"LieferantID"}},
+            // The bulk price update looks up each article's link to one
+            // supplier: by article first, so the engine never scans every
+            // link of a supplier that supplies everything.
+            {"ArtikelLieferanten", {"ArtikelNummer", "LieferantID"}},
             {"ArtikelSerienNummern", {"ArtikelNummer"}},
             {"ArtikelSerienNummern", {"SNNummer"}},
             {"ArtikelSerienNummern", {"RechnungID"}},
