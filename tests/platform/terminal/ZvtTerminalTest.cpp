@@ -206,7 +206,18 @@ TEST_F(ZvtTerminalTest, PaymentsFollowTheTerminalsAnswer)
         // The link drops and the terminal cannot tell: the cashier decides.
         {12.77, Answer::Yes, true, "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.", "Karte"},
         {12.77, Answer::No, false, "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.", ""},
+        // The simulator's other unknown cases.
+        {12.11, {}, true, "", "girocard"}, // link lost after the acknowledged approval: not asked again
+        {12.33, {}, true, "", "girocard"}, // 84 00 00
+        {12.44, {}, true, "", "girocard"}, // 84 9C 00 first
+        {12.55, {}, true, "", "girocard"}, // slow PIN entry: busy, then approved
+        {12.98, {}, true, "", "girocard"}, // acknowledgement cut short, found again
+        {12.99, Answer::No, false, "Das EC - Terminal hat eine Zahlung über 0,01 € genehmigt, angefordert waren 12,99 €.",
+         ""},
+        {12.22, {}, true, "", "girocard"}, // the first payment of the amount
+        {12.22, Answer::No, false, "Der Zahlungsstatus ist unbekannt.", ""}, // its repeat: the earlier receipt
     };
+    sim.options().pinDelayMs = 300;
     for (const Case &c : cases) {
         const std::string name = std::to_string(c.amount);
         ui.ui().messages.clear();
@@ -227,8 +238,9 @@ TEST_F(ZvtTerminalTest, PaymentsFollowTheTerminalsAnswer)
         }
         EXPECT_EQ(visibleStatusWindow(), nullptr) << name;
     }
-    // The dropped links were followed by the question for the last transaction.
-    EXPECT_EQ(count("06 20"), 3);
+    // The dropped links were followed by the question for the last
+    // transaction (12,88, 12,77 twice, 12,55, 12,98, the repeated 12,22).
+    EXPECT_EQ(count("06 20"), 6);
     EXPECT_EQ(ui.ui().messages.back().buttons, vtr::ui::Buttons::YesNo);
 }
 
@@ -589,39 +601,3 @@ TEST_F(ZvtTerminalTest, TrafficLogIsOwnerOnlyAndLeavesTextsOut)
     EXPECT_FALSE(log.contains("50 49 4E")) << log.toStdString(); // "PIN" of the display text
 }
 
-// The simulator's amounts for the cases above give the same outcomes.
-TEST_F(ZvtTerminalTest, SimulatorReproducesTheCasesOnDemand)
-{
-    sim.options().pinDelayMs = 300;
-    struct Case {
-        double amount;
-        bool paid;
-        const char *message; // start of the one message, "" for none
-    };
-    const Case cases[] = {
-        {12.11, true, ""},  // link lost after the acknowledged approval
-        {12.33, true, ""},  // 84 00 00
-        {12.44, true, ""},  // 84 9C 00 first
-        {12.55, true, ""},  // slow PIN entry: busy, then approved
-        {12.98, true, ""},  // acknowledgement cut short, found again
-        {12.99, false, "Das EC - Terminal hat eine Zahlung über 0,01 € genehmigt, angefordert waren 12,99 €."},
-        {12.22, true, ""},  // the first payment of the amount
-        {12.22, false, "Der Zahlungsstatus ist unbekannt."}, // its repeat: the earlier receipt
-    };
-    for (const Case &c : cases) {
-        const std::string name = std::to_string(c.amount);
-        ui.ui().messages.clear();
-        ui.ui().answers = {Answer::No};
-        auto t = terminal();
-        EXPECT_EQ(t->Bezahlen(euro(c.amount)), c.paid) << name;
-        if (*c.message) {
-            ASSERT_EQ(ui.ui().messages.size(), 1u) << name;
-            EXPECT_TRUE(ui.ui().messages[0].text.startsWith(QString::fromUtf8(c.message)))
-                << name << ": " << ui.ui().messages[0].text.toStdString();
-        } else {
-            EXPECT_TRUE(ui.ui().messages.empty()) << name << ": " << ui.ui().texts().join(" | ").toStdString();
-        }
-        EXPECT_FALSE(sim.busy()) << name;
-    }
-    EXPECT_EQ(count("06 20"), 3); // 12,55, 12,98 and the repeated 12,22; never for 12,11
-}
