@@ -58,6 +58,6 @@ const QList<std::pair<char16_t, char16_t>> &likeFoldedCharacters();
 
 // The version of what serverSetupSql creates; vtr.setup_version() gives the
 // one a database holds, so the setup need only run when it is older.
-inline constexpr int kServerSetupVersion = 4;
+inline constexpr int kServerSetupVersion = 5;
 
 } // namespace vtr::db::detail
