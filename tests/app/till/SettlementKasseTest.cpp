@@ -334,7 +334,8 @@ TEST_F(SettlementKasseOnServer, ConnectionEndedBetweenTwoScansTheNextScanBooks)
     vtr::db::Database other = vtr::db::Database::open(db().path(), vtr::db::OpenOptions{false, false, server->password()});
     EXPECT_FALSE(other.holdName(TillNameLock::LockName(maschine)));
     other.close();
-    key(Qt::Key_F11);
+    padPays(QStringLiteral("20"));
+    key(Qt::Key_F10);
     EXPECT_EQ(rechnungen(), 1);
     expectClearedTill();
 }
@@ -367,7 +368,7 @@ TEST_F(SettlementKasseOnServer, ConnectionEndedDuringTheSaleSavesNothingAndTheNe
     EXPECT_TRUE(recorder->jobs.empty());
 
     ui.ui().messages.clear();
-    key(Qt::Key_F10);
+    QTest::mouseClick(kasse->cmdTotal, Qt::LeftButton);
     EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join('\n').toStdString();
     EXPECT_EQ(rechnungen(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 3);
@@ -396,7 +397,7 @@ TEST_F(SettlementKasseOnServer, LostCommitAnswerFindsTheSaleOnceOrKeepsTheOrder)
 
     scanOrder();
     vtr::db::Database::setCommitFaultForTests(vtr::db::Database::CommitFault::LoseSessionBeforeCommit);
-    key(Qt::Key_F10);
+    QTest::mouseClick(kasse->cmdTotal, Qt::LeftButton);
     ASSERT_EQ(ui.ui().messages.size(), 2u) << ui.ui().texts().join('\n').toStdString();
     EXPECT_TRUE(ui.ui().messages[0].text.endsWith(QStringLiteral("3043 - ") + Lost));
     EXPECT_EQ(ui.ui().messages[1].text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");
