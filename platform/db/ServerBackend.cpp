@@ -535,6 +535,10 @@ struct ServerConnection final : Connection {
     QHash<QString, int> heldNames;
     bool holdName(const QString &name) override;
     void releaseName(const QString &name) override;
+    // The session's advisory locks: the opening's (alone or shared) and a
+    // held name's; false when another session holds it.
+    bool tryOpeningLock(bool exclusive) const;
+    bool tryNameLock(int id) const;
 
     void ensureCatalogue() override;
     QStringList tableNames() override;
@@ -1068,7 +1072,7 @@ PGconn *ServerConnection::openSession(QString &why, const QElapsedTimer *restori
         pollfd fd{PQsocket(c), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int ready = ::poll(&fd, 1, int(qMin<qint64>(left, 100)));
         if (restoring)
-            notifyReconnect(int(restoring->elapsed()));
+            notifyReconnect(int(qBound(qint64(1), restoring->elapsed(), qint64(INT_MAX)))); // 0 is the start alone
         if (ready == 0)
             continue;
         state = PQconnectPoll(c);
@@ -1177,7 +1181,7 @@ void ServerConnection::restoreSession()
             break;
         for (QDeadlineTimer pause(500); !pause.hasExpired() && !since.hasExpired(kRestoreMs);) {
             QThread::msleep(100);
-            notifyReconnect(int(since.elapsed()));
+            notifyReconnect(int(qBound(qint64(1), since.elapsed(), qint64(INT_MAX))));
         }
     }
     if (!pg)
@@ -1192,21 +1196,11 @@ void ServerConnection::restoreSession()
                                    "backend_start::text = $2"),
                     {oldPid, oldStart}));
     // What the session held: the opening's lock and every name.
-    PGresult *res = run(QStringLiteral("SELECT %1(%2, %3)")
-                            .arg(options.exclusive ? QStringLiteral("pg_try_advisory_lock")
-                                                   : QStringLiteral("pg_try_advisory_lock_shared"))
-                            .arg(kLockClass)
-                            .arg(kLockObject));
-    const bool opened = *PQgetvalue(res, 0, 0) == 't';
-    PQclear(res);
-    if (!opened)
+    if (!tryOpeningLock(options.exclusive))
         raise(options.exclusive ? err::DbInUse : err::DbOpenedExclusively,
               QStringLiteral("The database '%1' was taken by another user while the connection was lost.").arg(path));
     for (auto it = heldNames.cbegin(); it != heldNames.cend(); ++it) {
-        res = run(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kNameLockClass).arg(*it));
-        const bool got = *PQgetvalue(res, 0, 0) == 't';
-        PQclear(res);
-        if (!got)
+        if (!tryNameLock(*it))
             raise(err::DbCannotLock,
                   QStringLiteral("The name '%1' was taken by another connection while the connection to the "
                                  "database server was lost.")
@@ -1571,9 +1565,7 @@ bool ServerConnection::holdName(const QString &name)
         PQclear(res);
         if (options.readOnly)
             execNative(QStringLiteral("COMMIT"));
-        res = run(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kNameLockClass).arg(id));
-        const bool got = *PQgetvalue(res, 0, 0) == 't';
-        PQclear(res);
+        const bool got = tryNameLock(id);
         if (got)
             heldNames.insert(name, id);
         return got;
@@ -1582,6 +1574,25 @@ bool ServerConnection::holdName(const QString &name)
             execQuiet(QStringLiteral("ROLLBACK"));
         raise(err::DbCannotLock, QStringLiteral("Cannot lock the name '%1' on '%2': %3").arg(name, path, e.description()));
     }
+}
+
+bool ServerConnection::tryOpeningLock(bool exclusive) const
+{
+    PGresult *res = run(QStringLiteral("SELECT %1(%2, %3)")
+                            .arg(exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
+                            .arg(kLockClass)
+                            .arg(kLockObject));
+    const bool got = *PQgetvalue(res, 0, 0) == 't';
+    PQclear(res);
+    return got;
+}
+
+bool ServerConnection::tryNameLock(int id) const
+{
+    PGresult *res = run(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kNameLockClass).arg(id));
+    const bool got = *PQgetvalue(res, 0, 0) == 't';
+    PQclear(res);
+    return got;
 }
 
 void ServerConnection::releaseSessionLocks()
@@ -2052,30 +2063,15 @@ bool isServerPath(const QString &path)
            || path.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-namespace {
-
-bool tryLock(ServerConnection &c, bool exclusive)
-{
-    PGresult *res = c.run(QStringLiteral("SELECT %1(%2, %3)")
-                              .arg(exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
-                              .arg(kLockClass)
-                              .arg(kLockObject));
-    const bool got = *PQgetvalue(res, 0, 0) == 't';
-    PQclear(res);
-    return got;
-}
-
-} // namespace
-
 std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &options)
 {
     auto conn = std::make_shared<ServerConnection>();
     conn->path = cleanUrl(url);
     conn->options = options;
     conn->connect(url, options.password);
-    if (!tryLock(*conn, options.exclusive)) {
+    if (!conn->tryOpeningLock(options.exclusive)) {
         // Exclusive: in use (3045), unless someone holds it alone (3356).
-        if (options.exclusive && tryLock(*conn, false)) {
+        if (options.exclusive && conn->tryOpeningLock(false)) {
             conn->execQuiet(QStringLiteral("SELECT pg_advisory_unlock_shared(%1, %2)").arg(kLockClass).arg(kLockObject));
             raise(err::DbInUse, QStringLiteral("The database '%1' is already in use.").arg(conn->path));
         }
