@@ -434,7 +434,7 @@ struct ServerConnection final : Connection {
 
     void connect(const QString &url, const QString &password);
     // A session to the server, or null with `why` (waits at most
-    // kConnectMs; `notifying`: tells the reconnect notice meanwhile).
+    // kConnectMs; while `restoring`, tells the reconnect notice meanwhile).
     PGconn *openSession(QString &why, const QElapsedTimer *restoring) const;
     // SET commands and what the layer learns of a new session.
     void setUpSession();
@@ -1149,11 +1149,8 @@ void ServerConnection::restoreSession()
 {
     const int oldPid = backendPid;
     const QString oldStart = backendStart;
-    if (pg) {
-        closing = true; // the old session's statements are gone with it
-        PQfinish(pg);
-        closing = false;
-    }
+    if (pg)
+        PQfinish(pg); // the old session's prepared statements are gone with it
     pg = nullptr;
     ++session;
     clockSent = false;
@@ -1177,7 +1174,9 @@ void ServerConnection::restoreSession()
     QString why;
     for (;;) {
         pg = openSession(why, &since);
-        if (pg || since.hasExpired(kRestoreMs))
+        // A login or database that is no more does not come back by waiting.
+        if (pg || since.hasExpired(kRestoreMs) || why.contains(QLatin1String("password"))
+            || why.contains(QLatin1String("authentication")) || why.contains(QLatin1String("does not exist")))
             break;
         for (QDeadlineTimer pause(500); !pause.hasExpired() && !since.hasExpired(kRestoreMs);) {
             QThread::msleep(100);
