@@ -455,6 +455,14 @@ std::vector<Listing> listings()
             yesNo("Abschluss").def(D::Zero),
             longInt("AbschlussID").def(D::Zero),
         }},
+        // The delivery-note files goods receipt has booked, written in the
+        // booking's transaction.
+        {"LieferDateien", cre, 64, {
+            autoId("ID"),
+            dateTime("Eingelesen"),
+            text("Pruefsumme", 64).def(D::EmptyText),
+            text("DateiName", 255).def(D::EmptyText),
+        }},
     };
 }
 
