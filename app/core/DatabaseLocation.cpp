@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace vtr::core {
 
@@ -52,6 +53,30 @@ QString ServerLocation(const QString &address, const QString &user)
     return url.toString(QUrl::RemovePassword | QUrl::FullyEncoded);
 }
 
+QString ServerLocationWithTls(const QString &location, const QString &tls, const QString &certificate)
+{
+    if (location.isEmpty())
+        return location;
+    QUrl url(location);
+    QUrlQuery query(url);
+    const QString mode = tls.trimmed().toLower();
+    if (mode.isEmpty() && query.hasQueryItem(QStringLiteral("sslmode")))
+        return location; // the address asks for its own
+    query.removeAllQueryItems(QStringLiteral("sslmode"));
+    query.removeAllQueryItems(QStringLiteral("sslrootcert"));
+    if (mode.isEmpty() || mode == u"require") {
+        query.addQueryItem(QStringLiteral("sslmode"), QStringLiteral("require"));
+    } else if (mode == u"aus") {
+        query.addQueryItem(QStringLiteral("sslmode"), QStringLiteral("disable"));
+    } else {
+        query.addQueryItem(QStringLiteral("sslmode"), QStringLiteral("verify-full"));
+        if (!certificate.trimmed().isEmpty())
+            query.addQueryItem(QStringLiteral("sslrootcert"), certificate.trimmed());
+    }
+    url.setQuery(query);
+    return url.toString(QUrl::RemovePassword | QUrl::FullyEncoded);
+}
+
 ShopDatabaseLocation ShopDatabaseAt(const CSystem &system, const QString &konfigFile, const QString &dataFolder)
 {
     const QString section = QLatin1String(DatabaseServerSection);
@@ -64,8 +89,10 @@ ShopDatabaseLocation ShopDatabaseAt(const CSystem &system, const QString &konfig
     where.server = true;
     // An address that is no server address leaves the location empty: the
     // opening reports the database as not found.
-    where.location =
-        ServerLocation(address, system.ReadProfileString(section, QStringLiteral("Benutzer"), konfigFile));
+    where.location = ServerLocationWithTls(
+        ServerLocation(address, system.ReadProfileString(section, QStringLiteral("Benutzer"), konfigFile)),
+        system.ReadProfileString(section, QStringLiteral("TLS"), konfigFile),
+        system.ReadProfileString(section, QStringLiteral("TLSZertifikat"), konfigFile));
     where.user = QUrl(where.location).userName(QUrl::FullyDecoded);
     return where;
 }

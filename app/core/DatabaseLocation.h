@@ -40,6 +40,15 @@ bool IsServerLocation(const QString &location);
 // belongs into the key store. Empty when `address` is no server address.
 QString ServerLocation(const QString &address, const QString &user);
 
+// The server address with the connection's encryption of the settings'
+// key `TLS` of section "Datenbankserver": "require" (also when the key is
+// empty and the address asks for nothing itself) encrypts without checking
+// the server's certificate; "verify-full" also checks the certificate and
+// that it names the server, against the root certificate whose path
+// `certificate` gives (key `TLSZertifikat`); "aus" switches encryption off.
+// Any other value is taken as "verify-full", never as less.
+QString ServerLocationWithTls(const QString &location, const QString &tls, const QString &certificate);
+
 // The one place that says where the shop database is: the server of section
 // "Datenbankserver" of `konfigFile` when its `Adresse` is set, else the file
 // in `dataFolder` (ending with the separator).

@@ -168,6 +168,7 @@ void OpenDatabaseForRun()
         throw AppError(db::dberr::UnrecognizedFormat, Source, NotAShopDatabaseText);
     db.setBusyTimeout(BusyPromptAfterMs);
     db::Database::setBusyPrompt(ShowBusyPrompt);
+    db::Database::setReconnectNotice(ShowReconnectNotice);
     G().Datenbank = std::make_shared<db::Database>(db);
 }
 

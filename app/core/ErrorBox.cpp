@@ -2,6 +2,7 @@
 
 #include "platform/base/AppError.h"
 #include "platform/db/Types.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
 QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription)
@@ -17,6 +18,19 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
                                            "Datenbankstruktur angepasst wird.");
     switch (ErrNumber) {
     case vtr::db::dberr::DiskError:
+        // A lost server connection: the layer tells whether anything may
+        // have been saved.
+        if (ErrDescription.startsWith(QLatin1String("The connection to the database server was lost while")))
+            return QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen, während eine Änderung "
+                                  "gesendet wurde; ob sie gespeichert wurde, ist nicht bekannt. Prüfen Sie den "
+                                  "Vorgang, bevor Sie ihn wiederholen.");
+        if (ErrDescription.startsWith(QLatin1String("The connection to the database server was lost")))
+            return QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen; der Vorgang wurde nicht "
+                                  "gespeichert.");
+        if (ErrDescription.contains(QLatin1String("database server")))
+            return QStringLiteral("Die Datenbank auf dem Datenbankserver konnte nicht gelesen oder geschrieben "
+                                  "werden (Datenträger- oder Netzwerkfehler); der Vorgang wurde nicht gespeichert. "
+                                  "Prüfen Sie die Verbindung zum Datenbankserver und wiederholen Sie den Vorgang.");
         if (ErrDescription.startsWith(QLatin1String("Disk full")))
             return QStringLiteral("Der Datenträger der Datenbank ist voll; der Vorgang wurde nicht gespeichert. "
                                   "Schaffen Sie Platz auf dem Datenträger (zum Beispiel durch das Löschen alter "
@@ -98,6 +112,26 @@ bool ShowBusyPrompt(const QString &)
                            vtr::ui::Buttons::RetryCancel, vtr::ui::Icon::Exclamation,
                            SystemMessageTitle, 2) // Enter cancels: waiting on is chosen
            == vtr::ui::Answer::Retry;
+}
+
+void ShowReconnectNotice(int elapsedMs)
+{
+    static bool restoring = false;
+    static vtr::ui::Pointer before = vtr::ui::Pointer::Normal;
+    if (elapsedMs < 0) {
+        if (restoring)
+            vtr::ui::setPointer(before);
+        vtr::ui::hideWaitNotice();
+        restoring = false;
+        return;
+    }
+    if (!restoring) {
+        restoring = true;
+        before = vtr::ui::pointer();
+        vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
+    }
+    if (elapsedMs >= 2000 && vtr::ui::waitNotice().isEmpty())
+        vtr::ui::showWaitNotice(ReconnectNoticeText);
 }
 
 void ShowNotice(QWidget *owner, const QString &text)

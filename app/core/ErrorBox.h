@@ -32,6 +32,14 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
 // "Wiederholen" (true) waits on, "Abbrechen" fails the statement.
 bool ShowBusyPrompt(const QString &path);
 
+// What the program shows while the database layer restores a lost
+// connection to the database server (Database::setReconnectNotice): the
+// hourglass at once, and after 2 s also the notice "Verbindung zum
+// Datenbankserver wird wiederhergestellt…"; both go again at the end
+// (`elapsedMs` -1), the pointer back to what it was.
+void ShowReconnectNotice(int elapsedMs);
+inline const QString ReconnectNoticeText = QStringLiteral("Verbindung zum Datenbankserver wird wiederhergestellt…");
+
 // The title of the program's own notices, questions and refusals. Boxes with
 // another title ("Systemmeldung" without the dots in the customer search, the
 // misspelt "Systemmedlung..." of a few till notices) keep their own text.

@@ -127,7 +127,8 @@ QByteArray branchEntry(const QString &branch)
 // share one entry.
 QByteArray serverEntry(const QString &serverLocation)
 {
-    QString key = serverLocation.trimmed().toLower();
+    // The connection's settings after "?" (its TLS) name no other login.
+    QString key = serverLocation.trimmed().section(u'?', 0, 0).toLower();
     const qsizetype scheme = key.indexOf(QStringLiteral("://"));
     if (scheme >= 0)
         key = key.mid(scheme + 3);

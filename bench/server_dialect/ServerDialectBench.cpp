@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -73,8 +74,9 @@ int main(int argc, char **argv)
     }
     PQclear(PQexec(admin, "DROP DATABASE IF EXISTS vtr_bench_dialect"));
     PQclear(PQexec(admin, "CREATE DATABASE vtr_bench_dialect ENCODING 'UTF8' TEMPLATE template0"));
-    QByteArray dbUrl = url;
-    dbUrl.replace(dbUrl.lastIndexOf('/') + 1, dbUrl.size(), "vtr_bench_dialect");
+    QUrl u(QString::fromUtf8(url)); // its TLS settings stay
+    u.setPath(QStringLiteral("/vtr_bench_dialect"));
+    const QByteArray dbUrl = u.toString().toUtf8();
     const char *dbVals[] = {dbUrl.constData(), password.constData(), nullptr};
     g_conn = PQconnectdbParams(keys, dbVals, 1);
     if (PQstatus(g_conn) != CONNECTION_OK || !exec(serverSetupSql()))

@@ -1011,6 +1011,7 @@ void Connection::beginSnapshot()
     execNative(statements.first());
     snapshotTx = true;
     ++txDepth;
+    readOnlyTx = true;
     try {
         for (qsizetype i = 1; i < statements.size(); ++i)
             execNative(statements.at(i));
@@ -1027,12 +1028,14 @@ void Connection::commit()
         raise(dberr::NoTransaction, QStringLiteral("Commit without a transaction."));
     requireWritable(); // the work is gone: the commit fails, the scope's rollback ends it
     if (txDepth == 1)
-        execNative(QStringLiteral("COMMIT"));
+        commitOutermost();
     else
         execNative(QStringLiteral("RELEASE vtr_tx%1").arg(txDepth - 1));
     --txDepth;
-    if (txDepth == 0)
+    if (txDepth == 0) {
+        readOnlyTx = false;
         afterWrite();
+    }
 }
 
 void Connection::rollback()
@@ -1044,6 +1047,8 @@ void Connection::rollback()
     // Every scope ends one level, whatever the engine did: an engine that
     // has already rolled back leaves nothing to undo and that is no error.
     --txDepth;
+    if (txDepth == 0)
+        readOnlyTx = false;
     if (engineRolledBack) {
         if (txDepth == 0)
             engineRolledBack = false;

@@ -240,6 +240,36 @@ public:
     using BusyPrompt = std::function<bool(const QString &path)>;
     static void setBusyPrompt(BusyPrompt prompt);
 
+    // A server connection that is lost is restored by the layer itself:
+    // - outside a transaction, at the next statement (or when a reading
+    //   statement loses it on the way), the connection is opened again with
+    //   what it held (its opening's lock, every held name) and the statement
+    //   runs; a change lost on its way outside a transaction is not sent
+    //   again (3043, kSessionLostUnknown's text: it may have been saved);
+    // - inside a transaction the server has undone it: the statement (and
+    //   every later one of the transaction) fails with 3043 "The connection
+    //   to the database server was lost; nothing ...", and the next action
+    //   after the transaction's scopes have ended opens the connection again;
+    // - a commit whose answer is lost is looked up by the token each commit
+    //   writes in its transaction: stored, the commit returns as usual; not
+    //   stored, it fails with 3043 as above.
+    // A server that is not reached again within about 20 s fails the
+    // statement with 3043 ("Cannot reach the database server ..."); the next
+    // statement tries again. A dead server or link is noticed within about
+    // 10 s (TCP keepalives and a user time-out).
+    // While the layer restores a connection it calls the notice with the
+    // milliseconds since it began (0 first, then about every 100 ms), and
+    // with -1 once it is done, whatever the outcome.
+    using ReconnectNotice = std::function<void(int elapsedMs)>;
+    static void setReconnectNotice(ReconnectNotice notice);
+
+    // Faults a test lets the next commit of a server transaction suffer
+    // (once; nothing on a file): the connection lost before the COMMIT
+    // reaches the server, or the COMMIT's answer lost after the server has
+    // committed.
+    enum class CommitFault { None, LoseSessionBeforeCommit, LoseCommitAnswer };
+    static void setCommitFaultForTests(CommitFault fault);
+
     // For one long run of changes that rewrite whole tables in one
     // transaction (the schema upgrade): `true` keeps the statement journals
     // of nested transactions in memory instead of in temporary files and

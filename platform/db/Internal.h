@@ -18,6 +18,12 @@ inline constexpr char kSource[] = "vtr_db";
 inline constexpr char kCollation[] = "VTR_DE";
 inline constexpr char kFieldsTable[] = "__vtr_fields";
 inline constexpr char kRowidAlias[] = "__vtr_rowid";
+// The descriptions (3043) of a lost server connection; the program's error
+// box tells them apart by their start.
+inline constexpr char kSessionLost[] =
+    "The connection to the database server was lost; nothing of the operation was saved.";
+inline constexpr char kSessionLostUnknown[] =
+    "The connection to the database server was lost while a change was sent; whether it was saved is not known.";
 
 [[noreturn]] void raise(int number, const QString &description);
 
@@ -179,6 +185,7 @@ struct Connection {
     // error, lost server): the scopes still open only unwind; nothing more
     // is written until the outermost one has ended.
     mutable bool engineRolledBack = false;
+    bool readOnlyTx = false; // the outermost transaction is a snapshot
     int lastSchemaVersion = -1; // the engine's schema version last seen
     int busyMs = 30000;
     // When the statement under way first stepped (kept while
@@ -263,6 +270,8 @@ struct Connection {
     virtual bool isBusy(int rc) const = 0;
     // No transaction is open in the engine (it may have ended one itself).
     virtual bool engineIdle() const = 0;
+    // COMMIT of the outermost transaction.
+    virtual void commitOutermost() { execNative(QStringLiteral("COMMIT")); }
     virtual QString beginSql() const = 0;
     // The statements that begin a snapshot transaction, the last a read that
     // fixes the snapshot at once.

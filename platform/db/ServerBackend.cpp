@@ -6,12 +6,17 @@
 #include "platform/base/AppError.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimeZone>
 #include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
 #include <libpq-fe.h>
+#include <mutex>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace vtr::db::detail {
 
@@ -28,6 +33,40 @@ constexpr int kNameLockClass = 0x56545201; // "VTR\1"
 // Deadlocks and serialisation failures: the statement runs again this often.
 constexpr int kBusyRetries = 5;
 constexpr int kServerError = 1; // Cursor::step: details in the connection
+// A lost connection is opened again for this long before the statement
+// fails; each try waits at most kConnectMs for the server.
+constexpr int kRestoreMs = 20000;
+constexpr int kConnectMs = 10000;
+
+struct ServerHooks {
+    std::mutex mutex;
+    Database::ReconnectNotice notice;
+    Database::CommitFault fault = Database::CommitFault::None;
+};
+ServerHooks &hooks()
+{
+    static ServerHooks h;
+    return h;
+}
+
+Database::CommitFault takeCommitFault()
+{
+    ServerHooks &h = hooks();
+    std::lock_guard lock(h.mutex);
+    return std::exchange(h.fault, Database::CommitFault::None);
+}
+
+void notifyReconnect(int elapsedMs)
+{
+    Database::ReconnectNotice notice;
+    {
+        ServerHooks &h = hooks();
+        std::lock_guard lock(h.mutex);
+        notice = h.notice;
+    }
+    if (notice)
+        notice(elapsedMs);
+}
 
 // Reads what is left of a pipeline up to its sync point and leaves
 // pipeline mode (also when the session is gone).
@@ -297,7 +336,10 @@ public:
     }
     int step() override;
     int writeEachRow(const EachRow &each, const QList<const char *> &values);
-    void prepareAgain();
+    // Prepares the statement again on the session; `deallocate`: the
+    // session holds the old one (after a layout change).
+    void prepareAgain(bool deallocate = true);
+    int session = 0; // the connection's session it is prepared on
     // The statement in one round trip with what goes with it: the schema
     // version read before it (into `*version`, when not null) and, when
     // `guarded`, the savepoint that undoes it alone on a failure.
@@ -377,7 +419,49 @@ struct ServerConnection final : Connection {
     // Whether the session's "vtr.clock" holds the program's own clock.
     bool clockSent = false;
 
+    // The address as opened (its TLS settings included) and the session's
+    // number: every session opened again gets a new one, and statements
+    // prepared on an older one are prepared again before they run.
+    QString url;
+    int session = 0;
+    // The server process of the session, to end it when the session is
+    // replaced (it may still hold locks, or still be committing).
+    int backendPid = 0;
+    QString backendStart;
+    // The session must be opened again before the next statement (a lock it
+    // held could not be taken again).
+    bool restoreDue = false;
+
     void connect(const QString &url, const QString &password);
+    // A session to the server, or null with `why` (waits at most
+    // kConnectMs; while `restoring`, tells the reconnect notice meanwhile).
+    PGconn *openSession(QString &why, const QElapsedTimer *restoring) const;
+    // SET commands and what the layer learns of a new session.
+    void setUpSession();
+    bool inTransaction() const
+    {
+        return txDepth > 0 || (pg && PQtransactionStatus(pg) != PQTRANS_IDLE && PQstatus(pg) == CONNECTION_OK);
+    }
+    // Whether the session still stands; reads what the server sent meanwhile
+    // (an ended session's farewell) without waiting.
+    bool sessionAlive() const;
+    bool sessionLost() const { return !pg || restoreDue || PQstatus(pg) != CONNECTION_OK; }
+    // Outside a transaction: a lost session opened again (raises 3043 when
+    // the server is not reached).
+    void ensureSession()
+    {
+        if (!restoring && !inTransaction() && !sessionAlive())
+            restoreSession();
+    }
+    bool restoring = false;
+    void restoreSession();
+    // After a statement failed: false when its session stands. Else raises
+    // (inside a transaction, a change outside one, a second loss) or opens
+    // the session again for the statement to run again (true).
+    bool recoverFromLoss(bool inTransaction, bool read, int restored);
+    void commitOutermost() override;
+    // Ends the session's link as a lost network would (test faults).
+    void dropLink();
     void syncClock();
     PGresult *run(const QString &sql, const QVariantList &params = {}) const; // raises
     void noteError(const PGresult *res) const;
@@ -386,7 +470,8 @@ struct ServerConnection final : Connection {
     // that may change state (see stateChangingFunctionsSql).
     void refuseStateChanges(const QString &sql) const;
 
-    bool isOpen() const override { return pg != nullptr; }
+    // Also while a lost session could not yet be opened again.
+    bool isOpen() const override { return pg != nullptr || restoreDue; }
     void closeHandle() override
     {
         closing = true; // the session's prepared statements end with it
@@ -397,7 +482,9 @@ struct ServerConnection final : Connection {
             PQfinish(pg);
         }
         pg = nullptr;
+        restoreDue = false;
         txDepth = 0;
+        readOnlyTx = false;
         heldNames.clear(); // the name locks end with the session
     }
     bool closing = false;
@@ -451,6 +538,10 @@ struct ServerConnection final : Connection {
     QHash<QString, int> heldNames;
     bool holdName(const QString &name) override;
     void releaseName(const QString &name) override;
+    // The session's advisory locks: the opening's (alone or shared) and a
+    // held name's; false when another session holds it.
+    bool tryOpeningLock(bool exclusive) const;
+    bool tryNameLock(int id) const;
 
     void ensureCatalogue() override;
     QStringList tableNames() override;
@@ -516,7 +607,8 @@ QVariant naturalValue(const char *text, int len, Oid type)
 ServerCursor::~ServerCursor()
 {
     reset();
-    if (m_c->pg && !m_c->closing && !m_name.isEmpty()) {
+    if (m_c->pg && !m_c->closing && !m_name.isEmpty() && session == m_c->session
+        && PQstatus(m_c->pg) == CONNECTION_OK) {
         // In an aborted transaction this fails; the name then dies with the session.
         PGresult *r = PQexec(m_c->pg, ("DEALLOCATE " + m_name).constData());
         PQclear(r);
@@ -589,13 +681,18 @@ int ServerCursor::step()
         texts[i] = paramText(v);
         values[i] = texts.at(i).constData();
     }
+    const bool inTransaction = m_c->inTransaction();
+    if (!inTransaction)
+        m_c->ensureSession();
+    if (session != m_c->session)
+        prepareAgain(false); // the session it was prepared on is gone
     m_c->syncClock();
     PGconn *pg = m_c->pg;
     // Inside a transaction a failing statement is undone alone, as on the
     // file, instead of spoiling the whole transaction.
     const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
     bool checkLayout = std::exchange(m_c->schemaCheckDue, false);
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0, restored = 0;; ++attempt) {
         int version = -1;
         PGresult *res = guarded || checkLayout
                             ? runPipelined(values.constData(), int(values.size()), guarded,
@@ -620,6 +717,12 @@ int ServerCursor::step()
         }
         m_c->noteError(res);
         PQclear(res);
+        if (m_c->recoverFromLoss(inTransaction, m_readOnly, restored++)) {
+            pg = m_c->pg;
+            prepareAgain(false);
+            checkLayout = std::exchange(m_c->schemaCheckDue, false);
+            continue;
+        }
         if (guarded && PQtransactionStatus(pg) == PQTRANS_INERROR) {
             PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_stmt"));
             PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_stmt"));
@@ -877,10 +980,12 @@ int ServerCursor::writeEachRow(const EachRow &each, const QList<const char *> &v
     return kStepDone;
 }
 
-void ServerCursor::prepareAgain()
+void ServerCursor::prepareAgain(bool deallocate)
 {
     PGconn *pg = m_c->pg;
-    PQclear(PQexec(pg, ("DEALLOCATE " + m_name).constData()));
+    if (deallocate)
+        PQclear(PQexec(pg, ("DEALLOCATE " + m_name).constData()));
+    session = m_c->session;
     PGresult *res = PQprepare(pg, m_name.constData(), m_sql.toUtf8().constData(), 0, nullptr);
     PQclear(res);
     PGresult *desc = PQdescribePrepared(pg, m_name.constData());
@@ -917,6 +1022,9 @@ void ServerConnection::noteError(const PGresult *res) const
 PGresult *ServerConnection::run(const QString &sql, const QVariantList &params) const
 {
     requireOpen();
+    auto *self = const_cast<ServerConnection *>(this);
+    const bool inTx = inTransaction();
+    self->ensureSession();
     const QByteArray text = sql.toUtf8();
     QList<QByteArray> texts;
     QList<const char *> values;
@@ -924,27 +1032,71 @@ PGresult *ServerConnection::run(const QString &sql, const QVariantList &params) 
         texts << ((!v.isValid() || v.isNull()) ? QByteArray() : paramText(v));
         values << ((!v.isValid() || v.isNull()) ? nullptr : texts.last().constData());
     }
-    PGresult *res = PQexecParams(pg, text.constData(), int(values.size()), nullptr, values.constData(), nullptr,
-                                 nullptr, 0);
-    const ExecStatusType st = PQresultStatus(res);
-    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
-        return res;
-    noteError(res);
-    PQclear(res);
-    fail(kServerError);
+    for (int restored = 0;; ++restored) {
+        PGresult *res = PQexecParams(pg, text.constData(), int(values.size()), nullptr, values.constData(), nullptr,
+                                     nullptr, 0);
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+            return res;
+        noteError(res);
+        PQclear(res);
+        if (restoring || !self->recoverFromLoss(inTx, isRead(sql), restored))
+            fail(kServerError);
+    }
 }
 
-void ServerConnection::connect(const QString &url, const QString &password)
+PGconn *ServerConnection::openSession(QString &why, const QElapsedTimer *restoring) const
 {
     const QByteArray dbname = cleanUrl(url).toUtf8();
-    const QByteArray pw = password.toUtf8();
-    const char *keys[] = {"dbname", "password", "connect_timeout", "application_name", "client_encoding", nullptr};
-    const char *vals[] = {dbname.constData(), pw.constData(), "10", "VTRNTLRA", "UTF8", nullptr};
-    pg = PQconnectdbParams(keys, vals, 1);
-    if (PQstatus(pg) != CONNECTION_OK) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-        PQfinish(pg);
-        pg = nullptr;
+    const QByteArray pw = options.password.toUtf8();
+    // The connection is encrypted unless the address says otherwise (its
+    // own sslmode, read from dbname, overrides the one before it). A dead
+    // server or link is noticed within about 10 s: keepalives after 3 s of
+    // silence, and no sent data left unacknowledged for longer than 9 s.
+    const char *keys[] = {"sslmode",  "dbname",           "password",           "application_name",
+                          "client_encoding", "keepalives", "keepalives_idle", "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout", nullptr};
+    const char *vals[] = {"require", dbname.constData(), pw.constData(), "VTRNTLRA", "UTF8", "1", "3", "2", "3",
+                          "9000",    nullptr};
+    PGconn *c = PQconnectStartParams(keys, vals, 1);
+    if (!c) {
+        why = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    const QDeadlineTimer deadline(kConnectMs);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(c) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) {
+            why = QStringLiteral("timeout expired");
+            PQfinish(c);
+            return nullptr;
+        }
+        pollfd fd{PQsocket(c), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&fd, 1, int(qMin<qint64>(left, 100)));
+        if (restoring)
+            notifyReconnect(int(qBound(qint64(1), restoring->elapsed(), qint64(INT_MAX)))); // 0 is the start alone
+        if (ready == 0)
+            continue;
+        state = PQconnectPoll(c);
+    }
+    if (PQstatus(c) != CONNECTION_OK) {
+        why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        PQfinish(c);
+        return nullptr;
+    }
+    // The server's farewell to a session it ends is no message for the user.
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
+    return c;
+}
+
+void ServerConnection::connect(const QString &address, const QString &password)
+{
+    url = address;
+    options.password = password;
+    QString msg;
+    pg = openSession(msg, nullptr);
+    if (!pg) {
         const QString where = cleanUrl(url);
         if (msg.contains(QLatin1String("does not exist")) && msg.contains(QLatin1String("database")))
             raise(err::DbFileNotFound, QStringLiteral("Could not find the database '%1'.").arg(where));
@@ -955,6 +1107,11 @@ void ServerConnection::connect(const QString &url, const QString &password)
             raise(err::DbCannotLock, QStringLiteral("The server cannot open '%1' now: %2").arg(where, msg));
         raise(dberr::DiskError, QStringLiteral("Cannot reach the database server for '%1': %2").arg(where, msg));
     }
+    setUpSession();
+}
+
+void ServerConnection::setUpSession()
+{
     const int v = PQserverVersion(pg);
     serverVersion = QStringLiteral("%1.%2").arg(v / 10000).arg(v % 10000);
     if (execQuiet(QStringLiteral("SET search_path = public, vtr; SET client_min_messages = warning; "
@@ -971,6 +1128,161 @@ void ServerConnection::connect(const QString &url, const QString &password)
     if (options.statementTimeoutMs > 0
         && execQuiet(QStringLiteral("SET statement_timeout = %1").arg(options.statementTimeoutMs)) != 0)
         fail(kServerError);
+    if (options.readOnly)
+        execNative(QStringLiteral("SET default_transaction_read_only = on"));
+    backendPid = PQbackendPID(pg);
+    PGresult *res = run(QStringLiteral("SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+    backendStart = PQntuples(res) > 0 ? QString::fromUtf8(PQgetvalue(res, 0, 0)) : QString();
+    PQclear(res);
+}
+
+bool ServerConnection::sessionAlive() const
+{
+    if (sessionLost())
+        return false;
+    // A session the server ended (a restart, an administrator) has sent
+    // its farewell and closed the link: read it now, before a statement is
+    // sent into it.
+    pollfd fd{PQsocket(pg), POLLIN, 0};
+    for (int reads = 0; reads < 4 && ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)); ++reads) {
+        if (!PQconsumeInput(pg))
+            break;
+        while (PGnotify *n = PQnotifies(pg))
+            PQfreemem(n);
+    }
+    return PQstatus(pg) == CONNECTION_OK;
+}
+
+void ServerConnection::restoreSession()
+{
+    const int oldPid = backendPid;
+    const QString oldStart = backendStart;
+    if (pg)
+        PQfinish(pg); // the old session's prepared statements are gone with it
+    pg = nullptr;
+    ++session;
+    clockSent = false;
+    restoreDue = true; // until all is taken again: the next statement tries again
+    schemaCheckDue = lastSchemaVersion >= 0; // a layout changed meanwhile is seen with the next statement
+    struct Restoring {
+        ServerConnection *c;
+        explicit Restoring(ServerConnection *conn) : c(conn)
+        {
+            c->restoring = true;
+            notifyReconnect(0);
+        }
+        ~Restoring()
+        {
+            c->restoring = false;
+            notifyReconnect(-1);
+        }
+    } scope(this);
+    QElapsedTimer since;
+    since.start();
+    QString why;
+    for (;;) {
+        pg = openSession(why, &since);
+        // A login or database that is no more does not come back by waiting.
+        if (pg || since.hasExpired(kRestoreMs) || why.contains(QLatin1String("password"))
+            || why.contains(QLatin1String("authentication")) || why.contains(QLatin1String("does not exist")))
+            break;
+        for (QDeadlineTimer pause(500); !pause.hasExpired() && !since.hasExpired(kRestoreMs);) {
+            QThread::msleep(100);
+            notifyReconnect(int(qBound(qint64(1), since.elapsed(), qint64(INT_MAX))));
+        }
+    }
+    if (!pg)
+        raise(dberr::DiskError,
+              QStringLiteral("Cannot reach the database server for '%1' again: %2").arg(cleanUrl(url), why));
+    setUpSession();
+    // The old session's server process may still live (a lost link is
+    // noticed there only later, or it may still be committing): it is ended
+    // and waited for, so that what it did is final and its locks are free.
+    if (oldPid > 0)
+        PQclear(run(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = $1 AND "
+                                   "backend_start::text = $2"),
+                    {oldPid, oldStart}));
+    // What the session held: the opening's lock and every name.
+    if (!tryOpeningLock(options.exclusive))
+        raise(options.exclusive ? err::DbInUse : err::DbOpenedExclusively,
+              QStringLiteral("The database '%1' was taken by another user while the connection was lost.").arg(path));
+    for (auto it = heldNames.cbegin(); it != heldNames.cend(); ++it) {
+        if (!tryNameLock(*it))
+            raise(err::DbCannotLock,
+                  QStringLiteral("The name '%1' was taken by another connection while the connection to the "
+                                 "database server was lost.")
+                      .arg(it.key()));
+    }
+    restoreDue = false;
+}
+
+bool ServerConnection::recoverFromLoss(bool inTransaction, bool read, int restored)
+{
+    if (!sessionLost())
+        return false;
+    if (inTransaction) {
+        engineRolledBack = txDepth > 0;
+        raise(dberr::DiskError, QString::fromLatin1(kSessionLost));
+    }
+    // A change may have reached the server before the link broke: it is
+    // not sent a second time.
+    if (!read)
+        raise(dberr::DiskError, QString::fromLatin1(kSessionLostUnknown));
+    if (restored > 0)
+        raise(dberr::DiskError, QString::fromLatin1(kSessionLost));
+    restoreSession();
+    return true;
+}
+
+void ServerConnection::dropLink()
+{
+    if (pg && PQsocket(pg) >= 0)
+        ::shutdown(PQsocket(pg), SHUT_RDWR);
+    PQconsumeInput(pg); // libpq learns that the link is gone
+}
+
+// The outermost COMMIT writes a token of its own in the transaction. When
+// the answer to the COMMIT is lost, the server process of the old session
+// is ended and waited for and the token looked up on a new session: there,
+// the transaction was stored and the commit returns as usual; missing, it
+// was not and the commit fails with 3043.
+void ServerConnection::commitOutermost()
+{
+    const Database::CommitFault fault = takeCommitFault();
+    if (options.readOnly || readOnlyTx || engineRolledBack) {
+        execNative(QStringLiteral("COMMIT"));
+        return;
+    }
+    const QByteArray token = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    if (fault == Database::CommitFault::LoseSessionBeforeCommit)
+        dropLink();
+    // One round trip; the token is the layer's own text, never input.
+    PGresult *res = PQexec(pg, "INSERT INTO vtr.commit_tokens (token) VALUES ('" + token + "'); COMMIT");
+    bool committed = PQresultStatus(res) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(res), "COMMIT") == 0;
+    if (!committed)
+        noteError(res);
+    PQclear(res);
+    if (committed && fault == Database::CommitFault::LoseCommitAnswer) {
+        dropLink(); // the answer came and is thrown away
+        committed = false;
+    }
+    if (committed)
+        return;
+    if (!sessionLost())
+        fail(kServerError); // refused by the server: nothing was stored
+    try {
+        restoreSession();
+    } catch (const AppError &) {
+        engineRolledBack = true;
+        raise(dberr::DiskError, QString::fromLatin1(kSessionLostUnknown));
+    }
+    res = run(QStringLiteral("SELECT 1 FROM vtr.commit_tokens WHERE token = $1"), {QString::fromLatin1(token)});
+    const bool stored = PQntuples(res) > 0;
+    PQclear(res);
+    if (stored)
+        return;
+    engineRolledBack = true;
+    raise(dberr::DiskError, QString::fromLatin1(kSessionLost));
 }
 
 void ServerConnection::refuseStateChanges(const QString &sql) const
@@ -1012,14 +1324,21 @@ std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bo
         && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive))
         sql += QStringLiteral(" RETURNING ") + quoteIdent(QString::fromLatin1(kRowid));
     const QByteArray name = "vtr_s" + QByteArray::number(++statementNo);
-    PGresult *res = PQprepare(pg, name.constData(), sql.toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+    const bool inTx = inTransaction();
+    ensureSession();
+    for (int restored = 0;; ++restored) {
+        PGresult *res = PQprepare(pg, name.constData(), sql.toUtf8().constData(), 0, nullptr);
+        if (PQresultStatus(res) == PGRES_COMMAND_OK) {
+            PQclear(res);
+            break;
+        }
         noteError(res);
         PQclear(res);
-        fail(kServerError);
+        if (!recoverFromLoss(inTx, true, restored)) // preparing changes nothing
+            fail(kServerError);
     }
-    PQclear(res);
     auto cursor = std::make_unique<ServerCursor>(this, sql, name, injectedRowid, skipFailingRows);
+    cursor->session = session;
     cursor->labels = std::move(pendingLabels);
     pendingLabels.clear();
     PGresult *desc = PQdescribePrepared(pg, name.constData());
@@ -1128,8 +1447,10 @@ void ServerConnection::syncClock()
 void ServerConnection::execNative(const QString &sql)
 {
     requireOpen();
+    const bool inTx = inTransaction();
+    ensureSession();
     syncClock();
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0, restored = 0;; ++attempt) {
         PGresult *res = PQexec(pg, sql.toUtf8().constData());
         const ExecStatusType st = PQresultStatus(res);
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
@@ -1139,6 +1460,10 @@ void ServerConnection::execNative(const QString &sql)
         }
         noteError(res);
         PQclear(res);
+        // BEGIN starts what the session's loss cannot have half done.
+        const bool repeatable = isRead(sql) || sql.startsWith(QLatin1String("BEGIN")) || sql.startsWith(QLatin1String("SET "));
+        if (!restoring && recoverFromLoss(inTx, repeatable, restored++))
+            continue;
         if ((lastState == "40001" || lastState == "40P01") && attempt < kBusyRetries && engineIdle())
             continue;
         if (retryBusy(kServerError) && engineIdle())
@@ -1163,6 +1488,8 @@ int ServerConnection::execQuiet(const QString &sql)
 void ServerConnection::fail(int, const QString &what) const
 {
     noteEngineRollback();
+    if (sessionLost())
+        raise(dberr::DiskError, QString::fromLatin1(kSessionLost));
     const QString ctx = what.isEmpty() ? lastMessage : what + QStringLiteral(": ") + lastMessage;
     // Errors raised by the layer's own functions: "vtr:<number>:<text>".
     if (lastMessage.startsWith(QLatin1String("vtr:"))) {
@@ -1211,7 +1538,7 @@ void ServerConnection::fail(int, const QString &what) const
         raise(dberr::QueryTimeout, QStringLiteral("The query ran longer than %1 seconds and was stopped.")
                                        .arg(options.statementTimeoutMs / 1000.0));
     if (s.startsWith("08") || s == "53100" || s.startsWith("58"))
-        raise(dberr::DiskError, QStringLiteral("Disk or network error: %1").arg(ctx));
+        raise(dberr::DiskError, QStringLiteral("Disk or network error on the database server: %1").arg(ctx));
     if (s == "42601" && lastMessage.contains(QLatin1String("multiple commands")))
         raise(dberr::TextAfterStatement, QStringLiteral("Characters found after end of SQL statement."));
     if (s.startsWith("42"))
@@ -1268,9 +1595,7 @@ bool ServerConnection::holdName(const QString &name)
         PQclear(res);
         if (options.readOnly)
             execNative(QStringLiteral("COMMIT"));
-        res = run(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kNameLockClass).arg(id));
-        const bool got = *PQgetvalue(res, 0, 0) == 't';
-        PQclear(res);
+        const bool got = tryNameLock(id);
         if (got)
             heldNames.insert(name, id);
         return got;
@@ -1279,6 +1604,25 @@ bool ServerConnection::holdName(const QString &name)
             execQuiet(QStringLiteral("ROLLBACK"));
         raise(err::DbCannotLock, QStringLiteral("Cannot lock the name '%1' on '%2': %3").arg(name, path, e.description()));
     }
+}
+
+bool ServerConnection::tryOpeningLock(bool exclusive) const
+{
+    PGresult *res = run(QStringLiteral("SELECT %1(%2, %3)")
+                            .arg(exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
+                            .arg(kLockClass)
+                            .arg(kLockObject));
+    const bool got = *PQgetvalue(res, 0, 0) == 't';
+    PQclear(res);
+    return got;
+}
+
+bool ServerConnection::tryNameLock(int id) const
+{
+    PGresult *res = run(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kNameLockClass).arg(id));
+    const bool got = *PQgetvalue(res, 0, 0) == 't';
+    PQclear(res);
+    return got;
 }
 
 void ServerConnection::releaseSessionLocks()
@@ -1749,39 +2093,22 @@ bool isServerPath(const QString &path)
            || path.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-namespace {
-
-bool tryLock(ServerConnection &c, bool exclusive)
-{
-    PGresult *res = c.run(QStringLiteral("SELECT %1(%2, %3)")
-                              .arg(exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
-                              .arg(kLockClass)
-                              .arg(kLockObject));
-    const bool got = *PQgetvalue(res, 0, 0) == 't';
-    PQclear(res);
-    return got;
-}
-
-} // namespace
-
 std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &options)
 {
     auto conn = std::make_shared<ServerConnection>();
     conn->path = cleanUrl(url);
     conn->options = options;
     conn->connect(url, options.password);
-    if (!tryLock(*conn, options.exclusive)) {
+    if (!conn->tryOpeningLock(options.exclusive)) {
         // Exclusive: in use (3045), unless someone holds it alone (3356).
-        if (options.exclusive && tryLock(*conn, false)) {
+        if (options.exclusive && conn->tryOpeningLock(false)) {
             conn->execQuiet(QStringLiteral("SELECT pg_advisory_unlock_shared(%1, %2)").arg(kLockClass).arg(kLockObject));
             raise(err::DbInUse, QStringLiteral("The database '%1' is already in use.").arg(conn->path));
         }
         raise(err::DbOpenedExclusively,
               QStringLiteral("The database '%1' is opened exclusively by another user.").arg(conn->path));
     }
-    if (options.readOnly) {
-        conn->execNative(QStringLiteral("SET default_transaction_read_only = on"));
-    } else {
+    if (!options.readOnly) {
         // The layer's functions and collation as this program knows them.
         PGresult *has = conn->run(QStringLiteral("SELECT to_regproc('vtr.setup_version') IS NOT NULL"));
         const bool known = *PQgetvalue(has, 0, 0) == 't';
@@ -1794,6 +2121,8 @@ std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &op
         }
         if (version < kServerSetupVersion)
             conn->execNative(serverSetupSql());
+        // A commit's token is looked up only just after its commit.
+        conn->execQuiet(QStringLiteral("DELETE FROM vtr.commit_tokens WHERE made < now() - interval '2 days'"));
     }
     return conn;
 }
@@ -1819,3 +2148,21 @@ std::shared_ptr<Connection> createServer(const QString &url, const QString &pass
 }
 
 } // namespace vtr::db::detail
+
+namespace vtr::db {
+
+void Database::setReconnectNotice(ReconnectNotice notice)
+{
+    detail::ServerHooks &h = detail::hooks();
+    std::lock_guard lock(h.mutex);
+    h.notice = std::move(notice);
+}
+
+void Database::setCommitFaultForTests(CommitFault fault)
+{
+    detail::ServerHooks &h = detail::hooks();
+    std::lock_guard lock(h.mutex);
+    h.fault = fault;
+}
+
+} // namespace vtr::db

@@ -963,6 +963,13 @@ BEGIN
         IF FOUND THEN RETURN i; END IF;
     END LOOP;
 END$$;
+-- The token each commit writes in its transaction, looked up when the
+-- answer to the commit was lost (old ones are deleted at opening).
+CREATE TABLE IF NOT EXISTS vtr.commit_tokens (
+    token text COLLATE "C" PRIMARY KEY,
+    made timestamptz NOT NULL DEFAULT now()
+);
+CREATE INDEX IF NOT EXISTS commit_tokens_made ON vtr.commit_tokens (made);
 )SQL";
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QEvent;
 
 namespace vtr::ui {
@@ -23,6 +25,15 @@ public:
     HourglassScope(const HourglassScope &) = delete;
     HourglassScope &operator=(const HourglassScope &) = delete;
 };
+
+// A short notice in a small window of its own above the program's windows
+// while the program waits for something outside it (no buttons, no focus
+// taken, nothing answered). `showWaitNotice` shows or changes it and paints
+// it at once; `hideWaitNotice` takes it away; `waitNotice` is the text shown
+// now, empty when none.
+void showWaitNotice(const QString &text);
+void hideWaitNotice();
+QString waitNotice();
 
 // Lets pending window events run (repaints, queued clicks), as the classic
 // DoEvents did.

@@ -1,6 +1,8 @@
 #include "app/core/ErrorBox.h"
 
 #include "platform/base/AppError.h"
+#include "platform/db/Types.h"
+#include "platform/ui/Events.h"
 #include "tests/support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,52 @@ TEST(ShowTillErrorMessage, AppErrorKeepsItsNumberAnythingElseIsErrorZeroOfTheSou
         EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.module))) << m.text.toStdString();
         EXPECT_TRUE(m.text.endsWith(QString::fromUtf8(c.lastLine))) << m.text.toStdString();
     }
+}
+
+// The engine's disk and network errors as staff read them: a server's
+// never speak of a database folder, and a lost connection tells whether
+// anything may have been saved.
+TEST(DatabaseErrorText, DiskAndNetworkErrorsOfTheFileAndTheServer)
+{
+    struct Case {
+        const char *description;
+        const char *starts;
+    };
+    const Case cases[] = {
+        {"The connection to the database server was lost; nothing of the operation was saved.",
+         "Die Verbindung zum Datenbankserver wurde unterbrochen; der Vorgang wurde nicht gespeichert."},
+        {"The connection to the database server was lost while a change was sent; whether it was saved is not known.",
+         "Die Verbindung zum Datenbankserver wurde unterbrochen, während eine Änderung gesendet wurde"},
+        {"Cannot reach the database server for 'postgresql://kasse@server/laden' again: timeout expired",
+         "Die Datenbank auf dem Datenbankserver konnte nicht gelesen"},
+        {"Disk or network error on the database server: could not write", "Die Datenbank auf dem Datenbankserver"},
+        {"Disk or network error: disk I/O error", "Die Datenbank konnte nicht gelesen oder geschrieben werden"},
+    };
+    for (const Case &c : cases) {
+        const QString text = DatabaseErrorText(vtr::db::dberr::DiskError, QStringLiteral("vtr_db"), QString::fromUtf8(c.description));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Datenbankordner")), !QByteArray(c.description).contains("server"))
+            << text.toStdString();
+    }
+}
+
+// While a lost server connection is restored: the hourglass at once, the
+// notice after two seconds, and afterwards both gone, the pointer as before.
+TEST(ShowReconnectNotice, HourglassAtOnceTheNoticeAfterTwoSeconds)
+{
+    for (const vtr::ui::Pointer before : {vtr::ui::Pointer::Normal, vtr::ui::Pointer::Hourglass}) {
+        vtr::ui::setPointer(before);
+        ShowReconnectNotice(0);
+        EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Hourglass);
+        ShowReconnectNotice(1900);
+        EXPECT_EQ(vtr::ui::waitNotice(), "");
+        ShowReconnectNotice(2000);
+        EXPECT_EQ(vtr::ui::waitNotice(), "Verbindung zum Datenbankserver wird wiederhergestellt…");
+        ShowReconnectNotice(-1);
+        EXPECT_EQ(vtr::ui::waitNotice(), "");
+        EXPECT_EQ(vtr::ui::pointer(), before);
+    }
+    vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 }
 
 } // namespace

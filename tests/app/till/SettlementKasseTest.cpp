@@ -4,7 +4,10 @@
 // printed receipt, and the till ready for the next customer.
 #include "TillFixture.h"
 
+#include "app/core/ErrorBox.h"
+#include "app/till/SaleWriter.h"
 #include "app/till/Settlement.h"
+#include "app/till/TillNameLock.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseTotal.h"
 #include "components/bars/VTRNTitleBar.h"
@@ -46,6 +49,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         GlobalData &g = G();
         allSwitches(true);
         g.KundenLCDPort = 1;
@@ -280,4 +285,125 @@ TEST_F(SettlementKasseTest, CardThroughTheTerminal)
     EXPECT_TRUE(ui.ui().messages.empty());
     EXPECT_EQ(kasse->drawerOpened, 0);
     expectClearedTill();
+}
+
+// The till on a database server whose connection is lost: ended by the
+// server's administrator from a connection of its own
+// (pg_terminate_backend), or through the layer's commit faults.
+class SettlementKasseOnServer : public SettlementKasseTest {
+protected:
+    void SetUp() override
+    {
+        onServer = true;
+        SettlementKasseTest::SetUp();
+    }
+    void TearDown() override
+    {
+        setSaleWriterProbe({});
+        vtr::db::Database::setCommitFaultForTests(vtr::db::Database::CommitFault::None);
+        vtr::db::Database::setReconnectNotice({});
+        SettlementKasseTest::TearDown();
+    }
+    void endTillSession()
+    {
+        ASSERT_TRUE(server->run(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE "
+                                               "datname = current_database() AND application_name = 'VTRNTLRA'")));
+    }
+    double bestand(const char *nummer)
+    {
+        return db().scalar(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = ?"), {QString::fromLatin1(nummer)})
+            .toDouble();
+    }
+    static constexpr const char *Lost =
+        "Die Verbindung zum Datenbankserver wurde unterbrochen; der Vorgang wurde nicht gespeichert.";
+};
+
+TEST_F(SettlementKasseOnServer, ConnectionEndedBetweenTwoScansTheNextScanBooks)
+{
+    vtr::db::Database::setReconnectNotice(ShowReconnectNotice);
+    scan("4006381333931");
+    endTillSession();
+    scan("4001686301265");
+    EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(offen(), 2);
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItemCount(), 2);
+    EXPECT_EQ(kasse->lblGesamt->text(), "10,00");
+    EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Normal);
+    EXPECT_EQ(vtr::ui::waitNotice(), "");
+    // The till holds its name again: a second till under it is refused.
+    vtr::db::Database other = vtr::db::Database::open(db().path(), vtr::db::OpenOptions{false, false, server->password()});
+    EXPECT_FALSE(other.holdName(TillNameLock::LockName(maschine)));
+    other.close();
+    padPays(QStringLiteral("20"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(rechnungen(), 1);
+    expectClearedTill();
+}
+
+TEST_F(SettlementKasseOnServer, ConnectionEndedDuringTheSaleSavesNothingAndTheNextSaleWorks)
+{
+    scanOrder();
+    padPays(QStringLiteral("20"));
+    bool ended = false;
+    setSaleWriterProbe([&](const char *step) {
+        if (!ended && QByteArray(step) == "line") {
+            ended = true;
+            endTillSession();
+        }
+    });
+    key(Qt::Key_F10);
+    setSaleWriterProbe({});
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(ui.ui().messages.size(), 2u) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(ui.ui().messages[0].title, "Unerwarteter Fehler...");
+    EXPECT_TRUE(ui.ui().messages[0].text.endsWith(QStringLiteral("3043 - ") + Lost)) << ui.ui().messages[0].text.toStdString();
+    EXPECT_EQ(ui.ui().messages[1].text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");
+    // Nothing half-written: no head, no line, no stock moved, the order kept.
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(bestand("4006381333931"), 10);
+    EXPECT_DOUBLE_EQ(bestand("4001686301265"), 5);
+    EXPECT_EQ(offen(), 3);
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItemCount(), 3);
+    EXPECT_TRUE(recorder->jobs.empty());
+
+    ui.ui().messages.clear();
+    QTest::mouseClick(kasse->cmdTotal, Qt::LeftButton);
+    EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(bestand("4006381333931"), 8);
+    EXPECT_EQ(recorder->jobs.size(), 1u);
+    expectClearedTill();
+}
+
+// The answer to the sale's commit is lost after the server committed: the
+// sale is found by its token and the till goes on as after any sale (one
+// receipt, the drawer, the cleared order). Lost before the server had it:
+// the order is still there and the cashier is told.
+TEST_F(SettlementKasseOnServer, LostCommitAnswerFindsTheSaleOnceOrKeepsTheOrder)
+{
+    scanOrder();
+    padPays(QStringLiteral("20"));
+    vtr::db::Database::setCommitFaultForTests(vtr::db::Database::CommitFault::LoseCommitAnswer);
+    key(Qt::Key_F10);
+    EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(bestand("4006381333931"), 8);
+    EXPECT_EQ(recorder->jobs.size(), 1u);
+    EXPECT_EQ(kasse->drawerOpened, 1);
+    expectClearedTill();
+
+    scanOrder();
+    vtr::db::Database::setCommitFaultForTests(vtr::db::Database::CommitFault::LoseSessionBeforeCommit);
+    QTest::mouseClick(kasse->cmdTotal, Qt::LeftButton);
+    ASSERT_EQ(ui.ui().messages.size(), 2u) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_TRUE(ui.ui().messages[0].text.endsWith(QStringLiteral("3043 - ") + Lost));
+    EXPECT_EQ(ui.ui().messages[1].text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_DOUBLE_EQ(bestand("4006381333931"), 8);
+    EXPECT_EQ(offen(), 3);
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItemCount(), 3);
+    EXPECT_EQ(recorder->jobs.size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include "platform/db/ServerSql.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
@@ -153,8 +154,9 @@ private:
         PQclear(r);
         if (!made)
             return false;
-        QByteArray dbUrl = url;
-        dbUrl.replace(dbUrl.lastIndexOf('/') + 1, dbUrl.size(), m_name);
+        QUrl u(QString::fromUtf8(url)); // its TLS settings stay
+        u.setPath(u'/' + QString::fromLatin1(m_name));
+        const QByteArray dbUrl = u.toString().toUtf8();
         m_conn = connect(dbUrl);
         if (!m_conn)
             return false;
