@@ -262,24 +262,13 @@ int main(int argc, char **argv)
     const double ownPreview = seconds(t);
     const auto ownFinish = [&] {
         // Cells by header name, as the wizard's Finish takes them.
-        QStringList headers;
-        for (int c = 0; c < ownWizard.lvwDetail->columnCount(); ++c)
-            headers << ownWizard.lvwDetail->headerItem()->text(c);
+        const OwnFormatColumns columns = FindOwnFormatColumns(ownWizard.lvwDetail);
         ArticleImportSwitches own;
         own.fromOwnFormat = true;
         QElapsedTimer run;
         run.start();
         RunImport(db, ownWizard.lvwDetail->topLevelItemCount(), [&](int i) {
-            const QTreeWidgetItem *item = ownWizard.lvwDetail->topLevelItem(i);
-            ImportArticleRow(db, [&](ArticleField f) {
-                static const char *names[] = {"Nummer", "Name", "LangText", "WarenGruppe", "Menge", "Einheit",
-                                              "SteuerSatz", "EKPreis", "VKPreis", "VKPreis2", "VKPreis3",
-                                              "SollBestand", "IstBestand", "BestellNummer", "Zusatz1", "Zusatz2",
-                                              "Aktiv", "LagerAktiv", "Rabatt", "PreisAngabe", "VolumenAngabe",
-                                              "SNAngabe", "FreiFeld"};
-                const int at = int(headers.indexOf(QLatin1String(names[int(f)])));
-                return at < 0 ? QString() : item->text(at);
-            }, own);
+            ImportArticleRow(db, OwnFormatCells(columns, ownWizard.lvwDetail->topLevelItem(i)), own);
             return RowOutcome::Written;
         });
         return seconds(run);
@@ -287,12 +276,9 @@ int main(int argc, char **argv)
     db.execute("DELETE FROM Artikel");
     sqlite3_exec(floor.h, "DELETE FROM Artikel", nullptr, nullptr, nullptr);
     numbers.clear();
-    int nummerColumn = 0;
-    for (int c = 0; c < ownWizard.lvwDetail->columnCount(); ++c)
-        if (ownWizard.lvwDetail->headerItem()->text(c) == QLatin1String("Nummer"))
-            nummerColumn = c;
+    const OwnFormatColumns ownColumns = FindOwnFormatColumns(ownWizard.lvwDetail);
     for (int i = 0; i < ownWizard.lvwDetail->topLevelItemCount(); ++i)
-        numbers.push_back(ownWizard.lvwDetail->topLevelItem(i)->text(nummerColumn));
+        numbers.push_back(OwnFormatCells(ownColumns, ownWizard.lvwDetail->topLevelItem(i))(ArticleField::Nummer));
     const double ownInserts = ownFinish();
     const double ownInsertsFloor = floorOf(numbers, 0);
     const double ownUpdates = ownFinish();
