@@ -20,6 +20,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/ListRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -616,9 +617,7 @@ QTreeWidgetItem *frmArtikel::addListItem(QTreeWidget *list, bool attach)
 {
     auto *item = attach ? new QTreeWidgetItem(list) : new QTreeWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    if (artikelIcon_.isNull())
-        artikelIcon_ = style()->standardIcon(QStyle::SP_FileIcon);
-    item->setIcon(0, artikelIcon_);
+    item->setIcon(0, vtr::ui::standardIcon(QStyle::SP_FileIcon));
     for (int c = 0; c < ArtikelSpalten; ++c)
         if (ArtikelSpalteRechts(c) || (list == lvwResult && c == 16))
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -626,18 +625,7 @@ QTreeWidgetItem *frmArtikel::addListItem(QTreeWidget *list, bool attach)
 }
 
 namespace {
-// Rows built apart and added to their list in one go (one insertion instead
-// of one per row), also when the fill ends early.
-struct PendingRows {
-    QTreeWidget *list;
-    QList<QTreeWidgetItem *> items;
-    void flush()
-    {
-        list->addTopLevelItems(items);
-        items.clear();
-    }
-    ~PendingRows() { flush(); }
-};
+using vtr::ui::PendingRows;
 
 void setRow(QTreeWidgetItem *item, const ArtikelZeile &z, const QVariant &aktiv, int columns = ArtikelSpalten)
 {

@@ -102,7 +102,6 @@ private:
     void vanished();
     void writeListRow(QTreeWidgetItem *item);
     QTreeWidgetItem *addListItem(QTreeWidget *list, bool attach = true);
-    QIcon artikelIcon_;
     Qt::SortOrder detailOrder_ = Qt::DescendingOrder;
     Qt::SortOrder resultOrder_ = Qt::DescendingOrder;
     bool filling_ = false;

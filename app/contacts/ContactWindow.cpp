@@ -206,9 +206,11 @@ void AddDialogPicture(QDialog *dialog, QVBoxLayout *column, const QString &title
     *remove = removeButton;
 }
 
-void AddHit(QTreeWidget *hits, const QString &key, const QStringList &texts)
+void AddHit(vtr::ui::PendingRows &hits, const QString &key, const QStringList &texts)
 {
-    auto *hit = new QTreeWidgetItem(hits, texts);
+    QTreeWidgetItem *hit = hits.add();
+    for (int c = 0; c < texts.size(); ++c)
+        hit->setText(c, texts[c]);
     hit->setData(0, Qt::UserRole, key);
     hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
     hit->setIcon(0, vtr::ui::standardIcon(QStyle::SP_FileIcon));

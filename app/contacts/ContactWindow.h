@@ -3,6 +3,8 @@
 // report lists, the title panels, the header-click sorting, the picture
 // panel, the search frame, the picture file choice and the picture part of the
 // detail dialogs.
+#include "platform/ui/ListRows.h"
+
 #include <QList>
 #include <QPair>
 #include <QPixmap>
@@ -87,7 +89,8 @@ bool RefusedByDigitField(const QKeyEvent *key, bool enterPasses);
 void AddDialogPicture(QDialog *dialog, QVBoxLayout *column, const QString &title, const QString &openTip,
                       const QString &deleteTip, QLabel **panel, QPushButton **open, QPushButton **remove);
 
-// One hit of a search page: key, texts of the columns and the icon "Kontakt".
-void AddHit(QTreeWidget *hits, const QString &key, const QStringList &texts);
+// One hit of a search page: key, texts of the columns and the icon "Kontakt",
+// listed when `hits` are handed to their list.
+void AddHit(vtr::ui::PendingRows &hits, const QString &key, const QStringList &texts);
 
 } // namespace contacts

@@ -387,8 +387,9 @@ void frmKunden::cmdSearch_Click()
                            "Telefon LIKE ? OR Telefax LIKE ? OR KundenNummer = ? OR Mobil LIKE ? OR "
                            "FreiFeld LIKE ? ORDER BY Name_1 ASC;"),
             vtr::db::RecordsetType::Snapshot, params);
+        vtr::ui::PendingRows hits{lvwResult, {}};
         while (!rs.eof()) {
-            contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")),
+            contacts::AddHit(hits, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")),
                              {rs.text(QStringLiteral("Name_1")), rs.text(QStringLiteral("Strasse")),
                               rs.text(QStringLiteral("PLZ")), rs.text(QStringLiteral("Ort"))});
             rs.moveNext();

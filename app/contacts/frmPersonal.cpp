@@ -14,6 +14,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/ListRows.h"
 
 #include <QAction>
 #include <QFile>
@@ -264,8 +265,9 @@ void frmPersonal::LoadPersonal()
                            "FROM Personal ORDER BY Name ASC;"),
             vtr::db::RecordsetType::Snapshot);
         const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_MessageBoxCritical};
+        vtr::ui::PendingRows rows{lvwDetail, {}};
         while (!rs.eof()) {
-            auto *item = new QTreeWidgetItem(lvwDetail);
+            QTreeWidgetItem *item = rows.add();
             item->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
             item->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")));
             int c = 1;
@@ -276,6 +278,7 @@ void frmPersonal::LoadPersonal()
             item->setIcon(0, vtr::ui::standardIcon(icons[locked ? 1 : 0]));
             rs.moveNext();
         }
+        rows.flush();
         const bool any = lvwDetail->topLevelItemCount() > 0;
         for (const char *k : {"FileOpen", "FileEMail", "EditDelete", "EditDeleteGrafik", "EditAddGrafik"})
             setToolEnabled(s(k), any);
@@ -369,14 +372,16 @@ void frmPersonal::cmdSearch_Click()
                                      "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
                                      "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
                       vtr::db::RecordsetType::Snapshot, params);
+                  vtr::ui::PendingRows hits{lvwResult, {}};
                   while (!rs.eof()) {
-                      contacts::AddHit(lvwResult, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
+                      contacts::AddHit(hits, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
                                        {rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
                                             rs.text(QStringLiteral("Vorname")),
                                         rs.text(QStringLiteral("Strasse")), rs.text(QStringLiteral("PLZ")),
                                         rs.text(QStringLiteral("Ort"))});
                       rs.moveNext();
                   }
+                  hits.flush();
                   if (resultSortColumn_ >= 0)
                       lvwResult->sortItems(resultSortColumn_, resultOrder_);
               });

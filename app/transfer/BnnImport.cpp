@@ -134,26 +134,17 @@ void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplier
     const double rate = listNumber(row.value(8));
     const qint64 found = FindArticleRow(db, nummer);
     if (found < 0)
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Einheit, SteuerSatz, "
+        ImportWrite(db, QStringLiteral("INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Einheit, SteuerSatz, "
                                   "EKPreis, VKPreis, Menge, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
                                   "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, True, True, True, False, False, False, "
                                   "'', '', '');"),
-                   {nummer, row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk},
-                   vtr::db::ExecuteMode::FailOnError);
+                   {nummer, row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk});
     else
-        db.execute(QStringLiteral("UPDATE Artikel SET Name=?, LangText=?, WarenGruppe=?, Einheit=?, SteuerSatz=?, "
+        ImportWrite(db, QStringLiteral("UPDATE Artikel SET Name=?, LangText=?, WarenGruppe=?, Einheit=?, SteuerSatz=?, "
                                   "EKPreis=?, VKPreis=? WHERE rowid=?;"),
-                   {row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk, found},
-                   vtr::db::ExecuteMode::FailOnError);
-    const qint64 link = FindSupplierLink(db, nummer, supplierId);
-    if (link < 0)
-        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
-                                  "VALUES (?, ?, ?, ?);"),
-                   {nummer, supplierId, bestellNummer, ek}, vtr::db::ExecuteMode::FailOnError);
-    else
-        db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
-                   {bestellNummer, ek, link}, vtr::db::ExecuteMode::FailOnError);
+                   {row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk, found});
+    WriteSupplierLink(db, nummer, supplierId, bestellNummer, ek);
 }
 
 } // namespace vtr::transfer

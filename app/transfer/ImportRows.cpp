@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace vtr::transfer {
@@ -78,7 +79,35 @@ qint64 firstRowWith(vtr::db::Database &db, const QString &table, const QString &
     return id.isNull() ? -1 : id.toLongLong();
 }
 
+// The writes of the row being written that no guard would take back.
+struct RowWrites {
+    int unguarded = 0;
+    int guards = 0;
+};
+RowWrites &rowWrites()
+{
+    static RowWrites w;
+    return w;
+}
+
 } // namespace
+
+void ImportWrite(vtr::db::Database &db, const QString &sql, const QVariantList &params)
+{
+    db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
+    if (rowWrites().guards == 0)
+        ++rowWrites().unguarded;
+}
+
+ImportRowGuard::ImportRowGuard(vtr::db::Database &db) : m_scope(db)
+{
+    ++rowWrites().guards;
+}
+
+ImportRowGuard::~ImportRowGuard()
+{
+    --rowWrites().guards;
+}
 
 QString ImportText(const QString &cell, int width, const QString &column)
 {
@@ -100,6 +129,19 @@ qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int suppli
                                                  "AND LieferantID + 0 = ? ORDER BY rowid;"),
                                   {nummer, supplierId});
     return id.isNull() ? -1 : id.toLongLong();
+}
+
+void WriteSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId, const QString &bestellNummer,
+                       double ek)
+{
+    const qint64 link = FindSupplierLink(db, nummer, supplierId);
+    if (link < 0)
+        ImportWrite(db, QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
+                                       "VALUES (?, ?, ?, ?);"),
+                    {nummer, supplierId, bestellNummer, ek});
+    else
+        ImportWrite(db, QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
+                    {bestellNummer, ek, link});
 }
 
 ArticleCells articleCellsOf(const QStringList &row)
@@ -126,6 +168,16 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     const QString zusatz1 = columnText(cells(F::Zusatz1), 20, "Zusatz1");
     const QString zusatz2 = columnText(cells(F::Zusatz2), 20, "Zusatz2");
     const auto vkPrice = [&](F field) { return price(cells(field), s.vkNetto, rate); };
+    // The link's order number, checked after the article's cells and
+    // before the article is written.
+    QString bestellNummer;
+    const auto checkLink = [&] {
+        if (s.supplierId > 0)
+            bestellNummer = columnText(cells(F::BestellNummer), 50, "BestellNummer");
+    };
+    std::optional<ImportRowGuard> guard;
+    if (s.supplierId > 0 && importFaults().beforeLink)
+        guard.emplace(db);
 
     const qint64 row = FindArticleRow(db, nummer);
     if (row < 0) {
@@ -141,16 +193,17 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
         } else if (s.supplierId == 0) {
             freiFeld = columnText(cells(F::BestellNummer), 50, "FreiFeld");
         }
-        db.execute(QStringLiteral(
+        const QVariantList values{nummer, name, langText, gruppe, menge, einheit, rate, ek, vkPrice(F::VKPreis),
+                                  vkPrice(F::VKPreis2), vkPrice(F::VKPreis3), number(cells(F::SollBestand)),
+                                  number(cells(F::IstBestand)), flags[0], flags[1], flags[2], flags[3], flags[4],
+                                  flags[5], freiFeld, zusatz1, zusatz2};
+        checkLink();
+        ImportWrite(db, QStringLiteral(
                        "INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, "
                        "EKPreis, VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
                        "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                   {nummer, name, langText, gruppe, menge, einheit, rate, ek, vkPrice(F::VKPreis),
-                    vkPrice(F::VKPreis2), vkPrice(F::VKPreis3), number(cells(F::SollBestand)),
-                    number(cells(F::IstBestand)), flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
-                    freiFeld, zusatz1, zusatz2},
-                   vtr::db::ExecuteMode::FailOnError);
+                   values);
     } else {
         QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, LangText=?, WarenGruppe=?, Menge=?, "
                                      "Einheit=?, SteuerSatz=?, EKPreis=?");
@@ -168,22 +221,17 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
         set(s.istBestandUpdate, "IstBestand", [&] { return number(cells(F::IstBestand)); });
         sql += QStringLiteral(", Zusatz1=?, Zusatz2=? WHERE rowid=?;");
         params << zusatz1 << zusatz2 << row;
-        db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
+        checkLink();
+        ImportWrite(db, sql, params);
     }
 
     if (s.supplierId <= 0)
         return;
     if (importFaults().beforeLink)
         importFaults().beforeLink();
-    const QString bestellNummer = columnText(cells(F::BestellNummer), 50, "BestellNummer");
-    const qint64 link = FindSupplierLink(db, nummer, s.supplierId);
-    if (link < 0)
-        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
-                                  "VALUES (?, ?, ?, ?);"),
-                   {nummer, s.supplierId, bestellNummer, ek}, vtr::db::ExecuteMode::FailOnError);
-    else
-        db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
-                   {bestellNummer, ek, link}, vtr::db::ExecuteMode::FailOnError);
+    WriteSupplierLink(db, nummer, s.supplierId, bestellNummer, ek);
+    if (guard)
+        guard->commit();
 }
 
 void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImportSwitches &s)
@@ -200,14 +248,13 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     const QString bestellNummer = columnText(c.value(0), 50, s.supplierId == 0 ? "FreiFeld" : "BestellNummer");
     const qint64 row = FindArticleRow(db, nummer);
     if (row < 0) {
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, Menge, Einheit, SteuerSatz, "
+        ImportWrite(db, QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, Menge, Einheit, SteuerSatz, "
                                   "EKPreis, VKPreis, VKPreis2, VKPreis3, Rabatt, LangText, SollBestand, IstBestand, "
                                   "Aktiv, LagerAktiv, PreisAngabe, VolumenAngabe, SNAngabe, Zusatz1, Zusatz2, FreiFeld) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', 0, 0, True, True, False, False, False, "
                                   "'', '', ?);"),
                    {nummer, name, gruppe, menge, einheit, rate, ek, vk, vk, vk,
-                    c.value(9) == QStringLiteral("Ja"), s.supplierId == 0 ? bestellNummer : QString()},
-                   vtr::db::ExecuteMode::FailOnError);
+                    c.value(9) == QStringLiteral("Ja"), s.supplierId == 0 ? bestellNummer : QString()});
     } else {
         QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, WarenGruppe=?, Menge=?, Einheit=?, "
                                      "SteuerSatz=?, EKPreis=?");
@@ -221,18 +268,10 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
         }
         sql += QStringLiteral(" WHERE rowid=?;");
         params << row;
-        db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
+        ImportWrite(db, sql, params);
     }
-    if (s.supplierId <= 0)
-        return;
-    const qint64 link = FindSupplierLink(db, nummer, s.supplierId);
-    if (link < 0)
-        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
-                                  "VALUES (?, ?, ?, ?);"),
-                   {nummer, s.supplierId, bestellNummer, ek}, vtr::db::ExecuteMode::FailOnError);
-    else
-        db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
-                   {bestellNummer, ek, link}, vtr::db::ExecuteMode::FailOnError);
+    if (s.supplierId > 0)
+        WriteSupplierLink(db, nummer, s.supplierId, bestellNummer, ek);
 }
 
 void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
@@ -261,17 +300,17 @@ void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
     };
     const qint64 found = firstRowWith(db, QStringLiteral("Kunden"), QStringLiteral("KundenNummer"), nummer);
     if (found < 0) {
-        db.execute(QStringLiteral("INSERT INTO Kunden (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
+        ImportWrite(db, QStringLiteral("INSERT INTO Kunden (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
                                   "Telefon, Telefax, Mobil, EMail, Rabatt, LangText, FreiFeld, Land, PreisGruppe) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                   values, vtr::db::ExecuteMode::FailOnError);
+                   values);
     } else {
         QVariantList params = values;
         params << found;
-        db.execute(QStringLiteral("UPDATE Kunden SET KundenNummer=?, Anrede=?, Name_1=?, Name_2=?, Strasse=?, PLZ=?, "
+        ImportWrite(db, QStringLiteral("UPDATE Kunden SET KundenNummer=?, Anrede=?, Name_1=?, Name_2=?, Strasse=?, PLZ=?, "
                                   "Ort=?, Telefon=?, Telefax=?, Mobil=?, EMail=?, Rabatt=?, LangText=?, FreiFeld=?, "
                                   "Land=?, PreisGruppe=? WHERE rowid=?;"),
-                   params, vtr::db::ExecuteMode::FailOnError);
+                   params);
     }
 }
 
@@ -287,9 +326,9 @@ RowOutcome ImportSupplierRow(vtr::db::Database &db, const QStringList &row)
     QVariantList values;
     for (int i = 0; i < 11; ++i)
         values << columnText(row.value(i), widths[i], columns[i]);
-    db.execute(QStringLiteral("INSERT INTO Lieferanten (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
+    ImportWrite(db, QStringLiteral("INSERT INTO Lieferanten (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
                               "Telefon, Telefax, EMail, Internet) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-               values, vtr::db::ExecuteMode::FailOnError);
+               values);
     return RowOutcome::Written;
 }
 
@@ -326,11 +365,14 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
             hooks.progress(i + 1, total);
             shown = clock.elapsed();
         }
+        rowWrites().unguarded = 0;
         try {
-            vtr::db::Transaction rowScope(db);
             writeRow(i);
-            rowScope.commit();
         } catch (const AppError &e) {
+            // Half a row cannot be taken back without a savepoint: the run
+            // fails rather than store it.
+            if (rowWrites().unguarded > 0)
+                throw;
             ++result.failed;
             if (hooks.failed)
                 hooks.failed(i, e);

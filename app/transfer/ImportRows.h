@@ -7,6 +7,7 @@
 // same run are found.
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,11 @@ qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer);
 // Looked up by the article number alone (one supplier usually has most of
 // the links, so its number is no way in).
 qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId);
+
+// Inserts the first link of this article to this supplier or updates it
+// with the order number and purchase price (the import writers' last write).
+void WriteSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId, const QString &bestellNummer,
+                       double ek);
 
 // The 16 fields of an article row, in the order of the mapped import's
 // result list.
@@ -112,13 +118,38 @@ struct ImportRunHooks {
     std::function<void()> beforeCommit;
 };
 
-// Writes rows 0 .. total-1 through `writeRow` in one transaction, with a
-// savepoint for each row: a row that throws AppError is rolled back whole,
-// counted, reported and the run goes on. Anything else that fails (a hook,
-// `beforeCommit`, the commit) rolls the whole run back and propagates, so a
-// failed run leaves the tables as they were.
+// Writes rows 0 .. total-1 through `writeRow` in one transaction. A row
+// writer checks and converts all its cells before its first write, and each
+// write is one statement that the database undoes alone when it fails, so a
+// row that throws AppError before or in its first write has left nothing: it
+// is counted, reported and the run goes on, without a savepoint per row. A
+// writer whose row could still fail after a write guards those writes with
+// an ImportRowGuard (a savepoint), which takes them back on a failure. A row
+// that fails after an unguarded write (something no check could foresee)
+// fails the run. Anything else that fails (a hook, `beforeCommit`, the
+// commit) rolls the whole run back and propagates, so a failed run leaves
+// the tables as they were.
 ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
                           const ImportRunHooks &hooks = {});
+
+// One write of an import row (FailOnError): every row writer writes
+// through it, so that the run knows whether a failing row had written
+// anything outside a guard.
+void ImportWrite(vtr::db::Database &db, const QString &sql, const QVariantList &params);
+
+// A savepoint over the writes of one row after which the row can still
+// fail: a row that throws before `commit()` is taken back whole.
+class ImportRowGuard {
+public:
+    explicit ImportRowGuard(vtr::db::Database &db);
+    ~ImportRowGuard();
+    ImportRowGuard(const ImportRowGuard &) = delete;
+    ImportRowGuard &operator=(const ImportRowGuard &) = delete;
+    void commit() { m_scope.commit(); }
+
+private:
+    vtr::db::Transaction m_scope;
+};
 
 // The last page's texts after a run: the closing description with the
 // counts, and the description of a run that failed.
@@ -126,8 +157,9 @@ QString ImportClosingText(int rows, int failed);
 QString ImportFailureText(const vtr::AppError &e);
 
 // Test seams: `beforeLink` runs in the article writer between the article
-// and its supplier link; `afterRow` runs in the Finish run after each row,
-// outside the row's savepoint. Both may throw.
+// and its supplier link (a failure point after a write: while it is set the
+// writer guards the row); `afterRow` runs in the Finish run after each row.
+// Both may throw.
 struct ImportFaults {
     std::function<void()> beforeLink;
     std::function<void(int index)> afterRow;

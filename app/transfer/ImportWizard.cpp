@@ -171,28 +171,35 @@ QString GetColumnValue(const QTreeWidget *lvwDetail, const QString &name, const 
     return QString();
 }
 
-namespace {
-
-// An own-format row: each article field from the column of its name, as
-// the article export writes them.
-vtr::transfer::ArticleCells ownFormatCells(const QTreeWidget *lvwDetail, const QTreeWidgetItem *row)
+OwnFormatColumns FindOwnFormatColumns(const QTreeWidget *lvwDetail)
 {
     using F = vtr::transfer::ArticleField;
-    return [lvwDetail, row](F field) {
-        static const QHash<F, QString> headers = {
-            {F::Nummer, "Nummer"}, {F::Name, "Name"}, {F::LangText, "LangText"}, {F::WarenGruppe, "WarenGruppe"},
-            {F::Menge, "Menge"}, {F::Einheit, "Einheit"}, {F::SteuerSatz, "SteuerSatz"}, {F::EKPreis, "EKPreis"},
-            {F::VKPreis, "VKPreis"}, {F::VKPreis2, "VKPreis2"}, {F::VKPreis3, "VKPreis3"},
-            {F::SollBestand, "SollBestand"}, {F::IstBestand, "IstBestand"}, {F::BestellNummer, "BestellNummer"},
-            {F::Zusatz1, "Zusatz1"}, {F::Zusatz2, "Zusatz2"}, {F::Aktiv, "Aktiv"}, {F::LagerAktiv, "LagerAktiv"},
-            {F::Rabatt, "Rabatt"}, {F::PreisAngabe, "PreisAngabe"}, {F::VolumenAngabe, "VolumenAngabe"},
-            {F::SNAngabe, "SNAngabe"}, {F::FreiFeld, "FreiFeld"},
-        };
-        return GetColumnValue(lvwDetail, headers.value(field), row);
+    static const std::pair<F, const char *> names[] = {
+        {F::Nummer, "Nummer"}, {F::Name, "Name"}, {F::LangText, "LangText"}, {F::WarenGruppe, "WarenGruppe"},
+        {F::Menge, "Menge"}, {F::Einheit, "Einheit"}, {F::SteuerSatz, "SteuerSatz"}, {F::EKPreis, "EKPreis"},
+        {F::VKPreis, "VKPreis"}, {F::VKPreis2, "VKPreis2"}, {F::VKPreis3, "VKPreis3"},
+        {F::SollBestand, "SollBestand"}, {F::IstBestand, "IstBestand"}, {F::BestellNummer, "BestellNummer"},
+        {F::Zusatz1, "Zusatz1"}, {F::Zusatz2, "Zusatz2"}, {F::Aktiv, "Aktiv"}, {F::LagerAktiv, "LagerAktiv"},
+        {F::Rabatt, "Rabatt"}, {F::PreisAngabe, "PreisAngabe"}, {F::VolumenAngabe, "VolumenAngabe"},
+        {F::SNAngabe, "SNAngabe"}, {F::FreiFeld, "FreiFeld"},
     };
+    OwnFormatColumns columns;
+    columns.fill(-1);
+    const QTreeWidgetItem *header = lvwDetail->headerItem();
+    for (const auto &[field, name] : names)
+        for (int i = 0; i < lvwDetail->columnCount() && columns[size_t(field)] < 0; ++i)
+            if (header->text(i) == QLatin1String(name))
+                columns[size_t(field)] = i;
+    return columns;
 }
 
-} // namespace
+vtr::transfer::ArticleCells OwnFormatCells(const OwnFormatColumns &columns, const QTreeWidgetItem *row)
+{
+    return [&columns, row](vtr::transfer::ArticleField field) {
+        const int at = columns[size_t(field)];
+        return at < 0 ? QString() : row->text(at);
+    };
+}
 
 ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent), m_kind(kind)
 {
@@ -634,6 +641,7 @@ void ImportWizard::runFinish()
         if (errors)
             errors->close();
     };
+    const OwnFormatColumns ownColumns = FindOwnFormatColumns(lvwDetail);
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
@@ -643,7 +651,7 @@ void ImportWizard::runFinish()
                 ImportArticleRow(db, articleCellsOf(rowTexts(item, columns)), switches);
                 return RowOutcome::Written;
             case Kind::ArtikelEigen:
-                ImportArticleRow(db, ownFormatCells(lvwDetail, item), switches);
+                ImportArticleRow(db, OwnFormatCells(ownColumns, item), switches);
                 return RowOutcome::Written;
             case Kind::Kunden:
                 ImportCustomerRow(db, rowTexts(item, columns));

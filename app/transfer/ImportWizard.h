@@ -10,9 +10,11 @@
 // Five pages: the file, the file's content, the field mapping, the rows as
 // they will be imported, and the Finish run. Nothing goes in or comes back;
 // the wizards read and write G().Datenbank.
+#include "app/transfer/ImportRows.h"
 #include "app/transfer/TransferWizard.h"
 
 #include <QList>
+#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -111,6 +113,14 @@ public:
 // The value of a preview row in the first column whose caption is exactly
 // `name` (letter case counts); the empty text when there is none.
 QString GetColumnValue(const QTreeWidget *lvwDetail, const QString &name, const QTreeWidgetItem *row);
+
+// The column of each article field in an own-format preview: the first
+// header of the field's name, as the article export writes them (-1 for
+// none), found once for a run.
+using OwnFormatColumns = std::array<int, size_t(vtr::transfer::ArticleField::FreiFeld) + 1>;
+OwnFormatColumns FindOwnFormatColumns(const QTreeWidget *lvwDetail);
+// An own-format row's cells by those columns (empty where there is none).
+vtr::transfer::ArticleCells OwnFormatCells(const OwnFormatColumns &columns, const QTreeWidgetItem *row);
 
 class frmKundenImportCSV : public ImportWizard {
     Q_OBJECT

@@ -1,8 +1,9 @@
 // Filling the article window's list on a large article file: the window's
-// load (tree and the first group's list) and a click on "alle Warengruppen",
-// which lists every article as one item-based row each; for comparison the
-// query alone (reading every row and building its 17 texts) and the search
-// over the five text fields.
+// load (tree and the first group's list), a click on "alle Warengruppen",
+// which lists every article as one item-based row each, one group, and the
+// search over the five text fields. Each fill is printed beside its floor,
+// the same query read alone with the rows' 17 texts built (no list), and
+// the ratio (goal: at most 2).
 //
 //   bench_article_list [articles] [runs]
 #include "app/articles/ArtikelListe.h"
@@ -40,7 +41,7 @@ void fill(Database &db, int articles)
 }
 
 template <class F>
-void measure(const char *what, int runs, F &&step)
+double measure(const char *what, int runs, F &&step)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -49,7 +50,27 @@ void measure(const char *what, int runs, F &&step)
         step();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("%-40s median %9.1f ms   (%d runs)\n", what, vtr::bench::median(times), runs);
+    const double m = vtr::bench::median(times);
+    std::printf("%-40s median %9.1f ms   (%d runs)\n", what, m, runs);
+    return m;
+}
+
+// The floor of a fill: the query read alone, the row texts built.
+double floorOf(const char *what, int runs, const QString &sql, const QVariantList &params = {})
+{
+    return measure(what, runs, [&] {
+        vtr::db::Recordset rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Dynaset, params);
+        long long chars = 0;
+        for (; !rs.eof(); rs.moveNext())
+            chars += ArtikelZeileAus(rs, LieferantSpalten::Keine)[2].size();
+        if (chars < 0)
+            std::printf("no rows\n");
+    });
+}
+
+void ratio(double took, double floor)
+{
+    std::printf("  ratio to the floor: %.2f (goal <= 2)\n", floor > 0 ? took / floor : 0.0);
 }
 
 } // namespace
@@ -71,27 +92,33 @@ int main(int argc, char **argv)
     g.VKPreisFormat = g.EKPreisFormat = QStringLiteral("###0.00");
     g.VollerSteuerSatz = 19;
 
-    measure("query and row texts, all articles", runs, [] {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"),
-                                                             vtr::db::RecordsetType::Dynaset);
-        long long chars = 0;
-        for (; !rs.eof(); rs.moveNext())
-            chars += ArtikelZeileAus(rs, LieferantSpalten::Keine)[2].size();
-        if (chars == 0)
-            std::printf("no rows\n");
-    });
+    const double floorAll =
+        floorOf("floor: query and row texts, all articles", runs, QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"));
+    const double floorGroup = floorOf("floor: query and row texts, one group", runs,
+                                      QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
+                                      {QStringLiteral("Gruppe 0")});
+    const QString like = QStringLiteral("*Beschreibung 99*");
+    const double floorSearch = floorOf(
+        "floor: query and row texts, search", runs,
+        QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? OR Zusatz1 LIKE ? OR "
+                       "Zusatz2 LIKE ? OR FreiFeld LIKE ? ORDER BY Name ASC;"),
+        {QStringLiteral("Beschreibung 99"), like, like, like, like, like});
     frmArtikel *w = nullptr;
     measure("window load (tree, first group)", 1, [&] { w = new frmArtikel; });
     w->show();
     QTreeWidgetItem *all = w->tvwGruppe->topLevelItem(0);
-    measure("list fill \"alle Warengruppen\"", runs, [&] { w->tvwGruppe_NodeClick(all); });
+    const double fillAll = measure("list fill \"alle Warengruppen\"", runs, [&] { w->tvwGruppe_NodeClick(all); });
     std::printf("  rows listed: %d\n", w->lvwDetail->topLevelItemCount());
-    measure("list fill one group", runs, [&] { w->tvwGruppe_NodeClick(all->child(0)); });
-    measure("search \"Beschreibung 99\"", runs, [&] {
+    ratio(fillAll, floorAll);
+    const double fillGroup = measure("list fill one group", runs, [&] { w->tvwGruppe_NodeClick(all->child(0)); });
+    std::printf("  rows listed: %d (%s)\n", w->lvwDetail->topLevelItemCount(), qPrintable(all->child(0)->text(0)));
+    ratio(fillGroup, floorGroup);
+    const double search = measure("search \"Beschreibung 99\"", runs, [&] {
         w->txtSearchText->setText(QStringLiteral("Beschreibung 99"));
         w->cmdSearch_Click();
     });
     std::printf("  hits: %d\n", w->lvwResult->topLevelItemCount());
+    ratio(search, floorSearch);
     delete w;
     return 0;
 }

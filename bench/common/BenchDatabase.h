@@ -26,4 +26,11 @@ BenchDatabase benchDatabaseAt(const QString &folderOrAddress);
 // already: a run starts from a new shop.
 void createBenchShop(const BenchDatabase &db);
 
+// A server's figures include durable commits only while the server runs
+// with fsync on. Reads `SHOW fsync` on the server at `location` (a server
+// address, the password from the environment as above) and gives a loud
+// line to print beside the figures when it is off (or cannot be read);
+// empty when it is on or `location` is no server.
+QString serverDurabilityNote(const QString &location);
+
 } // namespace vtr::bench

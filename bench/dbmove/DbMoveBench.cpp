@@ -7,6 +7,7 @@
 // Without `target` the copy goes into a new file; a server address
 // ("postgresql://user@host:port/dbname", an empty database; the password in
 // VTR_PG_PASSWORD) measures the move to a server.
+#include "bench/common/BenchDatabase.h"
 #include "app/core/NewDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -59,6 +60,8 @@ int main(int argc, char **argv)
                                                             qEnvironmentVariable("VTR_PG_PASSWORD"))
                                   : vtr::db::Database::create(targetLocation);
     const vtr::dbmove::Comparison c = vtr::dbmove::CopyAndCompare(from, to, false);
+    if (const QString note = vtr::bench::serverDurabilityNote(targetLocation); !note.isEmpty())
+        std::printf("%s\n", qPrintable(note));
     std::printf("%s: %d articles, %d receipts, %d lines: %.1f s, %s\n", server ? "file -> server" : "file -> file",
                 articles, receipts, receipts * 3, timer.nsecsElapsed() / 1e9,
                 c.equal() ? "compared equal" : "DIFFERENT");

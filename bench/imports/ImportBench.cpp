@@ -1,6 +1,12 @@
-// The mapped article import on a large file: reading it into the preview,
-// building the result list, and the Finish run of new rows and of the same
-// rows again (every row an update), without a supplier.
+// The article imports on a large file: the mapped import (reading it into
+// the preview, building the result list, the Finish run of new rows and of
+// the same rows again, every row an update, without a supplier), the import
+// of the system's own format (new and again), and the BNN and fixed-column
+// imports with supplier links. Each Finish run is printed beside its floor:
+// the same rows, as the run stored them, written by the bare engine in one
+// transaction on a second shop database in the same state (each row looked
+// up by its number, then inserted or updated, its supplier link likewise),
+// and the ratio. Goal: each run under 3 s and at most 1.3 times its floor.
 //
 //   QT_QPA_PLATFORM=offscreen bench_imports [rows]
 #include "app/core/GlobalData.h"
@@ -19,12 +25,150 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace vtr::transfer;
 
 namespace {
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+const char *const ArticleColumns = "Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, EKPreis, VKPreis, "
+                                   "VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
+                                   "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2";
+constexpr int ArticleColumnCount = 22;
+
+sqlite3_stmt *prepare(sqlite3 *h, const QByteArray &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::printf("  floor: %s\n", sqlite3_errmsg(h));
+    return st;
+}
+
+// The stored values of one row, as the engine holds them.
+using Row = std::vector<QVariant>;
+
+void bind(sqlite3_stmt *st, const Row &row)
+{
+    for (size_t i = 0; i < row.size(); ++i) {
+        const QVariant &v = row[i];
+        const int at = int(i) + 1;
+        if (v.isNull())
+            sqlite3_bind_null(st, at);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, at, v.toDouble());
+        else if (v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, at, v.toLongLong());
+        else {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+Row readRow(sqlite3_stmt *st)
+{
+    Row row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL: row.emplace_back(); break;
+        case SQLITE_INTEGER: row.emplace_back(qint64(sqlite3_column_int64(st, c))); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, c)); break;
+        default: row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c))));
+        }
+    return row;
+}
+
+// A shop database in the state of the benchmark's own, written by the bare
+// engine: the floor of each import run.
+struct Floor {
+    vtr::db::Database db;
+    sqlite3 *h = nullptr;
+
+    // The article rows (and with `supplier` their links) the import stored
+    // in `from` for these numbers, read untimed.
+    struct Rows {
+        std::vector<Row> articles, links;
+    };
+    static Rows storedRows(vtr::db::Database &from, const std::vector<QString> &numbers, int supplier)
+    {
+        Rows rows;
+        auto *src = static_cast<sqlite3 *>(from.nativeHandle());
+        sqlite3_stmt *a = prepare(src, QByteArray("SELECT ") + ArticleColumns + " FROM Artikel WHERE Nummer = ?");
+        sqlite3_stmt *l = prepare(src, "SELECT ArtikelNummer, LieferantID, BestellNummer, EKPreis FROM "
+                                       "ArtikelLieferanten WHERE ArtikelNummer = ? AND LieferantID = ?");
+        for (const QString &n : numbers) {
+            bind(a, {n});
+            if (sqlite3_step(a) == SQLITE_ROW)
+                rows.articles.push_back(readRow(a));
+            sqlite3_reset(a);
+            if (supplier <= 0)
+                continue;
+            bind(l, {n, qint64(supplier)});
+            if (sqlite3_step(l) == SQLITE_ROW)
+                rows.links.push_back(readRow(l));
+            sqlite3_reset(l);
+        }
+        sqlite3_finalize(a);
+        sqlite3_finalize(l);
+        return rows;
+    }
+
+    // Writes `rows` in one transaction: each row looked up by its key (a
+    // link by its article), then inserted or updated by rowid, one row per
+    // statement without a statement journal (OR FAIL). Returns the seconds
+    // taken.
+    double write(const Rows &rows)
+    {
+        QByteArray setArticle, setLink = "BestellNummer = ?3, EKPreis = ?4";
+        const QList<QByteArray> names = QByteArray(ArticleColumns).split(',');
+        for (int c = 0; c < ArticleColumnCount; ++c)
+            setArticle += (c ? ", " : "") + names[c].trimmed() + " = ?" + QByteArray::number(c + 1);
+        sqlite3_stmt *findA = prepare(h, "SELECT rowid FROM Artikel WHERE Nummer = ? ORDER BY rowid");
+        sqlite3_stmt *insA = prepare(h, QByteArray("INSERT OR FAIL INTO Artikel (") + ArticleColumns + ") VALUES ("
+                                            + QByteArray("?, ").repeated(ArticleColumnCount - 1) + "?)");
+        sqlite3_stmt *updA = prepare(h, "UPDATE OR FAIL Artikel SET " + setArticle + " WHERE rowid = ?"
+                                            + QByteArray::number(ArticleColumnCount + 1));
+        sqlite3_stmt *findL = prepare(h, "SELECT rowid FROM ArtikelLieferanten WHERE ArtikelNummer = ? AND "
+                                         "LieferantID + 0 = ? ORDER BY rowid");
+        sqlite3_stmt *insL = prepare(h, "INSERT OR FAIL INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
+                                        "EKPreis) VALUES (?, ?, ?, ?)");
+        sqlite3_stmt *updL = prepare(h, "UPDATE OR FAIL ArtikelLieferanten SET " + setLink + " WHERE rowid = ?5");
+        const auto upsert = [](sqlite3_stmt *find, sqlite3_stmt *ins, sqlite3_stmt *upd, Row row, int keys) {
+            bind(find, Row(row.begin(), row.begin() + keys));
+            const bool found = sqlite3_step(find) == SQLITE_ROW;
+            const qint64 rowid = found ? sqlite3_column_int64(find, 0) : 0;
+            sqlite3_reset(find);
+            if (found)
+                row.emplace_back(rowid);
+            sqlite3_stmt *st = found ? upd : ins;
+            bind(st, row);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::printf("  floor write failed: %s\n", sqlite3_errmsg(sqlite3_db_handle(st)));
+            sqlite3_reset(st);
+        };
+        QElapsedTimer t;
+        t.start();
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (size_t i = 0; i < rows.articles.size(); ++i) {
+            upsert(findA, insA, updA, rows.articles[i], 1);
+            if (i < rows.links.size())
+                upsert(findL, insL, updL, rows.links[i], 2);
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        const double took = seconds(t);
+        for (sqlite3_stmt *st : {findA, insA, updA, findL, insL, updL})
+            sqlite3_finalize(st);
+        return took;
+    }
+};
+
+void figure(const char *what, double took, double floor)
+{
+    std::printf("  %-24s %6.2f s   floor %6.2f s   ratio %4.2f (goal under 3 s, at most 1.3)\n", what, took, floor,
+                floor > 0 ? took / floor : 0.0);
+}
 
 } // namespace
 
@@ -37,6 +181,14 @@ int main(int argc, char **argv)
     vtr::core::CreateNewShopDatabase(dbPath, QStringLiteral("bench"), {QStringLiteral("1234"), {}});
     G().Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(dbPath, false, false, "bench"));
     G().AppPfad = dir.path() + QLatin1Char('/');
+    QTemporaryDir floorDir;
+    const QString floorPath = floorDir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+    vtr::core::CreateNewShopDatabase(floorPath, QStringLiteral("bench"), {QStringLiteral("1234"), {}});
+    Floor floor{vtr::db::Database::open(floorPath, false, false, "bench")};
+    floor.h = static_cast<sqlite3 *>(floor.db.nativeHandle());
+    const auto floorOf = [&](const std::vector<QString> &numbers, int supplier) {
+        return floor.write(Floor::storedRows(*G().Datenbank, numbers, supplier));
+    };
 
     // A file of 22 columns, as the article export writes it.
     const QString file = dir.filePath("artikel.csv");
@@ -93,8 +245,13 @@ int main(int argc, char **argv)
             std::printf("  (%d rows failed)\n", r.failed);
         return seconds(run);
     };
+    std::vector<QString> numbers;
+    for (const QStringList &row : cells)
+        numbers.push_back(row.value(0));
     const double inserts = finish();
+    const double insertsFloor = floorOf(numbers, 0);
     const double updates = finish();
+    const double updatesFloor = floorOf(numbers, 0);
 
     // The own format: the article export of these articles read back.
     const QString own = dir.filePath("eigen.csv");
@@ -105,31 +262,27 @@ int main(int argc, char **argv)
     const double ownPreview = seconds(t);
     const auto ownFinish = [&] {
         // Cells by header name, as the wizard's Finish takes them.
-        QStringList headers;
-        for (int c = 0; c < ownWizard.lvwDetail->columnCount(); ++c)
-            headers << ownWizard.lvwDetail->headerItem()->text(c);
+        const OwnFormatColumns columns = FindOwnFormatColumns(ownWizard.lvwDetail);
         ArticleImportSwitches own;
         own.fromOwnFormat = true;
         QElapsedTimer run;
         run.start();
         RunImport(db, ownWizard.lvwDetail->topLevelItemCount(), [&](int i) {
-            const QTreeWidgetItem *item = ownWizard.lvwDetail->topLevelItem(i);
-            ImportArticleRow(db, [&](ArticleField f) {
-                static const char *names[] = {"Nummer", "Name", "LangText", "WarenGruppe", "Menge", "Einheit",
-                                              "SteuerSatz", "EKPreis", "VKPreis", "VKPreis2", "VKPreis3",
-                                              "SollBestand", "IstBestand", "BestellNummer", "Zusatz1", "Zusatz2",
-                                              "Aktiv", "LagerAktiv", "Rabatt", "PreisAngabe", "VolumenAngabe",
-                                              "SNAngabe", "FreiFeld"};
-                const int at = int(headers.indexOf(QLatin1String(names[int(f)])));
-                return at < 0 ? QString() : item->text(at);
-            }, own);
+            ImportArticleRow(db, OwnFormatCells(columns, ownWizard.lvwDetail->topLevelItem(i)), own);
             return RowOutcome::Written;
         });
         return seconds(run);
     };
     db.execute("DELETE FROM Artikel");
+    sqlite3_exec(floor.h, "DELETE FROM Artikel", nullptr, nullptr, nullptr);
+    numbers.clear();
+    const OwnFormatColumns ownColumns = FindOwnFormatColumns(ownWizard.lvwDetail);
+    for (int i = 0; i < ownWizard.lvwDetail->topLevelItemCount(); ++i)
+        numbers.push_back(OwnFormatCells(ownColumns, ownWizard.lvwDetail->topLevelItem(i))(ArticleField::Nummer));
     const double ownInserts = ownFinish();
+    const double ownInsertsFloor = floorOf(numbers, 0);
     const double ownUpdates = ownFinish();
+    const double ownUpdatesFloor = floorOf(numbers, 0);
 
     // BNN and fixed-column files of the same size.
     db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
@@ -171,6 +324,10 @@ int main(int argc, char **argv)
         return RowOutcome::Written;
     });
     const double bnnFinish = seconds(t);
+    numbers.clear();
+    for (const QStringList &row : bnnRows)
+        numbers.push_back(row.value(0));
+    const double bnnFloor = floorOf(numbers, supplier);
     t.restart();
     const std::vector<QStringList> buschRows = ReadBuschDataFile(busch, 25);
     const double buschRead = seconds(t);
@@ -182,21 +339,25 @@ int main(int argc, char **argv)
         return RowOutcome::Written;
     });
     const double buschFinish = seconds(t);
+    numbers.clear();
+    for (const QStringList &row : buschRows)
+        numbers.push_back(row.value(1));
+    const double buschFloor = floorOf(numbers, supplier);
 
     std::printf("mapped article import, %d rows of 22 columns\n", rows);
     std::printf("  read into the preview   %.2f s (goal under 1.5 s)\n", preview);
     std::printf("  build the result list   %.2f s (goal under 1.5 s)\n", result);
-    std::printf("  Finish, new articles    %.2f s (goal under 3 s)\n", inserts);
-    std::printf("  Finish, same rows again %.2f s (goal under 3 s)\n", updates);
+    figure("Finish, new articles", inserts, insertsFloor);
+    figure("Finish, same rows again", updates, updatesFloor);
     std::printf("own-format import of the exported file\n");
     std::printf("  read into the preview   %.2f s (goal under 1.5 s)\n", ownPreview);
-    std::printf("  Finish, new articles    %.2f s (goal under 3 s)\n", ownInserts);
-    std::printf("  Finish, same rows again %.2f s (goal under 3 s)\n", ownUpdates);
+    figure("Finish, new articles", ownInserts, ownInsertsFloor);
+    figure("Finish, same rows again", ownUpdates, ownUpdatesFloor);
     std::printf("BNN import with supplier links\n");
     std::printf("  read                    %.2f s\n", bnnRead);
-    std::printf("  Finish                  %.2f s (goal under 3 s)\n", bnnFinish);
+    figure("Finish", bnnFinish, bnnFloor);
     std::printf("fixed-column import with supplier links\n");
     std::printf("  read                    %.2f s\n", buschRead);
-    std::printf("  Finish                  %.2f s (goal under 3 s)\n", buschFinish);
+    figure("Finish", buschFinish, buschFloor);
     return 0;
 }

@@ -161,6 +161,8 @@ int measure(const QString &given, int articles, int presses)
 {
     const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(given);
     vtr::bench::createBenchShop(at);
+    if (const QString note = vtr::bench::serverDurabilityNote(at.location); !note.isEmpty())
+        std::printf("N\t%s\n", qPrintable(note));
     // The data folder of the till (karten.txt, artikel.ini): the file's
     // folder, or a folder of its own beside a server database.
     QTemporaryDir dataDir;
@@ -281,8 +283,11 @@ int main(int argc, char **argv)
         const bool server = w.startsWith(QLatin1String("postgres"));
         std::printf("%s %s:", server ? "server" : "file", qPrintable(w));
         std::vector<Figures> column;
+        QStringList notes;
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
             const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            if (f.size() == 2 && f[0] == QLatin1String("N"))
+                notes << f[1];
             if (f.size() == 2 && f[0] == QLatin1String("I"))
                 std::printf(" %s", qPrintable(f[1]));
             if (f.size() == 6 && f[0] == QLatin1String("R")) {
@@ -292,25 +297,29 @@ int main(int argc, char **argv)
             }
         }
         std::printf("%s\n", child.exitCode() == 0 && child.exitStatus() == QProcess::NormalExit ? "" : " FAILED");
+        for (const QString &note : notes)
+            std::printf("%s\n", qPrintable(note));
         columns.push_back(std::move(column));
     }
 
-    std::printf("\nscan to booked, %d articles, %d presses each; ms: median / p99 (floor median / p99)\n", articles,
-                presses);
+    std::printf("\nscan to booked, %d articles, %d presses each; ms: median / p99 (floor median / p99) ratio of "
+                "the medians\n",
+                articles, presses);
     std::printf("%-34s", "");
     for (const QString &w : where)
-        std::printf(" | %-36s", w.startsWith(QLatin1String("postgres")) ? "server" : "file");
+        std::printf(" | %-44s", w.startsWith(QLatin1String("postgres")) ? "server" : "file");
     std::printf("\n");
     for (const QString &row : rows) {
         std::printf("%-34s", qPrintable(row));
         for (const auto &column : columns) {
             const auto it = std::find_if(column.begin(), column.end(), [&](const Figures &f) { return f.what == row; });
             if (it == column.end())
-                std::printf(" | %-36s", "-");
+                std::printf(" | %-44s", "-");
             else if (it->floorMedian > 0)
-                std::printf(" | %7.3f / %7.3f (%6.3f / %6.3f)", it->median, it->p99, it->floorMedian, it->floorP99);
+                std::printf(" | %7.3f / %7.3f (%6.3f / %6.3f) %5.2fx", it->median, it->p99, it->floorMedian,
+                            it->floorP99, it->median / it->floorMedian);
             else
-                std::printf(" | %7.3f / %7.3f %17s", it->median, it->p99, "");
+                std::printf(" | %7.3f / %7.3f %25s", it->median, it->p99, "");
         }
         std::printf("\n");
     }

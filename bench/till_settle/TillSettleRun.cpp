@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sqlite3.h>
 
 using vtr::AppError;
 using vtr::Currency;
@@ -321,6 +322,73 @@ QStringList checkSettleRun(Database &db, const SettleRun &run)
     if (strangers != 0)
         faults << QStringLiteral("%1 open positions of no till").arg(strangers);
     return faults;
+}
+
+std::vector<double> settleFloor(Database &db, int sales)
+{
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    std::map<QString, sqlite3_stmt *> prepared;
+    const auto run = [&](const QString &sql, const QVariantList &params) {
+        if (!h) {
+            db.execute(sql, params, ExecuteMode::FailOnError);
+            return;
+        }
+        sqlite3_stmt *&st = prepared[sql];
+        if (!st)
+            sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+        for (int i = 0; i < int(params.size()); ++i) {
+            const QVariant &v = params[i];
+            if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(st, i + 1, v.toDouble());
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else
+                sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(h));
+        sqlite3_reset(st);
+    };
+    const QString maschine = QStringLiteral("FLOOR");
+    std::vector<double> ms;
+    for (int s = 0; s < sales; ++s) {
+        // The open order the sale consumes, written untimed.
+        std::vector<qint64> order;
+        for (int p = 0; p < 3; ++p) {
+            db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, Buchungs_Menge, "
+                                      "Menge, Einheit, VKPreis, VKPreis_Rabatt, SteuerSatz) VALUES (?, ?, 'Artikel', 1, "
+                                      "1, 'Stk', 0.5, 0.5, 19)"),
+                       {maschine, articleNumber((s * 3 + p) % Articles)}, ExecuteMode::FailOnError);
+            order.push_back(db.scalar(QStringLiteral("SELECT Max(ID) FROM Bestellung")).toLongLong());
+        }
+        const int receipt = 900000000 + s;
+        QElapsedTimer t;
+        t.start();
+        if (h)
+            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        else
+            db.beginTrans();
+        run(QStringLiteral("INSERT INTO Rechnung (RechnungID, Maschine, PersonalNummer, KundenNummer, ZahlArt, "
+                           "Betrag_Gesamt, Betrag_Gegeben, Betrag_Zurueck) VALUES (?, ?, 1, 0, 'BAR', 1.5, 1.5, 0)"),
+            {receipt, maschine});
+        for (int p = 0; p < 3; ++p) {
+            const QString nummer = articleNumber((s * 3 + p) % Articles);
+            run(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, Maschine, PersonalNummer, KundenNummer, "
+                               "ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, VKPreis_Brutto, SteuerSatz) "
+                               "VALUES (?, ?, 1, 0, ?, 'Artikel', 1, 1, 0.5, 19)"),
+                {receipt, maschine, nummer});
+            run(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand - ? WHERE Nummer = ?"), {1.0, nummer});
+            run(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {order[size_t(p)]});
+        }
+        if (h)
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        else
+            db.commitTrans();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    for (auto &[sql, st] : prepared)
+        sqlite3_finalize(st);
+    return ms;
 }
 
 QString settleFigures(const SettleRun &run)

@@ -66,6 +66,15 @@ SettleRun runTills(const BenchDatabase &db, const QString &program, int tills, i
 // twice, every till wrote under its own name).
 QStringList checkSettleRun(vtr::db::Database &db, const SettleRun &run);
 
+// The floor of one settlement: `sales` sales of three lines written one
+// after the other on one connection, each in one transaction with one
+// durable commit (receipt head, three lines, three stock moves, the three
+// order rows removed), by the bare engine on a file and by one prepared
+// statement each through the layer on a server (the layer has no bare
+// handle there). Run it after checkSettleRun: its rows are no till's.
+// Returns the milliseconds of each sale.
+std::vector<double> settleFloor(vtr::db::Database &db, int sales);
+
 // The figures: sales per second, median and p99 of one settlement and of
 // one booking, the longest booking, busy give-ups.
 QString settleFigures(const SettleRun &run);

@@ -822,7 +822,7 @@ Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool s
     }
     TranslateInfo info;
     QString sql = translateJet(jetSql, &info, injectRowid);
-    if (!skipFailingRows && info.singleRowInsert)
+    if (!skipFailingRows && info.singleRowWrite)
         markSingleRowWrite(sql);
     Cursor *s = prepareCursor(sql, injectRowid, skipFailingRows).release();
     if (p) // the cached one is in use: lend a private one
@@ -892,7 +892,7 @@ void FileConnection::markSingleRowWrite(QString &sql) const
 QString FileConnection::translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const
 {
     QString sql = translate(jetSql, info, injectRowid);
-    pendingSingleRow = info->singleRowInsert;
+    pendingSingleRow = info->singleRowWrite;
     return sql;
 }
 

@@ -433,10 +433,12 @@ int Database::execute(const QString &sql, const QVariantList &params, ExecuteMod
         raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
     st.bindAll(params);
     if (!st.cursor()->readOnly()) {
-        const QString sql = st.cursor()->sql().trimmed();
-        if (sql.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
-            || sql.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
-            || sql.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
+        // The statement's own text, looked at in place: a write of rows
+        // (every row of an import) copies nothing here.
+        const QStringView text = QStringView(sql).trimmed();
+        if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
             ++cn.schemaGeneration;
     }
     while (st.step()) {

@@ -65,8 +65,8 @@ struct FileConnection final : Connection {
     void closeDatabase() override;
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
-    // Whether the statement just translated inserts one row of values (for
-    // the cursor prepared next).
+    // Whether the statement just translated writes one row (a row of
+    // values, or the row of one rowid), for the cursor prepared next.
     mutable bool pendingSingleRow = false;
     void markSingleRowWrite(QString &sql) const override;
     QString translateCondition(const QString &criteria, int paramOffset) const override;

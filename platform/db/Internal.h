@@ -32,7 +32,7 @@ struct TranslateInfo {
     QString singleTable; // the table of a plain single-table SELECT, unquoted
     QString tableRef;    // how the statement names it (alias or table token)
     QString fetchSql;    // its columns of one row by rowid (empty when that cannot be had)
-    bool singleRowInsert = false; // INSERT ... VALUES with one row of values
+    bool singleRowWrite = false; // INSERT ... VALUES with one row of values, UPDATE ... WHERE rowid = ?
     int paramCount = 0;
     QHash<QString, QString> labels; // server: folded name -> as the statement wrote it
 };

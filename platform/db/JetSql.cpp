@@ -1566,17 +1566,24 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
     for (const Node &n : nodes)
         if (n.group || n.tok.kind != Tok::Space)
             sig.append(&n);
-    // INSERT ... VALUES (...) of one row: no row of it is written before
-    // its checks have passed.
-    info->singleRowInsert = false;
-    if (sig.size() >= 4 && isWord(*sig[0], "insert") && isWord(*sig[1], "into")) {
-        qsizetype end = sig.size();
-        while (end > 0 && isOp(*sig[end - 1], ";"))
-            --end;
+    // INSERT ... VALUES (...) of one row, and UPDATE ... WHERE rowid = ?
+    // of the one row with that key: no row of it is written before its
+    // checks have passed.
+    info->singleRowWrite = false;
+    qsizetype end = sig.size();
+    while (end > 0 && isOp(*sig[end - 1], ";"))
+        --end;
+    if (end >= 4 && isWord(*sig[0], "insert") && isWord(*sig[1], "into")) {
         bool select = false;
         for (qsizetype k = 2; k < end; ++k)
             select = select || isWord(*sig[k], "select");
-        info->singleRowInsert = !select && end >= 4 && sig[end - 1]->group && isWord(*sig[end - 2], "values");
+        info->singleRowWrite = !select && sig[end - 1]->group && isWord(*sig[end - 2], "values");
+    } else if (end >= 7 && isWord(*sig[0], "update")) {
+        const Node &key = *sig[end - 1];
+        info->singleRowWrite = !key.group && key.tok.kind == Tok::Param && isOp(*sig[end - 2], "=")
+                               && isWord(*sig[end - 3], "rowid") && isWord(*sig[end - 4], "where");
+        for (qsizetype k = 1; k < end - 4 && info->singleRowWrite; ++k)
+            info->singleRowWrite = !isWord(*sig[k], "where");
     }
     if (sig.isEmpty() || !isWord(*sig[0], "select"))
         return;

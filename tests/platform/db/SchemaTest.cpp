@@ -529,6 +529,15 @@ TEST_P(Schema, EveryWriterStoresCurrencyWithFourPlaces)
                       vtr::err::ValueTooLong);
             EXPECT_EQ(errorOf([&] { addNew(w.name, 1.5); }), vtr::err::DuplicateKey);
             EXPECT_EQ(errorOf([&] { edit(w.name, 1e300); }), vtr::err::Overflow);
+            // So does a refused update of the one row of a rowid; one that
+            // passes is rounded as every other write.
+            const QVariant key = db.scalar("SELECT rowid FROM T WHERE Name = ?", {w.name});
+            EXPECT_EQ(errorOf([&] { db.execute("UPDATE T SET Betrag = 7.5, Name = 'viel zu lang' WHERE rowid = ?", {key},
+                                               ExecuteMode::FailOnError); }),
+                      vtr::err::ValueTooLong);
+            db.execute("UPDATE T SET Betrag = ? WHERE rowid = ?", {5.00016, key}, ExecuteMode::FailOnError);
+            EXPECT_EQ(db.scalar("SELECT Betrag * 1 FROM T WHERE Name = ?", {w.name}), QVariant(5.0002));
+            db.execute("UPDATE T SET Betrag = ? WHERE rowid = ?", {w.updated, key}, ExecuteMode::FailOnError);
             // A statement of several rows that fails on its second leaves none.
             db.execute("INSERT INTO T (Name, Betrag) VALUES ('a', 1), ('b', 2)", ExecuteMode::FailOnError);
             EXPECT_EQ(errorOf([&] { db.execute("UPDATE T SET Betrag = 9.99999, Name = IIf(Name = 'b', 'viel zu lang', Name)",
