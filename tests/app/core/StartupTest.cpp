@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QStandardPaths>
 
 using namespace coretest;
 using vtr::ui::Icon;
@@ -42,6 +43,22 @@ TEST_F(Startup, SecondInstanceIsRefusedAndTouchesNoFile)
     EXPECT_TRUE(QDir(appDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(QDir(dataDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(loginShown, 0);
+}
+
+TEST_F(Startup, TheInstanceLockIsTheUsersOwnAndARightsProblemIsNamed)
+{
+    G().AppPfad = ProgramFolder();
+    // Kept in the user's runtime folder, not in the temporary folder all
+    // users share, where a lock left by root would refuse every other user.
+    EXPECT_TRUE(InstanceLockPath().startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/"))
+        << InstanceLockPath().toStdString();
+    EXPECT_FALSE(InstanceLockPath().startsWith(QDir::tempPath() + "/VTRNTLRA40-"));
+
+    // A lock file that cannot be made is no running program: the message
+    // names the file.
+    EXPECT_EQ(InstanceLockRefusal(true, "/run/user/1000/x.lock"), "Dieses Programm wurde bereits gestartet.");
+    EXPECT_EQ(InstanceLockRefusal(false, "/run/user/1000/x.lock"),
+              "Die Sperrdatei /run/user/1000/x.lock kann nicht angelegt werden. Prüfen Sie die Rechte an diesem Ordner.");
 }
 
 TEST_F(Startup, NoPrinterEndsBeforeAnySettingIsWritten)
