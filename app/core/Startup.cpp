@@ -247,6 +247,7 @@ bool StartupRun::run()
 {
     GlobalData &g = G();
     StartupHooks &h = startupHooks();
+    const ui::EchoMessagesToStandardError echo; // until the login shows
     try {
         g.SystemObjekt = std::make_shared<CSystem>();
         g.AppPfad = ProgramFolder();

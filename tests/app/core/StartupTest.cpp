@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 #include <QStandardPaths>
 
 using namespace coretest;
@@ -64,7 +67,22 @@ TEST_F(Startup, TheInstanceLockIsTheUsersOwnAndARightsProblemIsNamed)
 TEST_F(Startup, NoPrinterEndsBeforeAnySettingIsWritten)
 {
     vtr::print::setPrinters(std::make_unique<vtr::print::FixedPrinterCatalog>(QStringList{}, QString{}));
-    EXPECT_FALSE(run());
+    // A refusal before the login is also written to standard error, where
+    // it is read on a machine without a display.
+    QTemporaryFile errFile;
+    ASSERT_TRUE(errFile.open());
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    ::dup2(errFile.handle(), 2);
+    const bool started = run();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    EXPECT_FALSE(started);
+    errFile.seek(0);
+    EXPECT_TRUE(QString::fromLocal8Bit(errFile.readAll())
+                    .contains("Systemmeldung...: Das Programm konnte nicht gestartet werden, da mindestens 1 "
+                              "installierter Drucker erforderlich ist."));
     ASSERT_EQ(ui.ui().messages.size(), 1u);
     EXPECT_EQ(ui.ui().messages[0].text, "Das Programm konnte nicht gestartet werden, da mindestens 1 "
                                          "installierter Drucker erforderlich ist.");
