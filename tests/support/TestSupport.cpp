@@ -1,10 +1,21 @@
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +83,113 @@ bool showsSomething(const QImage &picture, const QRect &area)
     if (!showsSomething(picture, place))
         return ::testing::AssertionFailure() << name.toStdString() << " shows nothing";
     return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+// The text as shown: without the "&" of an access key ("&&" is one "&").
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int widestLine(const QFontMetrics &fm, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+QStringList clippedTexts(const QWidget &window)
+{
+    QStringList found;
+    const auto report = [&found](const QWidget *w, const QString &text) {
+        found << nameOf(w) + QStringLiteral(": ") + text;
+    };
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || w->width() <= 0)
+            continue;
+        const QFontMetrics fm(w->font());
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            QString text = l->text();
+            if (text.isEmpty() || !l->pixmap().isNull())
+                continue;
+            const bool rich = l->textFormat() == Qt::RichText
+                              || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            if (rich) {
+                QTextDocument doc;
+                doc.setDefaultFont(l->font());
+                doc.setHtml(text);
+                text = doc.toPlainText();
+            }
+            if (l->buddy())
+                text = shownText(text);
+            const int margin = l->margin() * 2 + (l->indent() > 0 ? l->indent() : 0);
+            const QRect room = l->contentsRect();
+            if (l->wordWrap()) {
+                if (l->heightForWidth(l->width()) > l->height() + 1)
+                    report(l, text);
+            } else if (widestLine(fm, text) + margin > room.width()) {
+                report(l, text);
+            }
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = shownText(b->text());
+            if (text.isEmpty())
+                continue;
+            int need = widestLine(fm, text);
+            if (!b->icon().isNull())
+                need += b->iconSize().width() + 4;
+            if (qobject_cast<QPushButton *>(b)) {
+                // What the style's size hint adds to the text, less its
+                // minimum width.
+                need += b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                        + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            } else if (qobject_cast<QCheckBox *>(b)) {
+                need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
+                        + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+            } else if (qobject_cast<QRadioButton *>(b)) {
+                need += b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+                        + b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+            } else {
+                continue; // tool buttons and tabs draw their text their own way
+            }
+            if (need > b->width())
+                report(b, text);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            const QString title = shownText(g->title());
+            if (!title.isEmpty() && fm.horizontalAdvance(title) + 16 > g->width())
+                report(g, title);
+        } else if (auto *h = qobject_cast<QHeaderView *>(w)) {
+            if (!h->model())
+                continue;
+            const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            const QFontMetrics hfm(h->font());
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                    continue;
+                const QString text = h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                int need = widestLine(hfm, text) + margin;
+                if (h->isSortIndicatorShown() && h->sortIndicatorSection() == i)
+                    need += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+                if (need > h->sectionSize(i))
+                    report(h, text);
+            }
+        }
+    }
+    return found;
 }
 
 int pdfPageCount(const QString &path)
