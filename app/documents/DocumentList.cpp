@@ -1,14 +1,13 @@
 #include "app/documents/DocumentList.h"
 
 #include "platform/text/VbFormat.h"
+#include "platform/ui/ListColumns.h"
 #include "platform/ui/Twips.h"
 
 #include <QDateEdit>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <algorithm>
 
 QTreeWidget *MakeDocumentList(QWidget *parent, const QString &name, const QStringList &headers,
                               const QList<int> &rightAligned, const QList<int> &widths)
@@ -22,21 +21,7 @@ QTreeWidget *MakeDocumentList(QWidget *parent, const QString &name, const QStrin
     list->setHeaderLabels(headers);
     for (int c : rightAligned)
         list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    // A column is at least as wide as its header text; what the columns
-    // gain the widest one gives up, so the list keeps its designed width.
-    int gained = 0;
-    int widest = -1;
-    for (int c = 0; c < widths.size(); ++c) {
-        const int designed = vtr::ui::twips(widths[c]);
-        const int width = std::max(designed, list->header()->sectionSizeHint(c));
-        gained += width - designed;
-        list->setColumnWidth(c, width);
-        if (widest < 0 || width > list->columnWidth(widest))
-            widest = c;
-    }
-    if (widest >= 0 && gained > 0)
-        list->setColumnWidth(widest, std::max(list->header()->sectionSizeHint(widest),
-                                              list->columnWidth(widest) - gained));
+    vtr::ui::setColumnWidths(list, widths);
     return list;
 }
 
