@@ -147,24 +147,41 @@ QStringList clippedTexts(const QWidget &window)
             const QString text = shownText(b->text());
             if (text.isEmpty())
                 continue;
-            int need = widestLine(fm, text);
-            if (!b->icon().isNull())
-                need += b->iconSize().width() + 4;
-            if (qobject_cast<QPushButton *>(b)) {
-                // What the style's size hint adds to the text, less its
-                // minimum width.
-                need += b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
-                        + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            // A button that draws its caption its own way (wrapped, in a
+            // smaller font) says whether it shows whole.
+            if (const QVariant whole = b->property("captionWhole"); whole.isValid()) {
+                if (!whole.toBool())
+                    report(b, text);
+                continue;
+            }
+            // The room is the rectangle the style draws the text in (the
+            // button's frame and indicator left out), not its size hint.
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.rect = b->rect();
+            opt.text = b->text();
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            QStyle::SubElement contents;
+            if (auto *p = qobject_cast<QPushButton *>(b)) {
+                contents = QStyle::SE_PushButtonContents;
+                if (p->isDefault())
+                    opt.features |= QStyleOptionButton::DefaultButton;
+                if (p->autoDefault())
+                    opt.features |= QStyleOptionButton::AutoDefaultButton;
+                if (p->isFlat())
+                    opt.features |= QStyleOptionButton::Flat;
             } else if (qobject_cast<QCheckBox *>(b)) {
-                need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
-                        + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+                contents = QStyle::SE_CheckBoxContents;
             } else if (qobject_cast<QRadioButton *>(b)) {
-                need += b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
-                        + b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+                contents = QStyle::SE_RadioButtonContents;
             } else {
                 continue; // tool buttons and tabs draw their text their own way
             }
-            if (need > b->width())
+            int need = widestLine(fm, text);
+            if (!b->icon().isNull())
+                need += b->iconSize().width() + 4;
+            if (need > b->style()->subElementRect(contents, &opt, b).width())
                 report(b, text);
         } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
             const QString title = shownText(g->title());

@@ -33,9 +33,11 @@ bool showsSomething(const QImage &picture, const QRect &area);
 ::testing::AssertionResult showsChild(const QWidget &window, const QImage &picture, const QString &name);
 // Every text of `window` that is wider than its room, as "name: text":
 // labels (a wrapped one that needs more height than it has), push buttons,
-// check boxes and radio buttons, group box titles and the sections of list
-// headers, measured with the widget's own font against its width. Only
-// widgets visible in the window count; access-key marks are left out.
+// check boxes and radio buttons (against the rectangle their style draws
+// the text in; a button with a `captionWhole` property answers for itself),
+// group box titles and the sections of list headers, measured with the
+// widget's own font. Only widgets visible in the window count; access-key
+// marks are left out.
 QStringList clippedTexts(const QWidget &window);
 
 // The pages a PDF file holds (its page objects); -1 when it is no PDF.

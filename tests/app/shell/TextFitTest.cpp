@@ -43,6 +43,7 @@
 #include "app/documents/frmRechnungFromLieferschein.h"
 #include "app/documents/frmRechnungsVorlage.h"
 #include "app/layouts/frmFormularEdit.h"
+#include "app/shell/BackOfficeWindow.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmBerichte.h"
 #include "app/shell/frmBerichteDLG.h"
@@ -82,9 +83,13 @@
 #include "app/transfer/BuschDataImport.h"
 #include "app/transfer/ExportWizard.h"
 #include "app/transfer/ImportWizard.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/proplist/PropertyList.h"
+#include "components/wizard/WizardCtl.h"
 
 #include <QApplication>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -130,6 +135,21 @@ QStringList clippedOnEveryPage(QWidget &window)
         pages(s);
     for (QTabWidget *t : window.findChildren<QTabWidget *>())
         pages(t);
+    // A tab strip of its own switches what the window shows (its lists'
+    // columns) as a click on a tab does.
+    for (QTabBar *t : window.findChildren<QTabBar *>())
+        if (!qobject_cast<QTabWidget *>(t->parentWidget()))
+            pages(t);
+    // A wizard frame shows one page of its header array at a time.
+    for (WizardCtl *wiz : window.findChildren<WizardCtl *>()) {
+        const short current = wiz->PaneNumber();
+        for (short i = 0; i < wiz->Panes(); ++i) {
+            wiz->setPaneNumber(i);
+            QCoreApplication::processEvents();
+            found << vtr::test::clippedTexts(window);
+        }
+        wiz->setPaneNumber(current);
+    }
     found.removeDuplicates();
     return found;
 }
@@ -144,6 +164,8 @@ TEST_F(TextFit, EveryTextOfEveryWindowHasItsRoom)
         G().BenutzerRecord.R_Berichte = G().BenutzerRecord.R_Setup = G().BenutzerRecord.R_Rabatt =
             G().BenutzerRecord.R_KassenAbschluss = G().BenutzerRecord.R_RechnungEdit = true;
     QuietTill till;
+    vtr::print::PrintSurface printer;
+    vtr::proplist::PropertyList property;
     using Make = std::function<std::unique_ptr<QWidget>()>;
     const auto make = [](auto factory) -> Make { return [factory] { return std::unique_ptr<QWidget>(factory()); }; };
     std::unique_ptr<frmArtikel> artikel;
@@ -183,6 +205,7 @@ TEST_F(TextFit, EveryTextOfEveryWindowHasItsRoom)
         {"frmLieferantDetail", make([] { return new frmLieferantDetail; })},
         {"frmLieferantPreisUpdate", make([] { return new frmLieferantPreisUpdate; })},
         {"frmLieferantenImportCSV", make([] { return new frmLieferantenImportCSV; })},
+        {"frmWarenAnkauf", make([&printer, &property] { return new frmWarenAnkauf(printer, property); })},
         {"frmPersonal", make([] { return new frmPersonal; })},
         {"frmPersonalDetail", make([] { return new frmPersonalDetail; })},
         {"frmPersonalExport", make([] { return new frmPersonalExport; })},
@@ -226,7 +249,12 @@ TEST_F(TextFit, EveryTextOfEveryWindowHasItsRoom)
             ADD_FAILURE() << name << " could not be opened: " << e.what();
             continue;
         }
-        w->show();
+        // Back-office windows open maximised (backOfficeOpener); the rest at
+        // their designed size.
+        if (qobject_cast<BackOfficeWindow *>(w.get()))
+            w->showMaximized();
+        else
+            w->show();
         QCoreApplication::processEvents();
         for (const QString &cut : clippedOnEveryPage(*w))
             report << QString::fromLatin1(name) + QStringLiteral(" / ") + cut;
