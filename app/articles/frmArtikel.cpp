@@ -20,6 +20,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -568,7 +569,7 @@ void frmArtikel::FillGruppenTree()
             auto *node = new QTreeWidgetItem(tvwGruppe, {text});
             node->setData(0, TagRole, key);
             node->setData(0, KeyRole, key);
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
             QFont f = node->font(0);
             f.setBold(true);
             node->setFont(0, f);
@@ -587,7 +588,7 @@ void frmArtikel::FillGruppenTree()
                 continue;
             auto *node = new QTreeWidgetItem(groups, {group});
             node->setData(0, TagRole, QStringLiteral("CHILD"));
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
             if (!second)
                 second = node;
         }
@@ -602,7 +603,7 @@ void frmArtikel::FillGruppenTree()
             auto *node = new QTreeWidgetItem(suppliers, {lief.text(QStringLiteral("Name_1"))});
             node->setData(0, TagRole, QStringLiteral("CHILD_LIEF"));
             node->setData(0, KeyRole, QStringLiteral("LIEF") + lief.text(QStringLiteral("LieferantID")));
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
         }
         suppliers->setExpanded(true);
         tvwGruppe->setCurrentItem(second);
@@ -966,6 +967,8 @@ void frmArtikel::CopyArtikel(const QString &Nummer, bool UpdateList)
         ReadArtikelRecord(rs, a);
         a.New = true;
         a.Nummer.clear();
+        // The copy is a new article: the goods on the shelf are the source's.
+        a.IstBestand = 0;
         a.Bild = QPixmap();
         a.OK = 0;
         ShowArtikelDetail(this);

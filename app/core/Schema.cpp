@@ -455,6 +455,14 @@ std::vector<Listing> listings()
             yesNo("Abschluss").def(D::Zero),
             longInt("AbschlussID").def(D::Zero),
         }},
+        // The delivery-note files goods receipt has booked, written in the
+        // booking's transaction.
+        {"LieferDateien", cre, 64, {
+            autoId("ID"),
+            dateTime("Eingelesen"),
+            text("Pruefsumme", 64).def(D::EmptyText),
+            text("DateiName", 255).def(D::EmptyText),
+        }},
     };
 }
 
@@ -594,6 +602,10 @@ const std::vector<IndexSpec> &lookupIndexes()
             {"ArtikelLieferanten", {"ArtikelNummer"}},
             {"ArtikelLieferanten", {"BestellNummer"}},
             {"ArtikelLieferanten", {"LieferantID"}},
+            // The bulk price update looks up each article's link to one
+            // supplier: by article first, so the engine never scans every
+            // link of a supplier that supplies everything.
+            {"ArtikelLieferanten", {"ArtikelNummer", "LieferantID"}},
             {"ArtikelSerienNummern", {"ArtikelNummer"}},
             {"ArtikelSerienNummern", {"SNNummer"}},
             {"ArtikelSerienNummern", {"RechnungID"}},

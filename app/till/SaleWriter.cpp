@@ -135,7 +135,7 @@ void checkPaidTotal(const DocumentWriterInput &input, const std::vector<OpenOrde
         return;
     if (art != QLatin1String("BAR") && art != QLatin1String("KARTE") && art != QLatin1String("RECHNUNG_OFFEN"))
         return;
-    const Currency lines = OpenOrderTotal(rows, input.DecimalStellen, input.VKPreisFormat);
+    const Currency lines = OpenOrderTotal(rows, input.AmountDecimals);
     const Currency paid = input.Zahlung.Betrag_Gesamt;
     const Currency awayFromZero =
         Currency::fromDouble(vtr::text::parseGermanNumber(vtr::text::vbFormat(lines, QStringLiteral("###0.00")))
@@ -204,7 +204,7 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
         head.setValue(QStringLiteral("KundenNummer"), input.KundenID);
         head.setValue(QStringLiteral("Kunde"), input.Kunde);
         head.setValue(QStringLiteral("Betrag_Gesamt"),
-                      OpenOrderTotal(rows, input.DecimalStellen, input.VKPreisFormat));
+                      OpenOrderTotal(rows, input.AmountDecimals));
         head.update();
 
         Recordset line = openForAdding(db, lineTable, idColumn);
@@ -290,20 +290,17 @@ double NetUnitPrice(Currency vkPreisRabatt, double steuerSatz)
     return vkPreisRabatt.toDouble() / (steuerSatz / 100.0 + 1.0);
 }
 
-Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStellen, const QString &vkPreisFormat)
+Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int amountDecimals)
 {
     Currency total;
-    for (const OpenOrderRow &row : rows) {
-        const QString shown = BookingLineTotalText(row.VKPreis_Rabatt, static_cast<qint32>(std::lround(row.Buchungs_Menge)),
-                                                   Currency::fromDouble(row.SteuerSatz), decimalStellen, vkPreisFormat);
-        total += Currency::fromDouble(vtr::text::parseGermanNumber(shown).value_or(0.0));
-    }
+    for (const OpenOrderRow &row : rows)
+        total += BookingLineTotal(row.VKPreis_Rabatt, std::round(row.Buchungs_Menge), amountDecimals);
     return total;
 }
 
-Currency StoredOrderTotal(Database &db, const QString &maschine, int decimalStellen, const QString &vkPreisFormat)
+Currency StoredOrderTotal(Database &db, const QString &maschine, int amountDecimals)
 {
-    return OpenOrderTotal(ReadOpenOrder(db, maschine), decimalStellen, vkPreisFormat);
+    return OpenOrderTotal(ReadOpenOrder(db, maschine), amountDecimals);
 }
 
 DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLieferung, qint32 fromLieferungID)
@@ -321,6 +318,7 @@ DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLie
     in.FromLieferungID = fromLieferungID;
     in.DecimalStellen = g.DecimalStellen;
     in.VKPreisFormat = g.VKPreisFormat;
+    in.AmountDecimals = vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal);
     in.CheckPaidTotal = true;
     in.Owner = owner;
     return in;

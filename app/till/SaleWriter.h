@@ -59,16 +59,15 @@ std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &ma
 // (SteuerSatz / 100 + 1), in double precision, unrounded.
 double NetUnitPrice(vtr::Currency vkPreisRabatt, double steuerSatz);
 
-// The order total as the till shows it: the sum of the line totals, each
-// rounded as the till's order list shows it.
-vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStellen,
-                             const QString &vkPreisFormat);
+// The order total as the till shows it and every printout of the sale
+// adds it up: the sum of the line totals, each the count times the price
+// charged rounded to `amountDecimals` (vtr::AmountDecimals).
+vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int amountDecimals);
 
 // The total of the stored open order of `maschine`, as the till's list
 // shows it (OpenOrderTotal over ReadOpenOrder). Every settlement takes the
 // amount to pay from here, never from a label's text.
-vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int decimalStellen,
-                               const QString &vkPreisFormat);
+vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int amountDecimals);
 
 // Everything a writer needs besides the database's own rows.
 struct DocumentWriterInput {
@@ -95,6 +94,7 @@ struct DocumentWriterInput {
     // totals, so the stored total is the one the till showed.
     int DecimalStellen = 2;
     QString VKPreisFormat = QStringLiteral("###0.00");
+    int AmountDecimals = 2; // vtr::AmountDecimals of the till's settings
 
     // Sale only: refuse a payment whose Betrag_Gesamt is not the total of
     // the stored lines (see WriteRechnung). On for the running till.

@@ -18,10 +18,10 @@ namespace {
 using namespace upgradetest;
 using vtr::db::FieldType;
 
-TEST(UpgradeSteps, SixtyThreeStepsInTheirOrder)
+TEST(UpgradeSteps, SixtyFourStepsInTheirOrder)
 {
     const std::vector<UpgradeStepInfo> steps = upgradeSteps();
-    ASSERT_EQ(steps.size(), 63u);
+    ASSERT_EQ(steps.size(), 64u);
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, int(i) + 1) << steps[i].title.toStdString();
     // A few landmarks of the order that later steps rely on.
@@ -30,6 +30,7 @@ TEST(UpgradeSteps, SixtyThreeStepsInTheirOrder)
     EXPECT_TRUE(steps[34].title.contains(QLatin1String("RechnungsDetail.Zusatz1")));
     EXPECT_TRUE(steps[61].title.contains(QLatin1String("UpdateKassenBuch")));
     EXPECT_TRUE(steps[62].title.contains(QLatin1String("RueckgabeVonID")));
+    EXPECT_TRUE(steps[63].title.contains(QLatin1String("LieferDateien")));
 }
 
 class Upgrade : public UpgradeFixture {};
