@@ -118,18 +118,22 @@ public:
     void FocusInput() override {}
 };
 
-// What `window` shows cut off, on every page of its stacked pages and tabs.
+// What `window` shows cut off, on every page of its stacked pages, tabs,
+// tab strips and wizard frames.
 QStringList clippedOnEveryPage(QWidget &window)
 {
     QStringList found = vtr::test::clippedTexts(window);
-    const auto pages = [&](auto *stack) {
-        const int current = stack->currentIndex();
-        for (int i = 0; i < stack->count(); ++i) {
-            stack->setCurrentIndex(i);
+    // Each of `count` pages shown by `show`, then page `current` again.
+    const auto walk = [&](int count, int current, const std::function<void(int)> &show) {
+        for (int i = 0; i < count; ++i) {
+            show(i);
             QCoreApplication::processEvents();
             found << vtr::test::clippedTexts(window);
         }
-        stack->setCurrentIndex(current);
+        show(current);
+    };
+    const auto pages = [&](auto *stack) {
+        walk(stack->count(), stack->currentIndex(), [stack](int i) { stack->setCurrentIndex(i); });
     };
     for (QStackedWidget *s : window.findChildren<QStackedWidget *>())
         pages(s);
@@ -141,15 +145,8 @@ QStringList clippedOnEveryPage(QWidget &window)
         if (!qobject_cast<QTabWidget *>(t->parentWidget()))
             pages(t);
     // A wizard frame shows one page of its header array at a time.
-    for (WizardCtl *wiz : window.findChildren<WizardCtl *>()) {
-        const short current = wiz->PaneNumber();
-        for (short i = 0; i < wiz->Panes(); ++i) {
-            wiz->setPaneNumber(i);
-            QCoreApplication::processEvents();
-            found << vtr::test::clippedTexts(window);
-        }
-        wiz->setPaneNumber(current);
-    }
+    for (WizardCtl *wiz : window.findChildren<WizardCtl *>())
+        walk(wiz->Panes(), wiz->PaneNumber(), [wiz](int i) { wiz->setPaneNumber(short(i)); });
     found.removeDuplicates();
     return found;
 }
