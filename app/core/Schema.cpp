@@ -463,6 +463,14 @@ std::vector<Listing> listings()
             text("Pruefsumme", 64).def(D::EmptyText),
             text("DateiName", 255).def(D::EmptyText),
         }},
+        // The last trace number each till saw at its card terminal, so that
+        // a repeat receipt after a restart is never taken for a new payment.
+        {"TerminalTrace", cre, 65, {
+            text("Maschine", 50).def(D::EmptyText),
+            text("Terminal", 100).def(D::EmptyText),
+            longInt("TraceNummer").def(D::Zero),
+            dateTime("Geaendert"),
+        }},
     };
 }
 

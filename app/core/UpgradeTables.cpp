@@ -31,8 +31,9 @@ const CreatedTable kCreated[] = {
     {18, "LieferungDetail"},     {19, "Gutscheine"},     {20, "VerbundArtikel"},    {21, "AktionsPreise"},
     {47, "KundenKontoOrder"},    {48, "KundenKFZInfo"},  {49, "KassenAbschluss"},   {51, "Stornos"},
     {64, "LieferDateien"},
+    {65, "TerminalTrace"},
 };
-static_assert(std::size(kCreated) == 17);
+static_assert(std::size(kCreated) == 18);
 
 const QString kDeleteKundenKonto = QStringLiteral("DeleteKundenKonto");
 

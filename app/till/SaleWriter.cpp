@@ -151,14 +151,18 @@ void checkPaidTotal(const DocumentWriterInput &input, const std::vector<OpenOrde
 
 // Runs one writer in one transaction. An error rolls everything back first
 // (so other tills are not held up while the box is open), then shows the
-// common error box; the result is then 0.
+// common error box; the result is then 0. Inside the caller's transaction
+// (a voucher paid out with its receipt) the error goes to the caller, which
+// shows the box once its own transaction has ended.
 template <class Write>
 qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
 {
+    bool nested = false;
     try {
         Database db = input.db;
         if (!db.isOpen())
             throw AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
+        nested = db.transactionDepth() > 0;
         vtr::db::Transaction transaction(db);
         const qint32 id = write(db);
         SaleWriterStep("before commit");
@@ -166,8 +170,12 @@ qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
         SaleWriterStep("after commit");
         return id;
     } catch (const AppError &e) {
+        if (nested)
+            throw;
         ShowErrorMessage(input.Owner, e);
     } catch (const std::exception &e) {
+        if (nested)
+            throw;
         ShowErrorMessage(input.Owner, vtr::err::InvalidProcedureCall, Source, QString::fromUtf8(e.what()));
     }
     return 0;

@@ -112,7 +112,9 @@ struct DocumentWriterInput {
 
 // Writes the open order as a sale. Returns the new `RechnungID` (the receipt
 // number), or 0 after an unexpected error, which the common error box has
-// then shown; nothing of the sale is then stored. With `CheckPaidTotal`, a
+// then shown; nothing of the sale is then stored. Inside a transaction of
+// the caller the error is raised instead, so that the box is shown only
+// after that transaction has ended. With `CheckPaidTotal`, a
 // sale that pays the open order (cash, card, on account) is refused when
 // its `Betrag_Gesamt` is not
 // the total of the stored lines (as the till shows it, or that rounded to
