@@ -14,6 +14,7 @@
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmKunden.h"
 #include "app/contacts/frmPersonal.h"
+#include "app/layouts/EtikettVorlagen.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/frmFormularEdit.h"
 #include "app/shell/frmBerichte.h"
@@ -74,7 +75,10 @@ int main(int argc, char **argv)
     RegisterPrintTargetDialog();
     RegisterSchlussTextDialog();
     vtr::ui::installPrintDialog();
-    startupHooks().InstallVorlagen = [](const QString &dbPfad) { InstallVorlagen(dbPfad); };
+    startupHooks().InstallVorlagen = [](const QString &dbPfad) {
+        InstallVorlagen(dbPfad);
+        InstallEtikettVorlagen(dbPfad);
+    };
 
     StartupOptions options;
     options.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));

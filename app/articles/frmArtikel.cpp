@@ -14,6 +14,7 @@
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -527,6 +528,34 @@ void frmArtikel::mainTabStrip_Click()
 // ---------------------------------------------------------------------------
 // Tree and article list
 
+void frmArtikel::showGroupInTree(const QString &group)
+{
+    if (group.trimmed().isEmpty())
+        return;
+    QTreeWidgetItem *groups = nullptr;
+    for (int i = 0; i < tvwGruppe->topLevelItemCount() && !groups; ++i)
+        if (tvwGruppe->topLevelItem(i)->data(0, TagRole).toString() == QLatin1String("ROOT"))
+            groups = tvwGruppe->topLevelItem(i);
+    if (!groups)
+        return;
+    int at = groups->childCount();
+    for (int i = 0; i < groups->childCount(); ++i) {
+        const int order = vtr::db::compareGerman(groups->child(i)->text(0), group);
+        if (order == 0)
+            return; // the tree shows it already, as the engine groups it
+        if (order > 0) {
+            at = i;
+            break;
+        }
+    }
+    const bool was = std::exchange(filling_, true);
+    auto *node = new QTreeWidgetItem(QStringList{group});
+    node->setData(0, TagRole, QStringLiteral("CHILD"));
+    node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    groups->insertChild(at, node);
+    filling_ = was;
+}
+
 void frmArtikel::FillGruppenTree()
 {
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
@@ -890,6 +919,7 @@ void frmArtikel::OpenArtikel(bool IsNew, const QString &Nummer, bool UpdateList)
             vanished();
             return;
         }
+        showGroupInTree(a.WarenGruppe);
         if (!UpdateList)
             return;
         QTreeWidgetItem *item = nullptr;
@@ -933,6 +963,7 @@ void frmArtikel::CopyArtikel(const QString &Nummer, bool UpdateList)
         if (a.OK == 0)
             return;
         WriteArtikelRow(*G().Datenbank, a, std::nullopt);
+        showGroupInTree(a.WarenGruppe);
         if (!UpdateList)
             return;
         const bool was = std::exchange(filling_, true);

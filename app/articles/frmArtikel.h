@@ -59,6 +59,9 @@ public:
 
     // Tree and article list.
     void FillGruppenTree();
+    // Adds the goods group of an article just written to the tree, in its
+    // sorted place, when the tree does not show it yet.
+    void showGroupInTree(const QString &group);
     void tvwGruppe_NodeClick(QTreeWidgetItem *node);
     void FillArtikelList(bool All, const QString &WarenGruppe, int LieferantID, const QString &LieferantName);
     // End of a goods group's label edit; true when the node took the text.

@@ -85,7 +85,8 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
     keyGrid->setContentsMargins(twips(240), 0, twips(240), 0);
     for (int k = 0; k < 20; ++k) {
         cmdArtikel << toggle(this, QStringLiteral("cmdArtikel_%1").arg(k));
-        keyGrid->addWidget(cmdArtikel.last(), k / 5, k % 5);
+        // As the till shows them: four columns of five keys, filled column by column.
+        keyGrid->addWidget(cmdArtikel.last(), k % 5, k / 5);
         connect(cmdArtikel.last(), &QPushButton::clicked, this, [this, k] { cmdArtikel_Click(k); });
     }
     layout->addLayout(keyGrid);

@@ -10,7 +10,7 @@
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
-#include "platform/ui/Twips.h"
+#include "platform/ui/ListColumns.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -96,10 +96,12 @@ void SetStatusColumns(QTreeWidget *list, const QString &tabKey)
     for (const Column &c : columns)
         captions << QString::fromUtf8(c.caption);
     list->setHeaderLabels(captions);
+    QList<int> widths;
     for (int i = 0; i < int(columns.size()); ++i) {
-        list->setColumnWidth(i, vtr::ui::twips(columns[i].width));
+        widths << columns[i].width;
         list->headerItem()->setTextAlignment(i, columns[i].align);
     }
+    vtr::ui::setColumnWidths(list, widths);
 }
 
 } // namespace kunden

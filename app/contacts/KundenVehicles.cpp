@@ -78,7 +78,7 @@ void KundenOperations::SendKundenEMail()
         QTreeWidgetItem *item = list->currentItem();
         if (!item)
             throw vtr::AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-        const QString address = item->text(8); // "E-Mail", as the list shows it
+        const QString address = item->text(8).trimmed(); // "E-Mail", as the list shows it
         if (address.trimmed().isEmpty()) {
             ShowNotice(owner, QStringLiteral("Für diesen Kunden ist keine E-Mail Adresse eingetragen."));
             return;

@@ -269,8 +269,8 @@ void frmPersonal::SendPersonalEMail()
         QTreeWidgetItem *item = lvwDetail->currentItem();
         if (!item)
             throw noSelection(objectName());
-        const QString address = item->text(6);
-        if (address.trimmed().isEmpty()) {
+        const QString address = item->text(6).trimmed();
+        if (address.isEmpty()) {
             ShowNotice(this, QStringLiteral("Für diesen Mitarbeiter ist keine E-Mail Adresse eingetragen."));
             return;
         }

@@ -161,4 +161,10 @@ QString ShownLocation(const QString &location)
     return url.toString(QUrl::RemovePassword);
 }
 
+QString MissingDatabaseText(const QString &path, const QString &konfigFile)
+{
+    return QStringLiteral("Die Datenbank ") + path + QStringLiteral(" wurde nicht gefunden. Bitte prüfen Sie DBPath in ")
+        + konfigFile + QLatin1Char('.');
+}
+
 } // namespace vtr::core

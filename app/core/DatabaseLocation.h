@@ -58,6 +58,10 @@ ShopDatabaseLocation ShopDatabaseAt(const CSystem &system, const QString &konfig
 // separator).
 QString ShopDatabaseFile(const QString &dataFolder);
 
+// The message when the shop database file `path` is missing: which file,
+// and where its folder is set (`konfigFile`).
+QString MissingDatabaseText(const QString &path, const QString &konfigFile);
+
 // A location as it may be shown: the path, or the server address without
 // anything secret.
 QString ShownLocation(const QString &location);

@@ -31,6 +31,9 @@ int PrepareDataFolderCommand(const QString &dataFolder, QTextStream &out, QTextS
     if (!QFileInfo::exists(KonfigIni())) {
         WriteKonfig(QStringLiteral("GLOBAL"), QStringLiteral("DBPath"), folder);
         WriteKonfig(QStringLiteral("SERVICE"), QStringLiteral("ShowInfo"), QStringLiteral("1"));
+        // The currency symbol printed after amounts; the settings dialog
+        // refuses to save without one.
+        WriteKonfig(QStringLiteral("GLOBAL"), QStringLiteral("WaehrungsSymbol"), QStringLiteral("€"));
     }
     const vtr::core::ShopDatabaseLocation where = vtr::core::ShopDatabaseAt(*g.SystemObjekt, KonfigIni(), folder);
     QString password;

@@ -46,9 +46,7 @@ int ResetPinCommand(const QString &name, QTextStream &out, QTextStream &err)
     const vtr::core::ShopDatabaseLocation where = vtr::core::ShopDatabaseAt(*g.SystemObjekt, KonfigIni(), dataFolder);
     const QString path = where.location;
     if (!where.server && (dataFolder.isEmpty() || !QFileInfo::exists(path)))
-        return fail(err, QStringLiteral("Die Datenbank ") + path
-                             + QStringLiteral(" wurde nicht gefunden. Bitte prüfen Sie DBPath in ")
-                             + KonfigIni() + QLatin1Char('.'));
+        return fail(err, vtr::core::MissingDatabaseText(path, KonfigIni()));
 
     try {
         // Only who can read the key store may go on.

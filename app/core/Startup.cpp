@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QThread>
 
 using namespace vtr;
@@ -110,10 +111,15 @@ void StartupRun::status(const QString &text, int pauseMs)
 
 bool StartupRun::secondInstance()
 {
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath());
+    const QString path = InstanceLockPath();
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0); // a lock is stale only when its process is gone
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        const bool running = lock->error() == QLockFile::LockFailedError;
+        ui::msgBox(InstanceLockRefusal(running, path), ui::Buttons::OK,
+                   running ? ui::Icon::Information : ui::Icon::Critical, SystemMessageTitle);
         return true;
+    }
     instanceLock() = std::move(lock);
     return false;
 }
@@ -241,15 +247,14 @@ bool StartupRun::run()
 {
     GlobalData &g = G();
     StartupHooks &h = startupHooks();
+    const ui::EchoMessagesToStandardError echo; // until the login shows
     try {
         g.SystemObjekt = std::make_shared<CSystem>();
         g.AppPfad = ProgramFolder();
         g.DefaultUrl = ReadDefaultUrl();
 
-        if (secondInstance()) {
-            ShowNotice(nullptr, QStringLiteral("Dieses Programm wurde bereits gestartet."));
+        if (secondInstance())
             return false;
-        }
         if (print::printers().printerNames().isEmpty()) {
             ui::msgBox(QStringLiteral("Das Programm konnte nicht gestartet werden, da mindestens 1 "
                                       "installierter Drucker erforderlich ist."),
@@ -366,8 +371,23 @@ QString InstanceLockPath()
                                                     QCryptographicHash::Sha1)
                                .toHex()
                                .left(16);
-    return QDir::tempPath() + QStringLiteral("/VTRNTLRA40-") + QString::fromLatin1(key)
+    // The user's own runtime folder: a lock left by another user (say root
+    // at the first set-up) never keeps this user's program from starting.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/VTRNTLRA40-") + QString::fromLatin1(key)
         + QStringLiteral(".lock");
+}
+
+QString InstanceLockRefusal(bool heldByARunningProgram, const QString &path)
+{
+    // Only a lock held by a running instance means "already started"; a
+    // lock file that cannot be made at all is a rights problem.
+    if (heldByARunningProgram)
+        return QStringLiteral("Dieses Programm wurde bereits gestartet.");
+    return QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden. Prüfen Sie die Rechte an diesem Ordner.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void ReleaseInstanceLock()

@@ -72,5 +72,9 @@ void CheckSteuerUmstellung();
 // Lets a later start in this process take the single-instance lock again
 // (tests).
 void ReleaseInstanceLock();
-// The lock file that marks a running instance for this program folder.
+// The lock file that marks a running instance for this program folder, in
+// the user's own runtime folder.
 QString InstanceLockPath();
+// The start-up's message when the lock file `path` cannot be taken: held by
+// a running program, or not to be made at all (a rights problem).
+QString InstanceLockRefusal(bool heldByARunningProgram, const QString &path);

@@ -1,6 +1,7 @@
 #include "app/documents/DocumentList.h"
 
 #include "platform/text/VbFormat.h"
+#include "platform/ui/ListColumns.h"
 #include "platform/ui/Twips.h"
 
 #include <QDateEdit>
@@ -20,8 +21,7 @@ QTreeWidget *MakeDocumentList(QWidget *parent, const QString &name, const QStrin
     list->setHeaderLabels(headers);
     for (int c : rightAligned)
         list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    for (int c = 0; c < widths.size(); ++c)
-        list->setColumnWidth(c, vtr::ui::twips(widths[c]));
+    vtr::ui::setColumnWidths(list, widths);
     return list;
 }
 

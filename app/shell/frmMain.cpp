@@ -186,6 +186,10 @@ void frmMain::logout()
 void frmMain::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    // The login is shown before the back-office windows close: were the last
+    // of them closed while nothing else is visible, the program would end.
+    if (frmLogin *login = frmLoginInstance())
+        login->show();
     for (Area area : {Area::Artikel, Area::Personal, Area::Kunden, Area::Berichte, Area::Kasse}) {
         try {
             UnloadAreaWindow(area);
@@ -194,8 +198,6 @@ void frmMain::closeEvent(QCloseEvent *event)
         }
     }
     vtr::ui::doEvents();
-    if (frmLogin *login = frmLoginInstance())
-        login->show();
 }
 
 void ShowMainWindow()

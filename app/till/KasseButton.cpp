@@ -20,16 +20,25 @@ void KasseButton::paintEvent(QPaintEvent *)
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
     p.setPen(isEnabled() ? m_enabled : m_disabled);
-    const int shift = isDown() ? 1 : 0;
-    const QRect area = rect().adjusted(4 + shift, 2 + shift, -4 + shift, -2 + shift);
-    // Smaller, down to a readable size, until the wrapped caption fits.
-    QFont f = font();
-    while (f.pointSizeF() > 6.5) {
-        const QRect need = QFontMetrics(f).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, text());
-        if (need.height() <= area.height() && need.width() <= area.width())
-            break;
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    }
+    const QRect area = captionArea(isDown() ? 1 : 0);
+    const QFont f = captionFont(area).first;
     p.setFont(f);
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+std::pair<QFont, bool> KasseButton::captionFont(const QRect &area) const
+{
+    QFont f = font();
+    for (;;) {
+        const QRect need = QFontMetrics(f).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+        const bool fits = need.height() <= area.height() && need.width() <= area.width();
+        if (fits || f.pointSizeF() <= 6.5)
+            return {f, fits};
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+}
+
+bool KasseButton::captionWhole() const
+{
+    return captionFont(captionArea(0)).second;
 }

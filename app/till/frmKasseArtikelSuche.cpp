@@ -94,10 +94,10 @@ frmKasseArtikelSuche::frmKasseArtikelSuche(QWidget *parent) : QDialog(parent, Qt
 
     lblSuchBegriff = new QLabel(QStringLiteral("Suchbegriff"), wizPane);
     lblSuchBegriff->setObjectName(QStringLiteral("lblSuchBegriff"));
-    lblSuchBegriff->setGeometry(twipsRect(180, 1110, 1000, 285));
+    lblSuchBegriff->setGeometry(twipsRect(180, 1110, 1080, 285));
     txtSuchBegriff = new QLineEdit(wizPane);
     txtSuchBegriff->setObjectName(QStringLiteral("txtSuchBegriff"));
-    txtSuchBegriff->setGeometry(twipsRect(1200, 1065, 4500, 345));
+    txtSuchBegriff->setGeometry(twipsRect(1290, 1065, 4410, 345));
     auto button = [this](const char *name, const QString &caption, int left, int top, int width) {
         auto *b = new QPushButton(caption, wizPane);
         b->setObjectName(QString::fromLatin1(name));

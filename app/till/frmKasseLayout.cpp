@@ -15,6 +15,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ToolBar.h"
+#include "platform/ui/ListColumns.h"
 #include "platform/ui/Twips.h"
 
 #include <QFile>
@@ -436,8 +437,10 @@ void frmKasse::sspBestellung_BG_Resize()
     moveTwips(lvwBestellung, 0, TitleHeight, P, Q - TitleHeight - 660);
     const int listWidth = vtr::controls::twipsGeometry(lvwBestellung).width();
     const int name = listWidth - (ColNummer + ColAnz + ColMenge + ColEPreis + ColGPreis) - 540;
+    // Where the rest is narrower than the header "Artikelname" (the window's
+    // first size), the number column gives up what the name needs.
     if (name > 0)
-        lvwBestellung->setColumnWidth(1, twips(name));
+        vtr::ui::setColumnWidths(lvwBestellung, {ColNummer, name, ColAnz, ColMenge, ColEPreis, ColGPreis});
     moveTwips(lblGesamt, P - GesamtWidth, Q - GesamtHeight, GesamtWidth, GesamtHeight);
     const QRect total = vtr::controls::twipsGeometry(lblGesamt);
     moveTwips(lblBestand, 0, total.top(), total.left() - 60, GesamtHeight);

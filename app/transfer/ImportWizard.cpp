@@ -129,7 +129,7 @@ QTreeWidget *makeList(QWidget *pane, const char *name)
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAlternatingRowColors(false);
-    vtr::controls::moveTwips(list, 240, 1140, 10320, 5640);
+    vtr::controls::moveTwips(list, 240, 1140, 11040, 5640);
     return list;
 }
 
@@ -210,7 +210,7 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent),
     setWindowTitle(articles()            ? QStringLiteral("Artikelimport")
                    : kind == Kind::Kunden ? QStringLiteral("Kundenimport")
                                           : QStringLiteral("Lieferantenimport"));
-    setFixedSize(twips(10800), twips(8400));
+    setFixedSize(twips(11520), twips(8400));
 
     mainWiz = createFrame("mainWiz", lastPage() + 1, wizPane);
     buildFilePage(wizPane[0]);
@@ -285,7 +285,7 @@ void ImportWizard::buildFilePage(WizardPane *pane)
     cboTrennZeichen = new QComboBox(pane);
     cboTrennZeichen->setObjectName(QStringLiteral("cboTrennZeichen"));
     vtr::controls::moveTwips(cboTrennZeichen, 4080, 2000, 1800, 315);
-    label(pane, QStringLiteral("Textbegrenzung ist gekennzeichnet durch"), 240, 2520);
+    label(pane, QStringLiteral("Textbegrenzung ist gekennzeichnet durch"), 240, 2520, 3780);
     cboTextBegrenzung = new QComboBox(pane);
     cboTextBegrenzung->setObjectName(QStringLiteral("cboTextBegrenzung"));
     vtr::controls::moveTwips(cboTextBegrenzung, 4080, 2480, 1800, 315);
@@ -356,7 +356,7 @@ void ImportWizard::buildMappingPage(WizardPane *pane)
     m_defaults[size_t(vtr::transfer::ArticleField::SteuerSatz)]->setText(
         vtr::text::vbFormat(G().VollerSteuerSatz, QStringLiteral("0.0")));
     const int left = 6960;
-    const int wide = 3720;
+    const int wide = 4440;
     chkAktiv = check(pane, "chkAktiv", QStringLiteral("Artikel auf der Kasse aktivieren"), true, left, 1140, wide);
     chkLagerAktiv = check(pane, "chkLagerAktiv", QStringLiteral("Lagerhaltung aktivieren"), true, left, 1530, wide);
     chkRabatt = check(pane, "chkRabatt", QStringLiteral("Artikel kann rabattiert werden"), false, left, 1920, wide);

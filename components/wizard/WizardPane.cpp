@@ -155,6 +155,7 @@ void WizardPane::setHeaderDescription(const QString &text)
 {
     m_description = text;
     (m_showHeader ? m_lblHeaderInfo : m_lblWelcomeDescription)->setText(text);
+    alignPanels();
     emit propertyChanged(QStringLiteral("HeaderDescription"));
 }
 
@@ -217,13 +218,77 @@ void WizardPane::setHeaderBackColor(OleColor value)
     emit propertyChanged(QStringLiteral("HeaderBackColor"));
 }
 
+namespace {
+constexpr int kBandTwips = 900;         // designed height of the header band
+constexpr int kInfoTopTwips = 330;      // top of the description in the band
+constexpr int kInfoHeightTwips = 525;   // designed height of the description
+constexpr const char *kShiftProperty = "vtrHeaderShift";
+
+// Width of the description in a band `bandWidth` pixels wide: the title's
+// width (the band less the picture's column) less the description's indent.
+int infoWidthIn(int bandWidth)
+{
+    return twips(toTwips(bandWidth) - 900) - twips(120);
+}
+} // namespace
+
+// The header band's height: as designed, or taller where the description
+// needs more lines at the band's width, so that all of it shows.
+int WizardPane::headerHeight() const
+{
+    const int infoWidth = infoWidthIn(width());
+    const int need = infoWidth > 0 ? m_lblHeaderInfo->heightForWidth(infoWidth) : 0;
+    return qMax(twips(kBandTwips), twips(kBandTwips - kInfoHeightTwips) + need);
+}
+
+// A band taller than designed moves the host's controls of the pane down by
+// what it grew, and a pane of fixed or minimum height grows by as much once
+// it is polished (its host has given it its designed size by then), so that
+// the controls keep their room below the band.
+void WizardPane::giveHeaderRoom()
+{
+    const int extra = m_picHeader->isVisibleTo(this) ? headerHeight() - twips(kBandTwips) : 0;
+    const QList<QWidget *> own = {m_picHeader, m_fraLine, m_picWelcome, m_lblWelcomeTitle, m_lblWelcomeDescription};
+    for (QObject *o : children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow() || own.contains(w))
+            continue;
+        const int shifted = w->property(kShiftProperty).toInt();
+        if (shifted != extra) {
+            w->move(w->x(), w->y() + extra - shifted);
+            w->setProperty(kShiftProperty, extra);
+        }
+    }
+    if (!testAttribute(Qt::WA_WState_Polished))
+        return;
+    const int grow = extra - m_headerExtra;
+    m_headerExtra = extra;
+    if (grow == 0)
+        return;
+    if (minimumHeight() == maximumHeight())
+        setFixedHeight(height() + grow);
+    else if (minimumHeight() > 0)
+        setMinimumHeight(minimumHeight() + grow);
+}
+
 // Top-aligned header band across the full width; the welcome panel at the
 // left takes the height the band leaves.
 void WizardPane::alignPanels()
 {
-    const int top = m_picHeader->isVisibleTo(this) ? twips(900) : 0;
-    m_picHeader->setGeometry(0, 0, width(), twips(900));
+    const int band = headerHeight();
+    const int top = m_picHeader->isVisibleTo(this) ? band : 0;
+    m_picHeader->setGeometry(0, 0, width(), band);
     m_picWelcome->setGeometry(0, top, twips(2400), qMax(0, height() - top));
+    moveTwips(m_fraLine, -30, toTwips(band), toTwips(width()) + 60, 30);
+    giveHeaderRoom();
+}
+
+bool WizardPane::event(QEvent *event)
+{
+    // Controls the host placed after the last layout get their room too.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
+        alignPanels();
+    return QWidget::event(event);
 }
 
 void WizardPane::resizeEvent(QResizeEvent *event)
@@ -248,7 +313,6 @@ void WizardPane::layoutControl()
 {
     const int w = toTwips(width());
     const int h = toTwips(height());
-    moveTwips(m_fraLine, -30, toTwips(m_picHeader->height()), w + 60, 30);
     const QRect title = twipsGeometry(m_lblWelcomeTitle);
     moveTwips(m_lblWelcomeTitle, 2700, 300, w - 2910, title.height());
     const QRect t = twipsGeometry(m_lblWelcomeTitle);
@@ -264,8 +328,11 @@ void WizardPane::layoutHeaderBand()
     moveTwips(m_imgHeaderLogo, bandWidth - 660, 210, logo.width(), logo.height());
     const QRect title = twipsGeometry(m_lblHeaderTitle);
     moveTwips(m_lblHeaderTitle, 120, title.top(), bandWidth - 900, title.height());
-    const QRect info = twipsGeometry(m_lblHeaderInfo);
-    moveTwips(m_lblHeaderInfo, 240, info.top(), toTwips(m_lblHeaderTitle->width()) - 120, info.height());
+    const int infoWidth = infoWidthIn(m_picHeader->width());
+    if (infoWidth < 0)
+        return; // a negative width is refused, as moveTwips refuses it
+    const int need = m_lblHeaderInfo->heightForWidth(infoWidth);
+    m_lblHeaderInfo->setGeometry(twips(240), twips(kInfoTopTwips), infoWidth, qMax(twips(kInfoHeightTwips), need));
 }
 
 void WizardPane::layoutWelcomePanel()

@@ -76,6 +76,7 @@ signals:
     void propertyChanged(const QString &name);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -85,6 +86,8 @@ private:
     void layoutControl();
     void layoutHeaderBand();
     void layoutWelcomePanel();
+    int headerHeight() const;
+    void giveHeaderRoom();
     void setLabelColor(QLabel *label, vtr::controls::OleColor value);
 
     Build m_build;
@@ -107,6 +110,9 @@ private:
     QWidget *m_picWelcome;
     QLabel *m_imgWelcome = nullptr;
     QList<QLabel *> m_imgWelcomeSymbol;
+    // Pixels the header band has grown beyond its designed height, for a
+    // description that needs more lines; the pane has grown by as much.
+    int m_headerExtra = 0;
     QLabel *m_lblWelcomeTitle;
     QLabel *m_lblWelcomeDescription;
 };

@@ -4,6 +4,7 @@
 #include "platform/base/AskGuard.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -202,12 +203,35 @@ Answer escapeAnswer(Buttons buttons)
     return Answer::OK;
 }
 
+namespace {
+int &echoDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+} // namespace
+
+EchoMessagesToStandardError::EchoMessagesToStandardError()
+{
+    ++echoDepth();
+}
+
+EchoMessagesToStandardError::~EchoMessagesToStandardError()
+{
+    --echoDepth();
+}
+
 Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &title,
               int defaultButton, QWidget *owner)
 {
     QString t = title;
     if (t.isEmpty())
         t = QApplication::applicationName();
+    if (echoDepth() > 0) {
+        const QByteArray line = (t + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+        std::fflush(stderr);
+    }
     checkNoWriteLockHeld(QStringLiteral("message box \"%1\": %2").arg(t, text));
     return service().messageBox(MessageRequest{text, t, icon, buttons, defaultButton, owner});
 }

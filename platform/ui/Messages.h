@@ -71,6 +71,17 @@ void setService(std::unique_ptr<UiService> service);
 Answer msgBox(const QString &text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString &title = QString(), int defaultButton = 1, QWidget *owner = nullptr);
 
+// While an instance lives, every message box's title and text also go to
+// standard error: the start-up's refusals are read there on a machine
+// without a display, where the box itself is never seen.
+class EchoMessagesToStandardError {
+public:
+    EchoMessagesToStandardError();
+    ~EchoMessagesToStandardError();
+    EchoMessagesToStandardError(const EchoMessagesToStandardError &) = delete;
+    EchoMessagesToStandardError &operator=(const EchoMessagesToStandardError &) = delete;
+};
+
 // Shows an input box; the empty text when it was cancelled (as the classic
 // input box reports it).
 QString inputBox(const QString &prompt, const QString &title = QString(),

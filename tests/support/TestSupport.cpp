@@ -1,10 +1,21 @@
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +83,130 @@ bool showsSomething(const QImage &picture, const QRect &area)
     if (!showsSomething(picture, place))
         return ::testing::AssertionFailure() << name.toStdString() << " shows nothing";
     return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+// The text as shown: without the "&" of an access key ("&&" is one "&").
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int widestLine(const QFontMetrics &fm, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+QStringList clippedTexts(const QWidget &window)
+{
+    QStringList found;
+    const auto report = [&found](const QWidget *w, const QString &text) {
+        found << nameOf(w) + QStringLiteral(": ") + text;
+    };
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || w->width() <= 0)
+            continue;
+        const QFontMetrics fm(w->font());
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            QString text = l->text();
+            if (text.isEmpty() || !l->pixmap().isNull())
+                continue;
+            const bool rich = l->textFormat() == Qt::RichText
+                              || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            if (rich) {
+                QTextDocument doc;
+                doc.setDefaultFont(l->font());
+                doc.setHtml(text);
+                text = doc.toPlainText();
+            }
+            if (l->buddy())
+                text = shownText(text);
+            const int margin = l->margin() * 2 + (l->indent() > 0 ? l->indent() : 0);
+            const QRect room = l->contentsRect();
+            if (l->wordWrap()) {
+                if (l->heightForWidth(l->width()) > l->height() + 1)
+                    report(l, text);
+            } else if (widestLine(fm, text) + margin > room.width()) {
+                report(l, text);
+            }
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = shownText(b->text());
+            if (text.isEmpty())
+                continue;
+            // A button that draws its caption its own way (wrapped, in a
+            // smaller font) says whether it shows whole.
+            if (const QVariant whole = b->property("captionWhole"); whole.isValid()) {
+                if (!whole.toBool())
+                    report(b, text);
+                continue;
+            }
+            // The room is the rectangle the style draws the text in (the
+            // button's frame and indicator left out), not its size hint.
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.rect = b->rect();
+            opt.text = b->text();
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            QStyle::SubElement contents;
+            if (auto *p = qobject_cast<QPushButton *>(b)) {
+                contents = QStyle::SE_PushButtonContents;
+                if (p->isDefault())
+                    opt.features |= QStyleOptionButton::DefaultButton;
+                if (p->autoDefault())
+                    opt.features |= QStyleOptionButton::AutoDefaultButton;
+                if (p->isFlat())
+                    opt.features |= QStyleOptionButton::Flat;
+            } else if (qobject_cast<QCheckBox *>(b)) {
+                contents = QStyle::SE_CheckBoxContents;
+            } else if (qobject_cast<QRadioButton *>(b)) {
+                contents = QStyle::SE_RadioButtonContents;
+            } else {
+                continue; // tool buttons and tabs draw their text their own way
+            }
+            int need = widestLine(fm, text);
+            if (!b->icon().isNull())
+                need += b->iconSize().width() + 4;
+            if (need > b->style()->subElementRect(contents, &opt, b).width())
+                report(b, text);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            const QString title = shownText(g->title());
+            if (!title.isEmpty() && fm.horizontalAdvance(title) + 16 > g->width())
+                report(g, title);
+        } else if (auto *h = qobject_cast<QHeaderView *>(w)) {
+            if (!h->model())
+                continue;
+            const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            const QFontMetrics hfm(h->font());
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                    continue;
+                const QString text = h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                int need = widestLine(hfm, text) + margin;
+                if (h->isSortIndicatorShown() && h->sortIndicatorSection() == i)
+                    need += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+                if (need > h->sectionSize(i))
+                    report(h, text);
+            }
+        }
+    }
+    return found;
 }
 
 int pdfPageCount(const QString &path)

@@ -31,6 +31,15 @@ bool showsSomething(const QImage &picture, const QRect &area);
 // visible member), lies wholly inside the window's picture and its area
 // there shows something.
 ::testing::AssertionResult showsChild(const QWidget &window, const QImage &picture, const QString &name);
+// Every text of `window` that is wider than its room, as "name: text":
+// labels (a wrapped one that needs more height than it has), push buttons,
+// check boxes and radio buttons (against the rectangle their style draws
+// the text in; a button with a `captionWhole` property answers for itself),
+// group box titles and the sections of list headers, measured with the
+// widget's own font. Only widgets visible in the window count; access-key
+// marks are left out.
+QStringList clippedTexts(const QWidget &window);
+
 // The pages a PDF file holds (its page objects); -1 when it is no PDF.
 int pdfPageCount(const QString &path);
 

@@ -1,6 +1,8 @@
 #include "tools/backup/frmMain.h"
+#include "tools/backup/MaintenanceFiles.h"
 #include "tools/backup/MaintenanceWindow.h"
 
+#include "app/core/DatabaseLocation.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/Startup.h"
 #include "app/shell/DialogControls.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,6 +122,13 @@ void frmMain::runOnChosenFile(ui::FileDialogMode mode, const QString &fileName, 
     bool busy = false;
     try {
         BackupRestore &w = work();
+        // A backup of a database that is not there is refused before a file
+        // is asked for; a restore may well replace a missing file.
+        if (mode == ui::FileDialogMode::Save && !w.Location().server && !QFileInfo::exists(w.DatabaseFile())) {
+            ui::msgBox(vtr::core::MissingDatabaseText(w.DatabaseFile(), vtr::maintenance::KonfigPath(w.ProgramFolder())),
+                       ui::Buttons::OK, ui::Icon::Exclamation, BackupTitle);
+            return;
+        }
         ui::FileRequest request;
         request.mode = mode;
         request.filter = vtr::maintenance::DatabaseFilter;

@@ -180,3 +180,22 @@ TEST_F(frmArtikelShortCutTest, SearchTakesTheChosenArticleOrChangesNothing)
     press(d.cmdSave);
     EXPECT_EQ(storedKey(0, 0), "Brötchen hell|4711");
 }
+
+// The editor shows the keys where the till shows them: four columns of five,
+// key 0 to 4 down the first column, 5 to 9 down the second.
+TEST_F(frmArtikelShortCutTest, KeysStandWhereTheTillShowsThem)
+{
+    frmArtikelShortCut d;
+    showWindow(&d);
+    const auto at = [&d](int key) { return d.cmdArtikel[key]->mapTo(&d, QPoint(0, 0)); };
+    for (int key = 0; key < 20; ++key) {
+        SCOPED_TRACE(key);
+        const int column = key / 5, row = key % 5;
+        EXPECT_EQ(at(key).x(), at(column * 5).x());
+        EXPECT_EQ(at(key).y(), at(row).y());
+        if (row > 0)
+            EXPECT_GT(at(key).y(), at(key - 1).y());
+        if (column > 0)
+            EXPECT_GT(at(key).x(), at(key - 5).x());
+    }
+}

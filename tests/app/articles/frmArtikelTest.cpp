@@ -660,3 +660,29 @@ TEST_F(frmArtikelTest, ImportToolsOpenTheirWizards)
 }
 
 } // namespace
+
+// A goods group typed in the article dialog shows in the tree at once, in
+// its sorted place; one the tree shows already (in any letter case) is not
+// added twice.
+TEST_F(frmArtikelTest, AGroupCreatedInTheDialogAppearsInTheTree)
+{
+    addArtikel(QStringLiteral("7"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    frmArtikel w;
+    const auto groups = [&w] {
+        QStringList out;
+        for (int i = 0; i < w.tvwGruppe->topLevelItem(0)->childCount(); ++i)
+            out << w.tvwGruppe->topLevelItem(0)->child(i)->text(0);
+        return out;
+    };
+    for (const char *group : {"Getränke", "obst", "Zeitschriften"}) {
+        dialogs.on(QStringLiteral("frmArtikelDetail"), saveDetail([group](frmArtikelDetail &f) {
+                       f.cboWarenGruppe->setEditText(QString::fromUtf8(group));
+                       f.txtArtikelName->setText(QStringLiteral("Neu"));
+                   }));
+        w.mainToolBar->click(QStringLiteral("tbDefault"), QStringLiteral("FileNewArtikel"));
+    }
+    EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM Artikel")).toInt(), 4);
+    EXPECT_EQ(groups(), (QStringList{"Getränke", "Obst", "Zeitschriften"}));
+    clickItem(w.tvwGruppe, w.tvwGruppe->topLevelItem(0)->child(0));
+    EXPECT_EQ(rows(w.lvwDetail).size(), 1);
+}

@@ -351,7 +351,8 @@ TEST_F(KundenPicturesVehiclesTest, AJpegIsStoredAsABitmapOverTheOldPictureCancel
 TEST_F(KundenPicturesVehiclesTest, EMailGoesAsAUrlToTheShellOrGivesTheNoAddressMessage)
 {
     addKunde(QStringLiteral("Adler"), QStringLiteral("100"), QStringLiteral("   "));
-    addKunde(QStringLiteral("Berg"), QStringLiteral("200"), QStringLiteral("max müller@laden.example"));
+    // Blanks around the address stay out of the link; those inside are encoded.
+    addKunde(QStringLiteral("Berg"), QStringLiteral("200"), QStringLiteral("  max müller@laden.example  "));
     Host h;
     h.ops.LoadKunden();
     h.ops.SendKundenEMail();

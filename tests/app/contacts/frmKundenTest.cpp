@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 
 using namespace contactstest;
 
@@ -153,11 +154,23 @@ TEST_F(frmKundenTest, TabsLayTheirColumnsOutAndSelectingACustomerOnSearchReadsNo
         EXPECT_TRUE(w.lvwStatus->isVisible()) << l.tab;
         EXPECT_FALSE(w.picBG_Search->isVisible()) << l.tab;
         EXPECT_EQ(headers(w.lvwStatus), l.captions) << l.tab;
+        // Each column has its designed width or, where its header text needs
+        // more, that room; the widest column gives up what the others gain,
+        // so the list keeps its designed width.
+        const int widest = int(std::max_element(l.widths.begin(), l.widths.end()) - l.widths.begin());
+        int total = 0, designed = 0;
         for (int i = 0; i < l.widths.size(); ++i) {
-            EXPECT_EQ(w.lvwStatus->columnWidth(i), vtr::ui::twips(l.widths[i])) << l.tab << " " << i;
+            const int width = w.lvwStatus->columnWidth(i);
+            const int need = w.lvwStatus->header()->sectionSizeHint(i);
+            total += width;
+            designed += vtr::ui::twips(l.widths[i]);
+            EXPECT_GE(width, need) << l.tab << " " << i;
+            if (i != widest)
+                EXPECT_EQ(width, std::max(vtr::ui::twips(l.widths[i]), need)) << l.tab << " " << i;
             EXPECT_EQ(Qt::Alignment(w.lvwStatus->headerItem()->textAlignment(i)) & Qt::AlignHorizontal_Mask, l.aligns[i])
                 << l.tab << " " << i;
         }
+        EXPECT_EQ(total, designed) << l.tab;
         EXPECT_GT(w.lvwStatus->topLevelItemCount(), 0) << l.tab;
     }
     // A history tab follows the selected customer.

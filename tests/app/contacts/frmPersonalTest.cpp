@@ -277,7 +277,7 @@ TEST_F(frmPersonalTest, PictureCommandsAndEMail)
     EXPECT_EQ(w.sspBild->text(), QStringLiteral("Kein Mitarbeiterbild verfügbar"));
 
     w.SendPersonalEMail();
-    EXPECT_EQ(opened, (QStringList{"mailto: eva@x.example "}));
+    EXPECT_EQ(opened, (QStringList{"mailto:eva@x.example"})); // the address as typed, without the blanks around it
     w.lvwDetail->setCurrentItem(w.lvwDetail->topLevelItem(1));
     w.SendPersonalEMail();
     EXPECT_EQ(lastMessage().text, QStringLiteral("Für diesen Mitarbeiter ist keine E-Mail Adresse eingetragen."));

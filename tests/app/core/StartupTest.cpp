@@ -10,6 +10,10 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
+#include <QStandardPaths>
 
 using namespace coretest;
 using vtr::ui::Icon;
@@ -44,10 +48,41 @@ TEST_F(Startup, SecondInstanceIsRefusedAndTouchesNoFile)
     EXPECT_EQ(loginShown, 0);
 }
 
+TEST_F(Startup, TheInstanceLockIsTheUsersOwnAndARightsProblemIsNamed)
+{
+    G().AppPfad = ProgramFolder();
+    // Kept in the user's runtime folder, not in the temporary folder all
+    // users share, where a lock left by root would refuse every other user.
+    EXPECT_TRUE(InstanceLockPath().startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/"))
+        << InstanceLockPath().toStdString();
+    EXPECT_FALSE(InstanceLockPath().startsWith(QDir::tempPath() + "/VTRNTLRA40-"));
+
+    // A lock file that cannot be made is no running program: the message
+    // names the file.
+    EXPECT_EQ(InstanceLockRefusal(true, "/run/user/1000/x.lock"), "Dieses Programm wurde bereits gestartet.");
+    EXPECT_EQ(InstanceLockRefusal(false, "/run/user/1000/x.lock"),
+              "Die Sperrdatei /run/user/1000/x.lock kann nicht angelegt werden. Prüfen Sie die Rechte an diesem Ordner.");
+}
+
 TEST_F(Startup, NoPrinterEndsBeforeAnySettingIsWritten)
 {
     vtr::print::setPrinters(std::make_unique<vtr::print::FixedPrinterCatalog>(QStringList{}, QString{}));
-    EXPECT_FALSE(run());
+    // A refusal before the login is also written to standard error, where
+    // it is read on a machine without a display.
+    QTemporaryFile errFile;
+    ASSERT_TRUE(errFile.open());
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    ::dup2(errFile.handle(), 2);
+    const bool started = run();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    EXPECT_FALSE(started);
+    errFile.seek(0);
+    EXPECT_TRUE(QString::fromLocal8Bit(errFile.readAll())
+                    .contains("Systemmeldung...: Das Programm konnte nicht gestartet werden, da mindestens 1 "
+                              "installierter Drucker erforderlich ist."));
     ASSERT_EQ(ui.ui().messages.size(), 1u);
     EXPECT_EQ(ui.ui().messages[0].text, "Das Programm konnte nicht gestartet werden, da mindestens 1 "
                                          "installierter Drucker erforderlich ist.");

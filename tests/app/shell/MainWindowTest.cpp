@@ -6,6 +6,7 @@
 #include "platform/ui/Twips.h"
 #include "tests/support/TestSupport.h"
 
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -219,6 +220,42 @@ TEST_F(MainWindow, LogoutClosesTheAreaWindowsAndShowsTheLogin)
     frmMainInstance()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(unloaded.size(), 5u);
+    EXPECT_TRUE(login.isVisible());
+}
+
+TEST_F(MainWindow, LogoutWithABackOfficeWindowOpenKeepsTheProgramRunning)
+{
+    // A real window stands for the article window: it is the last visible
+    // one once the start page hides, and closing it must not end the program.
+    std::unique_ptr<QWidget> artikel;
+    setWindowOpener(Area::Artikel, {[&artikel](QWidget *) {
+                                        artikel = std::make_unique<QWidget>();
+                                        artikel->show();
+                                    },
+                                    [&artikel] {
+                                        if (artikel)
+                                            artikel->close();
+                                    }});
+    grantAll(G().BenutzerRecord, true);
+    frmLogin login;
+    login.hide();
+    ShowMainWindow();
+    frmMain *w = frmMainInstance();
+    ASSERT_NE(w, nullptr);
+    click(*w, "Artikel");
+    ASSERT_TRUE(artikel && artikel->isVisible());
+    // The program's own event loop decides whether closing the last window
+    // ends it: log out from inside it, and end it ourselves a moment later.
+    {
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            click(*w, "Logout");
+            QTimer::singleShot(200, &guard, [] { qApp->exit(7); });
+        });
+        EXPECT_EQ(qApp->exec(), 7) << "the program ended at the logout";
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(artikel->isVisible());
     EXPECT_TRUE(login.isVisible());
 }
 

@@ -225,12 +225,15 @@ TEST_F(frmKasseTest, LayoutFollowsTheWindowSize)
         // the pad and the function panel keep their sizes at the right edge.
         const int orderWidth = order.width();
         const int nameWidth = kasse.lvwBestellung->columnWidth(1);
+        const int numberWidth = kasse.lvwBestellung->columnWidth(0);
         const int keyWidth = kasse.cmdArtikel[0]->width();
         const QSize padSize = pad.size();
         kasse.resize(1280, 800);
         QApplication::processEvents();
         EXPECT_EQ(kasse.sspBestellung_BG->width(), orderWidth + 256);
-        EXPECT_EQ(kasse.lvwBestellung->columnWidth(1), nameWidth + 256);
+        // At the first size the number column gave the name its header's
+        // room; wider, it has its designed width again and the name the rest.
+        EXPECT_EQ(kasse.lvwBestellung->columnWidth(1), nameWidth + numberWidth - 2250 / 15 + 256);
         EXPECT_GT(kasse.cmdArtikel[0]->width(), keyWidth);
         EXPECT_EQ(kasse.sspNumPad_BG->size(), padSize);
         EXPECT_EQ(kasse.frameGeometry().width() - kasse.sspFunction_BG->geometry().right() - 1, 210 / 15);

@@ -191,6 +191,7 @@ TEST_F(ImportWizardTest, ArticleWizardFromFileToFinish)
     EXPECT_EQ(w.wizPane[4]->HeaderTitle(), QStringLiteral("Vorgang abgeschlossen..."));
     EXPECT_TRUE(w.wizPane[4]->HeaderDescription().endsWith(
         QStringLiteral("Es wurden insgesamt 3 Datensätze importiert, davon waren 1 fehlerhaft.")));
+    EXPECT_EQ(vtr::test::clippedTexts(w), QStringList()); // the result text shows whole
     EXPECT_EQ(ui.ui().messages.back().title, QStringLiteral("Importfehler..."));
     const QByteArray list = vtr::test::readFileBytes(ImportErrorList::path());
     EXPECT_TRUE(list.startsWith("\"Artikel-Nr\";\"Artikelname\";"));

@@ -101,6 +101,33 @@ TEST(WizardPane, LayoutFollowsTheControlSize)
     EXPECT_EQ(resized.count(), afterFirst + 1);
 }
 
+TEST(WizardPane, ALongDescriptionGetsItsLinesAndTheControlsBelowMoveDown)
+{
+    // A pane of fixed size, as a dialog gives it, with a control of its host
+    // below the band.
+    WizardPane pane(nullptr, WizardPane::Build::Current);
+    pane.setShowHeader(true);
+    pane.setFixedSize(600, 400);
+    auto *field = new QLineEdit(&pane);
+    field->setGeometry(16, 80, 200, 20);
+    pane.setHeaderDescription(QStringLiteral("Eine Zeile.\r\n\r\nNoch eine Zeile.\r\n\r\nUnd eine dritte Zeile."));
+    pane.show();
+    QLabel *info = label(pane, "lblHeaderInfo");
+    const int grown = part(pane, "picHeader")->height() - 60;
+    ASSERT_GT(grown, 0);
+    EXPECT_GE(info->height(), info->heightForWidth(info->width())); // every line shows
+    EXPECT_EQ(part(pane, "fraLine")->y(), 60 + grown);
+    EXPECT_EQ(field->y(), 80 + grown);
+    EXPECT_EQ(pane.height(), 400 + grown);
+    EXPECT_TRUE(vtr::test::clippedTexts(pane).isEmpty());
+
+    // A short description again: the band, the control and the pane as designed.
+    pane.setHeaderDescription(QStringLiteral("Kurz."));
+    EXPECT_EQ(part(pane, "picHeader")->height(), 60);
+    EXPECT_EQ(field->y(), 80);
+    EXPECT_EQ(pane.height(), 400);
+}
+
 TEST(WizardPane, WelcomePictureIsCentredAndSymbolsStack)
 {
     WizardPane pane(nullptr, WizardPane::Build::Current);

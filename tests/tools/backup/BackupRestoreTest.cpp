@@ -218,17 +218,39 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseAsItWas)
     }
 }
 
-TEST_F(BackupRestoreTest, OtherFailuresGoToTheErrorBoxWithoutOwner)
+// A missing shop database is named before any file is asked for (the
+// program started from the wrong folder); the restore still asks, since it
+// may replace a lost file.
+TEST_F(BackupRestoreTest, AMissingDatabaseIsNamedBeforeAFileIsAsked)
 {
     ASSERT_TRUE(QFile::remove(databaseFile));
     frmMain w;
-    start(w, 0, backupPath);
+    w.optSelect[0]->setChecked(true);
+    QTest::mouseClick(w.cmdStart, Qt::LeftButton);
+    EXPECT_TRUE(ui().files.empty());
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text, QStringLiteral("Die Datenbank ") + databaseFile
+                                         + QStringLiteral(" wurde nicht gefunden. Bitte prüfen Sie DBPath in ") + appPath
+                                         + QStringLiteral("konfig.ini."));
+    EXPECT_EQ(ui().messages[0].icon, Icon::Exclamation);
+    EXPECT_TRUE(w.cmdStart->isEnabled() && w.cmdCancel->isEnabled());
+
+    ui().messages.clear();
+    start(w, 1, std::nullopt);
+    EXPECT_EQ(ui().files.size(), 1u);
+    EXPECT_TRUE(ui().messages.empty());
+}
+
+TEST_F(BackupRestoreTest, OtherFailuresGoToTheErrorBoxWithoutOwner)
+{
+    frmMain w;
+    const QString unreachable = backupDir.path() + QStringLiteral("/fehlt/Sicherung.mdb");
+    start(w, 0, unreachable);
     ASSERT_EQ(ui().messages.size(), 1u);
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Unerwarteter Fehler..."));
     EXPECT_EQ(ui().messages[0].icon, Icon::Critical);
-    EXPECT_TRUE(ui().messages[0].text.contains(QStringLiteral("3024 - "))) << ui().messages[0].text.toStdString();
     EXPECT_FALSE(ui().messages[0].text.contains(password));
-    EXPECT_FALSE(QFileInfo::exists(backupPath));
+    EXPECT_FALSE(QFileInfo::exists(unreachable));
 }
 
 // A failure that is no AppError (here thrown by the file dialog) ends in
