@@ -134,12 +134,15 @@ DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, con
     return result;
 }
 
+bool LieferscheinInRechnung(Database &db, qint32 LieferungID)
+{
+    return db.scalar(QStringLiteral("SELECT InRechnung FROM Lieferung WHERE LieferungID = ?"), {LieferungID}).toBool();
+}
+
 void LoescheDokument(Database &db, const DokumentArt &art, qint32 id, bool lagerZurueck)
 {
     vtr::db::Transaction tx(db);
-    const bool bezahlt =
-        art.Lieferschein &&
-        db.scalar(sql(art, "SELECT InRechnung FROM {Kopf} WHERE {ID} = ?"), {id}).toBool();
+    const bool bezahlt = art.Lieferschein && LieferscheinInRechnung(db, id);
     Recordset rs = db.openRecordset(sql(art, "SELECT ArtikelNummer, SNNummer, Buchungs_Menge, Menge FROM {Linien} "
                                              "WHERE {ID} = ?"),
                                     RecordsetType::Snapshot, {id});
@@ -148,7 +151,7 @@ void LoescheDokument(Database &db, const DokumentArt &art, qint32 id, bool lager
         if (!bezahlt && nummer == QLatin1String("401-Gutschein"))
             db.execute(QStringLiteral("DELETE FROM Gutscheine WHERE GutscheinID = ?"),
                        {rs.text(QStringLiteral("SNNummer")).trimmed().toInt()}, ExecuteMode::FailOnError);
-        if (art.Lieferschein && lagerZurueck)
+        if (art.Lieferschein && lagerZurueck && !bezahlt)
             db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
                                       "LagerAktiv = True"),
                        {rs.value(QStringLiteral("Buchungs_Menge")).toDouble() * rs.value(QStringLiteral("Menge")).toDouble(),

@@ -78,9 +78,14 @@ struct DokumentLadung {
 DokumentLadung LadeDokument(vtr::db::Database &db, const DokumentArt &art, qint32 id, const QString &maschine,
                             qint32 personalID);
 
+// Whether delivery note `LieferungID` is invoiced now (false when it is
+// gone): its goods were sold through the invoice.
+bool LieferscheinInRechnung(vtr::db::Database &db, qint32 LieferungID);
+
 // Deletes the document in one transaction: the vouchers of its
 // "401-Gutschein" lines (not those of a delivery note already invoiced,
 // which were paid), with `lagerZurueck` the stock of its lines back
-// (IstBestand + Buchungs_Menge x Menge where LagerAktiv), then the lines
-// and the head. Any failure rolls back and throws.
+// (IstBestand + Buchungs_Menge x Menge where LagerAktiv; never for a note
+// invoiced by then, whose goods were sold), then the lines and the head.
+// Any failure rolls back and throws.
 void LoescheDokument(vtr::db::Database &db, const DokumentArt &art, qint32 id, bool lagerZurueck);

@@ -145,7 +145,7 @@ Reklamation::Anzahl Reklamation::RueckgabeAnzahl(double offen, const QString &ei
         return {Anzahl::Ok, offen};
     const std::optional<double> wert = vtr::text::parseGermanNumber(text);
     if (!wert || !std::isfinite(*wert))
-        return {Anzahl::Ok, offen};
+        return {Anzahl::Ungueltig, 0};
     if (*wert > offen)
         return {Anzahl::ZuViele, *wert};
     if (*wert < 0)

@@ -2,6 +2,7 @@
 // Taking goods of an earlier sale back at the till, without widgets: the
 // sale's lines found by receipt or serial number, what of each line can
 // still come back, the count rule, the refund total and the booking.
+#include "app/till/Receipt.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 
@@ -28,9 +29,6 @@ struct RueckgabePosition {
     vtr::Currency EKPreis;
     QString WarenGruppe;
 };
-
-// The payment kind of a return receipt.
-inline constexpr const char *ZahlArtRueckgabe = "RUECKGABE";
 
 class Reklamation {
 public:
@@ -67,8 +65,9 @@ public:
     };
     // Asked only for a count left above 1.
     static bool FragtAnzahl(double offen) { return offen > 1; }
-    // Empty (also Cancel) or no number: the count left; above it: ZuViele;
-    // below 0: Ungueltig; otherwise the number typed.
+    // Empty (also Cancel): the count left; no German number ("1.5",
+    // "zwei") or below 0: Ungueltig; above the count left: ZuViele;
+    // otherwise the number typed.
     static Anzahl RueckgabeAnzahl(double offen, const QString &eingabe);
 
     // One ticked position (index into Positionen()) and its count.

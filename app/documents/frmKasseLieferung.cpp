@@ -345,9 +345,12 @@ void frmKasseDokumente::cmdDelete_Click()
         if (!frage(this, U(texte(m_art).frage), QStringLiteral("Löschen...")))
             return;
         const qint32 id = RequireSelectedID();
+        // The goods of an invoiced note were sold through the invoice:
+        // only an open note offers its stock back.
         const bool lager =
-            m_art.Lieferschein && frage(this, QStringLiteral("Möchten Sie die Positionen in den Lagerbestand zurück buchen?"),
-                                        QStringLiteral("Lagerbestand aktualisieren..."));
+            m_art.Lieferschein && !LieferscheinInRechnung(*G().Datenbank, id) &&
+            frage(this, QStringLiteral("Möchten Sie die Positionen in den Lagerbestand zurück buchen?"),
+                  QStringLiteral("Lagerbestand aktualisieren..."));
         LoescheDokument(*G().Datenbank, m_art, id, lager);
         vtr::ui::doEvents();
         cmdSuche_Click();

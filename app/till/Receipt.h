@@ -11,6 +11,9 @@
 #include <optional>
 #include <vector>
 
+// The payment kind of a return receipt (a payout for goods taken back).
+inline constexpr const char *ZahlArtRueckgabe = "RUECKGABE";
+
 namespace vtr::print { class PrintSurface; }
 namespace vtr::proplist { class PropertyList; }
 

@@ -312,15 +312,45 @@ TEST_P(DokumenteOn, DeletingWithVouchersAndStock)
         EXPECT_FALSE(f.cmdDelete->isEnabled());
     }
 
-    // Yes: 2 x 0,5 back into stock; an invoiced note keeps its sold voucher.
+    // Yes: 2 x 0,5 back into stock.
     db().execute(QStringLiteral("INSERT INTO Gutscheine (GutscheinID, Betrag) VALUES (?, 10)"), {gutschein});
-    note(true);
+    note(false);
     {
         frmKasseLieferung f(till);
         ui.ui().answers = {Answer::Yes, Answer::Yes};
         click(f.cmdDelete);
         EXPECT_EQ(stock(), 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Gutscheine")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung")), 0);
+    }
+
+    // An invoiced note: its goods were sold through the invoice, so the
+    // stock is not offered back; its sold voucher stays.
+    db().execute(QStringLiteral("INSERT INTO Gutscheine (GutscheinID, Betrag) VALUES (?, 10)"), {gutschein});
+    note(true);
+    {
+        frmKasseLieferung f(till);
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::Yes, Answer::Yes};
+        click(f.cmdDelete);
+        EXPECT_EQ(ui.ui().texts(), QStringList{QStringLiteral("Möchten Sie diese Lieferung wirklich löschen?")});
+        EXPECT_EQ(stock(), 5);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Gutscheine")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung")), 0);
+    }
+    // Invoiced by another PC while the stock question was open: the stock
+    // stays as the invoice sold it.
+    note(false);
+    {
+        frmKasseLieferung f(till);
+        ui.ui().answers = {Answer::Yes, Answer::Yes};
+        ui.ui().onMessage = [&](const vtr::ui::ScriptedUi::Message &m) {
+            if (m.title == QLatin1String("Lagerbestand aktualisieren..."))
+                db().execute(QStringLiteral("UPDATE Lieferung SET InRechnung = True"));
+        };
+        click(f.cmdDelete);
+        ui.ui().onMessage = nullptr;
+        EXPECT_EQ(stock(), 5);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung")), 0);
     }
 }
