@@ -5,6 +5,7 @@
 #include "app/core/UpgradeSteps.h"
 
 #include "app/core/NewDatabase.h"
+#include "app/core/Schema.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -25,8 +26,9 @@ const CreatedTable kCreated[] = {
     {12, "KassenBestand"},       {15, "Angebote"},       {16, "AngebotsDetail"},    {17, "Lieferung"},
     {18, "LieferungDetail"},     {19, "Gutscheine"},     {20, "VerbundArtikel"},    {21, "AktionsPreise"},
     {47, "KundenKontoOrder"},    {48, "KundenKFZInfo"},  {49, "KassenAbschluss"},   {51, "Stornos"},
+    {64, "Rueckgaben"},
 };
-static_assert(std::size(kCreated) == 16);
+static_assert(std::size(kCreated) == 17);
 
 const QString kDeleteKundenKonto = QStringLiteral("DeleteKundenKonto");
 
@@ -67,6 +69,24 @@ void kundenKontoGuard(StepContext &ctx, const QString &name)
     create(ctx, name);
 }
 
+// The returns made before the table existed: the lines of every return
+// receipt that names its sale (`Rechnung.RueckgabeVonID`), count and
+// quantity with their sign turned back. Returns without payout left no
+// trace then and cannot be recovered.
+void fillRueckgaben(StepContext &ctx)
+{
+    ctx.db.execute(
+        QStringLiteral("INSERT INTO Rueckgaben (RechnungID, RueckgabeID, Maschine, Datum, Zeit, PersonalNummer, "
+                       "ArtikelNummer, SNNummer, VKPreis_Brutto, Menge, Buchungs_Menge) "
+                       "SELECT Rechnung.RueckgabeVonID, Rechnung.RechnungID, RechnungsDetail.Maschine, "
+                       "RechnungsDetail.Datum, RechnungsDetail.Zeit, RechnungsDetail.PersonalNummer, "
+                       "RechnungsDetail.ArtikelNummer, Nz(RechnungsDetail.SNNummer, ''), "
+                       "RechnungsDetail.VKPreis_Brutto, -RechnungsDetail.Menge, -RechnungsDetail.Buchungs_Menge "
+                       "FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID "
+                       "WHERE Rechnung.ZahlArt = ? AND Rechnung.RueckgabeVonID > 0"),
+        {QString::fromLatin1(ZahlArtRueckgabe)}, vtr::db::ExecuteMode::FailOnError);
+}
+
 void createStep(StepContext &ctx, const CreatedTable &t)
 {
     const QString name = QString::fromLatin1(t.table);
@@ -78,6 +98,8 @@ void createStep(StepContext &ctx, const CreatedTable &t)
     create(ctx, name);
     if (t.step == 8)
         moveArtikelLieferanten(ctx);
+    if (t.step == 64)
+        fillRueckgaben(ctx);
 }
 
 } // namespace

@@ -71,11 +71,33 @@ std::vector<DokumentLinie> LeseDokumentLinien(Database &db, const DokumentArt &a
     return out;
 }
 
+namespace {
+
+// Whether the open order of `maschine` still holds a row the till took from
+// a note (a note without lines is held as long as the till names it).
+bool HaeltLieferschein(Database &db, const QString &maschine, const QList<qint32> &positionen)
+{
+    if (positionen.isEmpty())
+        return true;
+    for (qint32 position : positionen)
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE ID = ? AND Maschine = ?"),
+                      {position, maschine})
+                .toInt() > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, const QString &maschine,
-                            qint32 personalID)
+                            qint32 personalID, const std::optional<QList<qint32>> &geladen)
 {
     vtr::db::Transaction tx(db);
     DokumentLadung result;
+    if (art.Lieferschein && geladen && HaeltLieferschein(db, maschine, *geladen)) {
+        result.art = DokumentLadung::InBestellung;
+        return result;
+    }
     qint32 kundenID = 0;
     {
         Recordset kopf = db.openRecordset(sql(art, "SELECT * FROM {Kopf} WHERE {ID} = ?"), RecordsetType::Snapshot,

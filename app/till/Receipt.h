@@ -3,6 +3,7 @@
 // receipt on the receipt printer: the line table, the total, the payment
 // rows and the tax summary.
 #include "app/core/GlobalData.h"
+#include "app/core/Schema.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 
@@ -10,9 +11,6 @@
 #include <QString>
 #include <optional>
 #include <vector>
-
-// The payment kind of a return receipt (a payout for goods taken back).
-inline constexpr const char *ZahlArtRueckgabe = "RUECKGABE";
 
 namespace vtr::print { class PrintSurface; }
 namespace vtr::proplist { class PropertyList; }

@@ -304,6 +304,7 @@ TEST_F(ReklamationTest, CountRule)
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("<Cancel>")).toStdString() + " of " + std::to_string(c.booked));
         db().execute(QStringLiteral("DELETE FROM RechnungsDetail WHERE RechnungID <> ?"), {sale});
         db().execute(QStringLiteral("DELETE FROM Rechnung WHERE RechnungID <> ?"), {sale});
+        db().execute(QStringLiteral("DELETE FROM Rueckgaben")); // every case returns from the whole sale
         db().execute(QStringLiteral("UPDATE Artikel SET IstBestand = 5"));
         db().execute(QStringLiteral("UPDATE RechnungsDetail SET Buchungs_Menge = ? WHERE ArtikelNummer = '100'"),
                      {c.booked});
@@ -363,6 +364,7 @@ TEST_F(ReklamationTest, PayoutAsksThePrintTargetInEveryModeButNone)
         SCOPED_TRACE(c.button);
         db().execute(QStringLiteral("DELETE FROM RechnungsDetail WHERE RechnungID <> ?"), {sale});
         db().execute(QStringLiteral("DELETE FROM Rechnung WHERE RechnungID <> ?"), {sale});
+        db().execute(QStringLiteral("DELETE FROM Rueckgaben")); // every case returns from the whole sale
         vtr::ui::ModalScriptGuard modal;
         const QString name = QString::fromLatin1(c.button);
         modal.on(QStringLiteral("frmKassePrintDlg"), [name](QDialog &d) {
@@ -406,6 +408,55 @@ TEST_P(ReklamationOn, FailureInTheMiddleLeavesEverythingAsItWas)
     EXPECT_TRUE(till.calls.isEmpty());
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(f.lvwDetail->topLevelItemCount(), 2);
+}
+
+// A return without payout counts like one with payout, also when another
+// PC (a second connection) books it: the sale of 2 x 10,00 comes back once.
+TEST_P(ReklamationOn, EveryReturnCountsAgainstTheSaleAtEveryTill)
+{
+    vtr::db::Database otherPc = vtr::db::Database::open(
+        db().path(), vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")});
+    {
+        // The other PC takes one "Kaffee" back without paying out.
+        Reklamation other(otherPc);
+        ASSERT_EQ(other.SucheBeleg(sale), Reklamation::Suche::Geladen);
+        ASSERT_EQ(other.Positionen().at(0).ArtikelNummer, QStringLiteral("100"));
+        EXPECT_EQ(other.Zurueckbuchen({{0, 1}}, false, QStringLiteral("KASSE2"), 3), 0);
+    }
+    EXPECT_EQ(stock("100"), 6);
+    frmKasseReklamation f(till);
+    searchNumber(f, QString::number(sale));
+    EXPECT_EQ(column(f.lvwDetail, 3), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+    tick(f, {0});
+    book(f, false);
+    EXPECT_TRUE(ui.ui().inputs.empty()); // one left: no count question
+    EXPECT_EQ(stock("100"), 7);
+
+    frmKasseReklamation g(till);
+    searchNumber(g, QString::number(sale));
+    EXPECT_EQ(column(g.lvwDetail, 0), QStringList{QStringLiteral("200")});
+    // While this till shows the radio, the other PC takes it back.
+    {
+        Reklamation other(otherPc);
+        ASSERT_EQ(other.SucheBeleg(sale), Reklamation::Suche::Geladen);
+        other.Zurueckbuchen({{0, 1}}, false, QStringLiteral("KASSE2"), 3);
+    }
+    ui.ui().messages.clear();
+    tick(g, {0});
+    book(g, true);
+    EXPECT_EQ(ui.ui().messages.back().text,
+              QStringLiteral("Sie können nicht mehr Artikel zurückbuchen, als tatsächlich gebucht wurden."));
+    EXPECT_TRUE(returnHead().isEmpty()); // nothing paid out
+    EXPECT_TRUE(till.calls.isEmpty());   // no drawer
+    EXPECT_EQ(g.lvwDetail->topLevelItemCount(), 0);
+
+    frmKasseReklamation h(till);
+    ui.ui().messages.clear();
+    searchNumber(h, QString::number(sale));
+    EXPECT_EQ(ui.ui().texts(), QStringList{QStringLiteral("Aktion nicht möglich. Die Artikel dieses Belegs wurden "
+                                                          "bereits vollständig zurückgebucht.")});
+    EXPECT_EQ(stock("100"), 7);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rueckgaben WHERE RechnungID = ?"), {sale}), 3);
 }
 
 TEST_F(ReklamationTest, ASaleIsRefundedOnlyOnceAndAStoppedBookingKeepsItsLimits)
