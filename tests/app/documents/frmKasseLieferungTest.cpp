@@ -372,8 +372,7 @@ TEST_P(DokumenteOn, ADeliveryNoteIsBilledOnce)
     addLinie(LieferscheinArt(), a, QStringLiteral("1"), 2, 1, 5);
     const qint32 b = addDokument(LieferscheinArt(), heute, QTime(10, 0), kunde, 5);
     addLinie(LieferscheinArt(), b, QStringLiteral("1"), 1, 1, 5);
-    vtr::db::Database otherPc = vtr::db::Database::open(
-        db().path(), vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")});
+    vtr::db::Database otherPc = this->otherPc();
     const auto invoiceAtOtherPc = [&](qint32 note) {
         return SchreibeLieferRechnung(otherPc, {note}, kunde, QStringLiteral("Kunz"), QStringLiteral("BUERO"), 2)
             .RechnungID;

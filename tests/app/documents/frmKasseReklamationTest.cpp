@@ -414,8 +414,7 @@ TEST_P(ReklamationOn, FailureInTheMiddleLeavesEverythingAsItWas)
 // PC (a second connection) books it: the sale of 2 x 10,00 comes back once.
 TEST_P(ReklamationOn, EveryReturnCountsAgainstTheSaleAtEveryTill)
 {
-    vtr::db::Database otherPc = vtr::db::Database::open(
-        db().path(), vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")});
+    vtr::db::Database otherPc = this->otherPc();
     {
         // The other PC takes one "Kaffee" back without paying out.
         Reklamation other(otherPc);
