@@ -1,6 +1,7 @@
 #pragma once
 // The closing report's sections and the row kinds they print. Used by the
 // renderer (ReportBericht.cpp) and its tests; not an entry point.
+#include "app/closing/BelegSummen.h"
 #include "app/closing/ReportBericht.h"
 #include "platform/db/Database.h"
 
@@ -22,6 +23,9 @@ struct BerichtKontext {
     AbschlussVorlagenWerte Werte;
     QString VKPreisFormat;
     QString WaehrungsSymbol;
+    // The decimals the receipts print their amounts with: the report adds
+    // those printed amounts.
+    int BetragStellen = 2;
 
     // Header: the closing row (settlement, preview) ...
     QVariant PersonalName, KasseName, Datum, Zeit;
@@ -41,10 +45,7 @@ struct BerichtKontext {
 // The receipt selection of the report's mode: a closing by its number, or
 // this till's receipts that no closing has taken; a condition on `Rechnung`
 // with its bound values.
-struct BerichtAuswahl {
-    QString Bedingung;
-    QVariantList Werte;
-};
+using BerichtAuswahl = BelegAuswahl;
 BerichtAuswahl Auswahl(const BerichtKontext &k);
 
 // --- Texts and formats ---------------------------------------------------

@@ -52,6 +52,7 @@ AbschlussSummen AbschlussBerichtDokument(PrintSurface &mainPrinter, const Proper
     k.Modus = auftrag.Modus;
     k.VKPreisFormat = g.VKPreisFormat;
     k.WaehrungsSymbol = g.WaehrungsSymbol;
+    k.BetragStellen = BelegBetragStellen();
 
     if (auftrag.Modus == BerichtModus::Zwischenbericht) {
         k.Maschine = g.SitzungRecord.Maschine;

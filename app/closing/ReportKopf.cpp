@@ -1,6 +1,7 @@
 // The first blocks of the closing report: header, statistics, goods groups.
 #include "app/closing/ReportAbschnitte.h"
 
+
 #include "app/layouts/DruckSteuerung.h"
 #include "platform/text/VbFormat.h"
 
@@ -84,20 +85,10 @@ void DruckeWarenGruppen(BerichtKontext &k)
         return;
     TitelZeile(k, WgTitelFormat(k), QStringLiteral("Warengruppen:"));
 
-    const BerichtAuswahl a = Auswahl(k);
-    const QString sql =
-        QStringLiteral("SELECT RechnungsDetail.WarenGruppe, "
-                       "SUM(RechnungsDetail.VKPreis_Brutto*RechnungsDetail.Buchungs_Menge) AS Summe "
-                       "FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID "
-                       "WHERE ")
-        + a.Bedingung
-        + QStringLiteral(" GROUP BY RechnungsDetail.WarenGruppe ORDER BY RechnungsDetail.WarenGruppe;");
-    vtr::db::Recordset rs = k.db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, a.Werte);
+    // Each group is the sum of its lines' printed amounts.
     const QString format = WgZeilenFormat(k);
-    for (; !rs.eof(); rs.moveNext())
-        DatenZeile(k, format,
-                   rs.value(QStringLiteral("WarenGruppe")).toString() + QLatin1Char('|')
-                       + BetragText(k, rs.value(QStringLiteral("Summe"))));
+    for (const BelegWarenGruppe &w : BelegWarenGruppen(k.db, Auswahl(k), k.BetragStellen))
+        DatenZeile(k, format, w.WarenGruppe.toString() + QLatin1Char('|') + BetragText(k, w.Summe));
     LeerZeile(k);
 }
 

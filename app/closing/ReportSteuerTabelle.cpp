@@ -4,45 +4,29 @@
 
 #include "app/closing/AbschlussDruck.h"
 
-#include "platform/db/Recordset.h"
-
 using vtr::Currency;
 using namespace bericht;
 
 namespace {
 
-const QString Spalten = QStringLiteral(
-    "SUM(VKPreis_Netto*Buchungs_Menge) AS Netto, SUM(VKPreis_Brutto*Buchungs_Menge) AS Brutto, "
-    "SUM((VKPreis_Brutto-VKPreis_Netto)*Buchungs_Menge) AS Betrag ");
-const QString Verbindung =
-    QStringLiteral("FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID ");
-
-
-QString bedingung(const BerichtKontext &k, const QString &zahlArt, const QString &zeilen, QVariantList &werte)
+// The lines of the run: its payment kind, the report's receipt selection and
+// its line condition, all three required.
+BelegAuswahl belegAuswahl(const BerichtKontext &k, const QString &zahlArt, const QString &zeilen)
 {
     const BerichtAuswahl a = Auswahl(k);
-    werte = a.Werte;
-    return QStringLiteral("WHERE ") + zahlArt + QStringLiteral(" AND ") + a.Bedingung + QStringLiteral(" AND ")
-        + zeilen + QLatin1Char(' ');
+    return {zahlArt + QStringLiteral(" AND ") + a.Bedingung + QStringLiteral(" AND ") + zeilen, a.Werte};
 }
 
-// Adds one result row to the kind's totals.
-void addiereZeile(SummenTripel &t, const vtr::db::Recordset &rs)
+QString zeilenBetraege(const BerichtKontext &k, const BelegSteuerZeile &z)
 {
-    t.Netto = Addiere(t.Netto, rs.value(QStringLiteral("Netto")));
-    t.Brutto = Addiere(t.Brutto, rs.value(QStringLiteral("Brutto")));
-    t.Steuer = Addiere(t.Steuer, rs.value(QStringLiteral("Betrag")));
+    return BetragText(k, z.Netto) + QLatin1Char('|') + BetragText(k, z.Steuer) + QLatin1Char('|')
+        + BetragText(k, z.Brutto);
 }
 
-QString zeilenBetraege(const BerichtKontext &k, const vtr::db::Recordset &rs)
+// The total line adds the printed rows, and becomes the kind's totals.
+void summenZeile(BerichtKontext &k, SummenTripel &t, const std::vector<BelegSteuerZeile> &zeilen)
 {
-    return BetragText(k, rs.value(QStringLiteral("Netto"))) + QLatin1Char('|')
-        + BetragText(k, rs.value(QStringLiteral("Betrag"))) + QLatin1Char('|')
-        + BetragText(k, rs.value(QStringLiteral("Brutto")));
-}
-
-void summenZeile(BerichtKontext &k, const SummenTripel &t)
-{
+    t = BelegGesamt(zeilen);
     DatenZeile(k, ZeilenFormat(k),
                QLatin1Char('|') + BetragText(k, t.Netto) + QLatin1Char('|') + BetragText(k, t.Steuer)
                    + QLatin1Char('|') + BetragText(k, t.Brutto),
@@ -96,28 +80,19 @@ void DruckeKarten(BerichtKontext &k)
     const QString titelFormat = TitelFormat(k);
     TitelZeile(k, titelFormat, QStringLiteral("Gesamt KARTE"));
 
-    QVariantList werte;
-    const QString sql = QStringLiteral("SELECT Rechnung.KartenTyp, RechnungsDetail.SteuerSatz, ") + Spalten
-        + Verbindung + bedingung(k, QStringLiteral("Rechnung.ZahlArt = 'KARTE'"), KeineKassenBewegung(), werte)
-        + QStringLiteral("GROUP BY Rechnung.KartenTyp, RechnungsDetail.SteuerSatz "
-                         "ORDER BY Rechnung.KartenTyp, RechnungsDetail.SteuerSatz;");
-    vtr::db::Recordset rs = k.db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, werte);
-
-    SummenTripel &t = k.Summen.Karte;
-    t = SummenTripel{};
+    const std::vector<BelegSteuerZeile> zeilen = BelegSteuerZeilen(
+        k.db, belegAuswahl(k, QStringLiteral("Rechnung.ZahlArt = 'KARTE'"), KeineKassenBewegung()), k.BetragStellen,
+        true);
     const QString format = ZeilenFormat(k);
-    for (; !rs.eof(); rs.moveNext()) {
+    for (const BelegSteuerZeile &z : zeilen) {
         // A card sale without card type (empty, blanks or none at all) is
         // listed as another credit card; a stored type is printed as stored.
-        const QString typ = rs.value(QStringLiteral("KartenTyp")).toString();
+        const QString typ = z.KartenTyp.toString();
         const QString text = nurLeerzeichen(typ) ? QStringLiteral("Sonstige Kreditkarte") : typ;
         DatenZeile(k, titelFormat, text + QLatin1Char(':'));
-        DatenZeile(k, format,
-                   QStringLiteral("  ") + SatzText(rs.value(QStringLiteral("SteuerSatz"))) + QStringLiteral("%|")
-                       + zeilenBetraege(k, rs));
-        addiereZeile(t, rs);
+        DatenZeile(k, format, QStringLiteral("  ") + SatzText(z.SteuerSatz) + QStringLiteral("%|") + zeilenBetraege(k, z));
     }
-    summenZeile(k, t);
+    summenZeile(k, k.Summen.Karte, zeilen);
     LeerZeile(k);
 }
 
@@ -128,20 +103,11 @@ void PrintSteuerTabelle(BerichtKontext &k, SummenArt art, const QString &titel, 
 {
     TitelZeile(k, TitelFormat(k), titel);
 
-    QVariantList werte;
-    const QString sql = QStringLiteral("SELECT RechnungsDetail.SteuerSatz, ") + Spalten + Verbindung
-        + bedingung(k, zahlArtBedingung, zeilenBedingung, werte)
-        + QStringLiteral("GROUP BY RechnungsDetail.SteuerSatz ORDER BY RechnungsDetail.SteuerSatz;");
-    vtr::db::Recordset rs = k.db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, werte);
-
-    SummenTripel &t = SummenVon(k.Summen, art);
-    t = SummenTripel{};
+    const std::vector<BelegSteuerZeile> zeilen =
+        BelegSteuerZeilen(k.db, belegAuswahl(k, zahlArtBedingung, zeilenBedingung), k.BetragStellen);
     const QString format = ZeilenFormat(k);
-    for (; !rs.eof(); rs.moveNext()) {
-        DatenZeile(k, format,
-                   SatzText(rs.value(QStringLiteral("SteuerSatz"))) + QStringLiteral("%|") + zeilenBetraege(k, rs));
-        addiereZeile(t, rs);
-    }
-    summenZeile(k, t);
+    for (const BelegSteuerZeile &z : zeilen)
+        DatenZeile(k, format, SatzText(z.SteuerSatz) + QStringLiteral("%|") + zeilenBetraege(k, z));
+    summenZeile(k, SummenVon(k.Summen, art), zeilen);
     LeerZeile(k);
 }

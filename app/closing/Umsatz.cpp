@@ -1,28 +1,26 @@
 #include "app/closing/Umsatz.h"
 
 #include "app/closing/AbschlussDruck.h"
+#include "app/closing/BelegSummen.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 
 namespace {
 
+// The gross of this till's open receipts and lines that `bedingung` takes,
+// as the receipts printed it: what the interim report shows for them.
 vtr::Currency summe(vtr::db::Database &db, const QString &maschine, const QString &bedingung)
 {
-    vtr::db::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT SUM(RechnungsDetail.VKPreis_Brutto * RechnungsDetail.Buchungs_Menge) AS Brutto "
-                       "FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID "
-                       "WHERE Rechnung.Abschluss = False AND Rechnung.Maschine = ? AND ")
-            + bedingung + QLatin1Char(';'),
-        {maschine});
-    if (rs.eof() || rs.isNull(QStringLiteral("Brutto")))
-        return vtr::Currency();
-    return vtr::Currency::fromDouble(rs.value(QStringLiteral("Brutto")).toDouble());
+    return BelegGesamt(BelegSteuerZeilen(
+                           db,
+                           {QStringLiteral("Rechnung.Abschluss = False AND Rechnung.Maschine = ? AND ") + bedingung,
+                            {maschine}},
+                           BelegBetragStellen()))
+        .Brutto;
 }
-
 
 } // namespace
 

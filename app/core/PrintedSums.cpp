@@ -63,6 +63,11 @@ int PatternDecimals(const QString &pattern)
     return std::min(n, 4);
 }
 
+QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal)
+{
+    return roundDecimal ? QStringLiteral("##,##0.00") : vkPreisFormat;
+}
+
 RateSums::Rate &RateSums::rate(double r)
 {
     for (Rate &x : m_rates)

@@ -27,6 +27,10 @@ Currency LineAmount(double quantity, Currency unitPrice, int decimals = 2);
 // "#,##0.000 €" or "0"; 2 for an empty pattern. At most 4.
 int PatternDecimals(const QString &pattern);
 
+// The pattern receipts and A4 documents print their amounts with: two
+// decimals ("##,##0.00") while `RoundDecimal` is on, else the price format.
+QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal);
+
 // One row of a tax summary.
 struct RateRow {
     double SteuerSatz = 0;

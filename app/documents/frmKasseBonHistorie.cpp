@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/documents/BelegLoeschen.h"
 #include "app/documents/DocumentList.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/till/KeyPad.h"
@@ -10,7 +11,6 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
@@ -234,6 +234,14 @@ void frmKasseBonHistorie::cmdDelete_Click()
                    Icon::Critical, SystemMessageTitle, 1, this);
             return;
         }
+        // A receipt of a till closing is refused before anyone is asked.
+        vtr::db::Database &db = *G().Datenbank;
+        bool gewaehlt = false;
+        const qint32 vorab = lvwRechnung->currentItem() ? lvwRechnung->currentItem()->text(0).toInt(&gewaehlt) : 0;
+        if (gewaehlt && BelegImKassenAbschluss(db, vorab)) {
+            ShowNotice(this, QString::fromUtf8(BelegImAbschlussText));
+            return;
+        }
         const Answer answer =
             msgBox(QStringLiteral("Möchten Sie diesen Beleg wirklich löschen?\r\n\r\nACHTUNG: Diese Aktion könnte Ihr "
                                   "Betriebsergebnis verfälschen. Auch müssen Sie sich über die rechtlichen Folgen "
@@ -242,14 +250,10 @@ void frmKasseBonHistorie::cmdDelete_Click()
         if (answer != Answer::Yes)
             return;
         const qint32 id = SelectedRechnungID();
-        vtr::db::Database &db = *G().Datenbank;
-        {
-            // Lines and head go together: a failure never leaves a head
-            // without its lines.
-            vtr::db::Transaction tx(db);
-            db.execute(QStringLiteral("DELETE FROM RechnungsDetail WHERE RechnungID = ?"), {id}, vtr::db::ExecuteMode::FailOnError);
-            db.execute(QStringLiteral("DELETE FROM Rechnung WHERE RechnungID = ?"), {id}, vtr::db::ExecuteMode::FailOnError);
-            tx.commit();
+        // A closing may have taken the receipt in while the question was open.
+        if (!LoescheOffenenBeleg(db, id)) {
+            ShowNotice(this, QString::fromUtf8(BelegImAbschlussText));
+            return;
         }
         LoadRechnungen(m_alle);
     } catch (const vtr::AppError &e) {

@@ -14,7 +14,8 @@ class WizardPane;
 // the lines of the selected one. A receipt is printed again on the A4 form
 // (invoices at once, others after the print-target question) or on the
 // receipt printer, or deleted with its lines by a cashier with the setup
-// right. Deleting gives back no stock, serial numbers or vouchers.
+// right, unless a till closing has taken it in. Deleting gives back no
+// stock, serial numbers or vouchers.
 class frmKasseBonHistorie : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // The closing report's sections, read back from the document they draw.
 #include "ReportFixture.h"
 
+#include "app/closing/Umsatz.h"
 #include "app/till/SaleWriter.h"
 #include "platform/base/AppError.h"
 
@@ -104,6 +105,29 @@ TEST_F(ReportBerichtTest, CashAndOnAccountTables)
     EXPECT_EQ(abschnitt("*Gesamt Auf Rechnung", "*Gesamtsummen"),
               L({"*Gesamt Auf Rechnung", "--", "7,0%|10,00 EUR|0,70 EUR|10,70 EUR",
                  "19,0%|110,00 EUR|20,90 EUR|130,90 EUR", "*|120,00 EUR|21,60 EUR|141,60 EUR", "--"}));
+}
+
+// A rate row is the sum of the receipts' rows, each as its receipt prints
+// it: two receipts of 1,00 at 7 % print 0,93 net each, so the row is 1,86
+// net (not 2,00 / 1,07 = 1,87); a line is its printed amount (2 x 2,3655
+// prints 4,73), a weighed line its charged price rounded once (6,965 prints
+// 6,97). The revenue query shows the same cash the interim report does.
+TEST_F(ReportBerichtTest, RateRowsAreTheSumOfTheReceiptsPrintedRows)
+{
+    beleg("BAR", 0, {{"A1", "Obst", 7, 1, 1}});
+    beleg("BAR", 0, {{"A1", "Obst", 7, 1, 1}});
+    beleg("BAR", 0, {{"A2", "Brot", 19, 2.3655, 2}, {"K1", "Käse", 7, 6.965, 1}});
+    ASSERT_TRUE(PrintZwischenBericht(nullptr, store, surface));
+    ASSERT_EQ(jobs->jobs.size(), 1u);
+    const QStringList z = zeilen(jobs->jobs[0].document);
+    const auto bar = z.indexOf("*Gesamt BAR Buchungen");
+    ASSERT_GE(bar, 0);
+    // 7 %: 0,93 + 0,93 + 6,51 net, 0,07 + 0,07 + 0,46 tax; 19 %: 4,73 = 3,97 + 0,76
+    EXPECT_EQ(z.mid(bar, 5), L({"*Gesamt BAR Buchungen", "--", "7,0%|8,37 EUR|0,60 EUR|8,97 EUR",
+                                "19,0%|3,97 EUR|0,76 EUR|4,73 EUR", "*|12,34 EUR|1,36 EUR|13,70 EUR"}));
+    EXPECT_TRUE(z.contains("Brot|4,73 EUR"));
+    EXPECT_TRUE(z.contains("Käse|6,97 EUR"));
+    EXPECT_EQ(LeseUmsatz(db(), QStringLiteral("KASSE1")).Bar, vtr::Currency::fromDouble(13.70));
 }
 
 // Card sales by card type and rate: a card-type line before every rate row;
@@ -291,9 +315,9 @@ TEST_F(ReportBerichtTest, FailureShowsTheErrorBoxAndLeavesTheDocumentOpen)
     EXPECT_FALSE(zeilen().contains("*Gesamt 401-Einlage"));
 }
 
-// A rate whose lines carry no quantity has empty sums: its row prints no
-// numbers and adds nothing, and the report still completes.
-TEST_F(ReportBerichtTest, EmptySumsPrintNoNumberAndAddNothing)
+// A line without quantity prints an amount of 0 on its receipt, so its rate
+// row in the closing is 0 too and the report still completes.
+TEST_F(ReportBerichtTest, LinesWithoutQuantityCountAsNothing)
 {
     const qint32 id = abschluss();
     beleg("BAR", id, {{"A1", "Obst", 7, 10.7, 1}});
@@ -301,7 +325,7 @@ TEST_F(ReportBerichtTest, EmptySumsPrintNoNumberAndAddNothing)
     db().execute(QStringLiteral("UPDATE RechnungsDetail SET Buchungs_Menge = NULL WHERE RechnungID = ?"), {leer});
     ASSERT_TRUE(vorschau(id));
     EXPECT_EQ(abschnitt("*Gesamt BAR Buchungen", "*Gesamt Kasse"),
-              L({"*Gesamt BAR Buchungen", "--", "7,0%|10,00 EUR|0,70 EUR|10,70 EUR", "19,0%| EUR| EUR| EUR",
+              L({"*Gesamt BAR Buchungen", "--", "7,0%|10,00 EUR|0,70 EUR|10,70 EUR", "19,0%|0,00 EUR|0,00 EUR|0,00 EUR",
                  "*|10,00 EUR|0,70 EUR|10,70 EUR", "--"}));
     EXPECT_TRUE(surface.isDocEnded());
 }

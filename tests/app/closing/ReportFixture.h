@@ -3,6 +3,7 @@
 // global data block as start-up leaves it, recorded print jobs and scripted
 // message boxes, for the closing report's tests.
 #include "app/closing/ReportBericht.h"
+#include "tests/support/PrintedRows.h"
 #include "tests/support/ScriptedUi.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
@@ -21,14 +22,6 @@
 #include <memory>
 #include <ostream>
 #include <variant>
-
-// Report lines print one per line in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList &lines, std::ostream *os)
-{
-    *os << "\n  " << lines.join(QStringLiteral("\n  ")).toStdString();
-}
-QT_END_NAMESPACE
 
 // One line of a receipt.
 struct Zeile {
@@ -131,45 +124,15 @@ protected:
     // The report of a closing in preview mode on `surface`.
     bool vorschau(qint32 id) { return ZeigeAbschlussVorschau(nullptr, store, surface, id); }
 
-    // The document as lines: the texts of one row joined by "|", "*" before
-    // a bold row, "--" for a rule.
-    static QStringList zeilen(const vtr::print::Document &doc)
-    {
-        QStringList out;
-        for (const vtr::print::Page &page : doc.pages) {
-            double y = -1;
-            for (const vtr::print::Op &op : page.ops) {
-                if (const auto *t = std::get_if<vtr::print::TextOp>(&op)) {
-                    const QString text = t->text;
-                    if (!out.isEmpty() && std::fabs(t->box.y() - y) < 1 && !out.last().startsWith("--")) {
-                        out.last() += QLatin1Char('|') + text;
-                    } else {
-                        // A row whose first cell is empty starts further right.
-                        const bool ohneErsteZelle =
-                            t->clip && t->box.x() > doc.margins.left + vtr::print::PrintSurface::CellPadX + 5;
-                        out << (t->font.bold() ? QStringLiteral("*") : QString())
-                                + (ohneErsteZelle ? QStringLiteral("|") : QString()) + text;
-                        y = t->box.y();
-                    }
-                } else if (std::holds_alternative<vtr::print::LineOp>(op)) {
-                    out << QStringLiteral("--");
-                }
-            }
-        }
-        return out;
-    }
+    // The document as lines (vtr::test::PrintedRows).
+    static QStringList zeilen(const vtr::print::Document &doc) { return vtr::test::PrintedRows(doc); }
 
     QStringList zeilen() const { return surface.document() ? zeilen(*surface.document()) : QStringList(); }
 
     // The lines from the one that equals `von` to the one before `bis` (or the end).
     QStringList abschnitt(const QString &von, const QString &bis = QString()) const
     {
-        const QStringList alle = zeilen();
-        const auto a = alle.indexOf(von);
-        if (a < 0)
-            return {};
-        const auto b = bis.isEmpty() ? alle.size() : alle.indexOf(bis, a + 1);
-        return alle.mid(a, (b < 0 ? alle.size() : b) - a);
+        return vtr::test::PrintedSection(zeilen(), von, bis);
     }
 
     QTemporaryDir dir;

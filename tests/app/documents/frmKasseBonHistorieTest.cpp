@@ -1,6 +1,7 @@
 #include "app/documents/frmKasseBonHistorie.h"
 #include "tests/support/ScriptedUi.h"
 
+#include "app/closing/KassenAbschluss.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/till/Settlement.h"
 #include "app/till/frmKasse.h"
@@ -8,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <stdexcept>
 
@@ -45,6 +47,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         G().BonDrucker = QStringLiteral("Bon");
         G().FormularDrucker = QStringLiteral("A4");
         G().Kopies = 1;
@@ -217,6 +221,81 @@ TEST_F(BonHistorieTest, DeletingNeedsTheSetupRightAndAYes)
     ASSERT_EQ(ui.ui().messages.size(), 2u);
     EXPECT_EQ(ui.ui().messages[1].title, QStringLiteral("Unerwarteter Fehler..."));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Rechnung"), 1);
+}
+
+// A receipt that a till closing has taken in is never deleted, on the file
+// and on a server: the refusal comes before the question, and a closing that
+// takes the receipt in while the question is open wins. A receipt no closing
+// holds is still deleted after Yes.
+using BonHistorieOn = OnBothBackends<BonHistorieTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, BonHistorieOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(BonHistorieOn, AReceiptOfATillClosingIsNeverDeleted)
+{
+    const QString refusal =
+        QStringLiteral("Dieser Beleg gehört zu einem Kassenabschluss und kann nicht gelöscht werden.");
+    vtr::ui::ScriptedUiGuard ui;
+    G().SitzungRecord.R_Setup = true;
+    StempleKassenAbschluss(db(), QStringLiteral("Kasse1"), NeuerKassenAbschluss(db()));
+
+    frmKasseBonHistorie f(till);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto clickReceipt = [&](qint32 id) {
+        for (int i = 0; i < f.lvwRechnung->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = f.lvwRechnung->topLevelItem(i);
+            if (item->text(0) == QString::number(id)) {
+                QTest::mouseClick(f.lvwRechnung->viewport(), Qt::LeftButton, {},
+                                  f.lvwRechnung->visualItemRect(item).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "receipt " << id << " is not listed";
+    };
+    auto lines = [&](qint32 id) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail WHERE RechnungID = ?"), {id}).toInt();
+    };
+
+    // In a closing: refused at once, nothing asked, nothing deleted.
+    clickReceipt(bar);
+    ASSERT_EQ(f.lvwRechnung->currentItem()->text(0), QString::number(bar));
+    QTest::mouseClick(f.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(ui.ui().messages[0].text, refusal);
+    EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Systemmeldung..."));
+    EXPECT_EQ(ui.ui().messages[0].icon, vtr::ui::Icon::Information);
+    EXPECT_EQ(lines(bar), 3);
+
+    // Open when asked, but the other till closes while the question is open.
+    ui.ui().messages.clear();
+    ui.ui().answers = {vtr::ui::Answer::Yes};
+    ui.ui().onMessage = [&](const vtr::ui::ScriptedUi::Message &m) {
+        if (m.title == QStringLiteral("Beleg löschen..."))
+            StempleKassenAbschluss(db(), QStringLiteral("Kasse2"), NeuerKassenAbschluss(db()));
+    };
+    clickReceipt(rechnung);
+    QTest::mouseClick(f.cmdDelete, Qt::LeftButton);
+    ui.ui().onMessage = nullptr;
+    ASSERT_EQ(ui.ui().messages.size(), 2u);
+    EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Beleg löschen..."));
+    EXPECT_EQ(ui.ui().messages[1].text, refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Rechnung"), 3);
+    EXPECT_EQ(lines(rechnung), 1);
+
+    // Not in a closing: deleted with its lines after Yes.
+    const qint32 offen = addRechnung(QDate::currentDate(), QTime(12, 0), QStringLiteral("Standardkunde"),
+                                     QStringLiteral("BAR"), 2, "Kasse3");
+    addLine(offen, "111", "Milch", 2, 1, 1, QTime(12, 0));
+    QTest::mouseClick(f.cmdSuche, Qt::LeftButton);
+    clickReceipt(offen);
+    ui.ui().messages.clear();
+    ui.ui().answers = {vtr::ui::Answer::Yes};
+    QTest::mouseClick(f.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Beleg löschen..."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Rechnung"), 3);
+    EXPECT_EQ(lines(offen), 0);
+    EXPECT_EQ(f.lvwRechnung->topLevelItemCount(), 2);
 }
 
 TEST_F(BonHistorieTest, TheTillOpensItOverItself)
