@@ -4,8 +4,11 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/shell/MainLabel.h"
-#include "components/utils/CSystem.h"
+#include "app/transfer/ExportFile.h"
 #include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/ini/ProfileFile.h"
 #include "platform/labels/ProjectLookup.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,8 +34,7 @@ const QString NoVariables = QStringLiteral("Das System konnte die für den Druck
 
 // Container columns.
 enum { ColAnzahl = 0, ColLangText = 12, ContainerColumns = 13, FileFields = 12 };
-// Columns of the article list and the search result that a row takes.
-constexpr int ListPreis1 = 8;
+// The long text's column of the article list and the search result.
 constexpr int ListLangText = 16;
 
 // A whole number as the run-time's CLng reads a text: nearest, halves to
@@ -106,13 +109,87 @@ int countOf(const QTreeWidgetItem *row)
     return static_cast<int>(wholeNumber(row->text(ColAnzahl)).value_or(0));
 }
 
-// Adds a row of the article list or the search result.
+// Adds a row of the article list or the search result. The prices are the
+// article's stored gross prices: the list shows them net when sale prices
+// are entered net. An article deleted meanwhile gets no label.
 void insertListRow(frmArtikel &w, const QTreeWidgetItem *item, int count)
 {
+    vtr::db::Recordset rs = G().Datenbank->openRecordset(
+        QStringLiteral("SELECT VKPreis, VKPreis2, VKPreis3 FROM Artikel WHERE Nummer = ?"),
+        vtr::db::RecordsetType::Snapshot, {item->text(0)});
+    if (rs.eof())
+        return;
     InsertArtikelToPrintContainer(w, count, item->text(0), item->text(1), item->text(2), item->text(3),
-                                  item->text(4), item->text(5), item->text(6), priceOf(item->text(ListPreis1)),
-                                  priceOf(item->text(ListPreis1 + 1)), priceOf(item->text(ListPreis1 + 2)),
+                                  item->text(4), item->text(5), item->text(6), rs.currency(QStringLiteral("VKPreis")),
+                                  rs.currency(QStringLiteral("VKPreis2")), rs.currency(QStringLiteral("VKPreis3")),
                                   item->text(ListLangText), false, QString());
+}
+
+// The records of the container file. A line that starts with a double
+// quote holds quoted fields: a doubled quote inside stands for one, and "|"
+// and line breaks inside the quotes belong to the value; a quote that is
+// followed by neither "|" nor the end of the line is a plain character. A
+// quoted field still open at the end of the file (a file cut short) gives
+// no record. Any other line was written before the fields were quoted and
+// is split at every "|".
+std::vector<QStringList> containerRecords(const QString &text)
+{
+    std::vector<QStringList> records;
+    const qsizetype n = text.size();
+    const auto lineEnd = [&](qsizetype at) { return at >= n || text[at] == u'\r' || text[at] == u'\n'; };
+    const auto nextLine = [&](qsizetype at) {
+        if (at < n && text[at] == u'\r')
+            ++at;
+        if (at < n && text[at] == u'\n')
+            ++at;
+        return at;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] != u'"') {
+            qsizetype end = i;
+            while (!lineEnd(end))
+                ++end;
+            records.push_back(text.mid(i, end - i).split(QLatin1Char('|')));
+            i = nextLine(end);
+            continue;
+        }
+        QStringList record;
+        bool cut = false;
+        for (;;) {
+            QString field;
+            if (i < n && text[i] == u'"') {
+                qsizetype j = i + 1;
+                for (;; ++j) {
+                    if (j >= n) {
+                        cut = true;
+                        break;
+                    }
+                    if (text[j] != u'"') {
+                        field += text[j];
+                    } else if (j + 1 < n && text[j + 1] == u'"') {
+                        field += u'"';
+                        ++j;
+                    } else if (j + 1 >= n || text[j + 1] == u'|' || lineEnd(j + 1)) {
+                        break; // the closing quote
+                    } else {
+                        field += u'"';
+                    }
+                }
+                i = j + 1;
+            }
+            while (!cut && !lineEnd(i) && text[i] != u'|')
+                field += text[i++];
+            record << field;
+            if (cut || i >= n || text[i] != u'|')
+                break;
+            ++i;
+        }
+        if (!cut)
+            records.push_back(record);
+        i = nextLine(i);
+    }
+    return records;
 }
 
 } // namespace
@@ -127,10 +204,17 @@ void InsertArtikelToPrintContainer(frmArtikel &w, int Anzahl, const QString &Num
     if (UseEtikettNumber) {
         nummer = wholeNumber(EtikettNumber).value_or(1);
     } else {
-        const QString last = CSystem().ReadProfileString(QStringLiteral("SERVICE"), QStringLiteral("LastEtikettNumber"),
-                                                         serviceIni());
-        if (const std::optional<qint64> n = wholeNumber(last))
-            nummer = *n + 1;
+        // Drawn and written back as one step under the settings file's lock:
+        // every PC of the shop draws from this counter.
+        const vtr::text::WriteResult drawn = vtr::ini::updateString(
+            serviceIni(), QStringLiteral("SERVICE"), QStringLiteral("LastEtikettNumber"), [&nummer](const QString &last) {
+                const std::optional<qint64> n = wholeNumber(last);
+                nummer = n ? *n + 1 : 1;
+                return QString::number(nummer);
+            });
+        if (!drawn)
+            throw vtr::AppError(drawn.error, QStringLiteral("InsertArtikelToPrintContainer"),
+                                QStringLiteral("Die Etikettnummer konnte nicht aus \"service.ini\" vergeben werden."));
     }
     const QString &format = G().VKPreisFormat;
     auto *row = new QTreeWidgetItem(QStringList{QString::number(Anzahl), Nummer, WarenGruppe, Name, Zusatz1, Zusatz2,
@@ -141,9 +225,6 @@ void InsertArtikelToPrintContainer(frmArtikel &w, int Anzahl, const QString &Num
     for (int c = 7; c <= 11; ++c)
         row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     w.lvwPrintContainer->addTopLevelItem(row);
-    if (!UseEtikettNumber)
-        CSystem().WriteProfileString(QStringLiteral("SERVICE"), QStringLiteral("LastEtikettNumber"),
-                                     QString::number(nummer), serviceIni());
     w.lvwPrintContainer->setCurrentItem(row);
     RefreshPrintContainerTools(w);
 }
@@ -180,10 +261,9 @@ void LoadPrintContainer(frmArtikel &w)
     QFile file(G().AppPfad + ContainerFile);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QStringList lines = vtr::text::splitLines(vtr::text::decode(file.readAll()));
+    const QString text = vtr::text::decode(file.readAll());
     file.close();
-    for (const QString &line : lines) {
-        const QStringList f = line.split(QLatin1Char('|'));
+    for (const QStringList &f : containerRecords(text)) {
         if (f.size() < FileFields)
             continue; // an empty or cut line holds no row
         InsertArtikelToPrintContainer(w, static_cast<int>(wholeNumber(f[0]).value_or(0)), f[1], f[2], f[3], f[4], f[5],
@@ -198,7 +278,7 @@ void SavePrintContainer(frmArtikel &w)
         const QTreeWidgetItem *row = w.lvwPrintContainer->topLevelItem(i);
         QStringList fields;
         for (int c = 0; c < FileFields; ++c)
-            fields << row->text(c);
+            fields << vtr::transfer::quotedCsvField(row->text(c));
         lines << fields.join(QLatin1Char('|'));
     }
     QSaveFile file(G().AppPfad + ContainerFile);

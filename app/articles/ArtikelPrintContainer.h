@@ -13,7 +13,9 @@ class frmArtikel;
 
 // Appends one row. Without `UseEtikettNumber` the row draws the next label
 // number from the shared counter ("service.ini" in the data folder, section
-// "SERVICE", key "LastEtikettNumber") and writes it back; with it the row
+// "SERVICE", key "LastEtikettNumber") and writes it back, both under the
+// settings file's lock, so two PCs never draw the same number (AppError,
+// and no row, when the counter cannot be had); with it the row
 // takes `EtikettNumber` (1 when that is not numeric) and the counter is left
 // alone. Every caller (the window's tools, the container file, the goods
 // receipt) goes through here.
@@ -29,9 +31,13 @@ void AddSelectedToPrintContainer(frmArtikel &w, bool FromResult);
 // Adds every row of the search result or the article list, one label each.
 void AddAllToPrintContainer(frmArtikel &w, bool FromResult);
 
-// Appends the rows of the container file (a missing file adds none).
+// Appends the rows of the container file (a missing file adds none); a
+// file of unquoted lines, as older releases wrote it, loads too.
 void LoadPrintContainer(frmArtikel &w);
-// Writes the container file whole: one line per row, the long text left out.
+// Writes the container file whole: one line per row, the long text left
+// out, its 12 fields each in double quotes (a quote inside doubled) and
+// joined by "|", so that "|", quotes and line breaks in a text read back
+// as they were.
 void SavePrintContainer(frmArtikel &w);
 // The designer, print and delete tools follow whether there are rows; the
 // first row is selected.

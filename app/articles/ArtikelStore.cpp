@@ -32,6 +32,7 @@ void ArtikelRecordDefaults(ArtikelRecordType &a, double vollerSteuerSatz, const 
     a.SollBestand = a.IstBestand = 0;
     a.Zusatz1.clear();
     a.Zusatz2.clear();
+    a.Lieferanten.reset();
 }
 
 void ReadArtikelRecord(const vtr::db::Recordset &rs, ArtikelRecordType &a)
@@ -65,6 +66,7 @@ void ReadArtikelRecord(const vtr::db::Recordset &rs, ArtikelRecordType &a)
     a.IstBestand = number("IstBestand");
     a.Zusatz1 = text("Zusatz1");
     a.Zusatz2 = text("Zusatz2");
+    a.Lieferanten.reset();
 }
 
 namespace {
@@ -96,17 +98,34 @@ void setColumns(vtr::db::Recordset &rs, const ArtikelRecordType &a, bool withSto
     rs.setValue(QStringLiteral("Zusatz2"), a.Zusatz2);
 }
 
+// The article's supplier rows become the record's list, under its number.
+void replaceLieferanten(vtr::db::Database &db, const ArtikelRecordType &a)
+{
+    if (!a.Lieferanten)
+        return;
+    db.execute(QStringLiteral("DELETE FROM ArtikelLieferanten WHERE ArtikelNummer = ?"), {a.Nummer},
+               vtr::db::ExecuteMode::FailOnError);
+    for (const ArtikelLieferantZeile &l : *a.Lieferanten)
+        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
+                                  "EKPreis) VALUES (?, ?, ?, ?)"),
+                   {a.Nummer, l.LieferantID, l.BestellNummer, vtr::db::currencyValue(l.EKPreis)},
+                   vtr::db::ExecuteMode::FailOnError);
+}
+
 } // namespace
 
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
                      vtr::db::Recordset *set)
 {
     if (!read) {
+        vtr::db::Transaction tx(db);
         vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
                                                  vtr::db::RecordsetType::Dynaset, {a.Nummer});
         rs.addNew();
         setColumns(rs, a, true);
         rs.update();
+        replaceLieferanten(db, a);
+        tx.commit();
         return true;
     }
     const bool renumbered = read->Nummer != a.Nummer;
@@ -139,9 +158,16 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
         db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET ArtikelNummer = ? WHERE ArtikelNummer = ?"),
                    moved, vtr::db::ExecuteMode::FailOnError);
         db.execute(QStringLiteral("UPDATE ShortCut SET ArtikelNummer = ? WHERE ArtikelNummer = ?"), moved, vtr::db::ExecuteMode::FailOnError);
-        // The detail dialog has written its supplier list under the new number.
-        db.execute(QStringLiteral("DELETE FROM ArtikelLieferanten WHERE ArtikelNummer = ?"), {read->Nummer}, vtr::db::ExecuteMode::FailOnError);
+        // A supplier list given is written under the new number below;
+        // without one the stored rows follow the number.
+        if (a.Lieferanten)
+            db.execute(QStringLiteral("DELETE FROM ArtikelLieferanten WHERE ArtikelNummer = ?"), {read->Nummer},
+                       vtr::db::ExecuteMode::FailOnError);
+        else
+            db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET ArtikelNummer = ? WHERE ArtikelNummer = ?"),
+                       moved, vtr::db::ExecuteMode::FailOnError);
     }
+    replaceLieferanten(db, a);
     tx.commit();
     if (renumbered) {
         const QString from = ArtikelBildPfad(read->Nummer);

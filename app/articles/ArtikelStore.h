@@ -41,9 +41,11 @@ inline ArtikelRead ArtikelReadFrom(const ArtikelRecordType &a) { return {a.Numme
 // was read (IstBestand + (record - read)), so sales booked meanwhile stay
 // counted and a figure typed in the dialog still takes effect. A changed
 // number takes the article's promotional prices, linked articles, serial
-// numbers and quick keys with it and drops the supplier rows left under the
-// old number, in the same transaction; the picture file follows after the
-// commit. False (nothing written) when the row to edit no longer exists.
+// numbers and quick keys with it, in the same transaction; the picture file
+// follows after the commit. The record's supplier list, when it carries one, replaces the
+// article's ArtikelLieferanten rows in the same transaction (without one
+// they stay, and follow a changed number). False (nothing written, no
+// supplier row either) when the row to edit no longer exists.
 // With `set` (an updatable set holding the row, such as a list's), the edit
 // goes through it, so the set keeps the saved row current.
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,

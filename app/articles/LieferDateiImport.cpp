@@ -7,8 +7,7 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "platform/text/Codec.h"
-#include "platform/text/FileUpdate.h"
+#include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
@@ -16,16 +15,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
 const char *const FeldNamen[] = {"ArtikelNummer", "ArtikelName", "LangText", "WarenGruppe", "Zusatz1",  "Zusatz2",
                                  "Buchungs_Menge", "Menge",      "Einheit",  "SteuerSatz",  "EKPreis", "VKPreis_Brutto"};
+constexpr int FeldZahl = 12;
 
-
-QByteArray digest(const QByteArray &content)
+QString digest(const QByteArray &content)
 {
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
 // The whole file; a missing or unreadable file throws as the run-time did.
@@ -39,12 +39,14 @@ QByteArray readBytes(const QString &path, const QString &source)
     return file.readAll();
 }
 
-void update(const QString &listPath,
-            const std::function<std::optional<QByteArray>(const std::optional<QByteArray> &)> &change)
+// A character no delivery note holds: a control character other than the
+// tab and the line breaks a quoted long text may carry.
+bool steuerzeichen(const QString &text)
 {
-    if (const vtr::text::WriteResult written = vtr::text::updateFile(listPath, change); !written)
-        throw vtr::AppError(written.error, QStringLiteral("Lieferdateien"),
-                            QStringLiteral("Fehler beim Zugriff auf Pfad/Datei: ") + listPath);
+    for (const QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || c.unicode() == 0x7F)
+            return true;
+    return false;
 }
 
 // The name the last import chose, offered again by the next one.
@@ -56,52 +58,58 @@ QString &letzteDatei()
 
 } // namespace
 
-void BucheLieferDatei(vtr::db::Database &db, const std::vector<QStringList> &records, const QString &source)
+LieferDateiAbgelehnt::LieferDateiAbgelehnt(const QString &grund)
+    : std::runtime_error(grund.toStdString()),
+      meldung(QStringLiteral("Diese Lieferdatei kann nicht eingelesen werden: %1. Es wurde nichts gebucht.").arg(grund))
+{
+}
+
+std::function<void()> &lieferDateiVorCommit()
+{
+    static std::function<void()> probe;
+    return probe;
+}
+
+void BucheLieferDatei(vtr::db::Database &db, const std::vector<QStringList> &records)
 {
     vtr::db::Transaction tx(db);
     int position = 0;
     for (const QStringList &f : records) {
         ++position;
-        const auto fehlt = [&](const QString &was) {
-            return vtr::AppError(9, source,
-                                 QStringLiteral("Index außerhalb des gültigen Bereichs (Position %1 der Lieferdatei: %2)")
-                                     .arg(position)
-                                     .arg(was));
-        };
-        const auto feld = [&](int i) -> const QString & {
-            if (i >= f.size())
-                throw fehlt(QStringLiteral("Feld %1 fehlt").arg(QString::fromLatin1(FeldNamen[i])));
-            return f[i];
-        };
+        const QString an = QStringLiteral("Position %1").arg(position);
+        for (const QString &feld : f)
+            if (steuerzeichen(feld))
+                throw LieferDateiAbgelehnt(an + QStringLiteral(" enthält ein Steuerzeichen"));
+        if (f.size() != FeldZahl)
+            throw LieferDateiAbgelehnt(an + QStringLiteral(" hat %1 Felder statt %2").arg(f.size()).arg(FeldZahl));
         const auto zahl = [&](int i) {
-            const std::optional<double> v = LieferDateiZahl(feld(i));
-            if (!v)
-                throw vtr::AppError(vtr::err::TypeMismatch, source,
-                                    QStringLiteral("Typen unverträglich: \"%1\" (Position %2 der Lieferdatei, Feld %3)")
-                                        .arg(f[i])
-                                        .arg(position)
-                                        .arg(QString::fromLatin1(FeldNamen[i])));
+            const std::optional<double> v = LieferDateiZahl(f[i]);
+            if (!v || !std::isfinite(*v))
+                throw LieferDateiAbgelehnt(an + QStringLiteral(": \"%1\" ist keine gültige Zahl für %2")
+                                                    .arg(f[i], QString::fromLatin1(FeldNamen[i])));
             return *v;
         };
-        const QString &nummer = feld(0);
+        const QString &nummer = f[0];
         if (nummer.trimmed().isEmpty())
-            throw fehlt(QStringLiteral("keine Artikelnummer"));
+            throw LieferDateiAbgelehnt(an + QStringLiteral(" hat keine Artikelnummer"));
         const double menge = zahl(6);
+        if (std::abs(menge) >= LieferMengeGrenze)
+            throw LieferDateiAbgelehnt(an + QStringLiteral(": \"%1\" ist keine gültige Menge").arg(f[6]));
         if (db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?"), {nummer}).toInt() > 0) {
             db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ?"),
                        {menge, nummer}, vtr::db::ExecuteMode::FailOnError);
             continue;
         }
         ArtikelRecordType a;
-        ArtikelRecordDefaults(a, 0, feld(3));
+        ArtikelRecordDefaults(a, 0, f[3]);
         a.Nummer = nummer;
-        a.Name = feld(1);
-        a.LangText = feld(2);
-        a.Zusatz1 = feld(4);
-        a.Zusatz2 = feld(5);
+        a.Name = f[1];
+        a.LangText = f[2];
+        a.Zusatz1 = f[4];
+        a.Zusatz2 = f[5];
         a.IstBestand = menge;
         a.Menge = zahl(7);
-        a.Einheit = feld(8);
+        a.Einheit = f[8];
         a.SteuerSatz = vtr::Currency::fromDouble(zahl(9));
         a.EKPreis = vtr::Currency::fromDouble(zahl(10));
         a.VKPreis = vtr::Currency::fromDouble(zahl(11));
@@ -111,53 +119,22 @@ void BucheLieferDatei(vtr::db::Database &db, const std::vector<QStringList> &rec
     tx.commit();
 }
 
-QString LieferImportListe()
+std::optional<QDateTime> LieferDateiEingelesen(vtr::db::Database &db, const QString &name, const QByteArray &content)
 {
-    return G().DBPfad + QStringLiteral("Lieferdateien.dat");
-}
-
-std::optional<QDateTime> LieferDateiEingelesen(const QString &listPath, const QString &name,
-                                               const QByteArray &content)
-{
-    if (!QFileInfo::exists(listPath))
+    const QVariant when = db.scalar(QStringLiteral("SELECT Eingelesen FROM LieferDateien WHERE Pruefsumme = ? AND "
+                                                   "DateiName = ? ORDER BY ID"),
+                                    {digest(content), name});
+    if (when.isNull())
         return std::nullopt;
-    const QString hash = QString::fromLatin1(digest(content));
-    for (const QString &line : vtr::text::splitLines(vtr::text::decode(readBytes(listPath, QStringLiteral("Lieferdateien"))))) {
-        // The name comes last, so a "|" in it does no harm.
-        const qsizetype a = line.indexOf(QLatin1Char('|'));
-        const qsizetype b = a < 0 ? -1 : line.indexOf(QLatin1Char('|'), a + 1);
-        if (b < 0 || line.mid(a + 1, b - a - 1) != hash || line.mid(b + 1) != name)
-            continue;
-        const QDateTime when = QDateTime::fromString(line.left(a), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (when.isValid())
-            return when;
-    }
-    return std::nullopt;
+    if (when.typeId() == QMetaType::QDateTime)
+        return when.toDateTime();
+    return vtr::text::parseGermanDate(when.toString());
 }
 
-QByteArray VermerkeLieferDatei(const QString &listPath, const QString &name, const QByteArray &content,
-                               const QDateTime &when)
+void VermerkeLieferDatei(vtr::db::Database &db, const QString &name, const QByteArray &content, const QDateTime &when)
 {
-    const QByteArray line = vtr::text::encode(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                              QLatin1Char('|') + QString::fromLatin1(digest(content)) +
-                                              QLatin1Char('|') + name + QStringLiteral("\r\n"));
-    update(listPath, [&](const std::optional<QByteArray> &old) -> std::optional<QByteArray> {
-        QByteArray bytes = old.value_or(QByteArray());
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-            bytes += "\r\n";
-        return bytes + line;
-    });
-    return line;
-}
-
-void StreicheLieferDatei(const QString &listPath, const QByteArray &line)
-{
-    update(listPath, [&](const std::optional<QByteArray> &old) -> std::optional<QByteArray> {
-        const qsizetype at = old ? old->lastIndexOf(line) : -1;
-        if (at < 0)
-            return std::nullopt;
-        return QByteArray(*old).remove(at, line.size());
-    });
+    db.execute(QStringLiteral("INSERT INTO LieferDateien (Eingelesen, Pruefsumme, DateiName) VALUES (?, ?, ?)"),
+               {when, digest(content), name}, vtr::db::ExecuteMode::FailOnError);
 }
 
 void LieferDateiEinlesen(QWidget *owner)
@@ -180,24 +157,27 @@ void LieferDateiEinlesen(QWidget *owner)
     try {
         QByteArray bytes;
         std::optional<std::vector<QStringList>> records;
+        bool abgeschnitten = false;
         {
             vtr::ui::HourglassScope wait;
             bytes = readBytes(path, source);
             // An empty file holds no lines: nothing to book.
-            records = bytes.isEmpty() ? std::vector<QStringList>() : ReadLieferDatei(bytes);
+            records = bytes.isEmpty() ? std::vector<QStringList>() : ReadLieferDatei(bytes, &abgeschnitten);
         }
         if (!records) {
             ShowNotice(owner, QStringLiteral("Diese Datei kann nicht gelesen werden. Wahrscheinlich handelt es sich "
                                              "nicht um eine gültige Lieferdatei des Kassensystems."));
             return;
         }
+        if (abgeschnitten)
+            throw LieferDateiAbgelehnt(QStringLiteral("die Datei endet mitten in einem Feld, sie ist unvollständig"));
         if (!records->empty()) {
-            const QString liste = LieferImportListe();
+            vtr::db::Database &db = *G().Datenbank;
             const QString name = QFileInfo(path).fileName();
             std::optional<QDateTime> first;
             {
                 vtr::ui::HourglassScope wait;
-                first = LieferDateiEingelesen(liste, name, bytes);
+                first = LieferDateiEingelesen(db, name, bytes);
             }
             if (first &&
                 vtr::ui::msgBox(QStringLiteral("Die Lieferdatei \"%1\" wurde bereits am %2 eingelesen. Wenn Sie sie "
@@ -208,24 +188,19 @@ void LieferDateiEinlesen(QWidget *owner)
                                 owner) != vtr::ui::Answer::Yes)
                 return;
             vtr::ui::HourglassScope wait;
-            vtr::db::Database &db = *G().Datenbank;
+            // The stock and the record of the file in one transaction: a file
+            // is listed exactly when its quantities are booked.
             vtr::db::Transaction tx(db);
-            BucheLieferDatei(db, *records, source);
-            // Remembered before the commit and taken back when the commit
-            // fails, so the list names exactly the files that were booked.
-            const QByteArray line = VermerkeLieferDatei(liste, name, bytes, QDateTime::currentDateTime());
-            try {
-                tx.commit();
-            } catch (...) {
-                try {
-                    StreicheLieferDatei(liste, line);
-                } catch (...) {
-                    // The commit's error is the one to report.
-                }
-                throw;
-            }
+            BucheLieferDatei(db, *records);
+            VermerkeLieferDatei(db, name, bytes, QDateTime::currentDateTime());
+            if (lieferDateiVorCommit())
+                lieferDateiVorCommit()();
+            tx.commit();
         }
         ShowNotice(owner, QStringLiteral("Ihre Daten wurden ordnungsgemäß übernommen."));
+    } catch (const LieferDateiAbgelehnt &e) {
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowNotice(owner, e.meldung);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ShowErrorMessage(owner, e, source);

@@ -936,6 +936,8 @@ void frmArtikel::CopyArtikel(const QString &Nummer, bool UpdateList)
         ReadArtikelRecord(rs, a);
         a.New = true;
         a.Nummer.clear();
+        // The copy is a new article: the goods on the shelf are the source's.
+        a.IstBestand = 0;
         a.Bild = QPixmap();
         a.OK = 0;
         ShowArtikelDetail(this);

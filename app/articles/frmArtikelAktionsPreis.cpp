@@ -133,7 +133,10 @@ void frmArtikelAktionsPreis::cmdSuchen_Click()
 void frmArtikelAktionsPreis::cmdAdd_Click()
 {
     try {
-        const QString nummer = txtArtikelNummer->text();
+        const QString typed = txtArtikelNummer->text();
+        // The row carries the found article's own number, as the till looks
+        // it up, whatever letter case was typed.
+        const QString nummer = artikel_.holds(typed) ? artikel_.nummer() : typed;
         if (artikelside::listHolds(lvwDetail, nummer)) {
             ShowNotice(this, QStringLiteral("Dieser Artikel existiert bereits in der Liste."));
             resetFields();
@@ -141,7 +144,7 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
             return;
         }
         // A row carries the name and price of the article its number names.
-        if (!artikel_.holds(nummer)) {
+        if (!artikel_.holds(typed)) {
             artikelside::articleNotFound(this);
             txtArtikelNummer->setFocus();
             return;

@@ -11,7 +11,6 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
@@ -39,6 +38,10 @@ using vtr::ui::twips;
 namespace {
 
 constexpr int KeyRole = Qt::UserRole;
+// On the price column of a row read from ArtikelLieferanten: the price as
+// stored, kept until the row is changed, so that a confirmation writes back
+// exactly what was read rather than the rounded text of the list.
+constexpr int StoredPriceRole = Qt::UserRole + 1;
 
 const char *const Labels[20] = {
     "Artikel-Nr / EAN", "Warengruppe",     "Artikelname",      "Menge / Einheit",  "Steuersatz",
@@ -363,10 +366,10 @@ void frmArtikelDetail::LoadArtikelLieferanten()
             item->setData(0, KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
             item->setText(0, rs.text(QStringLiteral("Name_1")));
             item->setText(1, rs.text(QStringLiteral("BestellNummer")));
-            const double price = rs.value(QStringLiteral("EKPreis")).toDouble();
-            item->setText(2, g.EKPreisNettoAngabe ? fmt(price / f, g.EKPreisFormat)
-                                                  : vtr::text::vbFormat(vtr::Currency::fromDouble(price),
-                                                                        g.EKPreisFormat));
+            const vtr::Currency price = rs.currency(QStringLiteral("EKPreis"));
+            item->setText(2, g.EKPreisNettoAngabe ? fmt(price.toDouble() / f, g.EKPreisFormat)
+                                                  : vtr::text::vbFormat(price, g.EKPreisFormat));
+            item->setData(2, StoredPriceRole, QVariant::fromValue(price.raw()));
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         }
     } catch (const std::exception &e) {
@@ -426,7 +429,8 @@ void frmArtikelDetail::cmdEditLieferant_Click()
         ArtikelLieferantRecordType &r = G().ArtikelLieferantRecord;
         r.New = false;
         r.OK = 0;
-        r.EKPreis = amount(item->text(2)).value_or(vtr::Currency());
+        const vtr::Currency shown = amount(item->text(2)).value_or(vtr::Currency());
+        r.EKPreis = shown;
         r.BestellNummer = item->text(1);
         r.LieferantID = GetKeyID(item->data(0, KeyRole).toString(), 2);
         r.Lieferant = item->text(0);
@@ -434,7 +438,11 @@ void frmArtikelDetail::cmdEditLieferant_Click()
         if (r.OK == 0)
             return;
         item->setText(1, r.BestellNummer);
-        item->setText(2, vtr::text::vbFormat(r.EKPreis, G().EKPreisFormat));
+        // A price given back as it was shown keeps the stored one.
+        if (r.EKPreis != shown) {
+            item->setData(2, StoredPriceRole, QVariant());
+            item->setText(2, vtr::text::vbFormat(r.EKPreis, G().EKPreisFormat));
+        }
         UpdateLieferantButtons();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -561,6 +569,16 @@ bool frmArtikelDetail::eventFilter(QObject *watched, QEvent *event)
 void frmArtikelDetail::cmdOK_Click()
 {
     ArtikelRecordType &a = G().ArtikelRecord;
+    // Confirmed by the access key, the field being typed in is not left:
+    // its price or rate takes effect first, as when the focus leaves it.
+    if (QWidget *focus = focusWidget()) {
+        auto *line = qobject_cast<QLineEdit *>(focus);
+        const bool rate = focus == cboSteuerSatz || focus->parentWidget() == cboSteuerSatz;
+        if ((line && pairOf(line) && !leavePrice(line)) || (rate && !applySteuerSatz())) {
+            a.OK = 0;
+            return;
+        }
+    }
     try {
         const QString nummer = txtArtikelNummer->text().trimmed();
         if (nummer.isEmpty()) {
@@ -652,20 +670,25 @@ void frmArtikelDetail::cmdOK_Click()
         a.SNAngabe = chkSNAngabe->isChecked();
         a.LagerAktiv = chkLagerAktiv->isChecked();
 
-        // The supplier rows are replaced as a whole or not at all.
-        vtr::db::Database &db = *G().Datenbank;
-        vtr::db::Transaction tx(db);
-        db.execute(QStringLiteral("DELETE FROM ArtikelLieferanten WHERE ArtikelNummer = ?"), {a.Nummer}, vtr::db::ExecuteMode::FailOnError);
+        // The supplier rows go back with the record; the caller's writer
+        // stores them together with the article row.
         const double f = 1.0 + a.SteuerSatz.toDouble() / 100.0;
+        std::vector<ArtikelLieferantZeile> lieferanten;
         for (int i = 0; i < lvwLieferant->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = lvwLieferant->topLevelItem(i);
-            const vtr::Currency price = amount(item->text(2)).value_or(vtr::Currency());
-            db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
-                                      "EKPreis) VALUES (?, ?, ?, ?)"),
-                       {a.Nummer, GetKeyID(item->data(0, KeyRole).toString(), 2), item->text(1),
-                        (G().EKPreisNettoAngabe ? vtr::Currency::fromDouble(price.toDouble() * f) : price).toDouble()}, vtr::db::ExecuteMode::FailOnError);
+            ArtikelLieferantZeile l;
+            l.LieferantID = GetKeyID(item->data(0, KeyRole).toString(), 2);
+            l.BestellNummer = item->text(1);
+            const QVariant stored = item->data(2, StoredPriceRole);
+            if (stored.isValid()) {
+                l.EKPreis = vtr::Currency::fromRaw(stored.toLongLong());
+            } else {
+                const vtr::Currency price = amount(item->text(2)).value_or(vtr::Currency());
+                l.EKPreis = G().EKPreisNettoAngabe ? vtr::Currency::fromDouble(price.toDouble() * f) : price;
+            }
+            lieferanten.push_back(l);
         }
-        tx.commit();
+        a.Lieferanten = std::move(lieferanten);
         a.OK = 1;
         accept();
     } catch (const std::exception &e) {

@@ -17,9 +17,9 @@ class WizardPane;
 // The article detail dialog: one article's master data, its four prices as
 // gross and net fields kept in step through the tax rate, its flags and the
 // list of its suppliers. It exchanges the article with its caller through
-// G().ArtikelRecord and never writes the Artikel row; on confirmation it
-// replaces the article's ArtikelLieferanten rows by its supplier list, in
-// one transaction.
+// G().ArtikelRecord and writes nothing: on confirmation the record carries
+// its supplier list too (`Lieferanten`), which the caller's writer stores
+// with the article row in one transaction.
 class frmArtikelDetail : public QDialog {
     Q_OBJECT
 public:

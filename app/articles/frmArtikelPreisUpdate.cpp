@@ -148,7 +148,8 @@ void frmArtikelPreisUpdate::optWahl_Click(int index)
 void frmArtikelPreisUpdate::cmdOK_Click()
 {
     const std::optional<double> p = vtr::text::parseGermanNumber(txtProzent->text());
-    if (!p) {
+    // -100 % and less would leave prices of 0 or below zero.
+    if (!p || *p <= -100) {
         ShowNotice(this, QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben."));
         txtProzent->setFocus();
         return;

@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 using vtr::ui::twips;
 
@@ -55,7 +56,9 @@ QLineEdit *readOnly(QWidget *parent, const char *name)
     return edit;
 }
 
-// A typed quantity with the decimal comma; none when it is no number.
+// A typed quantity with the decimal comma; none when it is no number or
+// more than a label count (a Long) can hold, as an EAN scanned into the
+// field would be.
 std::optional<double> quantity(const QString &text)
 {
     QString t = text.trimmed();
@@ -64,7 +67,9 @@ std::optional<double> quantity(const QString &text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double q = t.toDouble(&ok);
-    return ok ? std::optional<double>(q) : std::nullopt;
+    if (!ok || !std::isfinite(q) || std::nearbyint(q) > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return q;
 }
 
 // The article window's single instance, loaded first when it is not.
@@ -263,7 +268,7 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
     m_bySupplier = false;
     try {
         const bool bySupplier = chkLieferant->isChecked();
-        QString linkPreis;
+        vtr::Currency linkPreis;
         if (bySupplier) {
             const int L = GetKeyID(cboLieferant->currentData().toString(), 3);
             if (!m_links.findFirst(QStringLiteral("LieferantID = ? AND BestellNummer = ?"), {L, S})) {
@@ -272,7 +277,7 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
                 return;
             }
             m_current = m_links.text(QStringLiteral("ArtikelNummer"));
-            linkPreis = m_links.text(QStringLiteral("EKPreis"));
+            linkPreis = m_links.currency(QStringLiteral("EKPreis"));
         } else {
             m_current = S;
         }
@@ -287,16 +292,24 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
         const QString &fmt = G().VKPreisFormat;
         txtArtikelName->setText(a.text(QStringLiteral("Name")));
         txtEinheit->setText(a.text(QStringLiteral("Menge")) + QLatin1Char(' ') + a.text(QStringLiteral("Einheit")));
+        const double f = a.value(QStringLiteral("SteuerSatz")).toDouble() / 100.0 + 1.0;
         vtr::Currency ek = a.currency(QStringLiteral("EKPreis"));
         if (G().EKPreisNettoAngabe)
-            ek = ek / (a.value(QStringLiteral("SteuerSatz")).toDouble() / 100.0 + 1.0);
+            ek = ek / f;
         txtEKPreis->setText(vtr::text::vbFormat(ek, fmt));
         txtVKPreis->setText(vtr::text::vbFormat(a.currency(QStringLiteral("VKPreis")), fmt));
         txtSollBestand->setText(a.text(QStringLiteral("SollBestand")));
         txtIstBestand->setText(a.text(QStringLiteral("IstBestand")));
         txtMenge->setText(a.text(QStringLiteral("Menge")));
         txtNewVKPreis->setText(txtVKPreis->text());
-        txtNewEKPreis->setText(bySupplier ? linkPreis : txtEKPreis->text());
+        // The supplier's price as the field takes it: net, like the article's
+        // own, when purchase prices are entered net (the link holds it gross).
+        if (!bySupplier)
+            txtNewEKPreis->setText(txtEKPreis->text());
+        else if (G().EKPreisNettoAngabe)
+            txtNewEKPreis->setText(vtr::text::vbFormat(linkPreis / f, fmt));
+        else
+            txtNewEKPreis->setText(vtr::text::vbFormat(linkPreis));
         const QString bild = ArtikelBildPfad(a.text(QStringLiteral("Nummer")));
         if (QFile::exists(bild))
             sspArtBild->setPixmap(QPixmap(bild).scaled(sspArtBild->size(), Qt::KeepAspectRatio));
@@ -352,12 +365,14 @@ void frmArtikelWarenEingang::cmdOK_Click()
             vtr::db::Transaction tx(db);
             QString sql = QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ?");
             QVariantList params{*Q};
+            // A purchase price typed net is stored gross, in the article and
+            // in the supplier's link alike.
+            vtr::Currency ekStored = vtr::Currency::fromDouble(ek.value_or(0));
+            if (G().EKPreisNettoAngabe)
+                ekStored = ekStored * (1.0 + steuer / 100.0);
             if (m_ekChanged) {
-                vtr::Currency stored = vtr::Currency::fromDouble(*ek);
-                if (!m_bySupplier && G().EKPreisNettoAngabe)
-                    stored = stored * (1.0 + steuer / 100.0);
                 sql += QStringLiteral(", EKPreis = ?");
-                params << vtr::db::currencyValue(stored);
+                params << vtr::db::currencyValue(ekStored);
             }
             if (m_vkChanged) {
                 sql += QStringLiteral(", VKPreis = ?");
@@ -368,7 +383,7 @@ void frmArtikelWarenEingang::cmdOK_Click()
             // Only the link the lookup of this article found gets the new price.
             if (m_bySupplier && m_ekChanged) {
                 m_links.edit();
-                m_links.setValue(QStringLiteral("EKPreis"), vtr::Currency::fromDouble(*ek));
+                m_links.setValue(QStringLiteral("EKPreis"), ekStored);
                 try {
                     m_links.update();
                 } catch (...) {

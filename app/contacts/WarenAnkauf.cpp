@@ -48,11 +48,6 @@ QString WarenAnkaufListe::text(int row, const QString &header) const
 
 // --- One article ------------------------------------------------------------
 
-bool WarenAnkaufNumerisch(const QString &text)
-{
-    return vtr::text::parseGermanNumber(text).has_value();
-}
-
 std::optional<WarenAnkaufPruefung> PruefeWarenAnkaufArtikel(vtr::db::Database &db, const WarenAnkaufArtikel &a,
                                                             const WarenAnkaufListe &liste)
 {
@@ -75,18 +70,25 @@ std::optional<WarenAnkaufPruefung> PruefeWarenAnkaufArtikel(vtr::db::Database &d
     if (a.Einheit.trimmed().isEmpty())
         return WarenAnkaufPruefung{QStringLiteral("Sie müssen ein gültige Einheit für diesen Artikel eingeben."),
                                    F::Einheit};
-    if (!WarenAnkaufNumerisch(a.Menge))
+    // Quantities and prices above 0 and a rate from 0 to 100: what is bought
+    // in is printed on the purchase form and paid out in cash.
+    const auto positiv = [](const QString &text) {
+        const std::optional<double> v = vtr::text::parseGermanNumber(text);
+        return v && *v > 0;
+    };
+    const std::optional<double> satz = vtr::text::parseGermanNumber(a.SteuerSatz);
+    if (!positiv(a.Menge))
         return WarenAnkaufPruefung{QStringLiteral("Sie müssen eine gültige Menge für diesen Artikel eingeben."), F::Menge};
-    if (!WarenAnkaufNumerisch(a.Anzahl))
+    if (!positiv(a.Anzahl))
         return WarenAnkaufPruefung{QStringLiteral("Sie müssen eine gültige Anzahl für diesen Artikel eingeben."),
                                    F::Anzahl};
-    if (!WarenAnkaufNumerisch(a.SteuerSatz))
+    if (!satz || *satz < 0 || *satz > 100)
         return WarenAnkaufPruefung{QStringLiteral("Sie müssen ein gültigen Steuersatz für diesen Artikel eingeben."),
                                    F::SteuerSatz};
-    if (!WarenAnkaufNumerisch(a.EK))
+    if (!positiv(a.EK))
         return WarenAnkaufPruefung{QStringLiteral("Sie müssen ein gültigen EK Preis für diesen Artikel eingeben."),
                                    F::EKPreis};
-    if (!WarenAnkaufNumerisch(a.VK))
+    if (!positiv(a.VK))
         return WarenAnkaufPruefung{QStringLiteral("Sie müssen ein gültigen VK Preis für diesen Artikel eingeben."),
                                    F::VKPreis};
     return std::nullopt;

@@ -61,14 +61,11 @@ struct WarenAnkaufPruefung {
     WarenAnkaufFeld Feld = WarenAnkaufFeld::None;
 };
 
-// A text that reads as a number under the German rules (surrounding blanks,
-// a sign, a decimal comma); the empty text is none.
-bool WarenAnkaufNumerisch(const QString &text);
-
 // The ten checks of "Artikel hinzufügen..." in their order; the number is
 // also refused when the purchase list already holds it (letter case
-// ignored). Nothing when the article may be queued. Errors of the database
-// are thrown.
+// ignored), quantity, number of pieces and both prices when they are 0 or
+// below, the rate when it lies outside 0 to 100. Nothing when the article
+// may be queued. Errors of the database are thrown.
 std::optional<WarenAnkaufPruefung> PruefeWarenAnkaufArtikel(vtr::db::Database &db, const WarenAnkaufArtikel &a,
                                                             const WarenAnkaufListe &liste);
 // The row queued for the article: texts trimmed or cut as the list keeps them.

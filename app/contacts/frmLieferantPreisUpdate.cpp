@@ -42,6 +42,7 @@ frmLieferantPreisUpdate::frmLieferantPreisUpdate(QWidget *parent) : QDialog(pare
     txtProzent->setAlignment(Qt::AlignRight);
     txtProzent->setMaxLength(50);
     txtProzent->setMaximumWidth(twips(1200));
+    MakeAmountField(txtProzent, AmountKeys::Any); // checked when a button is pressed
     grid->addWidget(new QLabel(QStringLiteral("Lieferant"), this), 0, 0);
     grid->addWidget(cboListe, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Preise um"), this), 1, 0);

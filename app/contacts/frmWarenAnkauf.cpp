@@ -31,33 +31,6 @@
 
 using vtr::ui::twips;
 
-namespace {
-
-
-// The amount filter of quantity and price fields: digits, comma, minus and
-// backspace pass, a point becomes a comma, every other character is dropped.
-// Keys that type nothing (arrows, Tab, Escape) are left alone.
-enum class Taste { Durch, Weg, Komma };
-Taste betragTaste(const QKeyEvent &key)
-{
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Escape
-        || key.key() == Qt::Key_Backspace)
-        return Taste::Durch;
-    const QString t = key.text();
-    if (t.isEmpty())
-        return Taste::Durch;
-    if (t.size() != 1)
-        return Taste::Weg;
-    const QChar c = t.at(0);
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('-'))
-        return Taste::Durch;
-    if (c == QLatin1Char('.'))
-        return Taste::Komma;
-    return Taste::Weg;
-}
-
-} // namespace
-
 frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::proplist::PropertyList &mainProperty,
                                QWidget *parent)
     : QDialog(parent), m_printer(mainPrinter), m_property(mainProperty)
@@ -236,12 +209,21 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // Fields that select their whole text on focus.
+    // The amount and quantity fields, and the other fields that select their
+    // whole text on focus (after the click that gave it, too); the window's
+    // filter leaves their selection alone.
+    for (QLineEdit *f : {txtMenge, txtEKPreis, txtVKPreis})
+        MakeAmountField(f, AmountKeys::Signed);
+    MakeAmountField(txtAnzahl, AmountKeys::Any); // letters are refused by the check
     for (QWidget *w : std::initializer_list<QWidget *>{
-             txtArtikelNummer, txtArtikelName, txtZusatz1, txtZusatz2, txtMenge, txtFreiFeld, txtEKPreis, txtVKPreis,
-             txtAnzahl, txtSNNummer, cboEinheit, cboWarenGruppe, cboSteuerSatz, txtName_1, txtName_2, txtStrasse,
-             txtPLZ, txtOrt, txtTelefon, txtTelefax, cboAnrede})
+             txtArtikelNummer, txtArtikelName, txtZusatz1, txtZusatz2, txtFreiFeld, txtSNNummer, cboEinheit,
+             cboWarenGruppe, cboSteuerSatz, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt, txtTelefon, txtTelefax,
+             cboAnrede}) {
+        SelectAllOnFocus(w);
         w->setProperty("vtrSelectOnFocus", true);
+    }
+    for (QLineEdit *f : {txtMenge, txtEKPreis, txtVKPreis, txtAnzahl})
+        f->setProperty("vtrSelectOnFocus", true);
     for (QWidget *w : order)
         w->installEventFilter(this);
 
@@ -431,8 +413,10 @@ void frmWarenAnkauf::resetArticle()
     txtLangText->clear();
     txtMenge->setText(QStringLiteral("1"));
     cboEinheit->setEditText(QStringLiteral("Stück"));
-    txtEKPreis->setText(QStringLiteral("0,00"));
-    txtVKPreis->setText(QStringLiteral("0,00"));
+    // No price is proposed: every article is bought at its own, and 0 is
+    // refused anyway.
+    txtEKPreis->clear();
+    txtVKPreis->clear();
     txtAnzahl->setText(QStringLiteral("1"));
     chkAktiv->setChecked(true);
     chkRabatt->setChecked(true);
@@ -491,7 +475,7 @@ bool frmWarenAnkauf::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && event->type() == QEvent::FocusIn && w->property("vtrSelectOnFocus").toBool()) {
-        SelectAllText(w);
+        // Selected by SelectAllOnFocus, once the focus change is done.
     } else if (w && event->type() == QEvent::FocusIn) {
         // The other fields keep the caret as it was: no selection on Tab either.
         QLineEdit *edit = qobject_cast<QLineEdit *>(w);
@@ -501,17 +485,6 @@ bool frmWarenAnkauf::eventFilter(QObject *watched, QEvent *event)
             static_cast<QObject *>(w)->event(event);
             edit->deselect();
             return true;
-        }
-    } else if (event->type() == QEvent::KeyPress && (watched == txtMenge || watched == txtEKPreis || watched == txtVKPreis)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (betragTaste(*key)) {
-        case Taste::Durch: break;
-        case Taste::Weg: return true;
-        case Taste::Komma: {
-            QKeyEvent komma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","));
-            QApplication::sendEvent(watched, &komma);
-            return true;
-        }
         }
     } else if (event->type() == QEvent::FocusOut && (watched == txtEKPreis || watched == txtVKPreis)) {
         auto *f = static_cast<QLineEdit *>(watched);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CSystem;
 namespace vtr::db { class Database; }
@@ -57,6 +59,15 @@ struct SitzungRecordType {
     QString Kennzeichen;
 };
 
+// One supplier row of an article as the article detail dialog hands it
+// back: the supplier, the order number and the purchase price as it is
+// stored in ArtikelLieferanten.
+struct ArtikelLieferantZeile {
+    qint32 LieferantID = 0;
+    QString BestellNummer;
+    vtr::Currency EKPreis;
+};
+
 struct ArtikelRecordType {
     bool New = false;
     qint32 OK = 0;
@@ -75,6 +86,9 @@ struct ArtikelRecordType {
     bool PreisAngabe = false, Rabatt = false, VolumenAngabe = false, SNAngabe = false;
     QString SNNummer;
     QString Zusatz1, Zusatz2;
+    // The supplier rows the detail dialog collected; the article's writer
+    // stores them with the row. None: the article's rows stay as they are.
+    std::optional<std::vector<ArtikelLieferantZeile>> Lieferanten;
 };
 
 struct KundenRecordType {

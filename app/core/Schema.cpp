@@ -455,9 +455,17 @@ std::vector<Listing> listings()
             yesNo("Abschluss").def(D::Zero),
             longInt("AbschlussID").def(D::Zero),
         }},
+        // The delivery-note files goods receipt has booked, written in the
+        // booking's transaction.
+        {"LieferDateien", cre, 64, {
+            autoId("ID"),
+            dateTime("Eingelesen"),
+            text("Pruefsumme", 64).def(D::EmptyText),
+            text("DateiName", 255).def(D::EmptyText),
+        }},
         // Every line taken back from a sale, with or without payout: what a
         // later return of the same sale can still take back.
-        {"Rueckgaben", cre, 64, {
+        {"Rueckgaben", cre, 65, {
             longInt("RechnungID").def(D::Zero),  // the sale
             longInt("RueckgabeID").def(D::Zero), // its return receipt; 0 without payout
             text("Maschine", 50).def(D::EmptyText),

@@ -35,10 +35,10 @@ struct Step {
 // Families, each held as a table of data in its own file.
 std::vector<Step> addColumnSteps();   // the 46 added columns with their fills
 std::vector<Step> conversionSteps();  // C1 to C8
-std::vector<Step> createTableSteps(); // the 17 created tables (with the supplier move and DeleteKundenKonto)
+std::vector<Step> createTableSteps(); // the 18 created tables (with the supplier move and DeleteKundenKonto)
 std::vector<Step> dataFixSteps();     // steps 32, 33, 34, 37
 
-// Every step in its order 1..64.
+// Every step in its order 1..65.
 std::vector<Step> allSteps();
 
 // After the steps: gives each column the upgrade added with a provisional
@@ -51,6 +51,12 @@ void settleAddedColumns(vtr::db::Database &db);
 // then drops `Artikel.LieferantID` and renames `Artikel.BestellNummer` to
 // `FreiFeld`.
 void moveArtikelLieferanten(StepContext &ctx);
+
+// Run right after `LieferDateien` was created: the lines of the file
+// "Lieferdateien.dat" in the data folder, where earlier releases listed the
+// imported delivery-note files, become its rows (lines it cannot read are
+// left out); the file itself stays.
+void moveLieferDateienListe(StepContext &ctx);
 
 // File name (without folder) for a stored query's name: backslash, slash and
 // full stop become blanks, every other character that is not a letter, a

@@ -1,7 +1,8 @@
 // The upgrade's table steps: tables that older databases lack are created
 // empty from their creation list, the shared customer-account orders can be
-// dropped and rebuilt by a setting, and the article's one supplier moves into
-// the article-supplier table.
+// dropped and rebuilt by a setting, the article's one supplier moves into
+// the article-supplier table, and the list of imported delivery-note files
+// moves from its file into its table.
 #include "app/core/UpgradeSteps.h"
 
 #include "app/core/NewDatabase.h"
@@ -9,6 +10,10 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Codec.h"
+
+#include <QDateTime>
+#include <QFile>
 
 namespace vtr::core::upgrade {
 
@@ -26,9 +31,9 @@ const CreatedTable kCreated[] = {
     {12, "KassenBestand"},       {15, "Angebote"},       {16, "AngebotsDetail"},    {17, "Lieferung"},
     {18, "LieferungDetail"},     {19, "Gutscheine"},     {20, "VerbundArtikel"},    {21, "AktionsPreise"},
     {47, "KundenKontoOrder"},    {48, "KundenKFZInfo"},  {49, "KassenAbschluss"},   {51, "Stornos"},
-    {64, "Rueckgaben"},
+    {64, "LieferDateien"},       {65, "Rueckgaben"},
 };
-static_assert(std::size(kCreated) == 17);
+static_assert(std::size(kCreated) == 18);
 
 const QString kDeleteKundenKonto = QStringLiteral("DeleteKundenKonto");
 
@@ -99,10 +104,35 @@ void createStep(StepContext &ctx, const CreatedTable &t)
     if (t.step == 8)
         moveArtikelLieferanten(ctx);
     if (t.step == 64)
+        moveLieferDateienListe(ctx);
+    if (t.step == 65)
         fillRueckgaben(ctx);
 }
 
 } // namespace
+
+void moveLieferDateienListe(StepContext &ctx)
+{
+    // The list earlier releases kept in the data folder: one line per import,
+    // "yyyy-MM-dd HH:mm:ss|<SHA-256>|<file name>". It stays where it is; the
+    // table is what counts from now on.
+    QFile file(ctx.in.dataFolder + QStringLiteral("Lieferdateien.dat"));
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(75, QStringLiteral("Upgrade"),
+                       QStringLiteral("Fehler beim Zugriff auf Pfad/Datei: ") + file.fileName());
+    for (const QString &line : vtr::text::splitLines(vtr::text::decode(file.readAll()))) {
+        // The name comes last, so a "|" in it does no harm.
+        const qsizetype a = line.indexOf(QLatin1Char('|'));
+        const qsizetype b = a < 0 ? -1 : line.indexOf(QLatin1Char('|'), a + 1);
+        const QDateTime when = QDateTime::fromString(line.left(a), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (b < 0 || !when.isValid())
+            continue;
+        ctx.db.execute(QStringLiteral("INSERT INTO LieferDateien (Eingelesen, Pruefsumme, DateiName) VALUES (?, ?, ?)"),
+                       {when, line.mid(a + 1, b - a - 1), line.mid(b + 1)}, vtr::db::ExecuteMode::FailOnError);
+    }
+}
 
 void moveArtikelLieferanten(StepContext &ctx)
 {

@@ -29,8 +29,10 @@ void WriteLieferDatei(vtr::db::Database &db, qint32 LieferungID, const QString &
     file.commit();
 }
 
-std::optional<std::vector<QStringList>> ReadLieferDatei(const QByteArray &bytes)
+std::optional<std::vector<QStringList>> ReadLieferDatei(const QByteArray &bytes, bool *cutShort)
 {
+    if (cutShort)
+        *cutShort = false;
     const QString text = vtr::text::decode(bytes);
     qsizetype i = text.indexOf(QLatin1Char('\n'));
     QString marker = text.left(i < 0 ? text.size() : i);
@@ -75,6 +77,8 @@ std::optional<std::vector<QStringList>> ReadLieferDatei(const QByteArray &bytes)
                 }
                 field += text[i++];
             }
+            if (i >= n && cutShort)
+                *cutShort = true; // the file ends inside the quotes
             ++i; // past the closing quote
         }
         while (i < n && text[i] != u';' && !lineEnd(i))
@@ -94,7 +98,7 @@ std::optional<std::vector<QStringList>> ReadLieferDatei(const QByteArray &bytes)
 
 std::optional<double> LieferDateiZahl(const QString &field)
 {
-    if (field.contains(QLatin1Char('.')))
+    if (field.contains(QLatin1Char('.')) || field.contains(QLatin1Char('e'), Qt::CaseInsensitive))
         return std::nullopt;
     return vtr::text::parseGermanNumber(field.trimmed());
 }

@@ -30,8 +30,11 @@ void WriteLieferDatei(vtr::db::Database &db, qint32 LieferungID, const QString &
 // letter case and blanks count). Records of fewer than two fields (empty
 // lines) are left out. A quote inside a field that does not end it, as
 // files written before quotes were doubled hold them, is a plain character.
-std::optional<std::vector<QStringList>> ReadLieferDatei(const QByteArray &bytes);
+// `cutShort`, where given, tells whether the file ends inside a quoted
+// field (a file cut off in its last value).
+std::optional<std::vector<QStringList>> ReadLieferDatei(const QByteArray &bytes, bool *cutShort = nullptr);
 
 // A number field read by the German rules the writer uses; no value when it
-// is none (a decimal point is no decimal sign here).
+// is none (a decimal point is no decimal sign here, and an exponent is none
+// of the writer's).
 std::optional<double> LieferDateiZahl(const QString &field);

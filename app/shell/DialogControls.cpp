@@ -1,5 +1,6 @@
 #include "app/shell/DialogControls.h"
 
+#include "app/core/Helpers.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,6 +42,51 @@ QLineEdit *makeField(QWidget *parent, const char *name, int maxLength, bool righ
     if (right)
         f->setAlignment(Qt::AlignRight);
     return f;
+}
+
+namespace {
+
+// The key filter of an amount field.
+class AmountKeyFilter : public QObject {
+public:
+    AmountKeyFilter(QLineEdit *field, AmountKeys keys) : QObject(field), m_keys(keys) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_keys == AmountKeys::Any)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Shortcuts (Ctrl+A, Ctrl+C, an access key) and keys that type
+        // nothing (Backspace, arrows, Tab, Enter) are the field's or the
+        // dialog's.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString text = key->text();
+        if (text.isEmpty() || (text.size() == 1 && !text.at(0).isPrint()))
+            return false;
+        if (text == QLatin1String(".")) {
+            static_cast<QLineEdit *>(watched)->insert(QStringLiteral(","));
+            return true;
+        }
+        for (const QChar c : text) {
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!digit && c != QLatin1Char(',') && !(m_keys == AmountKeys::Signed && c == QLatin1Char('-')))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    AmountKeys m_keys;
+};
+
+} // namespace
+
+void MakeAmountField(QLineEdit *field, AmountKeys keys)
+{
+    SelectAllOnFocus(field);
+    field->installEventFilter(new AmountKeyFilter(field, keys));
 }
 
 QComboBox *makeEditableList(QWidget *parent, const char *name)

@@ -29,6 +29,19 @@ QVBoxLayout *AddDialogHeader(QDialog *dialog, const QString &title, const QStrin
 // A text field of at most `maxLength` characters (0: the field's own
 // limit), right-aligned where `right` is set.
 QLineEdit *makeField(QWidget *parent, const char *name, int maxLength = 0, bool right = false);
+// How an amount or quantity field takes typed characters.
+enum class AmountKeys {
+    Any,      // every character; the dialog's check refuses what is no number
+    Unsigned, // digits and ","; a typed "." becomes ","
+    Signed,   // the same and "-"
+};
+// Makes `field` an amount or quantity field of a dialog: it selects its whole
+// text each time it gets the focus (by a click, Tab or the program), so that
+// what is typed replaces the value that stood there, and it takes Ctrl+A and
+// the other shortcuts whatever its key filter; typed characters as `keys`
+// says. Enter and Escape pass to the dialog.
+void MakeAmountField(QLineEdit *field, AmountKeys keys);
+
 // A list with free text that inserts nothing by itself.
 QComboBox *makeEditableList(QWidget *parent, const char *name);
 QCheckBox *makeBox(QWidget *parent, const char *name, const QString &caption);

@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/DialogControls.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
 #include "components/wizard/ControlDesign.h"
@@ -103,14 +104,14 @@ std::vector<QStringList> ReadBnnFile(const QString &fileName, const QStringList 
             const int box = code == QStringLiteral("1") ? 0 : code == QStringLiteral("3") ? 2 : 1;
             const std::optional<double> rate = vtr::text::parseGermanNumber(rates.value(box));
             rows.push_back({
-                f[4].trimmed().left(30),
+                f[4].trimmed(),
                 f[6].trimmed().left(30),
                 f[7].trimmed(),
                 BnnGroupName(f[16].left(2)),
-                f[0].trimmed().left(50),
+                f[0].trimmed(),
                 priceText(f[37]),
                 priceText(f[35]),
-                f[23].trimmed().left(20),
+                f[23].trimmed(),
                 vtr::text::vbFormat(Currency::fromDouble(rate.value_or(0.0)), QStringLiteral("0.0")),
             });
         } catch (const AppError &) {
@@ -122,9 +123,12 @@ std::vector<QStringList> ReadBnnFile(const QString &fileName, const QStringList 
 
 void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId)
 {
-    const QString nummer = row.value(0);
+    const QString nummer = ImportText(row.value(0), 30, QStringLiteral("Nummer"));
     if (nummer.trimmed().isEmpty())
         throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
+    // Values longer than their columns fail the row rather than being cut.
+    const QString einheit = ImportText(row.value(7), 20, QStringLiteral("Einheit"));
+    const QString bestellNummer = ImportText(row.value(4), 50, QStringLiteral("BestellNummer"));
     const double ek = listNumber(row.value(5));
     const double vk = listNumber(row.value(6));
     const double rate = listNumber(row.value(8));
@@ -135,21 +139,21 @@ void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplier
                                   "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, True, True, True, False, False, False, "
                                   "'', '', '');"),
-                   {nummer, row.value(1), row.value(2), row.value(3), row.value(7), rate, ek, vk},
+                   {nummer, row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk},
                    vtr::db::ExecuteMode::FailOnError);
     else
         db.execute(QStringLiteral("UPDATE Artikel SET Name=?, LangText=?, WarenGruppe=?, Einheit=?, SteuerSatz=?, "
                                   "EKPreis=?, VKPreis=? WHERE rowid=?;"),
-                   {row.value(1), row.value(2), row.value(3), row.value(7), rate, ek, vk, found},
+                   {row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk, found},
                    vtr::db::ExecuteMode::FailOnError);
     const qint64 link = FindSupplierLink(db, nummer, supplierId);
     if (link < 0)
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                                   "VALUES (?, ?, ?, ?);"),
-                   {nummer, supplierId, row.value(4), ek}, vtr::db::ExecuteMode::FailOnError);
+                   {nummer, supplierId, bestellNummer, ek}, vtr::db::ExecuteMode::FailOnError);
     else
         db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
-                   {row.value(4), ek, link}, vtr::db::ExecuteMode::FailOnError);
+                   {bestellNummer, ek, link}, vtr::db::ExecuteMode::FailOnError);
 }
 
 } // namespace vtr::transfer
@@ -225,6 +229,7 @@ frmArtikelImportBNN::frmArtikelImportBNN(QWidget *parent) : TransferWizard(paren
         label(p0, QString::fromUtf8(rateLabels[i]), 240, 2880 + i * 420, 2400);
         *boxes[i] = new QLineEdit(p0);
         (*boxes[i])->setObjectName(QLatin1String(rateNames[i]));
+        MakeAmountField(*boxes[i], AmountKeys::Any); // checked as a number on Next
         vtr::controls::moveTwips(*boxes[i], 2760, 2850 + i * 420, 1200, 315);
     }
     lblSteuerInfo = new QLabel(p0);
@@ -323,7 +328,7 @@ void frmArtikelImportBNN::onNext(short page)
             return info(QStringLiteral("Sie müssen ein gültigen Steuersatz eingeben."), box);
     // Without a supplier there is nothing to link the articles to.
     if (cboLieferant->currentIndex() < 0)
-        return;
+        return info(QStringLiteral("Legen Sie zuerst einen Lieferanten an."), cboLieferant);
     LieferantID = GetKeyID(cboLieferant->currentData().toString(), 2);
 
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
@@ -376,10 +381,18 @@ void frmArtikelImportBNN::onFinish()
         wizPane[2]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
         wizPane[2]->setHeaderDescription(vtr::transfer::ImportClosingText(result.rows, ErrorCount));
         vtr::ui::doEvents();
-    } catch (const vtr::AppError &e) {
+    } catch (const std::exception &e) {
+        // Every failure of the run, not only the layer's own: the page says
+        // it and the common error box shows it.
+        const auto *app = dynamic_cast<const vtr::AppError *>(&e);
+        const vtr::AppError error = app ? *app
+                                        : vtr::AppError(vtr::err::InvalidProcedureCall, objectName(),
+                                                        QString::fromUtf8(e.what()));
         mainProgressBar->hide();
         wizPane[2]->setHeaderTitle(QStringLiteral("Fehler..."));
-        wizPane[2]->setHeaderDescription(vtr::transfer::ImportFailureText(e));
+        wizPane[2]->setHeaderDescription(vtr::transfer::ImportFailureText(error));
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        ShowErrorMessage(this, error);
     }
     mainWizard->Finished();
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);

@@ -4,6 +4,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/shell/DialogControls.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
@@ -45,6 +46,42 @@ QString field(const QString &line, int first, int length)
     return line.mid(first - 1, length);
 }
 
+// The shortest article line ends with the purchase price; a longer one
+// carries the sale price whole.
+constexpr int ShortLine = 76;
+constexpr int FullLine = 83;
+
+// A line the file cannot be imported with: a control character, a length
+// that cuts a field, a number field that is not digits (an exponent, a sign,
+// letters). Nothing of such a file is shown or written.
+void refuseGarbage(const QString &line, int number)
+{
+    const auto refuse = [number](const QString &what) {
+        throw vtr::transfer::BuschDataFileRefused(
+            QStringLiteral("Diese Datei kann nicht gelesen werden: Zeile %1 %2. Es wurden keine Daten übernommen.")
+                .arg(number)
+                .arg(what));
+    };
+    for (const QChar ch : line)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            refuse(QStringLiteral("enthält ein Steuerzeichen"));
+    if (line.size() < ShortLine || (line.size() > ShortLine && line.size() < FullLine))
+        refuse(QStringLiteral("ist %1 Zeichen lang (eine Artikelzeile hat %2 oder mindestens %3 Zeichen)")
+                   .arg(line.size())
+                   .arg(ShortLine)
+                   .arg(FullLine));
+    const struct {
+        int first, length;
+        const char *name;
+    } numbers[] = {{64, 4, "Menge"}, {70, 7, "EK Preis"}, {77, 7, "VK Preis"}};
+    for (const auto &n : numbers) {
+        const QString value = TrimBlanks(field(line, n.first, n.length));
+        for (const QChar ch : value)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                refuse(QStringLiteral("hat im Feld %1 \"%2\" keine Zahl").arg(QLatin1String(n.name), value));
+    }
+}
+
 BuschSupplierDialog &supplierDialog()
 {
     static BuschSupplierDialog dialog;
@@ -59,6 +96,10 @@ void setBuschSupplierDialog(BuschSupplierDialog dialog)
 }
 
 namespace vtr::transfer {
+
+BuschDataFileRefused::BuschDataFileRefused(const QString &text) : std::runtime_error(text.toStdString()), notice(text)
+{
+}
 
 QString BuschGroupName(const QString &code)
 {
@@ -111,8 +152,13 @@ std::vector<QStringList> ReadBuschDataFile(const QString &fileName, int markupPe
     };
     std::vector<QStringList> rows;
     vtr::text::LineReader reader(&file);
+    int number = 0;
     while (std::optional<QString> read = reader.readLine()) {
         const QString &line = *read;
+        ++number;
+        if (TrimBlanks(line).isEmpty())
+            continue;
+        refuseGarbage(line, number);
         QStringList c;
         c << TrimBlanks(field(line, 8, 11));
         const QString ean = TrimBlanks(field(line, 48, 13));
@@ -160,7 +206,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
     label(p0, QStringLiteral("Dateiname"), 240, 1200, 3600);
     txtFileName = new QLineEdit(p0);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
-    txtFileName->installEventFilter(this);
+    SelectAllOnFocus(txtFileName);
     vtr::controls::moveTwips(txtFileName, 240, 1500, 8400, 315);
     cmdOpenFile = new QPushButton(QStringLiteral("Durchsuchen"), p0);
     cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
@@ -179,6 +225,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
     label(p0, QStringLiteral("Prozentualer Aufschlag bei Nichtangabe des VK Preises"), 240, 2880, 5400);
     txtAufschlag = new QLineEdit(QStringLiteral("25"), p0);
     txtAufschlag->setObjectName(QStringLiteral("txtAufschlag"));
+    MakeAmountField(txtAufschlag, AmountKeys::Any); // checked as a number on Next
     vtr::controls::moveTwips(txtAufschlag, 5760, 2850, 960, 315);
 
     wizPane[1]->setHeaderTitle(QStringLiteral("Inhalt der Importdatei..."));
@@ -271,13 +318,6 @@ void frmArtikelImportBuschData::onNewSupplier()
     }
 }
 
-bool frmArtikelImportBuschData::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtFileName && event->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(txtFileName, [this] { SelectAllText(txtFileName); }, Qt::QueuedConnection);
-    return TransferWizard::eventFilter(watched, event);
-}
-
 void frmArtikelImportBuschData::onNext(short page)
 {
     if (page == 1) {
@@ -312,6 +352,9 @@ void frmArtikelImportBuschData::onNext(short page)
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         ShowErrorMessage(this, e);
         return;
+    } catch (const vtr::transfer::BuschDataFileRefused &e) {
+        vtr::ui::setPointer(vtr::ui::Pointer::Normal);
+        return refuse(e.notice, txtFileName);
     }
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     mainWiz->NextPane();
@@ -363,6 +406,7 @@ void frmArtikelImportBuschData::runFinish()
         ++FailedRowCount;
         errors.writeRow(cellsOf(lvwDetail->topLevelItem(index)));
     };
+    hooks.beforeCommit = [&] { errors.close(); };
     vtr::db::Database &db = *G().Datenbank;
     const ImportRunResult result = RunImport(
         db, total,
@@ -375,7 +419,6 @@ void frmArtikelImportBuschData::runFinish()
     mainProgressBar->hide();
     wizPane[2]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
     wizPane[2]->setHeaderDescription(ImportClosingText(result.rows, FailedRowCount));
-    errors.close();
     mainWiz->Finished();
     if (FailedRowCount > 0)
         AskOpenImportErrorList(this, QStringLiteral("wurden"));

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 class QCheckBox;
@@ -33,9 +34,19 @@ QString BuschGroupName(const QString &code);
 // "EAN / Artikel-Nr.", "Artikelname", "Warengruppe", "Menge", "Einheit",
 // "Steuersatz", "EKPreis", "VKPreis", "Rabatt Ja/Nein"). Lines end at CR LF,
 // LF or CR; the name field is in the DOS code page. A sale price that is
-// missing or zero comes from the purchase price and `markupPercent`.
-// Throws AppError 53 / 75 when the file cannot be opened.
+// missing or zero comes from the purchase price and `markupPercent`. Blank
+// lines are skipped. Throws AppError 53 / 75 when the file cannot be opened,
+// and BuschDataFileRefused for a line with a control character, a length
+// other than 76 or at least 83 characters (a field cut off, a file cut
+// short), or a quantity or price field that is not digits.
 std::vector<QStringList> ReadBuschDataFile(const QString &fileName, int markupPercent);
+
+// A file the fixed-column import refuses whole; `notice` names the line.
+class BuschDataFileRefused : public std::runtime_error {
+public:
+    explicit BuschDataFileRefused(const QString &text);
+    QString notice;
+};
 
 } // namespace vtr::transfer
 
@@ -67,9 +78,6 @@ public:
 
     // Fills the supplier list and selects the supplier `SelectId` (0: none).
     void FillSupplierCombo(int SelectId);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onNext(short page);

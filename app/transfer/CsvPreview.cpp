@@ -87,11 +87,19 @@ void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegr
         qsizetype j = i;
         while (j < n && text.at(j) == QLatin1Char(' '))
             ++j;
-        if (!qualifier.isNull() && j < n && text.at(j) == qualifier) {
+        bool quoted = !qualifier.isNull() && j < n && text.at(j) == qualifier;
+        if (quoted) {
+            // A quoted value that a stray qualifier has broken may not run
+            // past the end of its line, nor stay open at the end of the
+            // file: that would hide the rows after it inside one cell.
+            bool stray = false;
+            bool closed = false;
             i = j + 1;
             while (i < n) {
                 const QChar c = text.at(i);
                 if (c != qualifier) {
+                    if (stray && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))
+                        break;
                     value += c;
                     ++i;
                     continue;
@@ -106,12 +114,21 @@ void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegr
                     ++k;
                 if (endOfRecord(k) || text.at(k) == delimiter) {
                     i = k;
+                    closed = true;
                     break;
                 }
+                stray = true;
                 value += c;
                 ++i;
             }
-        } else {
+            if (!closed) {
+                // Read again without quoting from the qualifier on.
+                quoted = false;
+                value.clear();
+                i = j;
+            }
+        }
+        if (!quoted) {
             while (!endOfRecord(i) && text.at(i) != delimiter)
                 value += text.at(i++);
         }

@@ -32,8 +32,11 @@ void FillLieferantenChoice(QComboBox *cboLieferant);
 // value, a doubled qualifier stands for one, and a qualifier followed by the
 // delimiter or the end of the record (blanks between allowed) closes it;
 // any other qualifier character stays in the value, as does every qualifier
-// of an unquoted field. A quoted field still open at the end of the file
-// takes the rest of it. Index 0 ("keine") splits at every delimiter. Every
+// of an unquoted field. A quoted field still open at the end of the file,
+// or one that reaches a line break after such a stray qualifier, is read
+// again without quoting from its qualifier on (the qualifier stays in the
+// value), so no later row disappears into it. Index 0 ("keine") splits at
+// every delimiter. Every
 // value is then trimmed of blanks (spaces only). Throws AppError 53 / 75
 // when the file can't be opened.
 void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,

@@ -28,6 +28,12 @@ void requireKey(const QString &key)
                        QStringLiteral("Die Nummer ist länger als %1 Zeichen.").arg(KeyWidth));
 }
 
+// ImportText with the column's name as a literal.
+QString columnText(const QString &cell, int width, const char *column)
+{
+    return ImportText(cell, width, QLatin1String(column));
+}
+
 double number(const QString &cell)
 {
     const std::optional<double> value = vtr::text::parseGermanNumber(cell);
@@ -73,6 +79,14 @@ qint64 firstRowWith(vtr::db::Database &db, const QString &table, const QString &
 
 } // namespace
 
+QString ImportText(const QString &cell, int width, const QString &column)
+{
+    if (cell.size() > width)
+        throw AppError(vtr::err::ValueTooLong, Source,
+                       QStringLiteral("%1 ist länger als %2 Zeichen: \"%3\"").arg(column).arg(width).arg(cell));
+    return cell;
+}
+
 qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
 {
     return firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
@@ -104,23 +118,27 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     const double rate = number(cells(F::SteuerSatz));
     const double menge = number(cells(F::Menge));
     const double ek = price(cells(F::EKPreis), s.ekNetto, rate);
-    const QString name = cells(F::Name).left(100);
+    const QString name = columnText(cells(F::Name), 100, "Name");
     const QString langText = cells(F::LangText);
-    const QString gruppe = cells(F::WarenGruppe).left(50);
-    const QString einheit = cells(F::Einheit).left(20);
-    const QString zusatz1 = cells(F::Zusatz1).left(20);
-    const QString zusatz2 = cells(F::Zusatz2).left(20);
+    const QString gruppe = columnText(cells(F::WarenGruppe), 50, "WarenGruppe");
+    const QString einheit = columnText(cells(F::Einheit), 20, "Einheit");
+    const QString zusatz1 = columnText(cells(F::Zusatz1), 20, "Zusatz1");
+    const QString zusatz2 = columnText(cells(F::Zusatz2), 20, "Zusatz2");
     const auto vkPrice = [&](F field) { return price(cells(field), s.vkNetto, rate); };
 
     const qint64 row = FindArticleRow(db, nummer);
     if (row < 0) {
         bool flags[] = {s.aktiv, s.lagerAktiv, s.rabatt, s.preisAngabe, s.volumenAngabe, s.snAngabe};
-        QString freiFeld = cells(F::BestellNummer).left(50);
+        // The free field of a new article, only without a supplier.
+        QString freiFeld;
         if (s.fromOwnFormat) {
             const F flagFields[] = {F::Aktiv, F::LagerAktiv, F::Rabatt, F::PreisAngabe, F::VolumenAngabe, F::SNAngabe};
             for (int i = 0; i < 6; ++i)
                 flags[i] = number(cells(flagFields[i])) != 0.0;
-            freiFeld = cells(F::FreiFeld).left(50);
+            if (s.supplierId == 0)
+                freiFeld = columnText(cells(F::FreiFeld), 50, "FreiFeld");
+        } else if (s.supplierId == 0) {
+            freiFeld = columnText(cells(F::BestellNummer), 50, "FreiFeld");
         }
         db.execute(QStringLiteral(
                        "INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, "
@@ -130,7 +148,7 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
                    {nummer, name, langText, gruppe, menge, einheit, rate, ek, vkPrice(F::VKPreis),
                     vkPrice(F::VKPreis2), vkPrice(F::VKPreis3), number(cells(F::SollBestand)),
                     number(cells(F::IstBestand)), flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
-                    s.supplierId == 0 ? freiFeld : QString(), zusatz1, zusatz2},
+                    freiFeld, zusatz1, zusatz2},
                    vtr::db::ExecuteMode::FailOnError);
     } else {
         QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, LangText=?, WarenGruppe=?, Menge=?, "
@@ -156,7 +174,7 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
         return;
     if (importFaults().beforeLink)
         importFaults().beforeLink();
-    const QString bestellNummer = cells(F::BestellNummer).left(50);
+    const QString bestellNummer = columnText(cells(F::BestellNummer), 50, "BestellNummer");
     const qint64 link = FindSupplierLink(db, nummer, s.supplierId);
     if (link < 0)
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
@@ -175,9 +193,10 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     const double menge = number(c.value(4));
     const double ek = price(c.value(7), s.ekNetto, rate);
     const double vk = price(c.value(8), s.vkNetto, rate);
-    const QString name = c.value(2).left(100);
-    const QString gruppe = c.value(3).left(50);
-    const QString einheit = c.value(5).left(20);
+    const QString name = columnText(c.value(2), 100, "Name");
+    const QString gruppe = columnText(c.value(3), 50, "WarenGruppe");
+    const QString einheit = columnText(c.value(5), 20, "Einheit");
+    const QString bestellNummer = columnText(c.value(0), 50, s.supplierId == 0 ? "FreiFeld" : "BestellNummer");
     const qint64 row = FindArticleRow(db, nummer);
     if (row < 0) {
         db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, Menge, Einheit, SteuerSatz, "
@@ -186,7 +205,7 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', 0, 0, True, True, False, False, False, "
                                   "'', '', ?);"),
                    {nummer, name, gruppe, menge, einheit, rate, ek, vk, vk, vk,
-                    c.value(9) == QStringLiteral("Ja"), s.supplierId == 0 ? c.value(0).left(50) : QString()},
+                    c.value(9) == QStringLiteral("Ja"), s.supplierId == 0 ? bestellNummer : QString()},
                    vtr::db::ExecuteMode::FailOnError);
     } else {
         QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, WarenGruppe=?, Menge=?, Einheit=?, "
@@ -209,10 +228,10 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     if (link < 0)
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                                   "VALUES (?, ?, ?, ?);"),
-                   {nummer, s.supplierId, c.value(0).left(50), ek}, vtr::db::ExecuteMode::FailOnError);
+                   {nummer, s.supplierId, bestellNummer, ek}, vtr::db::ExecuteMode::FailOnError);
     else
         db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET BestellNummer=?, EKPreis=? WHERE rowid=?;"),
-                   {c.value(0).left(50), ek, link}, vtr::db::ExecuteMode::FailOnError);
+                   {bestellNummer, ek, link}, vtr::db::ExecuteMode::FailOnError);
 }
 
 void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
@@ -221,20 +240,20 @@ void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
     requireKey(nummer);
     const QVariantList values{
         nummer,
-        row.value(1).left(30),  // Anrede
-        row.value(2).left(50),  // Name_1
-        row.value(3).left(50),  // Name_2
-        row.value(4).left(100), // Strasse
-        row.value(5).left(5),   // PLZ
-        row.value(6).left(100), // Ort
-        row.value(7).left(20),  // Telefon
-        row.value(8).left(20),  // Telefax
-        row.value(9).left(20),  // Mobil
-        row.value(10).left(255), // EMail
+        columnText(row.value(1), 30, "Anrede"),
+        columnText(row.value(2), 50, "Name_1"),
+        columnText(row.value(3), 50, "Name_2"),
+        columnText(row.value(4), 100, "Strasse"),
+        columnText(row.value(5), 5, "PLZ"),
+        columnText(row.value(6), 100, "Ort"),
+        columnText(row.value(7), 20, "Telefon"),
+        columnText(row.value(8), 20, "Telefax"),
+        columnText(row.value(9), 20, "Mobil"),
+        columnText(row.value(10), 255, "EMail"),
         wholeNumber(row.value(11), 0, 100, QStringLiteral("Der Rabatt")),
         row.value(12), // LangText
-        row.value(13), // FreiFeld, whole: longer than the column fails
-        row.value(14), // Land, whole
+        columnText(row.value(13), 100, "FreiFeld"),
+        columnText(row.value(14), 100, "Land"),
         wholeNumber(row.value(15), 0, 2, QStringLiteral("Die Preisgruppe")),
     };
     const qint64 found = firstRowWith(db, QStringLiteral("Kunden"), QStringLiteral("KundenNummer"), nummer);
@@ -260,9 +279,11 @@ RowOutcome ImportSupplierRow(vtr::db::Database &db, const QStringList &row)
     if (firstRowWith(db, QStringLiteral("Lieferanten"), QStringLiteral("KundenNummer"), nummer) >= 0)
         return RowOutcome::Skipped;
     static const int widths[] = {30, 30, 50, 50, 100, 5, 100, 20, 20, 255, 255};
+    static const char *const columns[] = {"KundenNummer", "Anrede", "Name_1",  "Name_2", "Strasse", "PLZ",
+                                          "Ort",          "Telefon", "Telefax", "EMail",  "Internet"};
     QVariantList values;
     for (int i = 0; i < 11; ++i)
-        values << row.value(i).left(widths[i]);
+        values << columnText(row.value(i), widths[i], columns[i]);
     db.execute(QStringLiteral("INSERT INTO Lieferanten (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
                               "Telefon, Telefax, EMail, Internet) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
                values, vtr::db::ExecuteMode::FailOnError);
@@ -314,6 +335,8 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
         if (importFaults().afterRow)
             importFaults().afterRow(i);
     }
+    if (hooks.beforeCommit)
+        hooks.beforeCommit();
     run.commit();
     return result;
 }

@@ -14,6 +14,11 @@
 
 namespace vtr::transfer {
 
+// A text cell for a column of `width` characters, as it is. A longer value
+// fails its row (AppError 3163 naming `column`) instead of being stored cut:
+// the cut value would be another one (a postcode "D-12345" as "D-123").
+QString ImportText(const QString &cell, int width, const QString &column);
+
 // ---- Articles -------------------------------------------------------------
 
 // The row id of the first article with this number, or -1.
@@ -101,13 +106,17 @@ struct ImportRunHooks {
     std::function<void(int row, int total)> progress;
     // A row that failed and was rolled back (0-based index), and why.
     std::function<void(int index, const vtr::AppError &why)> failed;
+    // After the last row, before the commit: what must stand for the rows
+    // to count (the import error list is closed here, so a list that cannot
+    // be written rolls the run back).
+    std::function<void()> beforeCommit;
 };
 
 // Writes rows 0 .. total-1 through `writeRow` in one transaction, with a
 // savepoint for each row: a row that throws AppError is rolled back whole,
 // counted, reported and the run goes on. Anything else that fails (a hook,
-// the commit) rolls the whole run back and propagates, so a failed run
-// leaves the tables as they were.
+// `beforeCommit`, the commit) rolls the whole run back and propagates, so a
+// failed run leaves the tables as they were.
 ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
                           const ImportRunHooks &hooks = {});
 

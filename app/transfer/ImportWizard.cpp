@@ -5,6 +5,7 @@
 #include "app/core/Helpers.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
+#include "app/shell/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardCtl.h"
 #include "components/wizard/WizardPane.h"
@@ -268,7 +269,7 @@ void ImportWizard::buildFilePage(WizardPane *pane)
     vtr::controls::moveTwips(txtFileName, 240, 1500, 7200, 315);
     // The own-format import's file name box keeps the caret where it is.
     if (mapped())
-        txtFileName->installEventFilter(this);
+        SelectAllOnFocus(txtFileName);
     cmdOpenFile = new QPushButton(QStringLiteral("Durchsuchen"), pane);
     cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
     cmdOpenFile->setAutoDefault(false);
@@ -323,7 +324,11 @@ void ImportWizard::buildMappingPage(WizardPane *pane)
             box->setObjectName(QLatin1String(f.box));
             vtr::controls::moveTwips(box, 4740, top, 2040, 315);
             box->hide();
-            box->installEventFilter(this);
+            // A number default takes digits and "," ("." becomes ","), no sign.
+            if (f.numeric)
+                MakeAmountField(box, AmountKeys::Unsigned);
+            else if (f.selectAll)
+                SelectAllOnFocus(box);
             m_defaults[i] = box;
         }
     }
@@ -495,35 +500,6 @@ void ImportWizard::onComboActivated(int field, int index)
     }
 }
 
-bool ImportWizard::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (!box)
-        return TransferWizard::eventFilter(watched, event);
-    int field = -1;
-    for (size_t i = 0; i < m_defaults.size(); ++i)
-        if (m_defaults[i] == box)
-            field = int(i);
-    const bool fileBox = box == txtFileName;
-    if (event->type() == QEvent::FocusIn && (fileBox || (field >= 0 && fields()[size_t(field)].selectAll))) {
-        // After the focus change, or the click that gave it would clear it.
-        QMetaObject::invokeMethod(box, [box] { SelectAllText(box); }, Qt::QueuedConnection);
-    } else if (event->type() == QEvent::KeyPress && field >= 0 && fields()[size_t(field)].numeric) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const QChar ch = text.at(0);
-            if (ch == QLatin1Char('.')) {
-                box->insert(QStringLiteral(","));
-                return true;
-            }
-            if (!(ch.isDigit() && ch.unicode() < 128) && ch != QLatin1Char(','))
-                return true;
-        }
-    }
-    return TransferWizard::eventFilter(watched, event);
-}
-
 void ImportWizard::onNext(short page)
 {
     switch (page) {
@@ -654,6 +630,10 @@ void ImportWizard::runFinish()
         else
             errors->writeRow(QStringLiteral("(%1) %2").arg(why.number()).arg(why.description()), cells);
     };
+    hooks.beforeCommit = [&] {
+        if (errors)
+            errors->close();
+    };
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
@@ -681,8 +661,6 @@ void ImportWizard::runFinish()
     last->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
     last->setHeaderDescription(ImportClosingText(result.rows, FailedRowCount));
     vtr::ui::doEvents();
-    if (errors)
-        errors->close();
     mainWiz->Finished();
     if (errors && FailedRowCount > 0)
         AskOpenImportErrorList(this, QStringLiteral("wuden"));

@@ -74,7 +74,6 @@ public:
 
 protected:
     ImportWizard(QWidget *parent, Kind kind);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const std::vector<ImportFieldDef> &fields() const;

@@ -40,35 +40,57 @@ private:
     QString m_allowed;
 };
 
-// Digits, one "," and (signed boxes) a leading "-"; a typed "." becomes ",".
-// The currency text behind the number may stand as it was written.
+// A German number as the box shows and stores it: digits, "." only as a
+// thousands mark before the comma (after one to three digits, then in
+// groups of three: "1.234,56"), one "," followed by at most the box's
+// decimals (none in a box without decimals) and, in signed boxes, a
+// leading "-". A text that can still become such a number ("1.23") is
+// kept while typing; any other key is refused. The currency text behind
+// the number may stand as it was written.
 class NumberRule : public QValidator {
 public:
-    NumberRule(QObject *parent, bool sign, const QString &suffix) : QValidator(parent), m_sign(sign), m_suffix(suffix) {}
+    NumberRule(QObject *parent, bool sign, int decimals, const QString &suffix)
+        : QValidator(parent), m_sign(sign), m_decimals(decimals), m_suffix(suffix)
+    {
+    }
     State validate(QString &input, int &) const override
     {
-        input.replace(QLatin1Char('.'), QLatin1Char(','));
-        QString number = input;
+        QStringView number(input);
         if (!m_suffix.isEmpty() && number.endsWith(m_suffix))
             number.chop(m_suffix.size());
-        bool comma = false;
-        for (int i = 0; i < number.size(); ++i) {
-            const QChar c = number.at(i);
-            if (c.isDigit())
-                continue;
-            if (c == QLatin1Char(',') && !comma) {
-                comma = true;
-                continue;
+        const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+        qsizetype i = m_sign && number.startsWith(QLatin1Char('-')) ? 1 : 0;
+        int group = 0;        // digits since the start or the last thousands mark
+        bool grouped = false; // a thousands mark was typed
+        for (; i < number.size(); ++i) {
+            const QChar c = number[i];
+            if (digit(c)) {
+                if (++group > 3 && grouped)
+                    return Invalid;
+            } else if (c == QLatin1Char('.')) {
+                if (group == 0 || (grouped ? group != 3 : group > 3))
+                    return Invalid;
+                grouped = true;
+                group = 0;
+            } else {
+                break;
             }
-            if (c == QLatin1Char('-') && m_sign && i == 0)
-                continue;
-            return Invalid;
         }
+        const bool wholeDone = !grouped || group == 3;
+        if (i == number.size())
+            return wholeDone ? Acceptable : Intermediate;
+        if (number[i] != QLatin1Char(',') || m_decimals <= 0 || !wholeDone)
+            return Invalid;
+        int decimals = 0;
+        for (++i; i < number.size(); ++i)
+            if (!digit(number[i]) || ++decimals > m_decimals)
+                return Invalid;
         return Acceptable;
     }
 
 private:
     bool m_sign;
+    int m_decimals;
     QString m_suffix;
 };
 
@@ -187,7 +209,7 @@ void sevText::setNumberMode(int decimals, bool currencyText, bool sign)
     m_mask.clear();
     m_line->setInputMask(QString());
     m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_line->setValidator(new NumberRule(m_line, sign, currencyText ? CurrencySuffix : QString()));
+    m_line->setValidator(new NumberRule(m_line, sign, decimals, currencyText ? CurrencySuffix : QString()));
 }
 
 std::optional<double> sevText::Value() const

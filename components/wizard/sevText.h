@@ -52,8 +52,10 @@ public:
     // calendar.
     void setDateMode(bool on);
     // A number box: right-aligned, with the given decimals and, when asked,
-    // the currency text (" €") behind the number. It takes digits and ","
-    // (and "-" when signed); a typed "." becomes ",".
+    // the currency text (" €") behind the number. It takes digits, "." as a
+    // thousands mark before the comma, one "," with at most the box's
+    // decimals after it (no "," in a box without decimals) and "-" in front
+    // when signed, so that its value is always the number it shows.
     void setNumberMode(int decimals, bool currencyText, bool sign);
     // The typed value: the number of a number box (none when the text is no
     // number), the date of a date box (none when empty or no date).

@@ -115,15 +115,21 @@ QString readString(const QString &file, const QString &section, const QString &k
 text::WriteResult writeString(const QString &file, const QString &section, const QString &key,
                               const QString &value)
 {
-    QString oneLine = value;
-    oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return updateString(file, section, key, [&value](const QString &) { return value; });
+}
 
+text::WriteResult updateString(const QString &file, const QString &section, const QString &key,
+                               const std::function<QString(const QString &current)> &next)
+{
     return text::updateFile(file, [&](const std::optional<QByteArray> &current) {
         std::vector<Line> lines = current ? text::splitLinesWithEndings(text::decode(*current))
                                           : std::vector<Line>();
         const Position pos = find(lines, section, key);
+        QString oneLine =
+            next(pos.keyLine >= 0 ? unquote(keyAndValue(lines[pos.keyLine].text).second) : QString());
+        oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
         auto terminate = [&lines](int index) {
             if (index >= 0 && lines[index].ending.isEmpty())
                 lines[index].ending = kCrLf;

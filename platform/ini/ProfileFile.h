@@ -2,6 +2,7 @@
 #include "platform/text/FileUpdate.h"
 
 #include <QString>
+#include <functional>
 
 namespace vtr::ini {
 
@@ -34,5 +35,16 @@ QString readString(const QString &file, const QString &section, const QString &k
 // not be read), 76 (missing folder).
 vtr::text::WriteResult writeString(const QString &file, const QString &section, const QString &key,
                  const QString &value);
+
+// A read and a write of one key as one step: `next` gets the key's current
+// value (as readString gives it, without its length limit; the empty text
+// when file, section or key are missing) and returns the value to store,
+// which is written as writeString writes it. The file's writers' lock is
+// held from the read to the write, so no other writer on any PC changes
+// the file in between: a counter drawn this way never hands out a number
+// twice. `next` is not called when the lock or the file cannot be had; the
+// result is writeString's.
+vtr::text::WriteResult updateString(const QString &file, const QString &section, const QString &key,
+                                    const std::function<QString(const QString &current)> &next);
 
 } // namespace vtr::ini

@@ -3,10 +3,13 @@
 #include "platform/base/AppError.h"
 #include "platform/text/AtomicFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
 
 namespace vtr::text {
 
@@ -23,6 +26,23 @@ int accessError(const QFileInfo &info, bool reading)
     return allowed ? kFileAccessError : err::PermissionDenied;
 }
 
+// Takes the writers' lock within three seconds. The lock is tried again
+// every few milliseconds: QLockFile's own wait doubles its sleep after each
+// try (100 ms, 200 ms, ...), so a writer that keeps coming back, as two PCs
+// drawing label numbers in a row do, would take the lock again and again
+// while the other waits out its time.
+bool takeLock(QLockFile &lock)
+{
+    const QDeadlineTimer deadline(3000);
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::usleep(1000 + QRandomGenerator::global()->bounded(4000));
+    }
+}
+
 } // namespace
 
 WriteResult updateFile(const QString &path,
@@ -34,7 +54,7 @@ WriteResult updateFile(const QString &path,
 
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
-    if (!lock.tryLock(3000))
+    if (!takeLock(lock))
         return {lock.error() == QLockFile::UnknownError ? kFileAccessError : err::PermissionDenied};
 
     std::optional<QByteArray> current;

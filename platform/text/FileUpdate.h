@@ -18,8 +18,9 @@ struct WriteResult {
 // `change` gets the current bytes (nullopt when the file does not exist) and
 // returns the new bytes, or nullopt to leave the file alone. Writers of one
 // file take turns through a lock file "<path>.lock" beside it (a lock left
-// by a crashed process goes stale after ten seconds); a writer that cannot
-// get the lock within three seconds fails with 70 and writes nothing. A
+// by a crashed process goes stale after ten seconds; a waiting writer tries
+// again every few milliseconds); a writer that cannot get the lock within
+// three seconds fails with 70 and writes nothing. A
 // file that exists but cannot be read is never replaced: the write fails
 // with the read's error number (70 without the right to read, 75 for any
 // other failure) and `change` is not called. The new content replaces the

@@ -12,7 +12,11 @@
 #include "platform/ui/ToolBar.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <cstdio>
 #include <QTest>
 
 using namespace articlestest;
@@ -177,6 +181,58 @@ TEST_F(ArtikelPrintContainerTest, AMissingOrBrokenCounterStartsAtOne)
     EXPECT_EQ(counter(), "1");
 }
 
+namespace {
+constexpr int DrawsPerPc = 150;
+const char *const DrawFolder = "VTR_LABEL_DRAW_FOLDER";
+} // namespace
+
+// Runs only as the second PC of the next test: draws label numbers from the
+// counter in the data folder it is given and prints them.
+TEST_F(ArtikelPrintContainerTest, SecondPcDrawsLabelNumbers)
+{
+    const QString folder = qEnvironmentVariable(DrawFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "helper of the two-PC label number test";
+    G().DBPfad = folder;
+    frmArtikel w;
+    std::printf("READY\n");
+    std::fflush(stdout);
+    for (int i = 0; i < DrawsPerPc; ++i)
+        InsertArtikelToPrintContainer(w, 1, "1", "G", "N", "", "", "", "", {}, {}, {}, {}, false, {});
+    std::printf("DRAWN:%s\n", qPrintable(rows(w.lvwPrintContainer, 11).join(QLatin1Char(' '))));
+    std::fflush(stdout);
+}
+
+TEST_F(ArtikelPrintContainerTest, TwoPcsNeverDrawTheSameLabelNumber)
+{
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(DrawFolder), G().DBPfad);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ArtikelPrintContainerTest.SecondPcDrawsLabelNumbers")});
+    QByteArray out;
+    while (!out.contains("READY") && other.waitForReadyRead(60000))
+        out += other.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("READY")) << out.toStdString();
+    frmArtikel w;
+    for (int i = 0; i < DrawsPerPc; ++i)
+        InsertArtikelToPrintContainer(w, 1, "1", "G", "N", "", "", "", "", {}, {}, {}, {}, false, {});
+    ASSERT_TRUE(other.waitForFinished(120000));
+    out += other.readAllStandardOutput();
+    const qsizetype at = out.indexOf("DRAWN:");
+    ASSERT_GE(at, 0) << out.toStdString();
+    QStringList numbers = QString::fromLatin1(out.mid(at + 6).split('\n').value(0)).split(QLatin1Char(' '));
+    numbers << rows(w.lvwPrintContainer, 11);
+    QSet<int> distinct;
+    for (const QString &n : numbers)
+        distinct.insert(n.toInt());
+    EXPECT_EQ(numbers.size(), 2 * DrawsPerPc);
+    EXPECT_EQ(distinct.size(), 2 * DrawsPerPc); // no number twice
+    EXPECT_EQ(counter(), QString::number(2 * DrawsPerPc));
+}
+
 TEST_F(ArtikelPrintContainerTest, TheContainerSurvivesClosingAndReopeningTheWindow)
 {
     setCounter(QStringLiteral("5"));
@@ -200,10 +256,12 @@ TEST_F(ArtikelPrintContainerTest, TheContainerSurvivesClosingAndReopeningTheWind
                                       {}, QStringLiteral("nicht in der Datei"), false, {});
         w.close();
     }
+    // Written again with every field quoted.
     EXPECT_EQ(containerFile(),
-              vtr::text::encode(QStringLiteral("3|7|Obst|Äpfel|groß|rot|frei|1 kg|2,50|1,00|0,00|17\r\n"
-                                               "0|8|Obst|Birnen||||1 Stück|3,00|0,00|0,00|1\r\n"
-                                               "2|9|Obst|Kiwi||||1 Stück|1,00|0,00|0,00|6\r\n")));
+              vtr::text::encode(QStringLiteral(
+                  "\"3\"|\"7\"|\"Obst\"|\"Äpfel\"|\"groß\"|\"rot\"|\"frei\"|\"1 kg\"|\"2,50\"|\"1,00\"|\"0,00\"|\"17\"\r\n"
+                  "\"0\"|\"8\"|\"Obst\"|\"Birnen\"|\"\"|\"\"|\"\"|\"1 Stück\"|\"3,00\"|\"0,00\"|\"0,00\"|\"1\"\r\n"
+                  "\"2\"|\"9\"|\"Obst\"|\"Kiwi\"|\"\"|\"\"|\"\"|\"1 Stück\"|\"1,00\"|\"0,00\"|\"0,00\"|\"6\"\r\n")));
     EXPECT_TRUE(containerFile().contains("\xC4pfel")); // the ANSI code page, no UTF-8
 
     // An emptied container leaves an empty file.
@@ -215,6 +273,79 @@ TEST_F(ArtikelPrintContainerTest, TheContainerSurvivesClosingAndReopeningTheWind
         w.close();
     }
     EXPECT_EQ(containerFile(), QByteArray());
+}
+
+TEST_F(ArtikelPrintContainerTest, TextsWithBarsQuotesAndLineBreaksReadBackAsTheyWere)
+{
+    setCounter(QStringLiteral("0"));
+    const QStringList texts = {QStringLiteral("Tee | Kaffee"), QStringLiteral("\"Bio\" \"\"x"),
+                               QStringLiteral("zwei\r\nZeilen"), QStringLiteral("|"), QStringLiteral("\""),
+                               QStringLiteral("a\nb")};
+    QList<QStringList> written;
+    {
+        frmArtikel w;
+        InsertArtikelToPrintContainer(w, 3, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], "1 Stück",
+                                      vtr::Currency::fromDouble(1.5), {}, vtr::Currency::fromUnits(2), {}, false, {});
+        InsertArtikelToPrintContainer(w, 1, "8", "Obst", "Birnen", "", "", "", "1 Stück", vtr::Currency::fromUnits(3),
+                                      {}, {}, {}, false, {});
+        for (int i = 0; i < w.lvwPrintContainer->topLevelItemCount(); ++i) {
+            QStringList row;
+            for (int c = 0; c < 12; ++c)
+                row << w.lvwPrintContainer->topLevelItem(i)->text(c);
+            written << row;
+        }
+        w.close();
+    }
+    frmArtikel again;
+    ASSERT_EQ(again.lvwPrintContainer->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 12; ++c)
+            EXPECT_EQ(again.lvwPrintContainer->topLevelItem(i)->text(c), written[i][c]) << i << "/" << c;
+    EXPECT_EQ(again.lvwPrintContainer->topLevelItem(0)->text(8), "1,50");
+    EXPECT_EQ(again.lvwPrintContainer->topLevelItem(0)->text(11), "1");
+    EXPECT_EQ(counter(), "2");
+}
+
+TEST_F(ArtikelPrintContainerTest, AFileCutInsideAQuotedFieldKeepsTheRowsBefore)
+{
+    writeContainerFile(vtr::text::encode(
+        QStringLiteral("\"1\"|\"7\"|\"Obst\"|\"Äpfel\"|\"\"|\"\"|\"\"|\"1 kg\"|\"2,50\"|\"0,00\"|\"0,00\"|\"4\"\r\n"
+                       "2|8|Obst|alt geschrieben||||1 Stück|3,00|0,00|0,00|5\r\n"
+                       "\"1\"|\"9\"|\"Obst\"|\"Kiwi")));
+    frmArtikel w;
+    EXPECT_EQ(rows(w.lvwPrintContainer, 3), (QStringList{"Äpfel", "alt geschrieben"}));
+    EXPECT_EQ(rows(w.lvwPrintContainer, 11), (QStringList{"4", "5"}));
+}
+
+TEST_F(ArtikelPrintContainerTest, RowsFromTheListCarryTheStoredGrossPrices)
+{
+    G().VKPreisNettoAngabe = true;
+    auto w = windowWithList();
+    db.execute(QStringLiteral("UPDATE Artikel SET VKPreis = 11.9, VKPreis2 = 5.95, VKPreis3 = 1.19 WHERE Nummer = '7'"),
+               {}, vtr::db::ExecuteMode::FailOnError);
+    db.execute(QStringLiteral("UPDATE Artikel SET VKPreis = 2.38 WHERE Nummer = '8'"), {},
+               vtr::db::ExecuteMode::FailOnError);
+    // A click on the node reads the list again.
+    QTreeWidgetItem *all = w->tvwGruppe->topLevelItem(0);
+    const QPoint p = w->tvwGruppe->visualItemRect(all).center();
+    QTest::mousePress(w->tvwGruppe->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(w->tvwGruppe->viewport(), Qt::LeftButton, {}, p);
+    QTreeWidgetItem *seven = w->lvwDetail->findItems(QStringLiteral("7"), Qt::MatchExactly).value(0);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->text(8), "10,00"); // the list shows the net price
+
+    w->lvwDetail->setCurrentItem(seven);
+    ui.ui().inputAnswers = {QStringLiteral("1")};
+    ASSERT_TRUE(w->mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditAddPrintContainer")));
+    ASSERT_TRUE(w->mainToolBar->click(QStringLiteral("popArtikel"), QStringLiteral("EditAddAllPrintContainer")));
+    ASSERT_EQ(w->lvwPrintContainer->topLevelItemCount(), 3);
+    QStringList prices;
+    for (int i = 0; i < 3; ++i)
+        prices << QStringList{rows(w->lvwPrintContainer, 1)[i], w->lvwPrintContainer->topLevelItem(i)->text(8),
+                              w->lvwPrintContainer->topLevelItem(i)->text(9),
+                              w->lvwPrintContainer->topLevelItem(i)->text(10)}
+                      .join(QLatin1Char(' '));
+    EXPECT_EQ(prices, (QStringList{"7 11,90 5,95 1,19", "7 11,90 5,95 1,19", "8 2,38 0,00 0,00"}));
 }
 
 TEST_F(ArtikelPrintContainerTest, PrintingDefinesEachLabelAndCountsRowsInTheProgress)

@@ -109,7 +109,6 @@ TEST_F(ArtikelStoreTest, RenumberingMovesSideRowsAndPictureButNotSalesLines)
     addArtikel(QStringLiteral("300"), QStringLiteral("Obst"), QStringLiteral("Korb"));
     const int lief = addLieferant(QStringLiteral("Großhandel"));
     link(QStringLiteral("100"), lief, QStringLiteral("ALT"), 0.4);
-    link(QStringLiteral("200"), lief, QStringLiteral("NEU"), 0.4); // as the dialog wrote it
     const auto exec = [this](const char *sql) {
         db.execute(QString::fromUtf8(sql), vtr::db::ExecuteMode::FailOnError);
     };
@@ -124,6 +123,7 @@ TEST_F(ArtikelStoreTest, RenumberingMovesSideRowsAndPictureButNotSalesLines)
     ArtikelRecordType a = read(QStringLiteral("100"));
     const ArtikelRead before = ArtikelReadFrom(a);
     a.Nummer = QStringLiteral("200");
+    a.Lieferanten = std::vector<ArtikelLieferantZeile>{{lief, QStringLiteral("NEU"), vtr::Currency::fromDouble(0.4)}};
     ASSERT_TRUE(WriteArtikelRow(db, a, before));
 
     const auto count = [this](const char *sql) { return cell(QString::fromUtf8(sql)).toInt(); };
@@ -135,7 +135,7 @@ TEST_F(ArtikelStoreTest, RenumberingMovesSideRowsAndPictureButNotSalesLines)
     EXPECT_EQ(count("SELECT Count(*) FROM ArtikelSerienNummern WHERE ArtikelNummer = '200'"), 1);
     EXPECT_EQ(count("SELECT Count(*) FROM ShortCut WHERE ArtikelNummer = '200'"), 1);
     EXPECT_EQ(count("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer = '100'"), 0);
-    EXPECT_EQ(count("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer = '200'"), 1);
+    EXPECT_EQ(count("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer = '200' AND BestellNummer = 'NEU'"), 1);
     EXPECT_EQ(count("SELECT Count(*) FROM RechnungsDetail WHERE ArtikelNummer = '100'"), 1);
     EXPECT_FALSE(QFile::exists(ArtikelBildPfad(QStringLiteral("100"))));
     EXPECT_TRUE(QFile::exists(ArtikelBildPfad(QStringLiteral("200"))));

@@ -11,10 +11,14 @@
 #include "platform/ui/Events.h"
 #include "tests/support/ScriptedUi.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <csignal>
+#include <unistd.h>
 
 using namespace articlestest;
 using namespace sidetest;
@@ -25,6 +29,11 @@ const QString Success = QStringLiteral("Ihre Daten wurden ordnungsgemäß übern
 const QString WrongFile = QStringLiteral("Diese Datei kann nicht gelesen werden. Wahrscheinlich handelt es sich "
                                          "nicht um eine gültige Lieferdatei des Kassensystems.");
 const QString ErrorTitle = QStringLiteral("Unerwarteter Fehler...");
+// The notice for a file that is refused whole.
+QString refused(const QString &grund)
+{
+    return QStringLiteral("Diese Lieferdatei kann nicht eingelesen werden: %1. Es wurde nichts gebucht.").arg(grund);
+}
 
 // One delivery-note line as the exchange file writes it: every value quoted.
 QString line(const QStringList &fields)
@@ -79,6 +88,7 @@ protected:
         return cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = ?"), {nummer}).toDouble();
     }
     int artikel() { return cell(QStringLiteral("SELECT Count(*) FROM Artikel")).toInt(); }
+    int vermerkt() { return cell(QStringLiteral("SELECT Count(*) FROM LieferDateien")).toInt(); }
 
     std::vector<vtr::ui::Pointer> pointers;
 };
@@ -160,55 +170,75 @@ TEST_F(LieferDateiImportTest, FilesAndBadLines)
         {"quoted marker", QStringLiteral("\"CSV_LIEF_40\"\r\n") + known, Success, 12.5, 1},
         {"lower-case marker", QStringLiteral("csv_lief_40\r\n") + known, WrongFile, 10, 1},
         {"empty line skipped", Marker + known + QStringLiteral("\r\n") + known, Success, 15, 1},
+        {"blank lines and a long text over two lines",
+         Marker + QStringLiteral("\r\n") + known + QStringLiteral("\r\n\r\n") +
+             line({"9", "C", "eins\r\nzwei", "", "", "", "1", "1", "kg", "7", "1", "2,5"}),
+         Success, 12.5, 2},
+        // A file with anything that no delivery note holds is refused whole,
+        // with the position of the line.
         {"more than twelve fields", Marker + line({"8", "Birne", "", "", "", "", "1", "1", "kg", "7", "1", "2,5", "x", "y"}),
-         Success, 10, 2},
-        {"known article, two fields", Marker + QStringLiteral("\"7\";\"x\"\r\n"), ErrorTitle, 10, 1},
+         refused("Position 1 hat 14 Felder statt 12"), 10, 1},
+        {"known article, two fields", Marker + QStringLiteral("\"7\";\"x\"\r\n"),
+         refused("Position 1 hat 2 Felder statt 12"), 10, 1},
         {"new article, eleven fields",
          Marker + known + QStringLiteral("\"8\";\"B\";\"\";\"\";\"\";\"\";\"1\";\"1\";\"kg\";\"7\";\"1\"\r\n"),
-         ErrorTitle, 10, 1},
-        {"empty quantity", Marker + known + line({"7", "", "", "", "", "", "", "", "", "", "", ""}), ErrorTitle, 10, 1},
+         refused("Position 2 hat 11 Felder statt 12"), 10, 1},
+        {"empty quantity", Marker + known + line({"7", "", "", "", "", "", "", "", "", "", "", ""}),
+         refused("Position 2: \"\" ist keine gültige Zahl für Buchungs_Menge"), 10, 1},
         {"quantity with a point", Marker + known + line({"7", "", "", "", "", "", "2.5", "", "", "", "", ""}),
-         ErrorTitle, 10, 1},
+         refused("Position 2: \"2.5\" ist keine gültige Zahl für Buchungs_Menge"), 10, 1},
+        {"quantity with an exponent", Marker + known + line({"7", "", "", "", "", "", "1e308", "", "", "", "", ""}),
+         refused("Position 2: \"1e308\" ist keine gültige Zahl für Buchungs_Menge"), 10, 1},
+        {"quantity beyond any stock", Marker + known + line({"7", "", "", "", "", "", "4006381333931", "", "", "", "", ""}),
+         refused("Position 2: \"4006381333931\" ist keine gültige Menge"), 10, 1},
         {"price no number", Marker + neu(QStringLiteral("8"), QStringLiteral("B"), QStringLiteral("1")).replace(
                                           QStringLiteral("2,99"), QStringLiteral("zwei")),
-         ErrorTitle, 10, 1},
-        {"empty article number", Marker + known + neu(QString(), QStringLiteral("B"), QStringLiteral("1")), ErrorTitle,
-         10, 1},
+         refused("Position 1: \"zwei\" ist keine gültige Zahl für VKPreis_Brutto"), 10, 1},
+        {"empty article number", Marker + known + neu(QString(), QStringLiteral("B"), QStringLiteral("1")),
+         refused("Position 2 hat keine Artikelnummer"), 10, 1},
+        {"NUL in a name", Marker + known + neu(QStringLiteral("8"), QStringLiteral("B") + QChar(0) + QStringLiteral("x"),
+                                               QStringLiteral("1")),
+         refused("Position 2 enthält ein Steuerzeichen"), 10, 1},
+        {"cut inside its last field", Marker + known + QStringLiteral("\"7\";\"\";\"\";\"\";\"\";\"\";\"1\";\"\";\"\";\"\";\"\";\"2,"),
+         refused("die Datei endet mitten in einem Feld, sie ist unvollständig"), 10, 1},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
         db.execute(QStringLiteral("DELETE FROM Artikel WHERE Nummer <> '7'"), {}, vtr::db::ExecuteMode::FailOnError);
         db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = 10"), {}, vtr::db::ExecuteMode::FailOnError);
-        QFile::remove(LieferImportListe());
+        db.execute(QStringLiteral("DELETE FROM LieferDateien"), {}, vtr::db::ExecuteMode::FailOnError);
         pointers.clear();
         frmArtikelWarenEingang d;
         importiere(d, file(c.text));
         ASSERT_EQ(ui.ui().messages.size(), 1u);
         const auto &m = ui.ui().messages[0];
-        EXPECT_EQ(c.message == ErrorTitle ? m.title : m.text, c.message);
+        EXPECT_EQ(m.text, c.message);
+        EXPECT_EQ(m.icon, vtr::ui::Icon::Information);
         EXPECT_EQ(pointers, std::vector<vtr::ui::Pointer>{vtr::ui::Pointer::Normal});
         EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), c.istAfter);
         EXPECT_EQ(artikel(), c.artikelAfter);
         // Only a file that booked something is remembered.
-        EXPECT_EQ(QFile::exists(LieferImportListe()), c.istAfter != 10 || c.artikelAfter != 1);
+        EXPECT_EQ(vermerkt(), c.istAfter != 10 || c.artikelAfter != 1 ? 1 : 0);
     }
     EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), 10);
 }
 
-TEST_F(LieferDateiImportTest, BadLineErrorNamesItsPosition)
+TEST_F(LieferDateiImportTest, BadLineNoticeNamesItsPosition)
 {
     frmArtikelWarenEingang d;
     importiere(d, file(Marker + line({"7", "", "", "", "", "", "1", "", "", "", "", ""}) +
                        line({"7", "", "", "", "", "", "zwei", "", "", "", "", ""})));
     ASSERT_EQ(ui.ui().messages.size(), 1u);
-    EXPECT_EQ(ui.ui().messages[0].icon, vtr::ui::Icon::Critical);
-    EXPECT_TRUE(ui.ui().messages[0].text.endsWith(
-        "13 - Typen unverträglich: \"zwei\" (Position 2 der Lieferdatei, Feld Buchungs_Menge)"))
-        << ui.ui().messages[0].text.toStdString();
+    EXPECT_EQ(ui.ui().messages[0].icon, vtr::ui::Icon::Information);
+    EXPECT_EQ(ui.ui().messages[0].text, refused("Position 2: \"zwei\" ist keine gültige Zahl für Buchungs_Menge"));
     EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), 10);
 }
 
-TEST_F(LieferDateiImportTest, FileImportedBeforeIsBookedAgainOnlyOnYes)
+// The record of imported files lives in the shop database, on a server too.
+class LieferDateiImportOnBoth : public vtr::test::OnBothBackends<LieferDateiImportTest> {};
+INSTANTIATE_TEST_SUITE_P(Backends, LieferDateiImportOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(LieferDateiImportOnBoth, FileImportedBeforeIsBookedAgainOnlyOnYes)
 {
     frmArtikelWarenEingang d;
     const QString path = file(Marker + line({"7", "", "", "", "", "", "2", "", "", "", "", ""}) +
@@ -261,7 +291,7 @@ TEST_F(LieferDateiImportTest, FileImportedBeforeIsBookedAgainOnlyOnYes)
     EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), 17);
 }
 
-TEST_F(LieferDateiImportTest, CancelAndAnUnwritableListBookNothing)
+TEST_F(LieferDateiImportTest, CancelAndAMissingImportTableBookNothing)
 {
     frmArtikelWarenEingang d;
     ui.ui().fileAnswers = {std::nullopt};
@@ -270,25 +300,65 @@ TEST_F(LieferDateiImportTest, CancelAndAnUnwritableListBookNothing)
     EXPECT_TRUE(ui.ui().messages.empty());
     EXPECT_EQ(vtr::ui::pointer(), vtr::ui::Pointer::Normal);
 
-    // The list of imports can be read but not written (its lock cannot be
-    // taken), or not even read: the file is not booked either.
-    const QByteArray earlier = "2026-01-02 10:00:00|00|alt.csv\r\n";
-    ASSERT_TRUE(vtr::test::writeFileBytes(LieferImportListe(), earlier));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Lieferdateien.dat.lock")));
+    // A database whose layout lacks the table of imports books nothing.
+    db.deleteTableDef(QStringLiteral("LieferDateien"));
     const QString path = file(Marker + neu(QStringLiteral("8"), QStringLiteral("Birne"), QStringLiteral("3")));
     importiere(d, path);
     ASSERT_EQ(ui.ui().messages.size(), 1u);
     EXPECT_EQ(ui.ui().messages[0].title, ErrorTitle);
     EXPECT_EQ(artikel(), 1);
-    QFile list(LieferImportListe());
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(list.readAll(), earlier);
+}
 
-    QDir(dir.path()).rmdir(QStringLiteral("Lieferdateien.dat.lock"));
-    QFile::remove(LieferImportListe());
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Lieferdateien.dat")));
-    importiere(d, path);
-    ASSERT_EQ(ui.ui().messages.size(), 1u);
-    EXPECT_EQ(ui.ui().messages[0].title, ErrorTitle);
+namespace {
+const char *const KillChildFolder = "VTR_LIEFER_KILL_FOLDER";
+} // namespace
+
+// Runs only as the child of the kill test below: imports "lieferung.csv" of
+// the shop folder it is given and dies after the booking and its record were
+// written, before the commit.
+TEST(LieferDateiKillChild, ImportsAndDiesBeforeTheCommit)
+{
+    const QString folder = qEnvironmentVariable(KillChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only as the child of LieferDateiImportTest.KilledBeforeTheCommitLeavesNeitherStockNorRecord";
+    resetGlobalData();
+    G().Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(
+        folder + QLatin1Char('/') + QString::fromLatin1(vtr::core::ShopDatabaseFileName), false, false, QString()));
+    G().AppPfad = G().DBPfad = folder + QLatin1Char('/');
+    vtr::ui::ScriptedUiGuard ui;
+    ui.ui().fileAnswers = {folder + QStringLiteral("/lieferung.csv")};
+    lieferDateiVorCommit() = [] { ::kill(::getpid(), SIGKILL); };
+    LieferDateiEinlesen(nullptr);
+    ADD_FAILURE() << "the child was to die before the commit";
+}
+
+// A till killed between booking a delivery-note file and its commit: the
+// file is neither booked nor listed, so importing it again books it once
+// without asking.
+TEST_F(LieferDateiImportTest, KilledBeforeTheCommitLeavesNeitherStockNorRecord)
+{
+    if (onServer)
+        GTEST_SKIP() << "the child opens the shop file";
+    const QString path = file(Marker + line({"7", "", "", "", "", "", "2", "", "", "", "", ""}) +
+                              neu(QStringLiteral("8"), QStringLiteral("Birne"), QStringLiteral("3")));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(KillChildFolder), dir.path());
+    env.insert(QStringLiteral("VTRNTLRA_APPDIR"), dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LieferDateiKillChild.ImportsAndDiesBeforeTheCommit")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+    EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), 10);
     EXPECT_EQ(artikel(), 1);
+    EXPECT_EQ(vermerkt(), 0);
+    frmArtikelWarenEingang d;
+    importiere(d, path); // no question: it was never imported
+    EXPECT_EQ(ui.ui().texts(), QStringList{Success});
+    EXPECT_DOUBLE_EQ(ist(QStringLiteral("7")), 12);
+    EXPECT_DOUBLE_EQ(ist(QStringLiteral("8")), 3);
+    EXPECT_EQ(vermerkt(), 1);
 }

@@ -169,3 +169,30 @@ TEST_F(frmArtikelAktionsPreisTest, SearchProposesAndListIsOrderedByEndAfterARemo
     EXPECT_EQ(empty.lvwDetail->topLevelItemCount(), 0);
     EXPECT_FALSE(empty.cmdRemove->isEnabled());
 }
+
+TEST_F(frmArtikelAktionsPreisTest, TheRowNamesTheFoundArticleAndStoresThePriceAsShown)
+{
+    addArtikel(QStringLiteral("AB"), QStringLiteral("Obst"), QStringLiteral("Ananas"), 4.0);
+    frmArtikelAktionsPreis d;
+    // Typed in small letters: the row carries the article's own number.
+    search(d, QStringLiteral("ab"));
+    typeInto(d.txtPreis->lineEdit(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(d.txtPreis->Text(), "1.234,56");
+    press(d.cmdAdd);
+    EXPECT_EQ(messageTexts(), QStringList{});
+    EXPECT_EQ(cell(QStringLiteral("SELECT ArtikelNummer FROM AktionsPreise")).toString(), "AB");
+    EXPECT_DOUBLE_EQ(cell(QStringLiteral("SELECT AktionsPreis FROM AktionsPreise")).toDouble(), 1234.56);
+    EXPECT_EQ(column(d.lvwDetail, 0), QStringList{"AB"});
+    EXPECT_EQ(column(d.lvwDetail, 5), QStringList{"1234,56"});
+
+    // The same article typed either way is in the list already.
+    for (const char *typed : {"ab", "AB"}) {
+        ui.ui().messages.clear();
+        search(d, QString::fromLatin1(typed));
+        typeInto(d.txtPreis->lineEdit(), QStringLiteral("2,555")); // the third decimal is not taken
+        EXPECT_EQ(d.txtPreis->Text(), "2,55");
+        press(d.cmdAdd);
+        EXPECT_EQ(messageTexts(), QStringList{"Dieser Artikel existiert bereits in der Liste."}) << typed;
+    }
+    EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM AktionsPreise")).toInt(), 1);
+}

@@ -4,6 +4,7 @@
 #include "app/articles/ArtikelStore.h"
 #include "app/articles/frmArtikelLieferant.h"
 #include "app/contacts/frmLieferantDetail.h"
+#include "platform/base/AppError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -235,6 +236,9 @@ TEST_F(frmArtikelDetailTest, SupplierRowsAreStoredGrossInNetModeAndADuplicateIsR
     d.txtArtikelName->setText(QStringLiteral("Apfel"));
     d.cmdOK_Click();
     ASSERT_EQ(G().ArtikelRecord.OK, 1);
+    // The dialog wrote nothing; its caller's writer stores the rows.
+    EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM ArtikelLieferanten")).toInt(), 0);
+    ASSERT_TRUE(WriteArtikelRow(db, G().ArtikelRecord, std::nullopt));
     EXPECT_DOUBLE_EQ(cell(QStringLiteral("SELECT EKPreis FROM ArtikelLieferanten WHERE ArtikelNummer = '500' AND "
                                          "LieferantID = ?"),
                           {meyer})
@@ -301,19 +305,62 @@ TEST_F(frmArtikelDetailTest, SupplierRowPriceMessageResetsTheFieldAndChangeModeF
     EXPECT_EQ(r.EKPreis, vtr::Currency());
 }
 
-TEST_F(frmArtikelDetailTest, AFailedSupplierRowWriteLeavesTheOldRows)
+TEST_F(frmArtikelDetailTest, AFailedSupplierRowWriteLeavesArticleAndRowsAsTheyWere)
 {
     addArtikel(QStringLiteral("500"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
     const int meyer = addLieferant(QStringLiteral("Meyer"));
     link(QStringLiteral("500"), meyer, QStringLiteral("ALT"), 1);
     editRecord(QStringLiteral("500"));
+    const ArtikelRead before = ArtikelReadFrom(G().ArtikelRecord);
     frmArtikelDetail d;
     ASSERT_EQ(d.lvwLieferant->topLevelItemCount(), 1);
-    // An order number longer than its column makes the second statement fail.
+    d.txtArtikelName->setText(QStringLiteral("Apfel rot"));
+    // An order number longer than its column makes the row's insert fail.
     d.lvwLieferant->topLevelItem(0)->setText(1, QString(60, QLatin1Char('X')));
     d.cmdOK_Click();
-    EXPECT_EQ(G().ArtikelRecord.OK, 0);
-    ASSERT_EQ(ui.ui().messages.size(), 1u); // the error box
+    ASSERT_EQ(G().ArtikelRecord.OK, 1);
+    EXPECT_THROW(WriteArtikelRow(db, G().ArtikelRecord, before), vtr::AppError);
+    EXPECT_EQ(cell(QStringLiteral("SELECT Name FROM Artikel WHERE Nummer = '500'")).toString(), "Apfel");
     EXPECT_EQ(cell(QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = '500'")).toString(),
               "ALT");
+}
+
+// Alt+S presses "&Speichern" without the focus leaving the field typed in:
+// the field still takes effect, as when it is left.
+TEST_F(frmArtikelDetailTest, TheAccessKeyConfirmsWhatTheFieldWithTheFocusHolds)
+{
+    const struct {
+        const char *name;
+        bool ekNet, vkNet;
+        const char *field, *typed;
+        double ek, vk, rate;
+    } cases[] = {
+        {"net sale price", false, true, "txtVKPreisNetto", "20", 1.19, 23.80, 19},
+        {"net purchase price", true, false, "txtEKPreisNetto", "2", 2.38, 11.90, 19},
+        {"rate in net mode", true, true, "cboSteuerSatz", "7", 1.07, 10.70, 7},
+        {"gross sale price", false, false, "txtVKPreis", "5", 1.19, 5, 19},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        G().EKPreisNettoAngabe = c.ekNet;
+        G().VKPreisNettoAngabe = c.vkNet;
+        newRecord(QStringLiteral("1"));
+        G().ArtikelRecord.Name = QStringLiteral("Apfel");
+        G().ArtikelRecord.EKPreis = vtr::Currency::fromDouble(1.19);
+        G().ArtikelRecord.VKPreis = vtr::Currency::fromDouble(11.90);
+        frmArtikelDetail d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        auto *field = d.findChild<QWidget *>(QString::fromLatin1(c.field));
+        type(field, QString::fromLatin1(c.typed), false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        for (int i = 0; i < 100 && d.isVisible(); ++i)
+            QTest::qWait(10);
+        const ArtikelRecordType &a = G().ArtikelRecord;
+        ASSERT_EQ(a.OK, 1);
+        EXPECT_EQ(a.EKPreis, vtr::Currency::fromDouble(c.ek));
+        EXPECT_EQ(a.VKPreis, vtr::Currency::fromDouble(c.vk));
+        EXPECT_EQ(a.SteuerSatz, vtr::Currency::fromDouble(c.rate));
+    }
 }

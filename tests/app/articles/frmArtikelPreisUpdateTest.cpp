@@ -103,8 +103,10 @@ TEST_F(frmArtikelPreisUpdateTest, DialogListsByChoiceRefusesLettersAndReportsThe
         EXPECT_EQ(f.cboListe->itemText(1), "Zeta");
         EXPECT_EQ(f.cboListe->currentIndex(), 0);
 
-        for (const char *text : {"", "zehn"}) {
-            f.txtProzent->setText(QString::fromLatin1(text));
+        // Not a number, or a cut of all the price or more.
+        for (const char *text : {"", "zehn", "-100", "-150"}) {
+            f.txtProzent->clear();
+            QTest::keyClicks(f.txtProzent, QString::fromLatin1(text));
             QTest::mouseClick(f.cmdOK, Qt::LeftButton);
         }
         EXPECT_DOUBLE_EQ(price("VKPreis", "1"), 2);
@@ -117,7 +119,7 @@ TEST_F(frmArtikelPreisUpdateTest, DialogListsByChoiceRefusesLettersAndReportsThe
     w.mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditUpdatePreis"));
     EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmArtikelPreisUpdate")), 1);
     const QString refused = QStringLiteral("Sie müssen ein gültigen Prozentsatz für die Preispflege angeben.");
-    EXPECT_EQ(messageTexts(), (QStringList{refused, refused, "Ihre Artikelpreise wurden erfolgreich um 7,50 % aktualisiert."}));
+    EXPECT_EQ(messageTexts(), (QStringList{refused, refused, refused, refused, "Ihre Artikelpreise wurden erfolgreich um 7,50 % aktualisiert."}));
     EXPECT_DOUBLE_EQ(price("VKPreis", "1"), 2.15);
     EXPECT_DOUBLE_EQ(price("VKPreis", "2"), 2);
     // The window re-read its list afterwards.

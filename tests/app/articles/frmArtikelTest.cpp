@@ -414,9 +414,11 @@ TEST_F(frmArtikelTest, NewArticleTakesTheGroupOnlyFromAGroupNode)
     EXPECT_EQ(w.lvwDetail->currentItem()->text(13), "/");
 }
 
-TEST_F(frmArtikelTest, CopyProposesANumberKeepsValuesButNotSupplierRows)
+TEST_F(frmArtikelTest, CopyProposesANumberKeepsValuesButNotStockOrSupplierRows)
 {
     addArtikel(QStringLiteral("7"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 2.5, 6);
+    db.execute(QStringLiteral("UPDATE Artikel SET SollBestand = 12 WHERE Nummer = '7'"), {},
+               vtr::db::ExecuteMode::FailOnError);
     link(QStringLiteral("7"), addLieferant(QStringLiteral("Meyer")), QStringLiteral("M"), 1);
     frmArtikel w;
     clickItem(w.tvwGruppe, w.tvwGruppe->topLevelItem(0)->child(0));
@@ -425,11 +427,14 @@ TEST_F(frmArtikelTest, CopyProposesANumberKeepsValuesButNotSupplierRows)
                    EXPECT_EQ(f.txtArtikelNummer->text(), "8");
                    EXPECT_EQ(f.txtArtikelName->text(), "Apfel");
                    EXPECT_EQ(f.txtVKPreis->text(), "2,50");
-                   EXPECT_EQ(f.txtIstBestand->text(), "6");
+                   EXPECT_EQ(f.txtSollBestand->text(), "12");
+                   EXPECT_EQ(f.txtIstBestand->text(), "0"); // the source's goods are not the copy's
                    EXPECT_EQ(f.lvwLieferant->topLevelItemCount(), 0);
                }));
     w.mainToolBar->click(QStringLiteral("popEdit"), QStringLiteral("EditCopy"));
-    EXPECT_EQ(cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '8'")).toDouble(), 6);
+    EXPECT_EQ(cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '8'")).toDouble(), 0);
+    EXPECT_EQ(cell(QStringLiteral("SELECT SollBestand FROM Artikel WHERE Nummer = '8'")).toDouble(), 12);
+    EXPECT_EQ(cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '7'")).toDouble(), 6);
     EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer = '8'")).toInt(), 0);
     EXPECT_EQ(w.lvwDetail->currentItem()->text(0), "8");
 }
@@ -448,6 +453,69 @@ TEST_F(frmArtikelTest, EditCountsASaleBookedMeanwhileAndUpdatesTheRow)
     EXPECT_EQ(cell(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '70'")).toDouble(), 8);
     EXPECT_EQ(w.lvwDetail->currentItem()->text(0), "70");
     EXPECT_EQ(w.lvwDetail->currentItem()->text(2), "Apfel rot");
+}
+
+// The article and its supplier rows are one write: the rows the dialog
+// collected are stored only with the article row.
+TEST_P(frmArtikelOnBoth, AnArticleDeletedAtAnotherPcWhileEditedGetsNoSupplierRowsBack)
+{
+    addArtikel(QStringLiteral("7"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+    addArtikel(QStringLiteral("8"), QStringLiteral("Obst"), QStringLiteral("Birne"));
+    const int meyer = addLieferant(QStringLiteral("Meyer"));
+    link(QStringLiteral("7"), meyer, QStringLiteral("M-7"), 1);
+    vtr::db::Database otherPc = vtr::db::Database::open(
+        db.path(), false, false, onServer ? vtr::test::ScratchServerDatabase::password() : QString());
+    frmArtikel w;
+    dialogs.on(QStringLiteral("frmArtikelDetail"), saveDetail([&](frmArtikelDetail &f) {
+                   ASSERT_EQ(f.lvwLieferant->topLevelItemCount(), 1);
+                   f.txtArtikelName->setText(QStringLiteral("Apfel rot"));
+                   // The other PC deletes the article with its supplier rows meanwhile.
+                   otherPc.execute(QStringLiteral("DELETE FROM ArtikelLieferanten WHERE ArtikelNummer = '7'"), {},
+                                   vtr::db::ExecuteMode::FailOnError);
+                   otherPc.execute(QStringLiteral("DELETE FROM Artikel WHERE Nummer = '7'"), {},
+                                   vtr::db::ExecuteMode::FailOnError);
+               }));
+    w.lvwDetail->setCurrentItem(w.lvwDetail->findItems(QStringLiteral("7"), Qt::MatchExactly).value(0));
+    QTest::keyClick(w.lvwDetail, Qt::Key_Return);
+    EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmArtikelDetail")), 1);
+    EXPECT_EQ(messageTexts().size(), 1); // the vanished-row message
+    EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = '7'")).toInt(), 0);
+    EXPECT_EQ(cell(QStringLiteral("SELECT Count(*) FROM ArtikelLieferanten")).toInt(), 0);
+    EXPECT_EQ(rows(w.lvwDetail), QStringList{"8"});
+    otherPc.close();
+}
+
+// Saving an article leaves the purchase prices of supplier rows nobody
+// touched exactly as they are stored, whatever the list shows of them.
+TEST_F(frmArtikelTest, SavingKeepsUntouchedSupplierPricesAsStored)
+{
+    const struct {
+        bool netEntry;
+        double stored;
+        const char *shown;
+    } cases[] = {
+        {false, 0.1234, "0,12"},
+        {true, 1.0, "0,84"},
+        {true, 11.9, "10,00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        G().EKPreisNettoAngabe = c.netEntry;
+        db.execute(QStringLiteral("DELETE FROM ArtikelLieferanten"), {}, vtr::db::ExecuteMode::FailOnError);
+        db.execute(QStringLiteral("DELETE FROM Artikel"), {}, vtr::db::ExecuteMode::FailOnError);
+        addArtikel(QStringLiteral("7"), QStringLiteral("Obst"), QStringLiteral("Apfel"));
+        link(QStringLiteral("7"), addLieferant(QStringLiteral("Meyer")), QStringLiteral("M-7"), c.stored);
+        frmArtikel w;
+        dialogs.on(QStringLiteral("frmArtikelDetail"), saveDetail([&](frmArtikelDetail &f) {
+                       EXPECT_EQ(f.lvwLieferant->topLevelItem(0)->text(2), QString::fromLatin1(c.shown));
+                       f.txtArtikelName->setText(QStringLiteral("Apfel rot"));
+                   }));
+        QTest::keyClick(w.lvwDetail, Qt::Key_Return);
+        EXPECT_EQ(cell(QStringLiteral("SELECT Name FROM Artikel WHERE Nummer = '7'")).toString(), "Apfel rot");
+        EXPECT_DOUBLE_EQ(cell(QStringLiteral("SELECT EKPreis FROM ArtikelLieferanten WHERE ArtikelNummer = '7'"))
+                             .toDouble(),
+                         c.stored);
+    }
 }
 
 TEST_F(frmArtikelTest, AVanishedArticleIsReportedAndTheListReread)

@@ -77,6 +77,7 @@ TEST_F(frmArtikelVerbundTest, AddCases)
     } cases[] = {
         {"new link", "9", count("2"), {}, {"7>8|x|1", "7>9|Kiwi|2"}},
         {"count 1 is stored", "9", count("1"), {}, {"7>8|x|1", "7>9|Kiwi|1"}},
+        {"no comma in the count: stored as shown", "9", count("2,5"), {}, {"7>8|x|1", "7>9|Kiwi|25"}},
         {"count 0", "9", count("0"), Count, {"7>8|x|1"}},
         {"already linked", "8", none, Listed, {"7>8|x|1"}},
         {"the source itself, found by search", "7", none, Self, {"7>8|x|1"}},

@@ -86,6 +86,8 @@ TEST_F(frmArtikelWarenEingangTest, QuantityLimitAndBadInput)
         {"1000,5", {Answer::No}, 1010, 1},      // asked, No: nothing written
         {"1000.5", {Answer::Yes, Answer::No}, 2010.5, 2}, // "." types as ","
         {"", {}, 2010.5, 1},                    // empty: refused before writing
+        {"4006381333931", {}, 2010.5, 1},       // an EAN in the quantity: refused, nothing booked
+        {"2147483648", {}, 2010.5, 1},          // more than a label count holds
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -102,8 +104,12 @@ TEST_F(frmArtikelWarenEingangTest, QuantityLimitAndBadInput)
         }
         EXPECT_DOUBLE_EQ(ist(), c.istAfter);
         EXPECT_EQ(static_cast<int>(ui.ui().messages.size()), c.messages);
+        if (c.answers.empty()) {
+            EXPECT_EQ(messageTexts(), QStringList{"Bitte geben Sie eine gültige Menge ein."});
+        }
     }
     EXPECT_EQ(d.lvwDetail->topLevelItemCount(), 2);
+    EXPECT_EQ(frmArtikel::Instance(), nullptr); // no label row was added anywhere
 }
 
 TEST_F(frmArtikelWarenEingangTest, ChangedPricesAreStoredNetPurchasePriceGross)
@@ -162,18 +168,21 @@ TEST_F(frmArtikelWarenEingangTest, SupplierMode)
     EXPECT_FALSE(d.cmdOK->isEnabled());
 
     enter(d.txtArtikelNummer, QStringLiteral("A-1"));
-    EXPECT_EQ(d.txtNewEKPreis->Text(), "1,25"); // the link's price, not net-converted
+    // The link's gross 1,25 shown net, as the field takes it (and as the
+    // article's own price beside it).
+    EXPECT_EQ(d.txtNewEKPreis->Text(), "1,05");
+    EXPECT_EQ(d.txtEKPreis->text(), "1,01");
     typeInto(d.txtNewEKPreis->lineEdit(), QStringLiteral("1,4"));
     // A mode switch keeps the shown article with its link.
     press(d.chkLieferant);
     ui.ui().answers = {Answer::No};
     press(d.cmdOK);
-    EXPECT_DOUBLE_EQ(ek(), 1.4); // as entered, not grossed up
+    EXPECT_DOUBLE_EQ(ek(), 1.666); // net 1,4 stored gross, as in number mode
     const QVariantList prices = {
         cell(QStringLiteral("SELECT EKPreis FROM ArtikelLieferanten WHERE BestellNummer = 'B-1'")),
         cell(QStringLiteral("SELECT MIN(EKPreis) FROM ArtikelLieferanten WHERE BestellNummer = 'A-1'")),
         cell(QStringLiteral("SELECT MAX(EKPreis) FROM ArtikelLieferanten WHERE BestellNummer = 'A-1'"))};
-    EXPECT_EQ(prices, (QVariantList{1.5, 1.4, 9.0}));
+    EXPECT_EQ(prices, (QVariantList{1.5, 1.666, 9.0}));
     EXPECT_EQ(d.lvwDetail->topLevelItem(0)->text(1), "A-1");
 }
 

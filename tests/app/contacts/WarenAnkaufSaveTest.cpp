@@ -386,6 +386,34 @@ TEST_F(WarenAnkaufSaveTest, ReceiptPrintsTwoIdenticalCopiesOfThePurchase)
         .save(QDir(vtr::test::reviewDir()).filePath(QStringLiteral("Warenankaufsbeleg.png")));
 }
 
+// What staff type into the amount fields after an article was added is what
+// is stored and printed: 3 x 40,00 next to 1 x 12,50 pays out 132,50.
+TEST_F(WarenAnkaufSaveTest, TypedAmountsAreStoredAndPrintedAsTyped)
+{
+    layout({{"schlusstext_text", QStringLiteral("Den Betrag von [SUMME] hat er bar erhalten.")}});
+    seller();
+    queue(QStringLiteral("G1"));
+    fillArticle(*w, QStringLiteral("G2"));
+    w->txtEKPreis->clear();
+    w->txtVKPreis->clear();
+    for (const auto &[field, typed] : {std::pair{w->txtEKPreis, "40"}, std::pair{w->txtVKPreis, "60"},
+                                       std::pair{w->txtAnzahl, "3"}}) {
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, field->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+    }
+    QTest::mouseClick(w->cmdOKNew, Qt::LeftButton);
+    ASSERT_EQ(w->lvwArtikel.count(), 2) << lastText().toStdString();
+    save(Answer::Yes);
+    EXPECT_DOUBLE_EQ(scalar("SELECT EKPreis FROM Artikel WHERE Nummer = 'G2';").toDouble(), 40);
+    EXPECT_DOUBLE_EQ(scalar("SELECT VKPreis FROM Artikel WHERE Nummer = 'G2';").toDouble(), 60);
+    ASSERT_EQ(recorder->jobs.size(), 2u);
+    const vtr::print::Document &doc = recorder->jobs[0].document;
+    for (const QString &t : {QStringLiteral("40,00 €"), QStringLiteral("120,00 €"),
+                             QStringLiteral("Den Betrag von 132,50 € hat er bar erhalten.")})
+        EXPECT_TRUE(finde(doc, t)) << t.toStdString() << " in " << doc.texts().join(QLatin1Char('/')).toStdString();
+}
+
 TEST_F(WarenAnkaufSaveTest, ReceiptFollowsTheLayoutsSwitches)
 {
     struct Fall {

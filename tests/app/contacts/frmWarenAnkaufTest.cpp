@@ -150,8 +150,9 @@ TEST_F(frmWarenAnkaufTest, ProposalCountsShortNumbersAndTheQueue)
     EXPECT_EQ(w->cboEinheit->currentText(), QStringLiteral("Stück"));
     EXPECT_EQ(w->txtMenge->text(), QStringLiteral("1"));
     EXPECT_EQ(w->txtAnzahl->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->txtEKPreis->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(w->txtVKPreis->text(), QStringLiteral("0,00"));
+    // no price is proposed for the next article
+    EXPECT_TRUE(w->txtEKPreis->text().isEmpty());
+    EXPECT_TRUE(w->txtVKPreis->text().isEmpty());
     for (QLineEdit *f : {w->txtArtikelName, w->txtZusatz1, w->txtZusatz2, w->txtFreiFeld, w->txtSNNummer})
         EXPECT_TRUE(f->text().isEmpty());
     EXPECT_TRUE(w->txtLangText->toPlainText().isEmpty());
@@ -160,6 +161,8 @@ TEST_F(frmWarenAnkaufTest, ProposalCountsShortNumbersAndTheQueue)
                  || w->chkLagerHaltung->isChecked());
 
     w->txtArtikelName->setText(QStringLiteral("Zweiter"));
+    w->txtEKPreis->setText(QStringLiteral("3,00"));
+    w->txtVKPreis->setText(QStringLiteral("5,00"));
     click(w->cmdOKNew);
     ASSERT_EQ(w->lvwArtikel.count(), 2);
     EXPECT_EQ(l.text(1, QStringLiteral("ArtikelNummer")), QStringLiteral("43"));
@@ -215,6 +218,26 @@ TEST_F(frmWarenAnkaufTest, AddRefusesAtTheFirstFailingCheck)
          "Sie müssen ein gültigen EK Preis für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtEKPreis; }},
         {"sale price", [](frmWarenAnkauf &f) { f.txtVKPreis->setText(QStringLiteral(",")); },
          "Sie müssen ein gültigen VK Preis für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtVKPreis; }},
+        // numbers that would be stored and printed on the purchase form as
+        // they stand: nothing of 0 or below, no rate beyond 0 to 100
+        {"quantity 0", [](frmWarenAnkauf &f) { f.txtMenge->setText(QStringLiteral("0")); },
+         "Sie müssen eine gültige Menge für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtMenge; }},
+        {"pieces -3", [](frmWarenAnkauf &f) { f.txtAnzahl->setText(QStringLiteral("-3")); },
+         "Sie müssen eine gültige Anzahl für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtAnzahl; }},
+        {"pieces 0", [](frmWarenAnkauf &f) { f.txtAnzahl->setText(QStringLiteral("0")); },
+         "Sie müssen eine gültige Anzahl für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtAnzahl; }},
+        {"rate 190", [](frmWarenAnkauf &f) { f.cboSteuerSatz->setEditText(QStringLiteral("190")); },
+         "Sie müssen ein gültigen Steuersatz für diesen Artikel eingeben.",
+         [](frmWarenAnkauf &f) { return f.cboSteuerSatz; }},
+        {"rate -1", [](frmWarenAnkauf &f) { f.cboSteuerSatz->setEditText(QStringLiteral("-1,0")); },
+         "Sie müssen ein gültigen Steuersatz für diesen Artikel eingeben.",
+         [](frmWarenAnkauf &f) { return f.cboSteuerSatz; }},
+        {"purchase price -50,00", [](frmWarenAnkauf &f) { f.txtEKPreis->setText(QStringLiteral("-50,00")); },
+         "Sie müssen ein gültigen EK Preis für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtEKPreis; }},
+        {"purchase price 0,00", [](frmWarenAnkauf &f) { f.txtEKPreis->setText(QStringLiteral("0,00")); },
+         "Sie müssen ein gültigen EK Preis für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtEKPreis; }},
+        {"sale price -60,00", [](frmWarenAnkauf &f) { f.txtVKPreis->setText(QStringLiteral("-60,00")); },
+         "Sie müssen ein gültigen VK Preis für diesen Artikel eingeben.", [](frmWarenAnkauf &f) { return f.txtVKPreis; }},
         // the order: an empty group and an empty name give the group's message
         {"group before name",
          [](frmWarenAnkauf &f) {
@@ -239,6 +262,14 @@ TEST_F(frmWarenAnkaufTest, AddRefusesAtTheFirstFailingCheck)
         EXPECT_EQ(w->lvwArtikel.count(), 1);
         EXPECT_EQ(w->txtArtikelNummer->text(), nummer);
     }
+    // the ends of the rate's range pass
+    for (const char *satz : {"0", "100"}) {
+        fill(*w, QStringLiteral("R") + QLatin1String(satz));
+        w->cboSteuerSatz->setEditText(QLatin1String(satz));
+        click(w->cmdOKNew);
+        EXPECT_EQ(w->lvwArtikel.text(w->lvwArtikel.count() - 1, QStringLiteral("SteuerSatz")), QLatin1String(satz));
+    }
+    EXPECT_EQ(w->lvwArtikel.count(), 3);
 }
 
 TEST_F(frmWarenAnkaufTest, AmountFieldsFilterKeysAndFormatOnLeaving)
@@ -272,10 +303,65 @@ TEST_F(frmWarenAnkaufTest, AmountFieldsFilterKeysAndFormatOnLeaving)
     click(w->cmdOKNew);
     EXPECT_EQ(lastText(), QStringLiteral("Sie müssen eine gültige Anzahl für diesen Artikel eingeben."));
     w->txtAnzahl->setText(QStringLiteral("3"));
+    // a minus sign can be typed, but -3,00 is no price to buy at
+    click(w->cmdOKNew);
+    EXPECT_EQ(lastText(), QStringLiteral("Sie müssen ein gültigen VK Preis für diesen Artikel eingeben."));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtVKPreis);
+    EXPECT_EQ(w->lvwArtikel.count(), 0);
+    w->txtVKPreis->setText(QStringLiteral("3,00"));
     click(w->cmdOKNew);
     ASSERT_EQ(w->lvwArtikel.count(), 1);
-    EXPECT_EQ(w->lvwArtikel.text(0, QStringLiteral("VK")), QStringLiteral("-3,00"));
+    EXPECT_EQ(w->lvwArtikel.text(0, QStringLiteral("VK")), QStringLiteral("3,00"));
     EXPECT_EQ(w->lvwArtikel.text(0, QStringLiteral("Menge")), QStringLiteral("2,5"));
+}
+
+// After "Artikel hinzufügen..." the amount fields are typed over, as staff
+// do it: a click into a field or Tab selects its whole text, so what is
+// typed replaces it (before, a click put the cursor in front of "0,00" and
+// 40 became 400,00), and Ctrl+A selects it again.
+TEST_F(frmWarenAnkaufTest, AmountFieldsAreTypedOverAfterAClickTabOrCtrlA)
+{
+    auto w = open();
+    fill(*w, QStringLiteral("5"));
+    click(w->cmdOKNew);
+    ASSERT_EQ(w->lvwArtikel.count(), 1);
+    const auto clickAt = [](QLineEdit *f, int x) {
+        QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(x, f->height() / 2));
+        QApplication::processEvents(); // the selection follows the click
+    };
+    fill(*w, QStringLiteral("6"));
+    w->txtEKPreis->clear();
+    w->txtVKPreis->clear();
+    clickAt(w->txtEKPreis, w->txtEKPreis->width() - 4);
+    QTest::keyClicks(w->txtEKPreis, QStringLiteral("12"));
+    QTest::keyClick(w->txtEKPreis, Qt::Key_Tab);
+    EXPECT_EQ(w->txtEKPreis->text(), QStringLiteral("12,00"));
+    clickAt(w->txtEKPreis, 3); // in front of the text
+    EXPECT_EQ(w->txtEKPreis->selectedText(), QStringLiteral("12,00"));
+    QTest::keyClicks(w->txtEKPreis, QStringLiteral("40"));
+    QTest::keyClick(w->txtEKPreis, Qt::Key_Tab);
+    EXPECT_EQ(w->txtEKPreis->text(), QStringLiteral("40,00"));
+    ASSERT_EQ(QApplication::focusWidget(), w->txtVKPreis);
+    QTest::keyClicks(w->txtVKPreis, QStringLiteral("61"));
+    QTest::keyClick(w->txtVKPreis, Qt::Key_Home);
+    QTest::keyClick(w->txtVKPreis, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->txtVKPreis->selectedText(), QStringLiteral("61"));
+    QTest::keyClicks(w->txtVKPreis, QStringLiteral("60"));
+    QTest::keyClick(w->txtVKPreis, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtAnzahl);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtAnzahl->selectedText(), QStringLiteral("2"));
+    QTest::keyClicks(w->txtAnzahl, QStringLiteral("3"));
+    clickAt(w->txtMenge, 3);
+    EXPECT_EQ(w->txtMenge->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(w->txtMenge, QStringLiteral("4"));
+    click(w->cmdOKNew);
+    ASSERT_EQ(w->lvwArtikel.count(), 2) << lastText().toStdString();
+    const WarenAnkaufListe &l = w->lvwArtikel;
+    EXPECT_EQ(l.text(1, QStringLiteral("EK")), QStringLiteral("40,00"));
+    EXPECT_EQ(l.text(1, QStringLiteral("VK")), QStringLiteral("60,00"));
+    EXPECT_EQ(l.text(1, QStringLiteral("Anzahl")), QStringLiteral("3"));
+    EXPECT_EQ(l.text(1, QStringLiteral("Menge")), QStringLiteral("4"));
 }
 
 TEST_F(frmWarenAnkaufTest, EscapeDropsTheQueueWithoutAQuestion)

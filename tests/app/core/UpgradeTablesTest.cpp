@@ -37,7 +37,7 @@ TEST_F(UpgradeTables, CreatedTablesFollowTheirRecipeAndHoldNoRows)
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt(), 0);
     }
-    EXPECT_EQ(created, 17);
+    EXPECT_EQ(created, 18);
 
     // Defaults at work: the day and time of the insert, the day of the run,
     // none at all, and an AutoNumber id.
@@ -182,6 +182,27 @@ TEST_F(UpgradeTables, SupplierMove)
     // Later runs leave it as it is.
     ASSERT_TRUE(upgrade().failures.empty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ArtikelLieferanten")).toInt(), 6);
+}
+
+// The imported delivery-note files that earlier releases listed in
+// "Lieferdateien.dat" become rows of their table; a line that cannot be read
+// is left out, and the file stays.
+TEST_F(UpgradeTables, DeliveryNoteListMovesIntoItsTable)
+{
+    makeDelivered();
+    const QByteArray list = "2026-01-02 10:00:00|abc|lieferung.csv\r\nkaputt\r\n2026-02-03 11:30:00|def|a|b.csv\r\n";
+    ASSERT_TRUE(vtr::test::writeFileBytes(folder() + QStringLiteral("Lieferdateien.dat"), list));
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LieferDateien")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DateiName FROM LieferDateien WHERE Pruefsumme = 'def'")).toString(),
+              QStringLiteral("a|b.csv"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Eingelesen FROM LieferDateien WHERE Pruefsumme = 'abc'")).toDateTime(),
+              QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+    EXPECT_EQ(vtr::test::readFileBytes(folder() + QStringLiteral("Lieferdateien.dat")), list);
+    // A second run finds the table and copies nothing again.
+    ASSERT_TRUE(upgrade().failures.empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LieferDateien")).toInt(), 2);
 }
 
 TEST_F(UpgradeTables, ArticleTableWithoutSupplierColumnsOnlyGetsTheTable)

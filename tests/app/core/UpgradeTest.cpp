@@ -19,10 +19,10 @@ namespace {
 using namespace upgradetest;
 using vtr::db::FieldType;
 
-TEST(UpgradeSteps, SixtyFourStepsInTheirOrder)
+TEST(UpgradeSteps, SixtyFiveStepsInTheirOrder)
 {
     const std::vector<UpgradeStepInfo> steps = upgradeSteps();
-    ASSERT_EQ(steps.size(), 64u);
+    ASSERT_EQ(steps.size(), 65u);
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, int(i) + 1) << steps[i].title.toStdString();
     // A few landmarks of the order that later steps rely on.
@@ -31,7 +31,8 @@ TEST(UpgradeSteps, SixtyFourStepsInTheirOrder)
     EXPECT_TRUE(steps[34].title.contains(QLatin1String("RechnungsDetail.Zusatz1")));
     EXPECT_TRUE(steps[61].title.contains(QLatin1String("UpdateKassenBuch")));
     EXPECT_TRUE(steps[62].title.contains(QLatin1String("RueckgabeVonID")));
-    EXPECT_TRUE(steps[63].title.contains(QLatin1String("Rueckgaben")));
+    EXPECT_TRUE(steps[63].title.contains(QLatin1String("LieferDateien")));
+    EXPECT_TRUE(steps[64].title.contains(QLatin1String("Rueckgaben")));
 }
 
 class Upgrade : public UpgradeFixture {};

@@ -132,6 +132,20 @@ TEST_F(BnnImportTest, WritingUpdatesOnlyTheFileFields)
     EXPECT_EQ(b.text("Name"), "Birne zweit");
     EXPECT_TRUE(b.value("Rabatt").toBool());
     EXPECT_DOUBLE_EQ(b.value("Menge").toDouble(), 1);
+
+    // A number, unit or order number longer than its column fails its row
+    // instead of being stored cut (and found by no later import).
+    const std::vector<QStringList> lang = read(bnnLine({{4, QByteArray(31, '7')}}) + "\r\n" +
+                                               bnnLine({{4, "4003"}, {23, QByteArray(21, 'k')}}) + "\r\n" +
+                                               bnnLine({{4, "4004"}, {0, QByteArray(51, 'b')}}) + "\r\n");
+    ASSERT_EQ(lang.size(), 3u);
+    EXPECT_EQ(lang[0][0].size(), 31); // the list shows it whole
+    const ImportRunResult l = RunImport(db(), 3, [&](int i) {
+        WriteBnnArticle(db(), lang[size_t(i)], supplier);
+        return RowOutcome::Written;
+    });
+    EXPECT_EQ(l.failed, 3);
+    EXPECT_EQ(db().scalar("SELECT Count(*) FROM Artikel").toInt(), 2);
 }
 
 TEST_F(BnnImportTest, WizardChecksReadsOnceAndWrites)
@@ -174,6 +188,41 @@ TEST_F(BnnImportTest, WizardChecksReadsOnceAndWrites)
     EXPECT_EQ(w.wizPane[2]->HeaderDescription(), ImportClosingText(2, 0));
     EXPECT_EQ(db().scalar("SELECT Count(*) FROM Artikel").toInt(), 2);
     EXPECT_EQ(db().scalar("SELECT Count(*) FROM ArtikelLieferanten").toInt(), 2);
+}
+
+// Next without any supplier says what to do first; a failure of the run
+// that is not the database's own shows the common error box as well, and
+// the run leaves nothing.
+TEST_F(BnnImportTest, NoSupplierAndAnyFailureOfTheRun)
+{
+    frmArtikelImportBNN w;
+    w.show();
+    const auto next = [&] { QTest::mouseClick(w.findChild<QPushButton *>("cmdNext"), Qt::LeftButton); };
+    QTest::keyClicks(w.txtFileName, file(bnnLine({}) + "\n" + bnnLine({{4, "4002"}}) + "\n", "artikel.bnn"));
+    next();
+    EXPECT_EQ(w.mainWizard->PaneNumber(), 0);
+    EXPECT_EQ(ui.ui().texts(), QStringList{QStringLiteral("Legen Sie zuerst einen Lieferanten an.")});
+    EXPECT_EQ(w.focusWidget(), w.cboLieferant);
+
+    db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('Bio')");
+    frmArtikelImportBNN v;
+    v.show();
+    QTest::keyClicks(v.txtFileName, w.txtFileName->text());
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(v.findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
+    ASSERT_EQ(v.mainWizard->PaneNumber(), 2);
+    importFaults().afterRow = [](int i) {
+        if (i == 1)
+            throw std::runtime_error("kein Speicher");
+    };
+    ui.ui().messages.clear();
+    QTest::mouseClick(v.findChild<QPushButton *>("cmdFinish"), Qt::LeftButton);
+    EXPECT_EQ(v.wizPane[2]->HeaderTitle(), QStringLiteral("Fehler..."));
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Unerwarteter Fehler..."));
+    EXPECT_TRUE(ui.ui().messages[0].text.endsWith(QStringLiteral("5 - kein Speicher")));
+    EXPECT_EQ(db().scalar("SELECT Count(*) FROM Artikel").toInt(), 0);
+    EXPECT_EQ(v.findChild<QPushButton *>("cmdCancel")->text(), QStringLiteral("&Schließen"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ScriptedUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,11 +100,10 @@ TEST_F(BuschDataImportTest, TheCellsOfALine)
     for (const Case &c : cases)
         EXPECT_EQ(cells(c.line).value(c.cell), c.expected) << c.name;
 
-    // An empty line is a row; LF and CR end lines as CR LF does.
-    const std::vector<QStringList> rows =
-        ReadBuschDataFile(file(buschLine({}) + "\n\n" + buschLine({}) + "\r" + buschLine({}) + "\r\n"), 25);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1], (QStringList{"", "", "", "Standardgruppe", "", "Stück", "19", "", "", "Ja"}));
+    // A blank line is skipped; LF and CR end lines as CR LF does.
+    const std::vector<QStringList> rows = ReadBuschDataFile(
+        file(buschLine({}) + "\n\n" + buschLine({}) + "\r   \r" + buschLine({}) + "\r\n"), 25);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_THROW(ReadBuschDataFile(dir.filePath("fehlt.txt"), 25), vtr::AppError);
 }
 
@@ -167,6 +167,11 @@ TEST_F(BuschDataImportTest, WizardMarkupSupplierAndRun)
     EXPECT_TRUE(ui.ui().messages.back().text.contains("53 - "));
 
     w.txtFileName->setText(file(buschLine({{48, "A1"}}) + "\r\n" + buschLine({{48, "A2"}, {64, "    "}}) + "\r\n"));
+    // The markup is typed over after a click.
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(w.txtAufschlag, Qt::LeftButton, {}, QPoint(3, w.txtAufschlag->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtAufschlag->selectedText(), QStringLiteral("25"));
     for (const char *bad : {"40000", "viel"}) {
         w.txtAufschlag->setText(bad);
         next();
@@ -210,6 +215,61 @@ TEST_F(BuschDataImportTest, WizardMarkupSupplierAndRun)
     EXPECT_EQ(db().scalar("SELECT Count(*) FROM ArtikelLieferanten").toInt(), 1);
     QTest::mouseClick(w.findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
     EXPECT_EQ(db().scalar("SELECT Count(*) FROM Lieferanten").toInt(), 1);
+}
+
+// A file that holds anything an article line does not is refused whole,
+// naming the line, and the wizard stays on its first page with nothing
+// shown or written.
+TEST_F(BuschDataImportTest, GarbageIsRefusedWithTheLine)
+{
+    const QByteArray good = buschLine({});
+    const auto notice = [](int line, const QString &what) {
+        return QStringLiteral("Diese Datei kann nicht gelesen werden: Zeile %1 %2. Es wurden keine Daten übernommen.")
+            .arg(line)
+            .arg(what);
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"NUL in the name", good + "\r\n" + buschLine({{19, QByteArray("Lo\0k", 4)}}) + "\r\n",
+         notice(2, "enthält ein Steuerzeichen")},
+        {"tab in a field", buschLine({{30, "\t"}}) + "\r\n", notice(1, "enthält ein Steuerzeichen")},
+        {"line too short", good + "\r\n" + good.left(60) + "\r\n",
+         notice(2, "ist 60 Zeichen lang (eine Artikelzeile hat 76 oder mindestens 83 Zeichen)")},
+        {"file cut inside the sale price", good + "\r\n" + good.left(80),
+         notice(2, "ist 80 Zeichen lang (eine Artikelzeile hat 76 oder mindestens 83 Zeichen)")},
+        {"quantity with an exponent", buschLine({{64, "1e30"}}) + "\r\n", notice(1, "hat im Feld Menge \"1e30\" keine Zahl")},
+        {"price with an exponent", buschLine({{70, "1e+300"}}) + "\r\n",
+         notice(1, "hat im Feld EK Preis \"1e+300\" keine Zahl")},
+        {"negative sale price", buschLine({{77, "-000150"}}) + "\r\n",
+         notice(1, "hat im Feld VK Preis \"-000150\" keine Zahl")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReadBuschDataFile(file(c.bytes), 25);
+            ADD_FAILURE() << "not refused";
+        } catch (const BuschDataFileRefused &e) {
+            EXPECT_EQ(e.notice, c.message);
+        }
+    }
+    // Longer lines than the sale price are read as before.
+    EXPECT_EQ(ReadBuschDataFile(file(good + "  Rest\r\n"), 25).size(), 1u);
+
+    frmArtikelImportBuschData w;
+    w.show();
+    w.txtFileName->setText(file(good + "\r\n" + buschLine({{64, "1e30"}}) + "\r\n"));
+    QTest::mouseClick(w.findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
+    EXPECT_EQ(w.mainWiz->PaneNumber(), 0);
+    ASSERT_FALSE(ui.ui().messages.empty());
+    EXPECT_EQ(ui.ui().messages.back().text, notice(2, "hat im Feld Menge \"1e30\" keine Zahl"));
+    EXPECT_EQ(ui.ui().messages.back().icon, vtr::ui::Icon::Information);
+    EXPECT_EQ(w.focusWidget(), w.txtFileName);
+    EXPECT_EQ(w.lvwDetail->topLevelItemCount(), 0);
+    EXPECT_EQ(db().scalar("SELECT Count(*) FROM Artikel").toInt(), 0);
 }
 
 } // namespace

@@ -85,7 +85,15 @@ TEST_F(CsvPreviewTest, HeaderAndRowsTable)
         {"unquoted value keeps its quote", "A;B\r\n12\" Monitor;x\r\n", 1, 1, {"A", "B"}, {{"12\" Monitor", "x"}}},
         {"raw quote as the old export wrote it", "A;B\r\n\"Monitor 24\" Zoll\";\"St\"\r\n", 1, 1, {"A", "B"},
          {{"Monitor 24\" Zoll", "St"}}},
-        {"unclosed quote takes the rest", "A;B\r\n1;\"offen\r\n2;3\r\n", 1, 1, {"A", "B"}, {{"1", "offen\r\n2;3\r\n"}}},
+        // A quote that never closes, or a value broken by a stray quote that
+        // runs into the next line, is read again without quoting: no row
+        // after it is lost.
+        {"unclosed quote at the end of the file", "A;B\r\n1;\"offen\r\n2;3\r\n", 1, 1, {"A", "B"},
+         {{"1", "\"offen"}, {"2", "3"}}},
+        {"stray quote stops at the line end", "A;B\r\n\"24\" Monitor;1\r\n2;\"Apfel\"\r\n3;4\r\n", 1, 1, {"A", "B"},
+         {{"\"24\" Monitor", "1"}, {"2", "Apfel"}, {"3", "4"}}},
+        {"stray quote, nothing closes it", "A;B\r\n\"24\" Monitor;1\r\n2;3\r\n", 1, 1, {"A", "B"},
+         {{"\"24\" Monitor", "1"}, {"2", "3"}}},
         {"no qualifier keeps quotes", "A;B\r\n \"x\" ;\ty\t\r\n", 1, 0, {"A", "B"}, {{"\"x\"", "\ty\t"}}},
         {"no qualifier splits inside quotes", "A;B;C\r\n\"x;y\";z\r\n", 1, 0, {"A", "B", "C"}, {{"\"x", "y\"", "z"}}},
         {"short and long rows", "A;B;C\r\n1;2\r\n1;2;3;4\r\n", 1, 1, {"A", "B", "C"}, {{"1", "2", ""}, {"1", "2", "3"}}},

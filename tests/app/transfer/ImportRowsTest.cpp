@@ -72,7 +72,7 @@ TEST_P(ImportRowsOnBoth, ArticlePricesStockAndTextsAsTheSwitchesSay)
     off.supplierId = supplier;
     off.vkUpdate = off.vk2Update = off.vk3Update = false;
     QStringList row = article("ALT", "3,50");
-    row[1] = QString(120, QChar('n'));
+    row[1] = QString(100, QChar('n')); // as long as the column: whole
     row[2] = QString(500, QChar('l'));
     ASSERT_EQ(run({row}, off).failed, 0);
     vtr::db::Recordset rs = db().openRecordset("SELECT * FROM Artikel WHERE Nummer='ALT'", vtr::db::RecordsetType::Snapshot);
@@ -97,11 +97,17 @@ TEST_F(ImportRowsTest, ArticleRowsWithoutSupplierAndTheRowsThatFail)
 {
     ArticleImportSwitches s; // no supplier
     QStringList longFree = article("F1");
-    longFree[13] = QString(60, QChar('f'));
+    longFree[13] = QString(51, QChar('f'));
+    QStringList fullFree = article("F4");
+    fullFree[13] = QString(50, QChar('f'));
+    QStringList longName = article("F5");
+    longName[1] = QString(101, QChar('n'));
     QStringList noPrice = article("F3");
     noPrice[8] = "";
     const std::vector<QStringList> rows = {
-        longFree,
+        longFree,                 // a text longer than its column fails, not cut
+        fullFree,
+        longName,
         article("F2", "1,00"),
         article("F2", "2,00"),    // the same number again updates it
         noPrice,                  // an empty price cell fails this row only
@@ -114,16 +120,17 @@ TEST_F(ImportRowsTest, ArticleRowsWithoutSupplierAndTheRowsThatFail)
     const ImportRunResult r = RunImport(db(), int(rows.size()), [&](int i) {
         ImportArticleRow(db(), articleCellsOf(rows[size_t(i)]), s);
         return RowOutcome::Written;
-    }, {{}, [&](int i, const vtr::AppError &) { failed.push_back(i); }});
-    EXPECT_EQ(r.rows, 8);
-    EXPECT_EQ(r.failed, 3);
-    EXPECT_EQ(failed, (std::vector<int>{3, 5, 6}));
+    }, {{}, [&](int i, const vtr::AppError &) { failed.push_back(i); }, {}});
+    EXPECT_EQ(r.rows, 10);
+    EXPECT_EQ(r.failed, 5);
+    EXPECT_EQ(failed, (std::vector<int>{0, 2, 5, 7, 8}));
     EXPECT_EQ(count("Artikel"), 4);
     EXPECT_EQ(count("ArtikelLieferanten"), 0);
-    EXPECT_EQ(value("SELECT FreiFeld FROM Artikel WHERE Nummer='F1'").toString(), QString(50, QChar('f')));
+    EXPECT_EQ(value("SELECT Count(*) FROM Artikel WHERE Nummer IN ('F1', 'F5')").toInt(), 0);
+    EXPECT_EQ(value("SELECT FreiFeld FROM Artikel WHERE Nummer='F4'").toString(), QString(50, QChar('f')));
     EXPECT_DOUBLE_EQ(value("SELECT EKPreis FROM Artikel WHERE Nummer='F2'").toDouble(), 2.0);
     EXPECT_EQ(value("SELECT Count(*) FROM Artikel WHERE Nummer=?", {"O'Neil"}).toInt(), 1);
-    EXPECT_TRUE(value("SELECT Aktiv FROM Artikel WHERE Nummer='F1'").toBool());
+    EXPECT_TRUE(value("SELECT Aktiv FROM Artikel WHERE Nummer='F4'").toBool());
 }
 
 TEST_F(ImportRowsTest, AFailedRowAndAFailedRunLeaveNothingHalfWritten)
@@ -168,7 +175,7 @@ TEST_P(ImportRowsOnBoth, CustomerRows)
         int rabatt; // stored
     };
     QStringList longPlz = customer("P1", "0");
-    longPlz[5] = "1234567";
+    longPlz[5] = "D-12345";
     QStringList longFree = customer("P2", "0");
     longFree[13] = QString(101, 'f');
     const std::vector<Case> cases = {
@@ -180,7 +187,7 @@ TEST_P(ImportRowsOnBoth, CustomerRows)
         {customer("RO", "70000"), true, 0},
         {customer("R150", "150"), true, 0},
         {customer("PG7", "0", "7"), true, 0},
-        {longPlz, false, 0},
+        {longPlz, true, 0}, // not stored cut as "D-123"
         {longFree, true, 0},
         {customer("K-1", "3"), false, 3}, // other letter case: the stored customer
         {customer("K-1", "4"), false, 4}, // twice: the later values stand
@@ -200,7 +207,7 @@ TEST_P(ImportRowsOnBoth, CustomerRows)
                 << c.row[0].toStdString();
         }
     }
-    EXPECT_EQ(value("SELECT PLZ FROM Kunden WHERE KundenNummer='P1'").toString(), "12345");
+    EXPECT_EQ(value("SELECT Count(*) FROM Kunden WHERE KundenNummer='P1'").toInt(), 0);
     EXPECT_EQ(value("SELECT Count(*) FROM Kunden WHERE KundenNummer='k-1'").toInt(), 1);
     vtr::db::Recordset rs = db().openRecordset("SELECT * FROM Kunden WHERE KundenNummer='K-1'", vtr::db::RecordsetType::Snapshot);
     EXPECT_EQ(rs.text("KundenNummer"), "K-1"); // the file's spelling
@@ -213,13 +220,14 @@ TEST_P(ImportRowsOnBoth, SupplierRowsSkipWhatExists)
 {
     db().execute("INSERT INTO Lieferanten (KundenNummer, Name_1, Bank, BLZ, Konto) "
                "VALUES ('L-1', 'Alt', 'Bank', '100', '42')");
-    const auto supplier = [](const QString &nummer) {
-        return QStringList{nummer, "Firma", "Neu", "", "Weg", "1234567", "Ort", "", "", QString(40, 'e'), ""};
+    const auto supplier = [](const QString &nummer, const QString &plz = "12345") {
+        return QStringList{nummer, "Firma", "Neu", "", "Weg", plz, "Ort", "", "", QString(40, 'e'), ""};
     };
-    std::vector<QStringList> rows = {supplier("N1"), supplier("N1"), supplier("l-1"), supplier(""), supplier("N2")};
+    std::vector<QStringList> rows = {supplier("N1"), supplier("N1"), supplier("l-1"), supplier(""), supplier("N2"),
+                                     supplier("N3", "D-12345")};
     const ImportRunResult r = RunImport(db(), int(rows.size()), [&](int i) { return ImportSupplierRow(db(), rows[size_t(i)]); });
-    EXPECT_EQ(r.rows, 5);
-    EXPECT_EQ(r.failed, 1); // the empty number
+    EXPECT_EQ(r.rows, 6);
+    EXPECT_EQ(r.failed, 2); // the empty number, the postcode longer than its column
     EXPECT_EQ(count("Lieferanten"), 3);
     vtr::db::Recordset rs = db().openRecordset("SELECT * FROM Lieferanten WHERE KundenNummer='L-1'",
                                              vtr::db::RecordsetType::Snapshot);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -238,6 +239,67 @@ TEST_F(ImportWizardTest, ArticleRunWithoutFailuresAndARunThatFails)
     EXPECT_EQ(w.txtBezeichnung.size(), 16);
 }
 
+// A stray quote in a value hides no row: the preview shows every row and
+// the closing text counts them all.
+TEST_F(ImportWizardTest, StrayQuoteHidesNoRow)
+{
+    frmArtikelImportCSV w;
+    toFinishPage(w, file("Nummer;Name;EK;VK\r\n1;\"24\" Monitor;1,00;2,00\r\n2;Birne;1,00;2,00\r\n3;Kiwi;1,00;2,00\r\n"));
+    ASSERT_EQ(w.lvwDetail->topLevelItemCount(), 3);
+    EXPECT_EQ(w.lvwDetail->topLevelItem(0)->text(1), QStringLiteral("\"24\" Monitor"));
+    EXPECT_EQ(w.lvwDetail->topLevelItem(2)->text(1), QStringLiteral("Kiwi"));
+    click(w, "cmdFinish");
+    EXPECT_TRUE(w.wizPane[4]->HeaderDescription().endsWith(
+        QStringLiteral("Es wurden insgesamt 3 Datensätze importiert, davon waren 0 fehlerhaft.")));
+    EXPECT_EQ(articles(), 3);
+}
+
+// The error list is closed before the rows are committed: a list that
+// cannot be written fails the run, and no row of it stays.
+TEST_F(ImportWizardTest, UnwritableErrorListRollsTheRunBack)
+{
+    frmArtikelImportCSV w;
+    toFinishPage(w, file("Nummer;Name;EK;VK\r\n1;Apfel;1,00;2,00\r\n2;Birne;;3,00\r\n"));
+    // Another program puts a folder where the list is to appear.
+    vtr::transfer::importFaults().afterRow = [](int i) {
+        if (i == 1) {
+            QDir().mkpath(ImportErrorList::path() + QStringLiteral("/belegt"));
+        }
+    };
+    click(w, "cmdFinish");
+    EXPECT_EQ(w.wizPane[4]->HeaderTitle(), QStringLiteral("Fehler..."));
+    EXPECT_TRUE(w.wizPane[4]->HeaderDescription().contains(QStringLiteral("Fehlercode:\r\n57 - ")))
+        << w.wizPane[4]->HeaderDescription().toStdString();
+    EXPECT_EQ(articles(), 0);
+    EXPECT_TRUE(ui.ui().messages.empty()); // no question about a list that is not there
+    EXPECT_EQ(w.findChild<QPushButton *>("cmdCancel")->text(), QStringLiteral("&Schließen"));
+}
+
+// A default box that starts with a value is typed over after a click and
+// takes Ctrl+A; its key filter stays.
+TEST_F(ImportWizardTest, DefaultBoxesAreTypedOver)
+{
+    frmArtikelImportCSV w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    type(w.txtFileName, file("Nummer;Name\r\n1;Apfel\r\n"));
+    click(w, "cmdNext");
+    click(w, "cmdNext");
+    ASSERT_EQ(page(w), 2);
+    QLineEdit *ek = w.defaultBox(7);
+    choose(w.mappingCombo(7), 0); // "Standardwert" shows the box and gives it the focus
+    ASSERT_TRUE(ek->isVisible());
+    w.mappingCombo(8)->setFocus();
+    QTest::mouseClick(ek, Qt::LeftButton, {}, QPoint(3, ek->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(ek->selectedText(), QStringLiteral("0,00"));
+    QTest::keyClicks(ek, QStringLiteral("4.5x"));
+    EXPECT_EQ(ek->text(), QStringLiteral("4,5"));
+    QTest::keyClick(ek, Qt::Key_Home);
+    QTest::keyClick(ek, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ek->selectedText(), QStringLiteral("4,5"));
+}
+
 TEST_F(ImportWizardTest, CustomerAndSupplierWizards)
 {
     QByteArray bytes = "Nr;Name;Rabatt\r\n";
@@ -253,7 +315,8 @@ TEST_F(ImportWizardTest, CustomerAndSupplierWizards)
     click(w, "cmdNext");
     ASSERT_EQ(page(w), 2);
     for (int f = 0; f < 16; ++f)
-        choose(w.mappingCombo(f), f == 0 ? 0 : f == 11 ? 2 : 1); // one column for several fields
+        // one column for several fields; the postcode (5 characters) from the number
+        choose(w.mappingCombo(f), f == 0 || f == 5 ? 0 : f == 11 ? 2 : 1);
     click(w, "cmdNext");
     ASSERT_EQ(page(w), 3);
     ASSERT_EQ(w.lvwResult->topLevelItemCount(), 10);
@@ -279,7 +342,7 @@ TEST_F(ImportWizardTest, CustomerAndSupplierWizards)
     click(s, "cmdNext");
     click(s, "cmdNext");
     for (int f = 0; f < 11; ++f)
-        choose(s.mappingCombo(f), f == 0 ? 0 : 1);
+        choose(s.mappingCombo(f), f == 0 || f == 5 ? 0 : 1);
     click(s, "cmdNext");
     EXPECT_EQ(s.lvwResult->topLevelItem(0)->text(2), QStringLiteral("\"Firma\""));
     click(s, "cmdNext");

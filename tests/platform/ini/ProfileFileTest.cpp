@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QSet>
 #include <atomic>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -208,4 +210,38 @@ TEST_F(ProfileFile, WriterWithoutTheLockFails)
     other.unlock();
     EXPECT_TRUE(writeString(file, "GLOBAL", "DecimalStellen", "3"));
     EXPECT_EQ(readString(file, "GLOBAL", "DecimalStellen"), "3");
+}
+
+// A counter drawn through updateString: read and write are one step under
+// the lock, so two writers never draw the same number; a missing key (or
+// file) reads as the empty text.
+TEST_F(ProfileFile, CounterDrawnUnderTheLockHandsOutEveryNumberOnce)
+{
+    const QString file = path(QStringLiteral("service.ini"));
+    std::mutex seenLock;
+    QList<int> seen;
+    auto drawer = [&] {
+        for (int i = 0; i < 100; ++i) {
+            int drawn = 0;
+            ASSERT_TRUE(vtr::ini::updateString(file, "SERVICE", "LastEtikettNumber", [&](const QString &last) {
+                drawn = last.toInt() + 1;
+                return QString::number(drawn);
+            }));
+            std::lock_guard<std::mutex> guard(seenLock);
+            seen << drawn;
+        }
+    };
+    std::thread first(drawer), second(drawer);
+    first.join();
+    second.join();
+    EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), 200);
+    EXPECT_EQ(readString(file, "SERVICE", "LastEtikettNumber"), "200");
+
+    QString given = QStringLiteral("unset");
+    EXPECT_TRUE(vtr::ini::updateString(file, "SERVICE", "Neu", [&](const QString &v) {
+        given = v;
+        return QStringLiteral("a\r\nb");
+    }));
+    EXPECT_EQ(given, "");
+    EXPECT_EQ(readString(file, "SERVICE", "Neu"), "a b");
 }
