@@ -19,6 +19,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -539,7 +540,7 @@ void frmArtikel::FillGruppenTree()
             auto *node = new QTreeWidgetItem(tvwGruppe, {text});
             node->setData(0, TagRole, key);
             node->setData(0, KeyRole, key);
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
             QFont f = node->font(0);
             f.setBold(true);
             node->setFont(0, f);
@@ -558,7 +559,7 @@ void frmArtikel::FillGruppenTree()
                 continue;
             auto *node = new QTreeWidgetItem(groups, {group});
             node->setData(0, TagRole, QStringLiteral("CHILD"));
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
             if (!second)
                 second = node;
         }
@@ -573,7 +574,7 @@ void frmArtikel::FillGruppenTree()
             auto *node = new QTreeWidgetItem(suppliers, {lief.text(QStringLiteral("Name_1"))});
             node->setData(0, TagRole, QStringLiteral("CHILD_LIEF"));
             node->setData(0, KeyRole, QStringLiteral("LIEF") + lief.text(QStringLiteral("LieferantID")));
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
         }
         suppliers->setExpanded(true);
         tvwGruppe->setCurrentItem(second);

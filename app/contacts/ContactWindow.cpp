@@ -7,6 +7,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Icons.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -210,7 +211,7 @@ void AddHit(QTreeWidget *hits, const QString &key, const QStringList &texts)
     auto *hit = new QTreeWidgetItem(hits, texts);
     hit->setData(0, Qt::UserRole, key);
     hit->setData(0, Qt::UserRole + 1, QStringLiteral("Kontakt"));
-    hit->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    hit->setIcon(0, vtr::ui::standardIcon(QStyle::SP_FileIcon));
 }
 
 } // namespace contacts

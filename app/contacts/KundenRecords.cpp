@@ -16,6 +16,7 @@
 #include "platform/text/AtomicFile.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Icons.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -42,7 +43,7 @@ bool ask(QWidget *owner, const QString &text, const QString &title = SystemMessa
 void setRowIcon(QTreeWidgetItem *item, bool locked)
 {
     item->setData(0, kunden::IconRole, locked ? QStringLiteral("Gesperrt") : QStringLiteral("Kontakt"));
-    item->setIcon(0, QApplication::style()->standardIcon(locked ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileIcon));
+    item->setIcon(0, vtr::ui::standardIcon(locked ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileIcon));
 }
 
 // A Yes/No column as our engine reads it (any value but 0 is True); Null
@@ -123,8 +124,11 @@ void KundenOperations::LoadKunden()
         list->viewport()->repaint();
         vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Kunden ORDER BY Name_1 ASC;"),
                                                              vtr::db::RecordsetType::Snapshot);
+        // The rows are made apart from the list and handed to it at once:
+        // a row added to the list announces every text set on it.
+        QList<QTreeWidgetItem *> rows;
         while (!rs.eof()) {
-            auto *item = new QTreeWidgetItem(list);
+            auto *item = new QTreeWidgetItem;
             item->setData(0, kunden::KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")));
             item->setText(0, rs.text(QStringLiteral("Name_1")));
             int c = 1;
@@ -132,8 +136,10 @@ void KundenOperations::LoadKunden()
                 item->setText(c++, rs.text(QString::fromLatin1(f)));
             item->setData(0, kunden::TagRole, rs.text(QStringLiteral("KundenNummer")));
             setRowIcon(item, flag(rs.value(QStringLiteral("Gesperrt"))));
+            rows << item;
             rs.moveNext();
         }
+        list->addTopLevelItems(rows);
         const bool any = list->topLevelItemCount() > 0;
         for (const char *k : {"FileOpen", "FileEMail", "EditDelete", "EditDeleteAll", "EditDeleteGrafik", "EditAddGrafik"})
             host_.setToolEnabled(QString::fromLatin1(k), any);

@@ -13,6 +13,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Icons.h"
 
 #include <QAction>
 #include <QFile>
@@ -246,7 +247,7 @@ void frmPersonal::fillItem(QTreeWidgetItem *item)
         item->setText(i + 1, texts[i]);
     const QString icon = r.Gesperrt ? QStringLiteral("Gesperrt") : QStringLiteral("Kontakt");
     item->setData(0, Qt::UserRole + 1, icon);
-    item->setIcon(0, style()->standardIcon(r.Gesperrt ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileIcon));
+    item->setIcon(0, vtr::ui::standardIcon(r.Gesperrt ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileIcon));
 }
 
 void frmPersonal::LoadPersonal()
@@ -272,7 +273,7 @@ void frmPersonal::LoadPersonal()
                 item->setText(c++, rs.text(s(f)));
             const bool locked = rs.value(QStringLiteral("Gesperrt")).toBool();
             item->setData(0, Qt::UserRole + 1, locked ? QStringLiteral("Gesperrt") : QStringLiteral("Kontakt"));
-            item->setIcon(0, style()->standardIcon(icons[locked ? 1 : 0]));
+            item->setIcon(0, vtr::ui::standardIcon(icons[locked ? 1 : 0]));
             rs.moveNext();
         }
         const bool any = lvwDetail->topLevelItemCount() > 0;

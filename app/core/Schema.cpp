@@ -617,6 +617,10 @@ const std::vector<IndexSpec> &lookupIndexes()
             {"ArtikelLieferanten", {"ArtikelNummer"}},
             {"ArtikelLieferanten", {"BestellNummer"}},
             {"ArtikelLieferanten", {"LieferantID"}},
+            // The bulk price update looks up each article's link to one
+            // supplier: by article first, so the engine never scans every
+            // link of a supplier that supplies everything.
+            {"ArtikelLieferanten", {"ArtikelNummer", "LieferantID"}},
             {"ArtikelSerienNummern", {"ArtikelNummer"}},
             {"ArtikelSerienNummern", {"SNNummer"}},
             {"ArtikelSerienNummern", {"RechnungID"}},

@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Icons.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -201,7 +202,7 @@ void frmKasseArtikelSuche::LoadWarenGruppen()
         vtr::db::RecordsetType::Snapshot);
     for (; !rs.eof(); rs.moveNext()) {
         auto *node = new QTreeWidgetItem(root, {rs.text(QStringLiteral("WarenGruppe"))});
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
     }
     root->setExpanded(true);
     if (root->childCount() > 0 && txtSuchBegriff->text().trimmed().isEmpty()) {

@@ -77,7 +77,8 @@ const std::vector<ExportColumn> &KundenExportColumns()
 {
     static const std::vector<ExportColumn> columns = [] {
         auto c = valueColumns({"KundenNummer", "Anrede", "Name_1", "Name_2", "Strasse", "PLZ", "Ort",
-                               "Telefon", "Telefax", "Mobil", "EMail", "Rabatt", "PreisGruppe"});
+                               "Telefon", "Telefax", "Mobil", "EMail", "Rabatt"});
+        c.push_back({QStringLiteral("PreisGruppe"), QStringLiteral("PreisGruppe"), ExportKind::Group});
         c.push_back(yesNo("Gesperrt"));
         // The header says "Freifeld" while the column is FreiFeld.
         c.push_back({QStringLiteral("Freifeld"), QStringLiteral("FreiFeld"), ExportKind::Value});
@@ -113,6 +114,8 @@ QString exportFieldText(const QVariant &value, ExportKind kind)
         return QString();
     case ExportKind::YesNo:
         return !value.isNull() && value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case ExportKind::Group:
+        return QString::number((value.isNull() ? 0 : value.toInt()) + 1);
     case ExportKind::Value:
         break;
     }

@@ -20,6 +20,7 @@ enum class ExportKind {
     Value, // text as stored; numbers in their default German text ("2,5", "19")
     YesNo, // "-1" when true, "0" when false or missing
     Empty, // the column keeps its place, its field is always empty
+    Group, // a customer's price group as the customer dialog shows it: 1 to 3 for the stored 0 to 2
 };
 
 struct ExportColumn {

@@ -7,6 +7,7 @@
 #include "platform/text/VbFormat.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,11 +54,11 @@ double price(const QString &cell, bool net, double rate)
 // A whole number the way the customer import reads it: a text that is no
 // number gives 0; halves round to the even neighbour; outside the 16-bit
 // range is an overflow; outside [low, high] fails the row.
-int wholeNumber(const QString &cell, int low, int high, const QString &what)
+int wholeNumber(const QString &cell, int low, int high, const QString &what, int ifNoNumber = 0)
 {
     const std::optional<double> value = vtr::text::parseGermanNumber(cell);
     if (!value)
-        return 0;
+        return ifNoNumber;
     const double rounded = std::nearbyint(*value);
     if (rounded < std::numeric_limits<short>::min() || rounded > std::numeric_limits<short>::max())
         throw AppError(vtr::err::Overflow, Source, QStringLiteral("Überlauf"));
@@ -254,7 +255,9 @@ void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
         row.value(12), // LangText
         columnText(row.value(13), 100, "FreiFeld"),
         columnText(row.value(14), 100, "Land"),
-        wholeNumber(row.value(15), 0, 2, QStringLiteral("Die Preisgruppe")),
+        // The group as the customer dialog and the export show it, 1 to 3,
+        // stored as 0 to 2; a field that is no number is the first group.
+        std::max(0, wholeNumber(row.value(15), 1, 3, QStringLiteral("Die Preisgruppe"), 1) - 1),
     };
     const qint64 found = firstRowWith(db, QStringLiteral("Kunden"), QStringLiteral("KundenNummer"), nummer);
     if (found < 0) {

@@ -85,6 +85,12 @@ inline bool UseServerIfAsked(bool onServer, std::optional<ScratchServerDatabase>
 }
 inline constexpr const char *NoTestServer = "no test server (VTR_PG_URL, VTR_PG_PASSWORD)";
 
+// Whether the environment names a test server (scripts/pg-cluster's env).
+inline bool TestServerGiven()
+{
+    return !qEnvironmentVariable("VTR_PG_URL").isEmpty() && !ScratchServerDatabase::password().isEmpty();
+}
+
 // A fixture's tests once on the file and once on a server database: the
 // fixture's `onServer`, set before its SetUp, says which (without a test
 // server the fixture skips).
@@ -94,6 +100,11 @@ protected:
     void SetUp() override
     {
         this->onServer = this->GetParam();
+        // Without a test server the server variant skips before any of the
+        // fixture's set-up runs: a fixture built on another one goes on
+        // after its base's SetUp and would fail on the database it lacks.
+        if (this->onServer && !TestServerGiven())
+            GTEST_SKIP() << NoTestServer;
         Fixture::SetUp();
     }
 };

@@ -85,8 +85,9 @@ TEST_F(ExportFileTest, CustomersByNameWithFreifeldHeader)
     ASSERT_TRUE(text.startsWith(header));
     const QByteArray records = text.mid(header.size());
     EXPECT_TRUE(records.startsWith("\"K1\";\"\";\"Albers\";")) << records.constData();
-    EXPECT_TRUE(records.contains(";\"0\";\"1\";\"0\";")) << records.constData();
-    EXPECT_TRUE(records.endsWith("\"K2\";\"\";\"Z\xF6ller\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"5\";\"2\";"
+    // The price group as the customer dialog shows it: stored 1 is "Preisgruppe - 2".
+    EXPECT_TRUE(records.contains(";\"0\";\"2\";\"0\";")) << records.constData();
+    EXPECT_TRUE(records.endsWith("\"K2\";\"\";\"Z\xF6ller\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"5\";\"3\";"
                                  "\"-1\";\"frei\";\"Deutschland\";\"a\r\nb\"\r\n"))
         << records.constData();
 

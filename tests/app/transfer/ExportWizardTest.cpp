@@ -127,7 +127,8 @@ TEST_F(ExportWizardTest, CustomerWizardWritesTheCustomers)
     EXPECT_EQ(wizard.wizPane[2]->HeaderTitle(), QStringLiteral("Vorgang abgeschlossen..."));
     const QByteArray text = vtr::test::readFileBytes(out);
     EXPECT_TRUE(text.startsWith("\"KundenNummer\";")) << text.constData();
-    EXPECT_TRUE(text.endsWith("\r\n\"K1\";\"\";\"Albers\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"0\";\"0\";"
+    // No price group stored: the first, as the customer dialog shows it.
+    EXPECT_TRUE(text.endsWith("\r\n\"K1\";\"\";\"Albers\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"1\";\"0\";"
                               "\"\";\"Deutschland\";\"\"\r\n"))
         << text.constData();
 }

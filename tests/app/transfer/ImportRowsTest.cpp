@@ -173,6 +173,7 @@ TEST_P(ImportRowsOnBoth, CustomerRows)
         QStringList row;
         bool fails;
         int rabatt; // stored
+        int gruppe = 0; // stored: the group as shown less one
     };
     QStringList longPlz = customer("P1", "0");
     longPlz[5] = "D-12345";
@@ -187,6 +188,9 @@ TEST_P(ImportRowsOnBoth, CustomerRows)
         {customer("RO", "70000"), true, 0},
         {customer("R150", "150"), true, 0},
         {customer("PG7", "0", "7"), true, 0},
+        {customer("PG0", "0", "0"), true, 0}, // the groups are shown and written 1 to 3
+        {customer("PG3", "0", "3"), false, 0, 2},
+        {customer("PGX", "0", ""), false, 0, 0},
         {longPlz, true, 0}, // not stored cut as "D-123"
         {longFree, true, 0},
         {customer("K-1", "3"), false, 3}, // other letter case: the stored customer
@@ -204,6 +208,8 @@ TEST_P(ImportRowsOnBoth, CustomerRows)
         EXPECT_EQ(failed, c.fails) << c.row[0].toStdString();
         if (!c.fails) {
             EXPECT_EQ(value("SELECT Rabatt FROM Kunden WHERE KundenNummer=?", {c.row[0]}).toInt(), c.rabatt)
+                << c.row[0].toStdString();
+            EXPECT_EQ(value("SELECT PreisGruppe FROM Kunden WHERE KundenNummer=?", {c.row[0]}).toInt(), c.gruppe)
                 << c.row[0].toStdString();
         }
     }
