@@ -83,22 +83,34 @@ void KassenAbschlussDurchfuehren(QWidget *owner, int offenePositionen, const std
         }
         const bool druckerSchrift = AbschlussUsePrinterFont(druck.mainProperty);
 
+        // The closing row and its stamps are one write, committed before
+        // the receipt prints: no till waits for the printer, and the
+        // closing stands whatever the print.
         vtr::db::Database &db = *g.Datenbank;
-        vtr::db::Transaction trans(db);
-        const qint32 nummer = NeuerKassenAbschluss(db);
+        qint32 nummer = 0;
+        {
+            vtr::db::Transaction trans(db);
+            nummer = NeuerKassenAbschluss(db);
+            if (nummer != 0) {
+                StempleKassenAbschluss(db, g.SitzungRecord.Maschine, nummer);
+                trans.commit();
+            }
+        }
         if (nummer == 0) {
             vtr::ui::msgBox(QStringLiteral("Der Kassenabschluss konnte nicht erstellt werden. Es ist ein Fehler in der "
                                            "Datenbank aufgetreten."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
             return;
         }
-        vtr::print::PrintSurface &p = druck.mainPrinter;
-        ApplyAbschlussVorlage(p, druck.mainProperty, g.BonDrucker, druckerSchrift);
-        DruckeKassenAbschlussBeleg(p, nummer, druckerSchrift);
-        EndDokument(p);
-        PrintDokument(p);
-        StempleKassenAbschluss(db, g.SitzungRecord.Maschine, nummer);
-        trans.commit();
+        try {
+            vtr::print::PrintSurface &p = druck.mainPrinter;
+            ApplyAbschlussVorlage(p, druck.mainProperty, g.BonDrucker, druckerSchrift);
+            DruckeKassenAbschlussBeleg(p, nummer, druckerSchrift);
+            EndDokument(p);
+            PrintDokument(p);
+        } catch (const std::exception &e) {
+            ShowErrorMessage(owner, e, QStringLiteral("frmKasse")); // the closing's number follows below
+        }
 
         ShowNotice(owner, QStringLiteral("Der Kassenabschlussbeleg Nr.: ") + QString::number(nummer)
                               + QStringLiteral(" wurde erfolgreich erstellt. Bitte wählen Sie den Menüpunkt 'Kasse "

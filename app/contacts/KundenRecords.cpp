@@ -179,28 +179,29 @@ void KundenOperations::EditKunde(bool IsNew)
     KundenRecordType &r = G().KundenRecord;
     QWidget *owner = host_.hostWindow();
     QTreeWidget *list = host_.customerList();
-    vtr::db::Recordset rs;
+    const QString gone = QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
+                                        "wurden diese durch einen anderen Benutzer gelöscht.") +
+                         CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht.");
     try {
-        rs = G().Datenbank->openRecordset(QStringLiteral("Kunden"), vtr::db::RecordsetType::Dynaset);
         r = KundenRecordType();
+        // The dialog fills the record; the row is written after it, so that
+        // no write lock is held while it is open. A new customer's number
+        // is given out first: the dialog proposes it, and a cancelled
+        // customer's number is never given out again.
         if (IsNew) {
-            // Our engine gives the new row its number at once and never
-            // gives a cancelled row's number out again.
-            rs.addNew();
             r.New = true;
-            r.KundenID = rs.value(QStringLiteral("KundenID")).toInt();
+            r.KundenID = ReserviereKundenID(*G().Datenbank);
             r.KundenNummer = QString::number(r.KundenID);
             r.Land = QStringLiteral("Deutschland");
         } else {
             const int id = selectedKundenID();
-            if (!rs.findFirst(QStringLiteral("KundenID = ?"), {id})) {
-                ShowNotice(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
-                                             "wurden diese durch einen anderen Benutzer gelöscht.") +
-                                  CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
+            vtr::db::Recordset rs =
+                G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"), {id});
+            if (rs.eof()) {
+                ShowNotice(owner, gone);
                 LoadKunden();
                 return;
             }
-            rs.edit();
             r.KundenID = rs.value(QStringLiteral("KundenID")).toInt();
             r.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
             r.Anrede = rs.text(QStringLiteral("Anrede"));
@@ -226,13 +227,13 @@ void KundenOperations::EditKunde(bool IsNew)
         }
         r.OK = 0;
         RunKundenDetailDialog(owner);
-        if (r.OK == 0) {
-            if (rs.editMode() != vtr::db::EditMode::None)
-                rs.cancelUpdate();
+        if (r.OK == 0)
+            return;
+        if (!SpeichereKunde(*G().Datenbank, r)) {
+            ShowNotice(owner, gone);
+            LoadKunden();
             return;
         }
-        SchreibeKundenZeile(rs, r);
-        rs.update();
 
         const QString file = kunden::PictureFile(r.KundenID);
         if (r.Bild.isNull())
@@ -259,8 +260,6 @@ void KundenOperations::EditKunde(bool IsNew)
         ShowKundenStatus(item);
         list->setFocus();
     } catch (const std::exception &e) {
-        if (rs.isOpen() && rs.editMode() != vtr::db::EditMode::None)
-            rs.cancelUpdate();
         ShowErrorMessage(owner, e, Source);
     }
 }

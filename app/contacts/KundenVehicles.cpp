@@ -97,34 +97,37 @@ void KundenOperations::EditKFZInfo(bool IsNew)
 {
     QWidget *owner = host_.hostWindow();
     KundenKFZInfoRecordType &r = G().KundenKFZInfoRecord;
-    vtr::db::Recordset rs;
     try {
         if (host_.customerList()->topLevelItemCount() == 0) {
             ShowNotice(owner, QStringLiteral("Sie müssen zuerst ein Kunden anlegen, bevor Sie diese Aktion ausführen können."));
             return;
         }
         const int kundenId = selectedKundenID();
-        rs = G().Datenbank->openRecordset(QStringLiteral("KundenKFZInfo"), vtr::db::RecordsetType::Dynaset);
+        const auto vehicleRow = [](qint32 id) {
+            return G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM KundenKFZInfo WHERE ID = ?;"), {id});
+        };
+        const auto vehicleGone = [&] {
+            ShowNotice(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
+                                             "wurden diese durch einen anderen Benutzer gelöscht.") +
+                                  CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
+            LoadStatusKFZInfo();
+        };
         r = KundenKFZInfoRecordType();
+        // The dialog fills the record; the row is written after it, so that
+        // no write lock is held while it is open.
         if (IsNew) {
-            rs.addNew();
             r.New = true;
-            r.ID = rs.value(QStringLiteral("ID")).toInt();
             r.Erstzulassung = QDateTime(QDate::currentDate(), QTime(0, 0));
         } else {
             QTreeWidgetItem *row = host_.historyList()->currentItem();
             if (!row)
                 throw vtr::AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-            const int id = GetKeyID(row->data(0, kunden::KeyRole).toString(), 2);
-            if (!rs.findFirst(QStringLiteral("ID = ?"), {id})) {
-                ShowNotice(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
-                                             "wurden diese durch einen anderen Benutzer gelöscht.") +
-                                  CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht."));
-                LoadStatusKFZInfo();
+            r.ID = GetKeyID(row->data(0, kunden::KeyRole).toString(), 2);
+            vtr::db::Recordset rs = vehicleRow(r.ID);
+            if (rs.eof()) {
+                vehicleGone();
                 return;
             }
-            rs.edit();
-            r.ID = id;
             // A column without a value opens as an empty field.
             for (const VehicleText &t : VehicleTexts)
                 r.*t.field = rs.text(QString::fromLatin1(t.column));
@@ -135,22 +138,29 @@ void KundenOperations::EditKFZInfo(bool IsNew)
         r.KundenID = kundenId;
         r.OK = 0;
         kunden::RunKundenKFZInfoDialog(owner);
-        if (r.OK == 0) {
-            if (rs.editMode() != vtr::db::EditMode::None)
-                rs.cancelUpdate();
+        if (r.OK == 0)
             return;
+        vtr::db::Recordset rs = vehicleRow(r.ID);
+        if (r.New) {
+            rs.addNew();
+        } else {
+            if (rs.eof()) {
+                vehicleGone();
+                return;
+            }
+            rs.edit();
         }
         rs.setValue(QStringLiteral("KundenID"), r.KundenID);
         for (const VehicleText &t : VehicleTexts)
             rs.setValue(QString::fromLatin1(t.column), r.*t.field);
         rs.setValue(QStringLiteral("Erstzulassung"),
                     r.Erstzulassung.isValid() ? QVariant(r.Erstzulassung.date()) : QVariant());
+        if (r.New)
+            r.ID = rs.value(QStringLiteral("ID")).toInt();
         rs.update();
         if (host_.selectedTabKey() == QLatin1String("KFZInfo"))
             LoadStatusKFZInfo();
     } catch (const std::exception &e) {
-        if (rs.isOpen() && rs.editMode() != vtr::db::EditMode::None)
-            rs.cancelUpdate();
         ShowErrorMessage(owner, e, Source);
     }
 }

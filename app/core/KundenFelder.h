@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QtGlobal>
+
 struct KundenRecordType;
 struct SitzungRecordType;
 
 namespace vtr::db {
+class Database;
 class Recordset;
 }
 
@@ -18,7 +21,13 @@ void SetzeStandardkunde(SitzungRecordType &s);
 // they are, like the second name line.
 void SetzeStandardkundeBasis(SitzungRecordType &s);
 
-// The stored fields of a customer record into the row of a Kunden
-// recordset that is being added or edited; the caller updates the row. The
-// id is the row's own, and the picture lives in its own file.
-void SchreibeKundenZeile(vtr::db::Recordset &rs, const KundenRecordType &k);
+// A new customer's `KundenID`, given out for good before the detail dialog
+// opens (it proposes the number); the row is written after the dialog by
+// SpeichereKunde, so that no write lock is held while the dialog is open.
+qint32 ReserviereKundenID(vtr::db::Database &db);
+
+// Writes the stored fields of a customer record: a new row under the
+// reserved `KundenID` when `New` is set, else the row of `KundenID`. False
+// when that row is gone (another user deleted the customer meanwhile). The
+// picture lives in its own file.
+bool SpeichereKunde(vtr::db::Database &db, const KundenRecordType &k);

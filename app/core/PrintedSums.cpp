@@ -1,5 +1,9 @@
 #include "app/core/PrintedSums.h"
 
+#include "platform/text/VbFormat.h"
+
+#include <QVariant>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +65,113 @@ int PatternDecimals(const QString &pattern)
     for (int i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i)
         ++n;
     return std::min(n, 4);
+}
+
+int AmountDecimals(int decimalStellen, bool roundDecimal)
+{
+    return roundDecimal ? 2 : clampDecimals(decimalStellen);
+}
+
+Currency DiscountedPrice(Currency price, double percent, int decimals)
+{
+    return LineAmount(1.0 - percent / 100.0, price, decimals);
+}
+
+QString VolumePriceText(const VolumePrice &v, const QString &priceFormat)
+{
+    const QString text = vtr::text::vbFormat(QVariant(v.Basis)) + QLatin1Char(' ') + v.Einheit + QLatin1Char('=')
+                         + vtr::text::vbFormat(v.Preis, priceFormat);
+    return text.left(50);
+}
+
+std::optional<VolumePrice> ParseVolumePrice(const QString &preisInfo)
+{
+    // Only the text the till writes: no blank next to "=" or the unit.
+    const QString &t = preisInfo;
+    const int blank = t.indexOf(QLatin1Char(' '));
+    const int eq = t.lastIndexOf(QLatin1Char('='));
+    if (blank <= 0 || eq <= blank + 1 || eq + 1 >= t.size() || t.at(eq - 1).isSpace() || t.at(eq + 1).isSpace()
+        || t.at(blank + 1).isSpace())
+        return std::nullopt;
+    const std::optional<double> basis = vtr::text::parseGermanNumber(t.left(blank));
+    const std::optional<double> preis = vtr::text::parseGermanNumber(t.mid(eq + 1));
+    if (!basis || !preis || *basis <= 0)
+        return std::nullopt;
+    return VolumePrice{*basis, t.mid(blank + 1, eq - blank - 1), Currency::fromDouble(*preis)};
+}
+
+int VolumePieceDecimals(int decimalStellen, int amountDecimals)
+{
+    return std::min(clampDecimals(decimalStellen), amountDecimals);
+}
+
+Currency VolumePiecePrice(double menge, Currency perBase, double basis, int decimals)
+{
+    if (basis == 0)
+        return Currency();
+    return LineAmount(menge / basis, perBase, decimals);
+}
+
+std::optional<double> VolumeForPiecePrice(Currency piecePrice, Currency perBase, double basis, int decimals)
+{
+    if (perBase == Currency() || basis <= 0)
+        return std::nullopt;
+    const double guess = std::round(piecePrice.toDouble() / perBase.toDouble() * basis * 1000.0);
+    // The nearest weight first, then outwards: below 10 per unit several
+    // grams give one price, above it a price may have no weight at all.
+    for (int step = 0; step <= 20; ++step) {
+        for (const int sign : {-1, 1}) {
+            const double grams = guess + sign * step;
+            if (grams > 0 && VolumePiecePrice(grams / 1000.0, perBase, basis, decimals) == piecePrice)
+                return grams / 1000.0;
+            if (step == 0)
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Currency> ChargedVolumePrice(const VolumePrice &list, double menge, Currency piecePrice,
+                                           Currency listPiecePrice, int priceDecimals, int pieceDecimals)
+{
+    if (list.Basis <= 0 || menge == 0)
+        return std::nullopt;
+    const auto gives = [&](Currency perBase) {
+        return VolumePiecePrice(menge, perBase, list.Basis, pieceDecimals) == piecePrice;
+    };
+    if (gives(list.Preis))
+        return list.Preis;
+    if (listPiecePrice != Currency()) {
+        const double percent = std::round(100.0 * (1.0 - piecePrice.toDouble() / listPiecePrice.toDouble()));
+        const Currency discounted = DiscountedPrice(list.Preis, percent, priceDecimals);
+        if (gives(discounted))
+            return discounted;
+    }
+    const Currency nearest = RoundPrinted(Currency::fromDouble(piecePrice.toDouble() / menge * list.Basis), priceDecimals);
+    const Currency step = Currency::fromRaw(kTen[4 - clampDecimals(priceDecimals)]);
+    for (int i = 0; i <= 50; ++i) {
+        for (const Currency c : {nearest - Currency::fromRaw(step.raw() * i), nearest + Currency::fromRaw(step.raw() * i)}) {
+            if (gives(c))
+                return c;
+            if (i == 0)
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString VolumeLineText(double menge, Currency perBase, const VolumePrice &list, const QString &priceFormat,
+                       const QString &currency, const QString &times)
+{
+    QString per = QStringLiteral("/");
+    if (list.Basis != 1)
+        per += vtr::text::vbFormat(QVariant(list.Basis)) + QLatin1Char(' ');
+    per += list.Einheit;
+    QString price = vtr::text::vbFormat(perBase, priceFormat);
+    if (!currency.isEmpty())
+        price += QLatin1Char(' ') + currency;
+    return vtr::text::vbFormat(QVariant(menge), QStringLiteral("0.000")) + QLatin1Char(' ') + list.Einheit + times
+           + price + per;
 }
 
 QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal)

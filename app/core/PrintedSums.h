@@ -12,6 +12,7 @@
 #include "platform/base/Currency.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vtr {
@@ -26,6 +27,57 @@ Currency LineAmount(double quantity, Currency unitPrice, int decimals = 2);
 // Decimals after the decimal point of a number pattern such as "###0.00",
 // "#,##0.000 €" or "0"; 2 for an empty pattern. At most 4.
 int PatternDecimals(const QString &pattern);
+
+// The decimals of the printed amounts (line amounts, totals, tax rows):
+// two with RoundDecimal, else the price decimals `decimalStellen` (the
+// decimals of AmountPattern with the price format of `decimalStellen`).
+int AmountDecimals(int decimalStellen, bool roundDecimal);
+
+// A price less `percent` percent of it, rounded to `decimals`: the price
+// charged after a discount.
+Currency DiscountedPrice(Currency price, double percent, int decimals);
+
+// The price of a volume-priced line (a weighed article, one sold by
+// length or volume), as its PreisInfo text "1 kg=19,90" holds it: `Preis`
+// per `Basis` units of `Einheit`.
+struct VolumePrice {
+    double Basis = 0;
+    QString Einheit;
+    Currency Preis;
+};
+
+// The PreisInfo text: "Basis Einheit=Preis", the price in `priceFormat`,
+// cut to 50 characters.
+QString VolumePriceText(const VolumePrice &v, const QString &priceFormat);
+// The price a PreisInfo text holds; nothing for another text.
+std::optional<VolumePrice> ParseVolumePrice(const QString &preisInfo);
+
+// The decimals of a volume-priced line's piece price: it is a price and an
+// amount at once, so the fewer of the two.
+int VolumePieceDecimals(int decimalStellen, int amountDecimals);
+
+// The price of one piece of `menge` units at `perBase` per `basis` units,
+// rounded to `decimals`: what the line charges for it.
+Currency VolumePiecePrice(double menge, Currency perBase, double basis, int decimals);
+
+// The weight (to thousandths) whose piece price at `perBase` per `basis`
+// is `piecePrice`, as a scale's price label gives it; nothing when no
+// weight gives that price.
+std::optional<double> VolumeForPiecePrice(Currency piecePrice, Currency perBase, double basis, int decimals);
+
+// The price per `list.Basis` a piece of `menge` units was charged at, given
+// its piece price: the list price when it gives that piece price, else the
+// list price less the whole percentage the piece price shows, else the
+// price of `priceDecimals` decimals nearest the piece price per unit that
+// gives it. Nothing when none does (a line not priced by volume).
+std::optional<Currency> ChargedVolumePrice(const VolumePrice &list, double menge, Currency piecePrice,
+                                           Currency listPiecePrice, int priceDecimals, int pieceDecimals);
+
+// The printed quantity of a volume-priced line: "0,350 kg × 19,90 €/kg"
+// (the quantity to thousandths, the price in `priceFormat`, "/100 g" for a
+// price per 100 g). `times` and `currency` as the printer can print them.
+QString VolumeLineText(double menge, Currency perBase, const VolumePrice &list, const QString &priceFormat,
+                       const QString &currency, const QString &times = QStringLiteral(" × "));
 
 // The pattern receipts and A4 documents print their amounts with: two
 // decimals ("##,##0.00") while `RoundDecimal` is on, else the price format.

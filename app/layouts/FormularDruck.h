@@ -3,6 +3,7 @@
 // offers (`Angebote`) and delivery notes (`Lieferung`) printed on the form
 // printer from an A4 layout (".pld", kind 0) of the data folder.
 #include "app/core/GlobalData.h"
+#include "app/core/PrintedSums.h"
 #include "platform/base/Currency.h"
 
 #include <QDate>
@@ -103,9 +104,9 @@ struct FormularKopie {
     QVariant Datum;
     QVariant Betrag_Gesamt;
     QVariant Zusatz;
-    // Filled by the positions table for the totals.
-    vtr::Currency BruttoSumme;
-    vtr::Currency NettoSumme;
+    // Filled by the positions table for the totals: the printed line
+    // amounts by tax rate (gross lines, or net lines with net prices).
+    vtr::RateSums Summen;
     float Breite[7] = {0, 0, 0, 0, 0, 0, 0}; // Bestell-Nr, Anz, Einheit, Artikelname, Einzelpreis, Steuer, Gesamtpreis (mm)
 };
 

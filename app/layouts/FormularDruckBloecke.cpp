@@ -114,8 +114,7 @@ std::optional<double> zahl(const Recordset &rs, const char *name)
 
 QString FormularBetrag(const FormularDruckSettings &s, const QVariant &betrag)
 {
-    const QString muster = s.RoundDecimal ? QStringLiteral("##,##0.00") : s.VKPreisFormat;
-    return vbFormat(betrag, muster) + QStringLiteral(" ") + s.WaehrungsSymbol;
+    return vbFormat(betrag, vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal)) + QStringLiteral(" ") + s.WaehrungsSymbol;
 }
 
 void DruckeBriefkopf(FormularKopie &k)
@@ -246,14 +245,31 @@ void DruckePositionen(FormularKopie &k)
     p.setFontBold(false);
 
     const QString gutschein = QStringLiteral("401-Gutschein");
-    const QString summenMuster = s.RoundDecimal ? QStringLiteral("##,##0.00") : s.VKPreisFormat;
+    const QString summenMuster = vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal);
+    // A line is its printed count times its printed unit price, rounded to
+    // the amount's decimals; with net prices the unit price is the net
+    // price rounded to the price decimals. The totals add these up by rate.
+    const int dezimalen = vtr::AmountDecimals(s.DecimalStellen, s.RoundDecimal);
+    k.Summen = vtr::RateSums(dezimalen);
     Recordset rs = k.db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2=?;").arg(k.DetailTabelle, k.IdSpalte),
                                       RecordsetType::Dynaset, {k.ID});
     while (!rs.eof()) {
         const QString bestellNummer = spalte(rs, "BestellNummer");
         const QString artikelNummer = spalte(rs, "ArtikelNummer");
         QString artikel = spalte(rs, "ArtikelName");
-        const QString preisInfo = spalte(rs, "PreisInfo").trimmed();
+        QString preisInfo = spalte(rs, "PreisInfo").trimmed();
+        // A volume-priced line names the price per unit it was charged at.
+        if (const auto liste = vtr::ParseVolumePrice(preisInfo)) {
+            const auto menge = zahl(rs, "Menge");
+            const auto brutto = zahl(rs, "VKPreis_Brutto");
+            const vtr::Currency listenPreis = rs.hasField(QStringLiteral("VKPreisOrg"))
+                ? rs.currency(QStringLiteral("VKPreisOrg")) : vtr::Currency();
+            if (menge && brutto)
+                if (const auto preis = vtr::ChargedVolumePrice(*liste, *menge, vtr::Currency::fromDouble(*brutto),
+                                                               listenPreis, s.DecimalStellen,
+                                                               vtr::VolumePieceDecimals(s.DecimalStellen, dezimalen)))
+                    preisInfo = vtr::VolumePriceText({liste->Basis, liste->Einheit, *preis}, s.VKPreisFormat);
+        }
         if (!preisInfo.isEmpty())
             artikel += CrLf + preisInfo;
         if (s.PrintSpecialBon)
@@ -275,9 +291,17 @@ void DruckePositionen(FormularKopie &k)
         const auto anzahl = zahl(rs, "Buchungs_Menge");
         const auto brutto = zahl(rs, "VKPreis_Brutto");
         const auto netto = zahl(rs, "VKPreis_Netto");
-        const auto preis = s.PrintBruttoToFormular ? brutto : netto;
-        const QString preisText = preis ? vbFormat(QVariant(*preis), s.VKPreisFormat) : QString();
-        const QString summeText = preis && anzahl ? vbFormat(QVariant(*preis * *anzahl), summenMuster) : QString();
+        const auto satz = zahl(rs, "SteuerSatz");
+        std::optional<vtr::Currency> preis;
+        if (s.PrintBruttoToFormular && brutto)
+            preis = vtr::Currency::fromDouble(*brutto);
+        else if (!s.PrintBruttoToFormular && netto)
+            preis = vtr::RoundPrinted(vtr::Currency::fromDouble(*netto), s.DecimalStellen);
+        std::optional<vtr::Currency> summe;
+        if (preis && anzahl)
+            summe = vtr::LineAmount(*anzahl, *preis, dezimalen);
+        const QString preisText = preis ? vbFormat(*preis, s.VKPreisFormat) : QString();
+        const QString summeText = summe ? vbFormat(*summe, summenMuster) : QString();
 
         const QString inhalt = bestellNummer + QStringLiteral("|") + vbFormat(anzahlWert) + QStringLiteral("|")
             + vbFormat(rs.value(QStringLiteral("Menge"))) + QStringLiteral(" ") + spalte(rs, "Einheit")
@@ -286,10 +310,10 @@ void DruckePositionen(FormularKopie &k)
             + QStringLiteral(" %|") + summeText + QStringLiteral(" ") + s.WaehrungsSymbol;
         tabellenZeile(p, 7, format, inhalt);
 
-        if (anzahl && netto)
-            k.NettoSumme = vtr::Currency::fromDouble(k.NettoSumme.toDouble() + *anzahl * *netto);
-        if (anzahl && brutto)
-            k.BruttoSumme = vtr::Currency::fromDouble(k.BruttoSumme.toDouble() + *anzahl * *brutto);
+        if (summe && s.PrintBruttoToFormular)
+            k.Summen.addGross(satz.value_or(0), *summe);
+        else if (summe)
+            k.Summen.addNet(satz.value_or(0), *summe);
         rs.moveNext();
     }
     rs.close();
@@ -306,46 +330,40 @@ bool DruckeSummen(FormularKopie &k)
         + QStringLiteral("mm|>") + breite(b[6]) + QStringLiteral("mm");
     const QString dreiSpalten = QStringLiteral("<") + breite(b[0] + b[1] + b[3] + b[2]) + QStringLiteral("mm|>")
         + breite(b[4] + b[5]) + QStringLiteral("mm|>") + breite(b[6]) + QStringLiteral("mm");
-    const QString netto = FormularBetrag(s, QVariant::fromValue(k.NettoSumme));
+    // Per rate net plus tax is the rate's gross, the rates' gross add up to
+    // the grand total and their nets to the net total (vtr::RateSums). A
+    // document with gross prices prints the total stored with it, which
+    // its writer made the sum of these lines; one with net prices is its
+    // net lines plus their tax.
+    const vtr::RateSums &summen = k.Summen;
+    const QString netto = FormularBetrag(s, QVariant::fromValue(summen.netto()));
 
     if (s.PrintBruttoToFormular)
         tabellenZeile(p, 7, zweiSpalten,
                       QStringLiteral(" ") + CrLf + QStringLiteral("Zwischensumme Brutto|") + CrLf
-                          + FormularBetrag(s, QVariant::fromValue(k.BruttoSumme)));
+                          + FormularBetrag(s, QVariant::fromValue(summen.brutto())));
     else
         tabellenZeile(p, 7, zweiSpalten,
                       QStringLiteral(" ") + CrLf + QStringLiteral("Zwischensumme Netto|") + CrLf + netto);
     tabellenZeile(p, 7, zweiSpalten,
                   QStringLiteral("Gesamt Netto") + CrLf + QStringLiteral(" |") + netto + CrLf + QStringLiteral(" "));
 
-    // The tax of a rate: gross minus net of its lines, or, with more than two
-    // decimals, worked out from the net prices.
-    const QString steuer = s.DecimalStellen > 2
-        ? QStringLiteral("SELECT SteuerSatz, SUM(((VKPreis_Netto*Buchungs_Menge) * (SteuerSatz / 100 + 1))-"
-                         "(VKPreis_Netto*Buchungs_Menge)) AS Steuer, ")
-        : QStringLiteral("SELECT SteuerSatz, SUM((VKPreis_Brutto*Buchungs_Menge)-(VKPreis_Netto*Buchungs_Menge)) AS "
-                         "Steuer, ");
-    Recordset rs = k.db.openRecordset(steuer + QStringLiteral("SUM(VKPreis_Netto*Buchungs_Menge) AS Netto FROM ")
-                                          + k.DetailTabelle + QStringLiteral(" WHERE ") + k.IdSpalte
-                                          + QStringLiteral("=? GROUP BY SteuerSatz;"),
-                                      RecordsetType::Dynaset, {k.ID});
-    while (!rs.eof()) {
-        const QVariant satz = rs.value(QStringLiteral("SteuerSatz"));
-        if (satz.toDouble() != 0 || s.PrintSteuerNull)
+    for (const vtr::RateRow &row : summen.rows()) {
+        if (row.SteuerSatz != 0 || s.PrintSteuerNull)
             tabellenZeile(p, 7, dreiSpalten,
-                          QStringLiteral("zzgl. ") + vbFormat(satz, QStringLiteral("0.0")) + QStringLiteral(" % ")
-                              + s.SteuerText + QStringLiteral(" auf|")
-                              + FormularBetrag(s, rs.value(QStringLiteral("Netto"))) + QStringLiteral("|")
-                              + FormularBetrag(s, rs.value(QStringLiteral("Steuer"))));
-        rs.moveNext();
+                          QStringLiteral("zzgl. ") + vbFormat(QVariant(row.SteuerSatz), QStringLiteral("0.0"))
+                              + QStringLiteral(" % ") + s.SteuerText + QStringLiteral(" auf|")
+                              + FormularBetrag(s, QVariant::fromValue(row.Netto)) + QStringLiteral("|")
+                              + FormularBetrag(s, QVariant::fromValue(row.Steuer)));
     }
-    rs.close();
 
+    QVariant gesamt = k.Betrag_Gesamt;
+    if (!s.PrintBruttoToFormular && !summen.empty())
+        gesamt = QVariant::fromValue(summen.brutto());
     p.setFontBold(true);
-    if (vorhanden(k.Betrag_Gesamt))
+    if (vorhanden(gesamt))
         tabellenZeile(p, 7, zweiSpalten,
-                      QStringLiteral(" ") + CrLf + QStringLiteral("Gesamtbetrag| ") + CrLf
-                          + FormularBetrag(s, k.Betrag_Gesamt));
+                      QStringLiteral(" ") + CrLf + QStringLiteral("Gesamtbetrag| ") + CrLf + FormularBetrag(s, gesamt));
     p.setFontBold(false);
 
     p.text(QStringLiteral(" ") + CrLf + CrLf);
@@ -377,7 +395,7 @@ bool DruckeSummen(FormularKopie &k)
         schluss = textWert(l, "schlusstext_text");
     }
     const QDate datum = k.Datum.toDate();
-    const vtr::Currency summe = k.Betrag_Gesamt.isValid() ? k.Betrag_Gesamt.value<vtr::Currency>() : vtr::Currency();
+    const vtr::Currency summe = gesamt.isValid() ? gesamt.value<vtr::Currency>() : vtr::Currency();
     p.text(ReplacePlaceholders(schluss, datum, summe, s.WaehrungsSymbol));
     return true;
 }

@@ -1,6 +1,8 @@
 #include "app/shell/Abfragen.h"
 
 #include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
 
@@ -224,4 +226,13 @@ std::optional<AbfrageStatement> FillPlaceholders(const QString &text, const AskP
     if (values.isEmpty())
         return AbfrageStatement{sql, {}};
     return bindValues(sql, values);
+}
+
+vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const AbfrageStatement &statement, int timeoutMs)
+{
+    vtr::db::Database own = db.openQueryConnection(timeoutMs);
+    vtr::db::Transaction readOnly(own, vtr::db::Transaction::Snapshot);
+    vtr::db::Recordset rs = own.openRecordset(statement.sql, vtr::db::RecordsetType::Snapshot, statement.params);
+    readOnly.commit();
+    return rs;
 }

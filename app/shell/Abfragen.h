@@ -8,6 +8,11 @@
 #include <functional>
 #include <optional>
 
+namespace vtr::db {
+class Database;
+class Recordset;
+}
+
 // Query report files: each saved report is a plain text file "<name>.sql" in
 // the data folder that holds one SELECT statement in the Windows-1252 code
 // page, followed by one CR LF. The file name with its extension is the
@@ -73,3 +78,17 @@ std::optional<AbfrageStatement> FillPlaceholders(const QString &text, const AskP
 
 // How a typed value outside a literal is bound (see above).
 QVariant WertParameter(const QString &wert);
+
+// How long a report's statement may run before it is stopped (3234): below
+// the busy timeout of the tills (30 s), so that a till whose sale waits for
+// a long report on the file never gets the busy prompt because of it.
+inline constexpr int AbfrageTimeoutMs = 20000;
+
+// Runs a report's statement on `db` (the local or a branch database) as a
+// report: on a connection of its own that only reads (see
+// Database::openQueryConnection: a statement that would change anything is
+// refused with 3027, one that runs past `timeoutMs` is stopped with 3234),
+// in one read-only transaction that ends once every row is read. The rows
+// stay readable (and the connection open) until the recordset is closed.
+vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const AbfrageStatement &statement,
+                                       int timeoutMs = AbfrageTimeoutMs);

@@ -529,8 +529,7 @@ void frmBerichte::RunAbfrage()
         if (!BerichtDatenbank || !BerichtDatenbank->isOpen())
             throw vtr::AppError(91, QStringLiteral("frmBerichte"),
                                 QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-        vtr::db::Recordset rs =
-            BerichtDatenbank->openRecordset(statement->sql, vtr::db::RecordsetType::Snapshot, statement->params);
+        vtr::db::Recordset rs = RunAbfrageStatement(*BerichtDatenbank, *statement);
         FillResultGrid(*mainSpread, rs, G().DecimalStellen, G().VKPreisFormat);
         rs.close();
         const bool rows = mainSpread->MaxRows() > 0;

@@ -1,5 +1,7 @@
 #include "app/till/ArticleLookup.h"
 
+#include "app/till/BookingPrice.h"
+
 #include "app/articles/ArtikelStore.h"
 
 #include "app/core/ErrorBox.h"
@@ -237,6 +239,20 @@ ArticleEntry::Step ArticleEntry::codes(const QString &trimmed)
         a.Zusatz1 = templates.text(QStringLiteral("Zusatz1"));
         a.Zusatz2 = templates.text(QStringLiteral("Zusatz2"));
         fillCode(price);
+        if (a.VolumenAngabe) {
+            // A scale's label carries the price of what it weighed: the
+            // weight is told back from the template's price per unit, so
+            // the receipt shows weight and price per unit as for the pad.
+            const vtr::Currency perBase = templates.currency(QStringLiteral("VKPreis"));
+            const std::optional<double> weight = vtr::VolumeForPiecePrice(
+                price, vtr::RoundPrinted(perBase, m_g.DecimalStellen), a.Menge,
+                vtr::VolumePieceDecimals(m_g.DecimalStellen, vtr::AmountDecimals(m_g.DecimalStellen, m_g.RoundDecimal)));
+            if (weight) {
+                a.PreisInfoMenge = a.Menge;
+                a.PreisInfoPreis = perBase;
+                a.Menge = *weight;
+            }
+        }
         return Step::Book;
     }
     return Step::OrderSearch;

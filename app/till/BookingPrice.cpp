@@ -11,10 +11,15 @@ bool IsSpecialPosition(const QString &nummer)
     return nummer.startsWith(QLatin1String("400-")) || nummer.startsWith(QLatin1String("401-"));
 }
 
-BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer)
+BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
+                                int priceDecimals)
 {
-    if (IsSpecialPosition(article.Nummer))
-        return {article.VKPreis, article.VKPreis};
+    if (IsSpecialPosition(article.Nummer)) {
+        const vtr::Currency amount = article.Nummer.startsWith(QLatin1String("400-"))
+                                         ? vtr::RoundPrinted(article.VKPreis, priceDecimals)
+                                         : article.VKPreis;
+        return {amount, amount};
+    }
 
     const vtr::Currency zero;
     vtr::Currency list = article.VKPreis;
@@ -23,12 +28,27 @@ BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const Booki
     else if (customer.PreisGruppe == 2 && article.VKPreis3 != zero)
         list = article.VKPreis3;
 
-    const vtr::Currency base = customer.EKPreis ? article.EKPreis : list;
+    list = vtr::RoundPrinted(list, priceDecimals);
+    const vtr::Currency base = vtr::RoundPrinted(customer.EKPreis ? article.EKPreis : list, priceDecimals);
     if (!article.Rabatt)
         return {list, base};
-    const auto discount = vtr::Currency::fromDouble(base.toDouble() / 100.0 * customer.Rabatt);
-    return {list, base - discount};
+    return {list, vtr::DiscountedPrice(base, customer.Rabatt, priceDecimals)};
 }
+
+BookingPrice ChooseVolumeBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
+                                      const vtr::VolumePrice &perBase, double menge, int priceDecimals,
+                                      int pieceDecimals)
+{
+    const BookingPrice piece = ChooseBookingPrice(article, customer, priceDecimals);
+    const vtr::Currency unit = vtr::RoundPrinted(perBase.Preis, priceDecimals);
+    const bool discounted = article.Rabatt && !IsSpecialPosition(article.Nummer) && customer.Rabatt != 0;
+    const vtr::Currency charged = discounted ? vtr::DiscountedPrice(unit, customer.Rabatt, priceDecimals) : unit;
+    BookingPrice out;
+    out.charged = vtr::VolumePiecePrice(menge, charged, perBase.Basis, pieceDecimals);
+    out.listPrice = customer.EKPreis ? piece.listPrice : vtr::VolumePiecePrice(menge, unit, perBase.Basis, pieceDecimals);
+    return out;
+}
+
 
 void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge)
 {
@@ -38,23 +58,22 @@ void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge)
         throw vtr::AppError(vtr::err::Overflow, QStringLiteral("frmKasse"), QStringLiteral("Überlauf"));
 }
 
-QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, vtr::Currency steuerSatz,
-                             int decimalStellen, const QString &vkPreisFormat)
+vtr::Currency BookingLineTotal(vtr::Currency charged, double buchungsMenge, int amountDecimals)
 {
     CheckLineTotalFits(charged, buchungsMenge);
-    if (decimalStellen < 3)
-        return vtr::text::vbFormat(vtr::Currency::fromRaw(charged.raw() * buchungsMenge), vkPreisFormat);
-    const double factor = steuerSatz.toDouble() / 100.0 + 1.0;
-    const double net = charged.toDouble() / factor;
-    return vtr::text::vbFormat(QVariant(net * buchungsMenge * factor), vkPreisFormat);
+    return vtr::LineAmount(buchungsMenge, charged, amountDecimals);
+}
+
+QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, int amountDecimals,
+                             const QString &vkPreisFormat)
+{
+    return vtr::text::vbFormat(BookingLineTotal(charged, buchungsMenge, amountDecimals), vkPreisFormat);
 }
 
 QString BookingPreisInfoText(double preisInfoMenge, const QString &einheit, vtr::Currency preisInfoPreis,
                              const QString &vkPreisFormat)
 {
-    const QString text = vtr::text::vbFormat(QVariant(preisInfoMenge)) + QLatin1Char(' ') + einheit
-                         + QLatin1Char('=') + vtr::text::vbFormat(preisInfoPreis, vkPreisFormat);
-    return text.left(50);
+    return vtr::VolumePriceText({preisInfoMenge, einheit, preisInfoPreis}, vkPreisFormat);
 }
 
 QString LinkedArticleQuantityText(double linkAnzahl, double mainAnzahl)

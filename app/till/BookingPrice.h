@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/PrintedSums.h"
 #include "platform/base/Currency.h"
 
 #include <QString>
@@ -36,24 +37,40 @@ bool IsSpecialPosition(const QString &nummer);
 // price (VKPreis2 for group 1, VKPreis3 for group 2, when not 0; otherwise
 // VKPreis). The base is the purchase price for a purchase-price customer,
 // otherwise the list price; a discountable article is charged the base less
-// the customer's discount (computed in double precision, rounded to four
-// places half to even). A special position is charged its amount (VKPreis)
-// unchanged: a purchase-price customer would otherwise get vouchers and
-// deposits for 0, and no group or discount applies to an amount typed in.
-BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer);
+// the customer's discount. Both prices are rounded to the price decimals
+// `priceDecimals`, so that a line is its printed count times its printed
+// price. A special position is charged its amount (VKPreis) unchanged: a
+// purchase-price customer would otherwise get vouchers and deposits for 0,
+// and no group or discount applies to an amount typed in; only the amounts
+// of "400-" positions (typed at the till) are rounded, those of "401-"
+// positions (vouchers, cash in and out) are another record's amount.
+BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
+                                int priceDecimals = 4);
 
-// The line total of a position: with fewer than 3 decimals shown, the price
-// charged times the count exactly; otherwise through the unrounded net price,
-// as double. Formatted with `vkPreisFormat`.
+// The prices of a volume-priced position of `menge` units (the volume pad,
+// a weighed price code), whose chosen price is `perBase` per `basis` units:
+// the price per unit is charged less the customer's discount where
+// ChooseBookingPrice gives one, and the piece prices are `menge` times the
+// price per unit, rounded to `pieceDecimals`. A purchase-price customer
+// keeps ChooseBookingPrice's list price.
+BookingPrice ChooseVolumeBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
+                                      const vtr::VolumePrice &perBase, double menge, int priceDecimals,
+                                      int pieceDecimals);
+
 // Throws the overflow error (6) when a line of `buchungsMenge` units at the
 // price `charged` has a total no money amount can hold.
 void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge);
 
-QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, vtr::Currency steuerSatz,
-                             int decimalStellen, const QString &vkPreisFormat);
+// The line total of a position: the price charged times the count, rounded
+// to the amount decimals (vtr::AmountDecimals), as every printout of the
+// sale shows it.
+vtr::Currency BookingLineTotal(vtr::Currency charged, double buchungsMenge, int amountDecimals);
+// The same formatted with `vkPreisFormat`, as the order list shows it.
+QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, int amountDecimals,
+                             const QString &vkPreisFormat);
 
 // Bestellung.PreisInfo of a volume-priced article: quantity, blank, unit,
-// "=", price in `vkPreisFormat`, cut to 50 characters.
+// "=", price in `vkPreisFormat`, cut to 50 characters (vtr::VolumePriceText).
 QString BookingPreisInfoText(double preisInfoMenge, const QString &einheit, vtr::Currency preisInfoPreis,
                              const QString &vkPreisFormat);
 

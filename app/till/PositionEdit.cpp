@@ -10,14 +10,19 @@
 #include "app/till/frmKasseRabatt.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
 #include <QTreeWidget>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace vtr::ui;
+
+using vtr::ParseVolumePrice;
 
 namespace {
 
@@ -58,10 +63,18 @@ QTreeWidgetItem *lineOf(const frmKasse &kasse, int id)
 
 } // namespace
 
-vtr::Currency DiscountedPrice(vtr::Currency vkPreis, vtr::Currency prozent)
+int pieceDecimals(const GlobalData &g)
 {
-    const double list = vkPreis.toDouble();
-    return vtr::Currency::fromDouble(list - list / 100.0 * prozent.toDouble());
+    return vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
+}
+
+vtr::Currency DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent)
+{
+    const GlobalData &g = G();
+    if (const std::optional<vtr::VolumePrice> v = ParseVolumePrice(preisInfo); v && menge != 0)
+        return vtr::VolumePiecePrice(menge, vtr::DiscountedPrice(v->Preis, prozent, g.DecimalStellen), v->Basis,
+                                     pieceDecimals(g));
+    return vtr::DiscountedPrice(vkPreis, prozent, g.DecimalStellen);
 }
 
 void FillPositionOhneArtikel(ArtikelRecordType &a, const QString &nummer, const QString &name,
@@ -97,8 +110,7 @@ void PositionEdit::showChargedPrice(vtr::Currency charged)
     line->setText(4, vtr::text::vbFormat(charged, g.VKPreisFormat));
     // The line total as the list shows it after a reload.
     line->setText(5, BookingLineTotalText(charged, qint32(std::lround(count)),
-                                          vtr::Currency::fromDouble(rs.value(QStringLiteral("SteuerSatz")).toDouble()),
-                                          g.DecimalStellen, g.VKPreisFormat));
+                                          vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat));
 }
 
 void PositionEdit::SetRabatt()
@@ -140,16 +152,34 @@ void PositionEdit::SetRabatt()
             return;
         const vtr::Currency prozent = g.RabattRecord.Prozent;
         if (alle) {
-            g.Datenbank->execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = VKPreis - VKPreis / 100 * ? "
-                                                "WHERE Maschine = ? AND IsRabatt = True"),
-                                 {prozent.toDouble(), g.SitzungRecord.Maschine});
+            // Each position's price is rounded on its own (a volume-priced
+            // one through its price per unit), all of them in one write.
+            vtr::db::Database db = *g.Datenbank;
+            vtr::db::Recordset rows = db.openRecordset(
+                QStringLiteral("SELECT ID, VKPreis, Menge, PreisInfo FROM Bestellung WHERE Maschine = ? AND "
+                               "IsRabatt = True ORDER BY ID"),
+                vtr::db::RecordsetType::Snapshot, {g.SitzungRecord.Maschine});
+            std::vector<std::pair<int, vtr::Currency>> prices;
+            for (; !rows.eof(); rows.moveNext())
+                prices.emplace_back(rows.value(QStringLiteral("ID")).toInt(),
+                                    DiscountedPosition(rows.currency(QStringLiteral("VKPreis")),
+                                                       rows.value(QStringLiteral("Menge")).toDouble(),
+                                                       rows.text(QStringLiteral("PreisInfo")), prozent.toDouble()));
+            rows.close();
+            vtr::db::Transaction write(db);
+            for (const auto &[rowId, price] : prices)
+                db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ? WHERE ID = ?"),
+                           {vtr::db::currencyValue(price), rowId});
+            write.commit();
             rs.requery();
             m_kasse.LoadBestellungen();
             return;
         }
         if (!backToPosition(m_kasse, id))
             return;
-        const vtr::Currency charged = DiscountedPrice(rs.currency(QStringLiteral("VKPreis")), prozent);
+        const vtr::Currency charged =
+            DiscountedPosition(rs.currency(QStringLiteral("VKPreis")), rs.value(QStringLiteral("Menge")).toDouble(),
+                               rs.text(QStringLiteral("PreisInfo")), prozent.toDouble());
         rs.edit();
         try {
             rs.setValue(QStringLiteral("VKPreis_Rabatt"), charged);
@@ -183,8 +213,15 @@ void PositionEdit::SetFreierPreis()
             return;
         }
         const int id = rs.value(QStringLiteral("ID")).toInt();
+        // A volume-priced position takes its new price per unit (the pad
+        // shows the listed one), so that it prints as its quantity times the
+        // price per unit it was charged at.
+        const double menge = rs.value(QStringLiteral("Menge")).toDouble();
+        std::optional<vtr::VolumePrice> volume = ParseVolumePrice(rs.text(QStringLiteral("PreisInfo")));
+        if (menge == 0)
+            volume.reset();
         g.FreierPreisRecord.OK = 0;
-        g.FreierPreisRecord.Preis = rs.currency(QStringLiteral("VKPreis"));
+        g.FreierPreisRecord.Preis = volume ? volume->Preis : rs.currency(QStringLiteral("VKPreis"));
         {
             frmKasseFreierPreis pad(&m_kasse);
             runModal(pad);
@@ -193,7 +230,9 @@ void PositionEdit::SetFreierPreis()
         if (g.FreierPreisRecord.OK == 0)
             return;
         g.FreierPreisRecord.OK = 0;
-        const vtr::Currency preis = g.FreierPreisRecord.Preis;
+        const vtr::Currency typed = vtr::RoundPrinted(g.FreierPreisRecord.Preis, g.DecimalStellen);
+        const vtr::Currency preis =
+            volume ? vtr::VolumePiecePrice(menge, typed, volume->Basis, pieceDecimals(g)) : typed;
         if (!backToPosition(m_kasse, id))
             return;
         CheckLineTotalFits(preis, rs.value(QStringLiteral("Buchungs_Menge")).toDouble());
@@ -201,6 +240,9 @@ void PositionEdit::SetFreierPreis()
         try {
             rs.setValue(QStringLiteral("VKPreis"), preis);
             rs.setValue(QStringLiteral("VKPreis_Rabatt"), preis);
+            if (volume)
+                rs.setValue(QStringLiteral("PreisInfo"),
+                            BookingPreisInfoText(volume->Basis, volume->Einheit, typed, g.VKPreisFormat));
             rs.update();
         } catch (...) {
             rs.cancelUpdate();

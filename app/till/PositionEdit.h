@@ -33,9 +33,11 @@ private:
     frmKasse &m_kasse;
 };
 
-// A discounted price: the list price less `prozent` percent of it, computed
-// without rounding on the way and kept to four places.
-vtr::Currency DiscountedPrice(vtr::Currency vkPreis, vtr::Currency prozent);
+// The price a discount of `prozent` charges a position of the open order:
+// its list price `vkPreis` less the percentage, rounded to the price
+// decimals; a volume-priced position (`preisInfo` holds its price per unit)
+// charges its `menge` at its price per unit less the percentage.
+vtr::Currency DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent);
 
 // ArtikelRecord for a position without an article row (credit note, bottle
 // deposit): `menge` pieces of one "Stück" each at `preis`, purchase price 0;

@@ -40,14 +40,20 @@ void zeile(PrintSurface &p, int rahmen, const QString &format, const QString &bo
     p.endTable();
 }
 
-// The article column's text of one line.
-QString artikelText(const ReceiptLine &l, const ReceiptSettings &s, bool printLangText)
+// The article column's text of one line. A volume-priced line shows its
+// quantity and the price per unit it was charged at in place of its pack
+// quantity and price information ("0,350 kg × 19,90 €/kg"), so that its
+// amount is what the receipt shows it to be.
+QString artikelText(const ReceiptLine &l, const ReceiptSettings &s, bool printLangText, int amountDecimals)
 {
     const QString name = l.ArtikelName.left(100);
     const QString je = QStringLiteral(" (je ") + vbFormat(l.VKPreis_Brutto, s.VKPreisFormat) + QStringLiteral(")");
     const QString inhalt = QStringLiteral(" ") + vbFormat(QVariant(l.Menge)) + QStringLiteral(" ") + l.Einheit;
+    const QString volumen = ReceiptVolumeText(l, s, amountDecimals, s.WaehrungsSymbol);
     QString t;
-    if (l.Buchungs_Menge == 1 && l.Menge > 1)
+    if (!volumen.isEmpty())
+        t = name + (l.Buchungs_Menge > 1 ? je : QString()) + CrLf + volumen;
+    else if (l.Buchungs_Menge == 1 && l.Menge > 1)
         t = name + inhalt;
     else if (l.Buchungs_Menge > 1 && l.Menge > 1)
         t = name + inhalt + je;
@@ -56,7 +62,7 @@ QString artikelText(const ReceiptLine &l, const ReceiptSettings &s, bool printLa
     else
         t = name;
 
-    if (!l.PreisInfo.trimmed().isEmpty())
+    if (volumen.isEmpty() && !l.PreisInfo.trimmed().isEmpty())
         t += CrLf + l.PreisInfo.trimmed();
     if (s.PrintSpecialBon)
         t += QStringLiteral(" ") + l.Zusatz1 + CrLf + QStringLiteral("ArtNr. ") + l.ArtikelNummer;
@@ -177,29 +183,43 @@ std::vector<ReceiptLine> ReadReceiptLines(Database &db, qint32 rechnungID)
     return lines;
 }
 
-std::vector<ReceiptTaxGroup> ReadReceiptTaxGroups(Database &db, qint32 rechnungID, bool fromNetPrice)
+int ReceiptAmountDecimals(const ReceiptSettings &s)
 {
-    const QString select = fromNetPrice
-        ? QStringLiteral("SELECT SteuerSatz, SUM(VKPreis_Netto*Buchungs_Menge) AS Netto, "
-                         "SUM(((VKPreis_Netto*Buchungs_Menge) * (SteuerSatz / 100 + 1))-(VKPreis_Netto*Buchungs_Menge)) "
-                         "AS Steuer ")
-        : QStringLiteral("SELECT SteuerSatz, SUM(VKPreis_Netto*Buchungs_Menge) AS Netto, "
-                         "SUM((VKPreis_Brutto*Buchungs_Menge)-(VKPreis_Netto*Buchungs_Menge)) AS Steuer ");
-    Recordset rs = db.openRecordset(select + QStringLiteral("FROM RechnungsDetail WHERE RechnungID=? GROUP BY SteuerSatz;"),
-                                    RecordsetType::Snapshot, {rechnungID});
-    std::vector<ReceiptTaxGroup> groups;
-    for (; !rs.eof(); rs.moveNext())
-        groups.push_back({rs.value(QStringLiteral("SteuerSatz")).toDouble(), rs.value(QStringLiteral("Netto")).toDouble(),
-                          rs.value(QStringLiteral("Steuer")).toDouble()});
-    return groups;
+    return vtr::AmountDecimals(s.DecimalStellen, s.RoundDecimal);
+}
+
+Currency ReceiptLineAmount(const ReceiptLine &l, int amountDecimals)
+{
+    return vtr::LineAmount(l.Buchungs_Menge, l.VKPreis_Brutto, amountDecimals);
+}
+
+vtr::RateSums ReceiptRateSums(const std::vector<ReceiptLine> &lines, int amountDecimals)
+{
+    vtr::RateSums sums(amountDecimals);
+    for (const ReceiptLine &l : lines)
+        sums.addGross(l.SteuerSatz, ReceiptLineAmount(l, amountDecimals));
+    return sums;
+}
+
+QString ReceiptVolumeText(const ReceiptLine &l, const ReceiptSettings &s, int amountDecimals, const QString &currency,
+                          const QString &times)
+{
+    const std::optional<vtr::VolumePrice> list = vtr::ParseVolumePrice(l.PreisInfo);
+    if (!list || l.Menge == 0)
+        return {};
+    const std::optional<Currency> charged =
+        vtr::ChargedVolumePrice(*list, l.Menge, l.VKPreis_Brutto, l.VKPreisOrg, s.DecimalStellen,
+                                vtr::VolumePieceDecimals(s.DecimalStellen, amountDecimals));
+    if (!charged)
+        return {};
+    return vtr::VolumeLineText(l.Menge, *charged, *list, s.VKPreisFormat, currency, times);
 }
 
 void PrintReceiptBody(PrintSurface &p, const vtr::proplist::PropertyList &layout, Database &db,
                       const ReceiptHead &head, const ReceiptSettings &s, ReceiptCopyState &copy)
 {
-    const QString F = s.RoundDecimal ? QStringLiteral("##,##0.00") : s.VKPreisFormat;
+    const QString F = vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal);
     const QString symbol = QStringLiteral(" ") + s.WaehrungsSymbol;
-    auto betrag = [&](double v) { return vbFormat(QVariant(v), F) + symbol; };
     auto geld = [&](Currency v) { return vbFormat(v, F) + symbol; };
     auto rate = [](double v) { return vbFormat(QVariant(v), QStringLiteral("0.0")); };
 
@@ -222,15 +242,18 @@ void PrintReceiptBody(PrintSurface &p, const vtr::proplist::PropertyList &layout
     zeile(p, 1, zeilenFormat,
           QStringLiteral("Anz|Artikelname|") + s.SteuerText + QStringLiteral("|G-Preis"));
 
+    // Every amount is the one the till added up: a line is its count times
+    // its printed price, rounded to the amount's decimals, and the tax rows
+    // split the sums of these lines by rate.
+    const int decimals = ReceiptAmountDecimals(s);
+    const std::vector<ReceiptLine> lines = ReadReceiptLines(db, head.RechnungID);
     Currency listenSumme;
-    for (const ReceiptLine &l : ReadReceiptLines(db, head.RechnungID)) {
-        const QString betragText = s.DecimalStellen > 2
-            ? vbFormat(QVariant(l.Buchungs_Menge * l.VKPreis_Netto * (l.SteuerSatz / 100 + 1)), F)
-            : vbFormat(QVariant(l.VKPreis_Brutto.toDouble() * l.Buchungs_Menge), s.VKPreisFormat);
+    for (const ReceiptLine &l : lines) {
+        const QString betragText = vbFormat(ReceiptLineAmount(l, decimals), s.DecimalStellen > 2 ? F : s.VKPreisFormat);
         zeile(p, 0, zeilenFormat,
-              vbFormat(QVariant(l.Buchungs_Menge)) + QStringLiteral("|") + artikelText(l, s, langText)
+              vbFormat(QVariant(l.Buchungs_Menge)) + QStringLiteral("|") + artikelText(l, s, langText, decimals)
                   + QStringLiteral("|") + rate(l.SteuerSatz) + QStringLiteral("|") + betragText + symbol);
-        listenSumme += l.VKPreisOrg * l.Buchungs_Menge;
+        listenSumme += vtr::LineAmount(l.Buchungs_Menge, l.VKPreisOrg, decimals);
     }
 
     p.text(QStringLiteral(" ") + CrLf);
@@ -253,11 +276,11 @@ void PrintReceiptBody(PrintSurface &p, const vtr::proplist::PropertyList &layout
 
     p.text(CrLf);
     zeile(p, 1, kopfFormat, QStringLiteral("Enthaltene ") + s.SteuerText);
-    for (const ReceiptTaxGroup &g : ReadReceiptTaxGroups(db, head.RechnungID, s.DecimalStellen > 2)) {
+    for (const vtr::RateRow &g : ReceiptRateSums(lines, decimals).rows()) {
         if (g.SteuerSatz != 0 || s.PrintSteuerNull)
             zeile(p, 0, steuerFormat,
-                  rate(g.SteuerSatz) + QStringLiteral(" %|") + betrag(g.Steuer) + QStringLiteral("|") + betrag(g.Netto));
-        copy.NettoSumme += Currency::fromDouble(g.Netto);
+                  rate(g.SteuerSatz) + QStringLiteral(" %|") + geld(g.Steuer) + QStringLiteral("|") + geld(g.Netto));
+        copy.NettoSumme += g.Netto;
     }
     zeile(p, 0, steuerFormat, QStringLiteral("Netto||") + geld(copy.NettoSumme));
 }

@@ -3,6 +3,7 @@
 // receipt on the receipt printer: the line table, the total, the payment
 // rows and the tax summary.
 #include "app/core/GlobalData.h"
+#include "app/core/PrintedSums.h"
 #include "app/core/Schema.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
@@ -69,13 +70,6 @@ struct ReceiptLine {
     QString PreisInfo, Zusatz1, Zusatz2, BestellNummer, SNNummer, LangText;
 };
 
-// One rate of the tax summary.
-struct ReceiptTaxGroup {
-    double SteuerSatz = 0;
-    double Netto = 0;
-    double Steuer = 0;
-};
-
 // Nothing when the receipt number has no row.
 std::optional<ReceiptHead> ReadReceiptHead(vtr::db::Database &db, qint32 rechnungID);
 // Nothing for the walk-in customer and for a customer deleted since.
@@ -84,10 +78,21 @@ std::optional<ReceiptCustomer> ReadReceiptCustomer(vtr::db::Database &db, qint32
 QString ReceiptCashier(vtr::db::Database &db, qint32 personalNummer);
 // The lines in the order the database returns them.
 std::vector<ReceiptLine> ReadReceiptLines(vtr::db::Database &db, qint32 rechnungID);
-// The lines grouped by rate. The tax of a rate is the gross sum minus the
-// net sum, or, with `fromNetPrice`, the net sum times the rate.
-std::vector<ReceiptTaxGroup> ReadReceiptTaxGroups(vtr::db::Database &db, qint32 rechnungID,
-                                                  bool fromNetPrice);
+
+// The decimals of the receipt's amounts (vtr::AmountDecimals).
+int ReceiptAmountDecimals(const ReceiptSettings &s);
+// The amount a line prints: its count times the price charged, rounded to
+// `amountDecimals`, as the till added it up.
+vtr::Currency ReceiptLineAmount(const ReceiptLine &l, int amountDecimals);
+// The tax summary of the lines: per rate the gross is the sum of its
+// printed line amounts, the net that over (1 + rate) rounded, the tax the
+// difference.
+vtr::RateSums ReceiptRateSums(const std::vector<ReceiptLine> &lines, int amountDecimals);
+// The quantity of a volume-priced line as printed, "0,350 kg × 19,90 €/kg"
+// at the price per unit it was charged at; empty for another line (or one
+// whose price per unit cannot be told from it).
+QString ReceiptVolumeText(const ReceiptLine &l, const ReceiptSettings &s, int amountDecimals,
+                          const QString &currency, const QString &times = QStringLiteral(" × "));
 
 // What one copy of the receipt keeps while it is printed.
 struct ReceiptCopyState {

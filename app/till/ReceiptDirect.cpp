@@ -22,7 +22,6 @@ QString feld(const QString &text, int width)
     return text.leftJustified(width, QLatin1Char(' '), false);
 }
 
-QString betrag(double v) { return vbFormat(QVariant(v), QStringLiteral("##,##0.00")); }
 QString betrag(Currency v) { return vbFormat(v, QStringLiteral("##,##0.00")); }
 QString satz(double v) { return vbFormat(QVariant(v), QStringLiteral("0.0")); }
 
@@ -70,10 +69,18 @@ QByteArray BonDirectStream(vtr::db::Database &db, const ReceiptHead &head, const
     out.line(feld(QStringLiteral("Anz"), 4) + feld(QStringLiteral("Artikelname"), 24) + feld(QStringLiteral("Ust"), 5)
              + feld(QStringLiteral("Gesamt"), 7));
     out.line(striche);
-    for (const ReceiptLine &l : ReadReceiptLines(db, head.RechnungID)) {
-        const double gesamt = l.VKPreis_Netto * (l.SteuerSatz / 100 + 1) * l.Buchungs_Menge;
+    // The amounts are printed with two decimals: a line is its count times
+    // its price charged rounded to them, the tax rows split the sums of the
+    // lines by rate. A volume-priced line adds its quantity and the price
+    // per unit it was charged at on a line of its own.
+    constexpr int decimals = 2;
+    const std::vector<ReceiptLine> lines = ReadReceiptLines(db, head.RechnungID);
+    for (const ReceiptLine &l : lines) {
         out.line(feld(vbFormat(QVariant(l.Buchungs_Menge)), 4) + feld(l.ArtikelName.left(23), 24)
-                 + feld(satz(l.SteuerSatz), 5) + feld(betrag(gesamt), 7));
+                 + feld(satz(l.SteuerSatz), 5) + feld(betrag(ReceiptLineAmount(l, decimals)), 7));
+        const QString volumen = ReceiptVolumeText(l, s, decimals, QString(), QStringLiteral(" x "));
+        if (!volumen.isEmpty())
+            out.line(QString(4, QLatin1Char(' ')) + volumen.left(36));
     }
     out.line(striche);
     out.line(feld(QStringLiteral("Summe"), 33) + feld(betrag(head.Betrag_Gesamt), 7));
@@ -82,10 +89,10 @@ QByteArray BonDirectStream(vtr::db::Database &db, const ReceiptHead &head, const
         out.line(feld(QStringLiteral("Rueckgeld"), 33) + feld(betrag(head.Betrag_Zurueck), 7) + QLatin1Char('\n'));
     out.line(feld(QStringLiteral("Enthaltene Ust"), 33) + feld(QString(), 7));
     Currency netto;
-    for (const ReceiptTaxGroup &g : ReadReceiptTaxGroups(db, head.RechnungID, false)) {
+    for (const vtr::RateRow &g : ReceiptRateSums(lines, decimals).rows()) {
         if (g.SteuerSatz != 0 || s.PrintSteuerNull)
             out.line(feld(satz(g.SteuerSatz), 18) + feld(betrag(g.Steuer), 15) + feld(betrag(g.Netto), 7));
-        netto += Currency::fromDouble(g.Netto);
+        netto += g.Netto;
     }
     out.line(feld(QStringLiteral("Netto"), 33) + feld(betrag(netto), 7));
     out.bytes({0x1B, 0x61, 0x01}, CrLf);

@@ -135,7 +135,7 @@ void checkPaidTotal(const DocumentWriterInput &input, const std::vector<OpenOrde
         return;
     if (art != QLatin1String("BAR") && art != QLatin1String("KARTE") && art != QLatin1String("RECHNUNG_OFFEN"))
         return;
-    const Currency lines = OpenOrderTotal(rows, input.DecimalStellen, input.VKPreisFormat);
+    const Currency lines = OpenOrderTotal(rows, input.AmountDecimals);
     const Currency paid = input.Zahlung.Betrag_Gesamt;
     const Currency awayFromZero =
         Currency::fromDouble(vtr::text::parseGermanNumber(vtr::text::vbFormat(lines, QStringLiteral("###0.00")))
@@ -192,14 +192,19 @@ void markNotesInvoiced(Database &db, const QList<qint32> &notes)
 
 // Runs one writer in one transaction. An error rolls everything back first
 // (so other tills are not held up while the box is open), then shows the
-// common error box (a refusal its notice); the result is then 0.
+// common error box (a refusal its notice); the result is then 0. Inside the
+// caller's transaction (a voucher paid out with its receipt) the error (a
+// refusal as AppError with its text) goes to the caller, which shows the box
+// once its own transaction has ended.
 template <class Write>
 qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
 {
+    bool nested = false;
     try {
         Database db = input.db;
         if (!db.isOpen())
             throw AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
+        nested = db.transactionDepth() > 0;
         vtr::db::Transaction transaction(db);
         const qint32 id = write(db);
         SaleWriterStep("before commit");
@@ -207,10 +212,16 @@ qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
         SaleWriterStep("after commit");
         return id;
     } catch (const SaleRefused &r) {
+        if (nested)
+            throw AppError(vtr::err::InvalidProcedureCall, Source, r.text);
         vtr::ui::msgBox(r.text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, r.title, 1, input.Owner);
     } catch (const AppError &e) {
+        if (nested)
+            throw;
         ShowErrorMessage(input.Owner, e);
     } catch (const std::exception &e) {
+        if (nested)
+            throw;
         ShowErrorMessage(input.Owner, vtr::err::InvalidProcedureCall, Source, QString::fromUtf8(e.what()));
     }
     return 0;
@@ -247,7 +258,7 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
         head.setValue(QStringLiteral("KundenNummer"), input.KundenID);
         head.setValue(QStringLiteral("Kunde"), input.Kunde);
         head.setValue(QStringLiteral("Betrag_Gesamt"),
-                      OpenOrderTotal(rows, input.DecimalStellen, input.VKPreisFormat));
+                      OpenOrderTotal(rows, input.AmountDecimals));
         head.update();
 
         Recordset line = openForAdding(db, lineTable, idColumn);
@@ -333,20 +344,17 @@ double NetUnitPrice(Currency vkPreisRabatt, double steuerSatz)
     return vkPreisRabatt.toDouble() / (steuerSatz / 100.0 + 1.0);
 }
 
-Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStellen, const QString &vkPreisFormat)
+Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int amountDecimals)
 {
     Currency total;
-    for (const OpenOrderRow &row : rows) {
-        const QString shown = BookingLineTotalText(row.VKPreis_Rabatt, static_cast<qint32>(std::lround(row.Buchungs_Menge)),
-                                                   Currency::fromDouble(row.SteuerSatz), decimalStellen, vkPreisFormat);
-        total += Currency::fromDouble(vtr::text::parseGermanNumber(shown).value_or(0.0));
-    }
+    for (const OpenOrderRow &row : rows)
+        total += BookingLineTotal(row.VKPreis_Rabatt, std::round(row.Buchungs_Menge), amountDecimals);
     return total;
 }
 
-Currency StoredOrderTotal(Database &db, const QString &maschine, int decimalStellen, const QString &vkPreisFormat)
+Currency StoredOrderTotal(Database &db, const QString &maschine, int amountDecimals)
 {
-    return OpenOrderTotal(ReadOpenOrder(db, maschine), decimalStellen, vkPreisFormat);
+    return OpenOrderTotal(ReadOpenOrder(db, maschine), amountDecimals);
 }
 
 DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLieferung, qint32 fromLieferungID)
@@ -364,6 +372,7 @@ DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLie
     in.FromLieferungID = fromLieferungID;
     in.DecimalStellen = g.DecimalStellen;
     in.VKPreisFormat = g.VKPreisFormat;
+    in.AmountDecimals = vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal);
     in.CheckPaidTotal = true;
     in.Owner = owner;
     return in;

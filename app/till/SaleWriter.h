@@ -59,16 +59,15 @@ std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &ma
 // (SteuerSatz / 100 + 1), in double precision, unrounded.
 double NetUnitPrice(vtr::Currency vkPreisRabatt, double steuerSatz);
 
-// The order total as the till shows it: the sum of the line totals, each
-// rounded as the till's order list shows it.
-vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int decimalStellen,
-                             const QString &vkPreisFormat);
+// The order total as the till shows it and every printout of the sale
+// adds it up: the sum of the line totals, each the count times the price
+// charged rounded to `amountDecimals` (vtr::AmountDecimals).
+vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int amountDecimals);
 
 // The total of the stored open order of `maschine`, as the till's list
 // shows it (OpenOrderTotal over ReadOpenOrder). Every settlement takes the
 // amount to pay from here, never from a label's text.
-vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int decimalStellen,
-                               const QString &vkPreisFormat);
+vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int amountDecimals);
 
 // A delivery note loaded into the till's open order and the order rows
 // (`Bestellung`.`ID`) that came from it.
@@ -109,6 +108,7 @@ struct DocumentWriterInput {
     // totals, so the stored total is the one the till showed.
     int DecimalStellen = 2;
     QString VKPreisFormat = QStringLiteral("###0.00");
+    int AmountDecimals = 2; // vtr::AmountDecimals of the till's settings
 
     // Sale only: refuse a payment whose Betrag_Gesamt is not the total of
     // the stored lines (see WriteRechnung). On for the running till.
@@ -126,7 +126,9 @@ struct DocumentWriterInput {
 
 // Writes the open order as a sale. Returns the new `RechnungID` (the receipt
 // number), or 0 after an unexpected error, which the common error box has
-// then shown; nothing of the sale is then stored. With `CheckPaidTotal`, a
+// then shown; nothing of the sale is then stored. Inside a transaction of
+// the caller the error is raised instead, so that the box is shown only
+// after that transaction has ended. With `CheckPaidTotal`, a
 // sale that pays the open order (cash, card, on account) is refused when
 // its `Betrag_Gesamt` is not
 // the total of the stored lines (as the till shows it, or that rounded to

@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/core/PrintedSums.h"
 #include "app/till/frmKasse.h"
 #include "app/till/SaleWriter.h"
 #include "app/till/frmKasseTotal.h"
@@ -84,7 +85,7 @@ Settlement::Run::~Run()
 Currency Settlement::OrderTotal()
 {
     const GlobalData &g = G();
-    return StoredOrderTotal(db(), g.SitzungRecord.Maschine, g.DecimalStellen, g.VKPreisFormat);
+    return StoredOrderTotal(db(), g.SitzungRecord.Maschine, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
 }
 
 const std::optional<Settlement::OpenCharge> &Settlement::openCharge() const

@@ -370,16 +370,24 @@ void VoucherPayment::payOutGutschein()
     qint32 RechnungID = 0;
     bool changed = false;
     {
+        // The voucher and its receipt are one write; its error box comes
+        // after the rollback, so no till waits while it is open.
         vtr::db::Transaction transaction(db());
-        if (!debitVoucher(*voucher, Currency())) {
-            changed = true;
-        } else {
-            RechnungID = m_till.SaveRechnung();
-            vtr::ui::doEvents();
-            if (RechnungID != 0)
-                transaction.commit();
+        try {
+            if (!debitVoucher(*voucher, Currency())) {
+                changed = true;
+            } else {
+                RechnungID = m_till.SaveRechnung();
+                if (RechnungID != 0)
+                    transaction.commit();
+            }
+        } catch (const std::exception &e) {
+            transaction.rollback();
+            RechnungID = 0;
+            ShowErrorMessage(owner, e, QStringLiteral("frmKasse"));
         }
     }
+    vtr::ui::doEvents();
     if (RechnungID != 0) {
         // Printed after the commit: the withdrawal stands whatever the print.
         m_till.OpenKassenLade();

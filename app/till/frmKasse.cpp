@@ -267,15 +267,14 @@ void frmKasse::fillList()
         while (!rsBestellung.eof()) {
             const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
             const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
-            const vtr::Currency steuer =
-                vtr::Currency::fromDouble(rsBestellung.value(QStringLiteral("SteuerSatz")).toDouble());
             made << makeListRow(rsBestellung.value(QStringLiteral("ID")).toInt(),
                                 rsBestellung.text(QStringLiteral("ArtikelNummer")),
                                 rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
                                 vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
                                     + rsBestellung.text(QStringLiteral("Einheit")),
                                 vtr::text::vbFormat(charged, g.VKPreisFormat),
-                                BookingLineTotalText(charged, qint32(std::lround(count)), steuer, g.DecimalStellen,
+                                BookingLineTotalText(charged, qint32(std::lround(count)),
+                                                     vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal),
                                                      g.VKPreisFormat));
             rsBestellung.moveNext();
         }
@@ -345,8 +344,21 @@ bool frmKasse::InsertBestellung()
                 a.VKPreis2 = -a.VKPreis2;
                 a.VKPreis3 = -a.VKPreis3;
             }
-            price = ChooseBookingPrice({a.Nummer, a.EKPreis, a.VKPreis, a.VKPreis2, a.VKPreis3, a.Rabatt},
-                                       {s.PreisGruppe, s.EKPreis, s.Rabatt});
+            // The prices charged are rounded to the price decimals when they
+            // are set, so that every printout's line is its count times its
+            // printed price; a volume-priced position (the volume pad, a
+            // weighed price code) is its quantity times its price per unit.
+            const BookingArticlePrices prices{a.Nummer, a.EKPreis, a.VKPreis, a.VKPreis2, a.VKPreis3, a.Rabatt};
+            const BookingCustomer customer{s.PreisGruppe, s.EKPreis, s.Rabatt};
+            const bool volume = a.VolumenAngabe && a.PreisInfoMenge > 0;
+            // The price per unit of an article sold negated is negated too.
+            const vtr::Currency perBase = vtr::RoundPrinted(
+                marker == QLatin1String("1") ? -a.PreisInfoPreis : a.PreisInfoPreis, g.DecimalStellen);
+            const int pieceDecimals =
+                vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
+            price = volume ? ChooseVolumeBookingPrice(prices, customer, {a.PreisInfoMenge, a.Einheit, perBase},
+                                                      a.Menge, g.DecimalStellen, pieceDecimals)
+                           : ChooseBookingPrice(prices, customer, g.DecimalStellen);
             CheckLineTotalFits(price.charged, a.Buchungs_Menge);
             rsBestellung.setValue(QStringLiteral("VKPreis"), price.listPrice);
             rsBestellung.setValue(QStringLiteral("VKPreis_Rabatt"), price.charged);
@@ -357,10 +369,11 @@ bool frmKasse::InsertBestellung()
             rsBestellung.setValue(QStringLiteral("LangText"), a.LangText);
             rsBestellung.setValue(QStringLiteral("Zusatz1"), a.Zusatz1);
             rsBestellung.setValue(QStringLiteral("Zusatz2"), a.Zusatz2);
+            // The price per unit as listed; a price code whose weight could
+            // not be told carries none.
             rsBestellung.setValue(QStringLiteral("PreisInfo"),
-                                  a.VolumenAngabe ? BookingPreisInfoText(a.PreisInfoMenge, a.Einheit, a.PreisInfoPreis,
-                                                                         g.VKPreisFormat)
-                                                  : QString());
+                                  volume ? BookingPreisInfoText(a.PreisInfoMenge, a.Einheit, perBase, g.VKPreisFormat)
+                                         : QString());
             rsBestellung.update();
         } catch (...) {
             rsBestellung.cancelUpdate();

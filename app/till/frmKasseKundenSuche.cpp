@@ -396,29 +396,20 @@ void frmKasseKundenSuche::cmdNew_Click()
     }
     bool stored = false;
     const bool ok = guarded(this, [&] {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Kunden"));
-        rs.addNew();
+        // The number is given out before the dialog and the row written
+        // after it: no till waits while the customer's address is typed.
+        const qint32 id = ReserviereKundenID(*G().Datenbank);
         KundenRecordType &k = G().KundenRecord;
-        try {
-            const qint32 id = rs.value(QStringLiteral("KundenID")).toInt();
-            k = KundenRecordType();
-            k.New = true;
-            k.OK = 0;
-            k.KundenID = id;
-            k.KundenNummer = QString::number(id);
-            k.Land = QStringLiteral("Deutschland");
-            RunKundenDetailDialog(this);
-            if (k.OK == 0) {
-                rs.cancelUpdate(); // nothing stored
-                return;
-            }
-            SchreibeKundenZeile(rs, k);
-            rs.update();
-        } catch (...) {
-            if (rs.editMode() != vtr::db::EditMode::None)
-                rs.cancelUpdate(); // the unsaved row is abandoned
-            throw;
-        }
+        k = KundenRecordType();
+        k.New = true;
+        k.OK = 0;
+        k.KundenID = id;
+        k.KundenNummer = QString::number(id);
+        k.Land = QStringLiteral("Deutschland");
+        RunKundenDetailDialog(this);
+        if (k.OK == 0)
+            return; // nothing stored
+        SpeichereKunde(*G().Datenbank, k);
         stored = true;
         // A new picture replaces the old one whole; a failed write keeps it.
         const QString picture = kunden::PictureFile(k.KundenID);

@@ -143,7 +143,7 @@ int runOneTill(const BenchDatabase &at, int seconds)
         input.CheckPaidTotal = true;
         input.Zahlung.Bezahlt = 1;
         input.Zahlung.ZahlArt = QStringLiteral("BAR");
-        input.Zahlung.Betrag_Gesamt = OpenOrderTotal(shown, DecimalStellen, PriceFormat);
+        input.Zahlung.Betrag_Gesamt = OpenOrderTotal(shown, DecimalStellen);
         input.Zahlung.Betrag_Gegeben = input.Zahlung.Betrag_Gesamt;
         QElapsedTimer one;
         one.start();
@@ -267,7 +267,7 @@ QStringList checkSettleRun(Database &db, const SettleRun &run)
     for (const auto &[id, s] : stored) {
         if (s.heads > 1)
             faults << QStringLiteral("receipt number %1 is stored %2 times").arg(id).arg(s.heads);
-        const Currency lines = OpenOrderTotal(s.lines, DecimalStellen, PriceFormat);
+        const Currency lines = OpenOrderTotal(s.lines, DecimalStellen);
         if (s.lines.empty())
             faults << QStringLiteral("receipt %1 has no lines").arg(id);
         else if (lines != s.total)

@@ -1,4 +1,5 @@
 #include "platform/base/AppError.h"
+#include "platform/base/AskGuard.h"
 #include "platform/db/FileBackend.h"
 
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <openssl/evp.h>
 #include <thread>
+#include <vector>
 
 namespace vtr::db::detail {
 
@@ -361,6 +363,8 @@ void Statement::bindAll(const QVariantList &params)
 bool Statement::step()
 {
     const bool fresh = !m_s->started();
+    if (fresh && m_c->options.statementTimeoutMs > 0)
+        m_c->statementStart = std::chrono::steady_clock::now();
     if (fresh && !m_s->readOnly())
         m_c->requireWritable();
     // A write outside a transaction is a write transaction of its own.
@@ -460,9 +464,55 @@ int FileConnection::schemaVersion()
 
 // ---------------------------------------------------------------- connection
 
+// The open connections of the process with the thread that uses each, so
+// that the dialog services can tell whether the thread that asks a person
+// holds a write lock (a connection belongs to one thread).
+namespace {
+
+struct OpenConnections {
+    std::mutex mutex;
+    std::vector<std::pair<const Connection *, std::thread::id>> all;
+};
+
+OpenConnections &openConnections()
+{
+    static OpenConnections *open = [] {
+        auto *o = new OpenConnections; // outlives every connection
+        setWriteLockProbe([o]() -> QString {
+            const std::lock_guard<std::mutex> hold(o->mutex);
+            const std::thread::id self = std::this_thread::get_id();
+            for (const auto &[c, thread] : o->all)
+                if (thread == self && c->holdsWriteLock())
+                    return c->path;
+            return QString();
+        });
+        return o;
+    }();
+    return *open;
+}
+
+} // namespace
+
+Connection::Connection()
+{
+    OpenConnections &open = openConnections();
+    const std::lock_guard<std::mutex> hold(open.mutex);
+    open.all.emplace_back(this, std::this_thread::get_id());
+}
+
 Connection::~Connection()
 {
+    {
+        OpenConnections &open = openConnections();
+        const std::lock_guard<std::mutex> hold(open.mutex);
+        std::erase_if(open.all, [this](const auto &entry) { return entry.first == this; });
+    }
     clearCache();
+}
+
+bool Connection::holdsWriteLock() const
+{
+    return txDepth > 0 && !snapshotTx && !engineRolledBack && isOpen() && !engineIdle();
 }
 
 FileConnection::~FileConnection()
@@ -725,6 +775,20 @@ void FileConnection::openHandle()
     // cache: 16 MiB keep an article file of about 100,000 rows and its
     // indexes (the engine's default is 2 MiB).
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    if (options.queryOnly)
+        sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    if (options.statementTimeoutMs > 0) {
+        // Looked at every few thousand steps of the engine: a statement
+        // past its time-out is interrupted (SQLITE_INTERRUPT, 3234).
+        sqlite3_progress_handler(
+            db, 4000,
+            [](void *connection) -> int {
+                const auto *c = static_cast<const FileConnection *>(connection);
+                return std::chrono::steady_clock::now() - c->statementStart
+                       > std::chrono::milliseconds(c->options.statementTimeoutMs);
+            },
+            this);
+    }
     catalogueReady = false;
 }
 
@@ -811,6 +875,10 @@ std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool
     }
     if (!s)
         raise(err::SqlSyntax, QStringLiteral("Empty SQL statement."));
+    if (options.queryOnly && !sqlite3_stmt_readonly(s)) {
+        sqlite3_finalize(s);
+        raise(dberr::ObjectReadOnly, QStringLiteral("A query only reads: the statement would change the database."));
+    }
     auto cursor = std::make_unique<FileCursor>(s);
     cursor->undoAlone = severalRows;
     return cursor;
@@ -850,6 +918,7 @@ QString FileConnection::convertExpr(const QString &column, int type) const
 
 int FileConnection::execQuiet(const QString &sql)
 {
+    statementStart = std::chrono::steady_clock::now();
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
@@ -858,6 +927,7 @@ void FileConnection::execNative(const QString &sql)
     requireOpen();
     const QByteArray utf8 = sql.toUtf8();
     for (;;) {
+        statementStart = std::chrono::steady_clock::now();
         const int rc = sqlite3_exec(db, utf8.constData(), nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             return;
@@ -897,6 +967,9 @@ void FileConnection::fail(int rc, const QString &what) const
     case SQLITE_BUSY:
     case SQLITE_LOCKED: raise(dberr::Locked, QStringLiteral("Could not update; currently locked: %1").arg(ctx));
     case SQLITE_READONLY: raise(dberr::ObjectReadOnly, QStringLiteral("Database or object is read-only: %1").arg(ctx));
+    case SQLITE_INTERRUPT:
+        raise(dberr::QueryTimeout, QStringLiteral("The query ran longer than %1 seconds and was stopped.")
+                                       .arg(options.statementTimeoutMs / 1000.0));
     case SQLITE_MISMATCH: raise(dberr::TypeConversion, QStringLiteral("Data type mismatch: %1").arg(ctx));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: raise(dberr::UnrecognizedFormat, QStringLiteral("Unrecognized database format: %1").arg(ctx));
@@ -921,6 +994,7 @@ void Connection::begin()
     if (txDepth > 0)
         requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
     if (txDepth == 0) {
+        snapshotTx = false;
         beforeWrite();
         execNative(beginSql());
     } else
@@ -935,6 +1009,7 @@ void Connection::beginSnapshot()
         raise(dberr::InvalidOperation, QStringLiteral("A snapshot begins only outside any transaction."));
     const QStringList statements = snapshotSql();
     execNative(statements.first());
+    snapshotTx = true;
     ++txDepth;
     try {
         for (qsizetype i = 1; i < statements.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,6 +163,16 @@ Database Database::open(const QString &path, bool exclusive, bool readOnly, cons
 Database Database::open(const QString &path, const OpenOptions &options)
 {
     return Database(noteEngine(openConnection(path, options, true)));
+}
+
+Database Database::openQueryConnection(int statementTimeoutMs) const
+{
+    OpenOptions options = c().options;
+    options.exclusive = false;
+    options.readOnly = true;
+    options.queryOnly = true;
+    options.statementTimeoutMs = statementTimeoutMs;
+    return Database(openConnection(c().path, options, false));
 }
 
 std::shared_ptr<Connection> Database::openConnection(const QString &path, const OpenOptions &options,
@@ -468,13 +479,24 @@ void Database::beginSnapshot()
     c().beginSnapshot();
 }
 
+namespace {
+bool hasAutoNumber(const TableDef &def)
+{
+    const QList<Field> fields = def.fields();
+    return std::any_of(fields.cbegin(), fields.cend(), [](const Field &f) { return f.isAutoIncrement(); });
+}
+} // namespace
+
 qint64 Database::nextAutoNumber(const QString &table)
 {
     const TableDef def = tableDef(table);
-    for (const Field &f : def.fields())
-        if (f.isAutoIncrement())
-            return c().peekAutoNumber(def.name());
-    return 0;
+    return hasAutoNumber(def) ? c().peekAutoNumber(def.name()) : 0;
+}
+
+qint64 Database::reserveAutoNumber(const QString &table)
+{
+    const TableDef def = tableDef(table);
+    return hasAutoNumber(def) ? c().reserveAutoNumber(def.name()) : 0;
 }
 
 int Database::transactionDepth() const

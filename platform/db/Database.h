@@ -19,6 +19,17 @@ struct OpenOptions {
     bool exclusive = false;
     bool readOnly = false;
     QString password; // empty: a file without password
+    // A connection for statements a person typed (the query reports), as
+    // read-only as `readOnly` and more: a statement that could change
+    // anything is refused with 3027 before it runs (on the file by the
+    // engine's own read-only check of the statement and `query_only`; on a
+    // server by its read-only transactions and, beside them, a statement
+    // that calls a function that may change state, such as
+    // pg_terminate_backend or setval); see Database::openQueryConnection.
+    bool queryOnly = false;
+    // Milliseconds a statement may run before it is stopped with 3234
+    // (0: no limit).
+    int statementTimeoutMs = 0;
 };
 
 // An open database file: the engine's Database object. A handle: copies
@@ -86,6 +97,13 @@ public:
     static QString engineVersion();
     // The version alone ("3.4.1"), as the database object reports it.
     QString version() const;
+
+    // A connection of its own to this database for statements a person
+    // typed (the query reports): shared, read-only and query-only (see
+    // OpenOptions::queryOnly), each statement stopped with 3234 after
+    // `statementTimeoutMs`. Run them in a snapshot transaction
+    // (beginSnapshot), which on a server is also a READ ONLY one.
+    Database openQueryConnection(int statementTimeoutMs) const;
 
     bool isOpen() const;
     void close();
@@ -155,6 +173,14 @@ public:
     // holds back: also inside a snapshot it lies above every number any
     // connection has been given so far.
     qint64 nextAutoNumber(const QString &table);
+    // Gives out the next number of the AutoNumber of `table` for good, in a
+    // short transaction of its own (inside the caller's transaction, in
+    // that one), for a new row that a person fills in a dialog first: the
+    // row is written afterwards with `Recordset::addNew(number)`, so that
+    // no write lock is held while the dialog is open. The number is never
+    // given out again, also when no row is written with it. 0 when the
+    // table has no AutoNumber; 3265 when there is no such table.
+    qint64 reserveAutoNumber(const QString &table);
 
     // TableDefs: the user tables (internal tables are hidden), names as stored.
     QStringList tableNames() const;

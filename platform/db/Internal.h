@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <memory>
 #include <sqlite3.h>
 
@@ -180,10 +181,16 @@ struct Connection {
     mutable bool engineRolledBack = false;
     int lastSchemaVersion = -1; // the engine's schema version last seen
     int busyMs = 30000;
+    // When the statement under way first stepped (kept while
+    // OpenOptions::statementTimeoutMs limits it).
+    std::chrono::steady_clock::time_point statementStart;
     int usualCacheSize = 0; // while Database::setBulkChanges is on: the cache_size to go back to
     int lastChanges = 0;
     int schemaGeneration = 0; // bumped by every schema change made here
     bool catalogueReady = false;
+    // The outermost transaction open is a snapshot (a reader's, holding no
+    // write lock); set by beginSnapshot, cleared by begin.
+    bool snapshotTx = false;
     QHash<QString, Prepared *> cache;
     // A table's stored name and fields as read at `generation`.
     struct TableInfo {
@@ -193,7 +200,12 @@ struct Connection {
     };
     QHash<QString, TableInfo> tableInfo; // by lower-case name
 
+    Connection();
     virtual ~Connection();
+    // Whether this connection holds the engine's write lock now: a write
+    // transaction (or a pending new row's) is open. What the dialog
+    // services check before a person is asked (platform/base/AskGuard.h).
+    bool holdsWriteLock() const;
     void clearCache();
     // Drops every cached statement (those lent out when they come back).
     void dropStatements();

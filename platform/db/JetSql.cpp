@@ -1149,7 +1149,8 @@ const QSet<QString> &serverKeywords()
                               "xor", "eqv", "imp", "like", "is", "null", "in", "between", "insert", "into", "values",
                               "update", "set", "delete", "case", "when", "then", "else", "end", "limit", "offset",
                               "true", "false", "mod", "default", "escape", "create", "drop", "alter", "unique",
-                              "index", "table", "if", "add", "column", "primary", "key", "constraint"})
+                              "index", "table", "if", "add", "column", "primary", "key", "constraint", "with",
+                              "recursive"})
             w.insert(QString::fromLatin1(k));
         return w;
     }();

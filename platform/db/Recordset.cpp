@@ -580,6 +580,11 @@ Currency Recordset::currency(const QString &field) const
 
 void Recordset::addNew()
 {
+    addNew(0);
+}
+
+void Recordset::addNew(qint64 reservedNumber)
+{
     RecordsetImpl &r = d();
     r.requireUpdatable();
     Connection &cn = r.c();
@@ -590,7 +595,9 @@ void Recordset::addNew()
             if (!f->isAutoIncrement())
                 b.v[k] = evaluateDefault(*f);
     r.reserved = 0;
-    if (!r.meta->autoName.isEmpty()) {
+    if (!r.meta->autoName.isEmpty() && reservedNumber > 0) {
+        r.reserved = reservedNumber;
+    } else if (!r.meta->autoName.isEmpty()) {
         // Known at once and never given out again, also when the row is
         // cancelled. Outside a transaction the number and the row share
         // one where the engine writes the number: a single durable commit
@@ -605,6 +612,8 @@ void Recordset::addNew()
             r.endOwnTransaction();
             throw;
         }
+    }
+    if (r.reserved > 0) {
         for (int k = 0; k < r.meta->names.size(); ++k)
             if (r.meta->baseCols.at(k).compare(r.meta->autoName, Qt::CaseInsensitive) == 0)
                 b.v[k] = int(r.reserved);

@@ -75,6 +75,11 @@ public:
     // Edit buffer. setValue outside AddNew/Edit raises 3020; on a read-only
     // set 3027; on a computed column 3027.
     void addNew();
+    // AddNew of a row whose AutoNumber `reservedNumber` was given out
+    // before by Database::reserveAutoNumber (while a dialog collected the
+    // row's values): the buffer holds it, nothing is reserved and no
+    // transaction is opened; Update writes the row in one statement.
+    void addNew(qint64 reservedNumber);
     void edit();
     void setValue(const QString &field, const QVariant &value);
     void setValue(const QString &field, Currency value);

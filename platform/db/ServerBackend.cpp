@@ -382,6 +382,9 @@ struct ServerConnection final : Connection {
     PGresult *run(const QString &sql, const QVariantList &params = {}) const; // raises
     void noteError(const PGresult *res) const;
     const BaseTable &baseTable(Oid oid);
+    // A query-only connection: 3027 for a statement that calls a function
+    // that may change state (see stateChangingFunctionsSql).
+    void refuseStateChanges(const QString &sql) const;
 
     bool isOpen() const override { return pg != nullptr; }
     void closeHandle() override
@@ -963,6 +966,29 @@ void ServerConnection::connect(const QString &url, const QString &password)
     if (!zone.isEmpty())
         execQuiet(QStringLiteral("SET TimeZone = ") + quoteText(QString::fromLatin1(zone)));
     applyBusyTimeout();
+    // A query-only connection's statements stop after their time-out
+    // (57014, raised as 3234); set with the session, also when it is made anew.
+    if (options.statementTimeoutMs > 0
+        && execQuiet(QStringLiteral("SET statement_timeout = %1").arg(options.statementTimeoutMs)) != 0)
+        fail(kServerError);
+}
+
+void ServerConnection::refuseStateChanges(const QString &sql) const
+{
+    const QStringList names = calledFunctions(sql);
+    if (names.isEmpty())
+        return;
+    QStringList quoted;
+    for (QString name : names)
+        quoted << u'"' + name.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
+    PGresult *res = run(stateChangingFunctionsSql(), {u'{' + quoted.join(u',') + u'}'});
+    const QString refused = PQgetisnull(res, 0, 0) ? QString() : QString::fromUtf8(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    if (!refused.isEmpty())
+        raise(dberr::ObjectReadOnly,
+              QStringLiteral("A query only reads: it may not call %1, which may change the state of the database "
+                             "or of other connections.")
+                  .arg(refused));
 }
 
 std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bool injectedRowid, bool skipFailingRows)
@@ -975,6 +1001,8 @@ std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bo
     QString sql = numberPlaceholders(given.trimmed());
     while (sql.endsWith(u';'))
         sql.chop(1);
+    if (options.queryOnly)
+        refuseStateChanges(sql);
     // A new row tells its key, as the file's last insert rowid.
     static const QRegularExpression insertValues(
         QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\"?)([^\"\\s(]+)\\1[\\s(].*\\bVALUES\\b[^;]*$"),
@@ -1179,6 +1207,9 @@ void ServerConnection::fail(int, const QString &what) const
         raise(dberr::TypeConversion, QStringLiteral("Data type mismatch: %1").arg(ctx));
     if (s == "22012")
         raise(dberr::DivisionByZero, QStringLiteral("Division by zero: %1").arg(ctx));
+    if (s == "57014" && options.statementTimeoutMs > 0)
+        raise(dberr::QueryTimeout, QStringLiteral("The query ran longer than %1 seconds and was stopped.")
+                                       .arg(options.statementTimeoutMs / 1000.0));
     if (s.startsWith("08") || s == "53100" || s.startsWith("58"))
         raise(dberr::DiskError, QStringLiteral("Disk or network error: %1").arg(ctx));
     if (s == "42601" && lastMessage.contains(QLatin1String("multiple commands")))

@@ -4,6 +4,7 @@
 // platform/db.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace vtr::db::detail {
@@ -59,5 +60,16 @@ const QList<std::pair<char16_t, char16_t>> &likeFoldedCharacters();
 // The version of what serverSetupSql creates; vtr.setup_version() gives the
 // one a database holds, so the setup need only run when it is older.
 inline constexpr int kServerSetupVersion = 4;
+
+// The names of the functions a server statement calls: every name
+// followed by "(" outside literals and comments (a qualified name by its
+// last part; unquoted names in lower case). Raises 3027 for a name written
+// with Unicode escapes (U&"..."), which it does not read.
+QStringList calledFunctions(const QString &sql);
+// A query of one text parameter (an array of function names, as
+// calledFunctions gives them) whose one value names those that may change
+// state (the server's volatile functions, but the layer's clock and error
+// functions), comma-separated; Null when none.
+QString stateChangingFunctionsSql();
 
 } // namespace vtr::db::detail

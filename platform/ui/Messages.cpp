@@ -1,6 +1,7 @@
 #include "platform/ui/Messages.h"
 
 #include "platform/base/AppError.h"
+#include "platform/base/AskGuard.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -163,18 +164,21 @@ Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &ti
     QString t = title;
     if (t.isEmpty())
         t = QApplication::applicationName();
+    checkNoWriteLockHeld(QStringLiteral("message box \"%1\": %2").arg(t, text));
     return service().messageBox(MessageRequest{text, t, icon, buttons, defaultButton, owner});
 }
 
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                  QWidget *owner)
 {
+    checkNoWriteLockHeld(QStringLiteral("input box \"%1\": %2").arg(title, prompt));
     const auto r = service().inputBox(InputRequest{prompt, title, defaultText, owner});
     return r.value_or(QString());
 }
 
 std::optional<QString> passwordBox(const QString &prompt, const QString &title, QWidget *owner)
 {
+    checkNoWriteLockHeld(QStringLiteral("password box \"%1\": %2").arg(title, prompt));
     InputRequest request{prompt, title, QString(), owner};
     request.masked = true;
     return service().inputBox(request);
@@ -182,6 +186,7 @@ std::optional<QString> passwordBox(const QString &prompt, const QString &title, 
 
 QString fileDialog(const FileRequest &request)
 {
+    checkNoWriteLockHeld(QStringLiteral("file dialog \"%1\"").arg(request.title));
     const auto r = service().fileDialog(request);
     if (!r)
         throw AppError(err::DialogCancelled, QStringLiteral("CommonDialog"),

@@ -1,5 +1,7 @@
 #include "platform/ui/Modal.h"
 
+#include "platform/base/AskGuard.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHash>
@@ -25,6 +27,7 @@ Script &script()
 
 int runModal(QDialog &dialog)
 {
+    checkNoWriteLockHeld(QStringLiteral("dialog %1").arg(dialog.objectName()));
     Script &s = script();
     if (!s.active)
         return dialog.exec();

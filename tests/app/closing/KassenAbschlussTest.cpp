@@ -131,27 +131,23 @@ TEST_F(KassenAbschlussTest, RefusalsChangeNothing)
     EXPECT_EQ(closed, 0);
 }
 
-TEST_F(KassenAbschlussTest, AFailedReceiptLeavesNoClosingBehindButTheTerminalHasClosedItsDay)
+TEST_F(KassenAbschlussTest, AFailedReceiptLeavesTheClosingWholeAndTellsItsNumber)
 {
     addRechnung(maschine, "BAR", "A1", 10);
     db().execute("INSERT INTO KassenBestand (Maschine, Bestand) VALUES (?, 150)", {maschine});
     vtr::print::setPrintSink(std::make_unique<FailingSink>());
     ui.ui().answers = {vtr::ui::Answer::Yes};
     run();
-    ASSERT_EQ(ui.ui().messages.size(), 2u);
-    EXPECT_EQ(lastMessage().title, "Unerwarteter Fehler...");
+    // The closing was written before the receipt printed: it stands whole,
+    // and the message after the error box tells its number.
+    ASSERT_EQ(ui.ui().messages.size(), 3u);
+    EXPECT_EQ(ui.ui().messages[1].title, "Unerwarteter Fehler...");
     EXPECT_EQ(*calls, QStringList{"Kassenschnitt"});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KassenAbschluss"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Rechnung WHERE Abschluss = True"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KassenBestand"), 1);
-    EXPECT_EQ(closed, 0);
-    // The next attempt closes the same sales.
-    vtr::print::setPrintSink(nullptr);
-    auto sink = std::make_unique<vtr::print::RecordingSink>();
-    vtr::print::setPrintSink(std::move(sink));
-    ui.ui().answers = {vtr::ui::Answer::Yes};
-    run();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Rechnung WHERE Abschluss = True"), 1);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM KassenAbschluss"), 1);
+    const int nummer = count("SELECT AbschlussID FROM KassenAbschluss");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Rechnung WHERE Abschluss = True AND AbschlussID = ?", {nummer}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KassenBestand"), 0);
+    EXPECT_TRUE(lastMessage().text.startsWith(QStringLiteral("Der Kassenabschlussbeleg Nr.: %1 wurde").arg(nummer)));
     EXPECT_EQ(closed, 1);
 }
 

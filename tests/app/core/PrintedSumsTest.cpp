@@ -56,6 +56,38 @@ TEST(PrintedSums, NetLinesGetTheirTaxOnTheRateSum)
     EXPECT_EQ(rows[0].Brutto, eur(4.76));
 }
 
+TEST(PrintedSums, VolumePricedLines)
+{
+    // The till's own PreisInfo text, and only that.
+    const auto v = vtr::ParseVolumePrice(QStringLiteral("1 kg=19,90"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Basis, 1);
+    EXPECT_EQ(v->Einheit, QStringLiteral("kg"));
+    EXPECT_EQ(v->Preis, eur(19.90));
+    EXPECT_EQ(vtr::VolumePriceText(*v, QStringLiteral("###0.00")), QStringLiteral("1 kg=19,90"));
+    for (const char *other : {" 1 kg = 9,99 ", "kg=19,90", "1 kg=", "Sonderpreis", "0 kg=1,00"})
+        EXPECT_FALSE(vtr::ParseVolumePrice(QString::fromUtf8(other))) << other;
+
+    EXPECT_EQ(vtr::VolumePiecePrice(0.35, eur(19.90), 1, 2), eur(6.97));
+    EXPECT_EQ(vtr::VolumePiecePrice(350, eur(1.99), 100, 2), eur(6.97));
+    // A scale's price back to its weight: the nearest gram that gives it.
+    EXPECT_EQ(vtr::VolumeForPiecePrice(eur(6.97), eur(19.90), 1, 2), 0.35);
+    EXPECT_EQ(vtr::VolumeForPiecePrice(eur(2.00), eur(19.90), 1, 2), std::nullopt); // 100 g 1,99, 101 g 2,01
+
+    // The price per unit a piece was charged at: the list price, the list
+    // price less the discount the piece shows, or the nearest that gives it.
+    EXPECT_EQ(vtr::ChargedVolumePrice(*v, 0.35, eur(6.97), eur(6.97), 2, 2), eur(19.90));
+    EXPECT_EQ(vtr::ChargedVolumePrice(*v, 0.35, eur(6.27), eur(6.97), 2, 2), eur(17.91));
+    const auto free = vtr::ChargedVolumePrice(*v, 2.5, eur(30.00), eur(49.75), 2, 2);
+    ASSERT_TRUE(free);
+    EXPECT_EQ(vtr::VolumePiecePrice(2.5, *free, 1, 2), eur(30.00));
+    EXPECT_EQ(vtr::VolumeLineText(0.35, eur(17.91), *v, QStringLiteral("###0.00"), QStringLiteral("€")),
+              QStringLiteral("0,350 kg × 17,91 €/kg"));
+    EXPECT_EQ(vtr::VolumeLineText(350, eur(1.99), {100, QStringLiteral("g"), eur(1.99)}, QStringLiteral("###0.00"),
+                                  QString(), QStringLiteral(" x ")),
+              QStringLiteral("350,000 g x 1,99/100 g"));
+}
+
 TEST(PrintedSums, PatternDecimals)
 {
     EXPECT_EQ(vtr::PatternDecimals(QStringLiteral("###0.00")), 2);

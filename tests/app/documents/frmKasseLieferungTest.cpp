@@ -263,7 +263,7 @@ TEST_F(DokumenteTest, TwoNotesLoadedIntoOneOrderAreBothInvoicedBySale)
     in.Lieferscheine = kasse.Lieferscheine;
     in.Zahlung.ZahlArt = QStringLiteral("BAR");
     // The till pays what the order stores.
-    in.Zahlung.Betrag_Gesamt = StoredOrderTotal(db(), maschine, in.DecimalStellen, in.VKPreisFormat);
+    in.Zahlung.Betrag_Gesamt = StoredOrderTotal(db(), maschine, in.AmountDecimals);
     ASSERT_GT(WriteRechnung(in), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung WHERE InRechnung = True")), 2);
     // Only the booked position lowers the stock: the notes did already.

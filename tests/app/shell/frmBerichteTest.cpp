@@ -3,6 +3,7 @@
 #include "app/shell/Abfragen.h"
 #include "app/shell/ResultGrid.h"
 #include "platform/base/AppError.h"
+#include "platform/db/Transaction.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/Printers.h"
 
@@ -383,6 +384,27 @@ TEST_F(Berichte, OnlySelectStatementsRun)
     w->RunAbfrage();
     EXPECT_TRUE(ui.ui().messages.empty());
     EXPECT_EQ(w->mainSpread->MaxRows(), 1);
+}
+
+// A report runs on a connection of its own: it reads what is committed, not
+// what this PC's connection holds in a transaction still open, and it holds
+// nothing once the grid is full.
+TEST_F(Berichte, AReportRunsOnAReadOnlyConnectionOfItsOwn)
+{
+    addArtikel(db, "1", "Apfel", 1);
+    frmBerichte *w = open();
+    w->txtSQL->setPlainText("SELECT Nummer, Name FROM Artikel ORDER BY Nummer");
+    {
+        vtr::db::Transaction open(db);
+        addArtikel(db, "2", "Ungebucht", 2);
+        w->mainToolBar_ToolClick("FileRun");
+        open.rollback();
+    }
+    ASSERT_TRUE(ui.ui().messages.empty()) << lastMessage().text.toStdString();
+    ASSERT_EQ(w->mainSpread->MaxRows(), 1);
+    EXPECT_EQ(w->mainSpread->text(2, 1), "Apfel");
+    db.execute("DELETE FROM Artikel", vtr::db::ExecuteMode::FailOnError); // nothing of the report holds it
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Artikel").toInt(), 0);
 }
 
 TEST_F(Berichte, AValueRunsAsABoundParameterAndFillsTheGridByFieldType)

@@ -46,6 +46,13 @@ TEST(BookingPrice, PriceChoiceByCustomer)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ChooseBookingPrice(c.article, c.customer), c.expected) << c.what;
+
+    // Booked at the till both prices are rounded to the price decimals, so
+    // a line is its count times its printed price.
+    const BookingArticlePrices fine{"4711", cur(5.00), Currency::fromRaw(99950), cur(8.99), cur(7.99), true};
+    EXPECT_EQ(ChooseBookingPrice(article, {0, false, 3}, 2), (BookingPrice{cur(9.99), cur(9.69)}));
+    EXPECT_EQ(ChooseBookingPrice(fine, {0, false, 0}, 2), (BookingPrice{cur(10.00), cur(10.00)}));
+    EXPECT_EQ(ChooseBookingPrice(fine, {0, false, 15}, 2), (BookingPrice{cur(10.00), cur(8.50)}));
 }
 
 TEST(BookingPrice, SpecialPositionsKeepTheirAmount)
@@ -57,6 +64,12 @@ TEST(BookingPrice, SpecialPositionsKeepTheirAmount)
              {BookingCustomer{0, false, 0}, BookingCustomer{1, true, 10}, BookingCustomer{2, false, 3}})
             EXPECT_EQ(ChooseBookingPrice(special, customer), (BookingPrice{cur(25.50), cur(25.50)})) << nummer;
     }
+    // A typed amount is rounded to the price decimals; a voucher's or a cash
+    // slip's is another record's and stays as it is.
+    const BookingArticlePrices typed{"400-Diverses", Currency{}, cur(1.005), cur(1.005), cur(1.005), false};
+    EXPECT_EQ(ChooseBookingPrice(typed, {0, false, 0}, 2).charged, cur(1.01));
+    const BookingArticlePrices voucher{"401-Gutschein", Currency{}, cur(-1.005), cur(-1.005), cur(-1.005), false};
+    EXPECT_EQ(ChooseBookingPrice(voucher, {0, false, 0}, 2).charged, cur(-1.005));
     const BookingArticlePrices credit{"400-Gutschrift", Currency{}, cur(-25.50), cur(-25.50), cur(-25.50), false};
     EXPECT_EQ(ChooseBookingPrice(credit, {1, true, 0}).charged, cur(-25.50));
     // Only the prefixes mark special positions.
@@ -67,10 +80,12 @@ TEST(BookingPrice, SpecialPositionsKeepTheirAmount)
 
 TEST(BookingPrice, LineTotalPreisInfoAndLinkedQuantity)
 {
-    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, cur(19), 2, "###0.00"), "19,38");
-    EXPECT_EQ(BookingLineTotalText(cur(-9.99), 3, cur(19), 2, "###0.00"), "-29,97");
-    // With three decimals the total runs through the unrounded net price.
-    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, cur(19), 3, "###0.000"), "19,381");
+    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, 2, "###0.00"), "19,38");
+    EXPECT_EQ(BookingLineTotalText(cur(-9.99), 3, 2, "###0.00"), "-29,97");
+    // The amount's decimals decide the rounding, the format only the text:
+    // with RoundDecimal a four-decimal till shows its lines as printed.
+    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, 3, "###0.000"), "19,381");
+    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, 2, "###0.0000"), "19,3800");
 
     EXPECT_EQ(BookingPreisInfoText(1.5, "kg", cur(3.98), "###0.00"), "1,5 kg=3,98");
     EXPECT_EQ(BookingPreisInfoText(2, QString(60, QLatin1Char('x')), cur(1), "###0.00").size(), 50);

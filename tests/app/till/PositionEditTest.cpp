@@ -107,15 +107,27 @@ protected:
 
 TEST_F(PositionEditTest, DiscountStartsFromTheListPriceEveryTime)
 {
+    // The price charged is rounded to the price decimals, so that the line
+    // is its printed count times its printed price.
     struct Case {
         double vk;
         int percent;
+        int decimals;
         double expected;
     };
-    for (const Case &c : {Case{10, 10, 9}, Case{10, 20, 8}, Case{10, 0, 10}, Case{10, 100, 0}, Case{10, 150, -5},
-                          Case{3.33, 15, 2.8305}, Case{0.99, 33, 0.6633}})
-        EXPECT_EQ(DiscountedPrice(money(c.vk), Currency::fromUnits(c.percent)), money(c.expected))
-            << c.vk << " " << c.percent;
+    for (const Case &c : {Case{10, 10, 2, 9}, Case{10, 20, 2, 8}, Case{10, 0, 2, 10}, Case{10, 100, 2, 0},
+                          Case{10, 150, 2, -5}, Case{3.33, 15, 2, 2.83}, Case{0.99, 33, 2, 0.66},
+                          Case{2.49, 5, 2, 2.37}, Case{0.10, 5, 2, 0.10}, Case{3.33, 15, 4, 2.8305},
+                          Case{0.99, 33, 4, 0.6633}}) {
+        G().DecimalStellen = c.decimals;
+        EXPECT_EQ(DiscountedPosition(money(c.vk), 1, QString(), c.percent), money(c.expected))
+            << c.vk << " " << c.percent << " " << c.decimals;
+    }
+    // A volume-priced position: its price per unit is lowered and its
+    // quantity charged at that (0,350 kg at 19,90 less 10 %: 17,91 per kg).
+    G().DecimalStellen = 2;
+    EXPECT_EQ(DiscountedPosition(money(6.97), 0.35, QStringLiteral("1 kg=19,90"), 10), money(6.27));
+    EXPECT_EQ(DiscountedPosition(money(6.97), 0.35, QStringLiteral("1 kg=19,90"), 0), money(6.97));
 }
 
 TEST_F(PositionEditTest, SwitchOffOrEmptyOrderDoesNothingAndTheRightIsTestedAfter)
@@ -242,7 +254,7 @@ TEST_F(PositionEditTest, DiscountOnAllLowersOnlyTheDiscountablePositionsOfThisTi
     const auto r = rows();
     EXPECT_EQ(r[0].charged, money(8.5));
     EXPECT_EQ(r[1].charged, money(4));
-    EXPECT_EQ(r[2].charged, money(2.8305));
+    EXPECT_EQ(r[2].charged, money(2.83));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT VKPreis_Rabatt FROM Bestellung WHERE Maschine = 'ANDERE'"))
                   .toDouble(),
               10.0);

@@ -93,6 +93,26 @@ TEST_F(ReceiptDirectTest, ZeroRateLines)
     EXPECT_TRUE(bytes.contains("0,0               0,00           3,10   \r\n"));
 }
 
+// The lines' amounts are their counts times their prices, the tax rows
+// split the lines' sums by rate; a weighed line adds its weight and the
+// price per kilogram it was charged at.
+TEST_F(ReceiptDirectTest, LinesAndTaxRowsAddUp)
+{
+    const qint32 id = addReceipt({}, {{.name = QStringLiteral("Chips"), .anzahl = 3, .preis = 2.83, .listenpreis = 3.33},
+                                      {.name = QStringLiteral("Kaese"), .preis = 6.27, .steuer = 7, .listenpreis = 6.97,
+                                       .menge = 0.35, .einheit = QStringLiteral("kg"),
+                                       .preisInfo = QStringLiteral("1 kg=19,90")}});
+    const QByteArray bytes = print(id);
+    EXPECT_TRUE(bytes.contains("3   Chips                   19,0 8,49   \r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("1   Kaese                   7,0  6,27   \r\n    0,350 kg x 17,91/kg\r\n"))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Summe                            14,76  \r\n")) << bytes.toStdString();
+    // 8,49 at 19 %: 7,13 and 1,36; 6,27 at 7 %: 5,86 and 0,41
+    EXPECT_TRUE(bytes.contains("7,0               0,41           5,86   \r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("19,0              1,36           7,13   \r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Netto                            12,99  \r\n")) << bytes.toStdString();
+}
+
 TEST_F(ReceiptDirectTest, LongNameIsCutTo23)
 {
     const QString name = QStringLiteral("Schokoladenweihnachtsmann 100g"); // 30 characters

@@ -59,8 +59,7 @@ protected:
                 vtr::text::parseGermanNumber(
                     BookingLineTotalText(rs.currency(QStringLiteral("VKPreis_Brutto")),
                                          rs.value(QStringLiteral("Buchungs_Menge")).toInt(),
-                                         Currency::fromDouble(rs.value(QStringLiteral("SteuerSatz")).toDouble()),
-                                         g.DecimalStellen, g.VKPreisFormat))
+                                         vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat))
                     .value());
         return sum;
     }

@@ -259,8 +259,10 @@ TEST_F(SettlementTest, ExactPaymentWithRoundingShowsTwoDecimalsAndWritesTheShown
     rounding.total = QStringLiteral("12,345");
     s.PayBar();
     EXPECT_EQ(rounding.pty.takeOutput(), AmountFrame("12,35"));
-    EXPECT_DOUBLE_EQ(rechnung("Betrag_Gesamt").toDouble(), 12.345);
-    EXPECT_DOUBLE_EQ(rechnung("Betrag_Gegeben").toDouble(), 12.345);
+    // With RoundDecimal the line's amount has two decimals, as every
+    // printout shows it: the total shown and written is 12,35.
+    EXPECT_DOUBLE_EQ(rechnung("Betrag_Gesamt").toDouble(), 12.35);
+    EXPECT_DOUBLE_EQ(rechnung("Betrag_Gegeben").toDouble(), 12.35);
     EXPECT_DOUBLE_EQ(rechnung("Betrag_Zurueck").toDouble(), 0);
     EXPECT_EQ(rechnung("ZahlArt").toString(), "BAR");
     // The close shows the amount first set (rounded) and asks for the cashier.

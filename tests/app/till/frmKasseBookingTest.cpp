@@ -100,7 +100,9 @@ TEST_F(frmKasseBookingTest, PriceChargedForTheCustomer)
         {"group 2 price", 2, false, 0, "A3", 5.00, 4.50, 4.00, 3, true, false, 1, 4.00, 4.00, "4,00", "4,00"},
         {"group 2 without VKPreis3", 2, false, 0, "A4", 5.00, 4.50, 0, 3, true, false, 1, 5.00, 5.00, "5,00",
          "5,00"},
-        {"3 % on 9.99", 0, false, 3, "A5", 9.99, 0, 0, 3, true, false, 3, 9.99, 9.6903, "9,69", "29,07"},
+        // The discounted price is charged as shown, rounded to the price
+        // decimals: three of them are 3 x 9,69.
+        {"3 % on 9.99", 0, false, 3, "A5", 9.99, 0, 0, 3, true, false, 3, 9.99, 9.69, "9,69", "29,07"},
         {"not discountable", 0, false, 3, "A6", 9.99, 0, 0, 3, false, false, 1, 9.99, 9.99, "9,99", "9,99"},
         {"purchase price less discount", 1, true, 10, "A7", 9.99, 8.99, 0, 6.00, true, false, 1, 8.99, 5.40,
          "5,40", "5,40"},

@@ -1,14 +1,20 @@
 #include "DbFixture.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <algorithm>
 #include <QDate>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSet>
 #include <QThread>
 #include <cstdio>
+#include <gtest/gtest-spi.h>
 
 using namespace vtr::db;
 using vtr::db::test::errorOf;
@@ -525,3 +531,94 @@ TEST_P(Rs, LargeDynasetReadsRowsWhenVisited)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Rs, ::testing::ValuesIn(vtr::db::test::backends()), vtr::db::test::backendName);
+
+// A number given out before a dialog fills its row, and the row written
+// after it with that number: meanwhile nothing is held, so another PC
+// writes without waiting; a number reserved and never used stays given out.
+TEST_P(Rs, ANumberReservedBeforeItsRowHoldsNothingMeanwhile)
+{
+    Database other = openOther();
+    other.setBusyTimeout(300); // a held lock would refuse its write (3260)
+    const qint64 reserved = db.reserveAutoNumber("Bestellung");
+    EXPECT_EQ(reserved, 5);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    other.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE2', 'B')", ExecuteMode::FailOnError);
+    EXPECT_EQ(other.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(6));
+    EXPECT_EQ(db.reserveAutoNumber("Bestellung"), 7); // never used
+
+    Recordset rs = order();
+    rs.addNew(reserved);
+    EXPECT_EQ(rs.value("ID"), QVariant(5));
+    EXPECT_EQ(db.transactionDepth(), 0);
+    other.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE2', 'C')", ExecuteMode::FailOnError);
+    rs.setValue("Maschine", "KASSE1");
+    rs.setValue("ArtikelName", "A");
+    rs.update();
+    EXPECT_EQ(other.scalar("SELECT ArtikelName FROM Bestellung WHERE ID = 5"), QVariant("A"));
+    EXPECT_EQ(other.scalar("SELECT ArtikelName FROM Bestellung WHERE ID = 8"), QVariant("C"));
+    EXPECT_EQ(other.nextAutoNumber("Bestellung"), 9);
+
+    makeTable("Ohne", {text("Name", 10)});
+    EXPECT_EQ(db.reserveAutoNumber("Ohne"), 0);
+    EXPECT_EQ(errorOf([&] { db.reserveAutoNumber("Fehlt"); }), dberr::ItemNotFound);
+}
+
+// No write lock is held while a person is asked: a box or dialog that
+// opens while this thread's connection holds the write lock fails the test
+// (the test programs' handler; the program writes a log line).
+TEST_P(Rs, APersonAskedUnderTheWriteLockFailsTheTest)
+{
+    vtr::ui::ScriptedUiGuard ui;
+    vtr::ui::ModalScriptGuard modal;
+    modal.on("frmFrage", [](QDialog &) {});
+    QDialog dialog;
+    dialog.setObjectName("frmFrage");
+    const auto askBox = [] { vtr::ui::msgBox("Weiter?", vtr::ui::Buttons::YesNo); };
+    const auto askDialog = [&] { vtr::ui::runModal(dialog); };
+    {
+        Transaction tx(db);
+        EXPECT_NONFATAL_FAILURE(askBox(), "is held: message box");
+        EXPECT_NONFATAL_FAILURE(askDialog(), "is held: dialog frmFrage");
+        EXPECT_NONFATAL_FAILURE(vtr::ui::inputBox("Menge?"), "is held: input box");
+        db.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE1', 'X')");
+        tx.commit();
+    }
+    {
+        // The file's pending new row holds the write lock from AddNew on;
+        // the server's takes its number from the sequence and holds none.
+        Recordset rs = order();
+        rs.addNew();
+        if (onServer()) {
+            askBox();
+        } else {
+            EXPECT_NONFATAL_FAILURE(askBox(), "is held: message box");
+        }
+        rs.cancelUpdate();
+    }
+    // Nothing is held: after the commit, in a reader's snapshot, with a
+    // number reserved for a row still to be written, and while another
+    // thread's connection holds the lock.
+    askBox();
+    {
+        Transaction snapshot(db, Transaction::Snapshot);
+        askDialog();
+    }
+    Recordset rs = order();
+    rs.addNew(db.reserveAutoNumber("Bestellung"));
+    askBox();
+    rs.cancelUpdate();
+    QSemaphore locked, asked;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        Database there = openOther();
+        Transaction tx(there);
+        there.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE3', 'Y')");
+        locked.release();
+        asked.acquire();
+    }));
+    writer->start();
+    locked.acquire();
+    askBox();
+    asked.release();
+    writer->wait();
+    EXPECT_EQ(ui.ui().messages.size(), 5u);
+}
