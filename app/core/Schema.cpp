@@ -463,9 +463,17 @@ std::vector<Listing> listings()
             text("Pruefsumme", 64).def(D::EmptyText),
             text("DateiName", 255).def(D::EmptyText),
         }},
+        // The last trace number each till saw at its card terminal, so that
+        // a repeat receipt after a restart is never taken for a new payment.
+        {"TerminalTrace", cre, 65, {
+            text("Maschine", 50).def(D::EmptyText),
+            text("Terminal", 100).def(D::EmptyText),
+            longInt("TraceNummer").def(D::Zero),
+            dateTime("Geaendert"),
+        }},
         // Every line taken back from a sale, with or without payout: what a
         // later return of the same sale can still take back.
-        {"Rueckgaben", cre, 65, {
+        {"Rueckgaben", cre, 66, {
             longInt("RechnungID").def(D::Zero),  // the sale
             longInt("RueckgabeID").def(D::Zero), // its return receipt; 0 without payout
             text("Maschine", 50).def(D::EmptyText),

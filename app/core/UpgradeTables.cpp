@@ -31,9 +31,11 @@ const CreatedTable kCreated[] = {
     {12, "KassenBestand"},       {15, "Angebote"},       {16, "AngebotsDetail"},    {17, "Lieferung"},
     {18, "LieferungDetail"},     {19, "Gutscheine"},     {20, "VerbundArtikel"},    {21, "AktionsPreise"},
     {47, "KundenKontoOrder"},    {48, "KundenKFZInfo"},  {49, "KassenAbschluss"},   {51, "Stornos"},
-    {64, "LieferDateien"},       {65, "Rueckgaben"},
+    {64, "LieferDateien"},
+    {65, "TerminalTrace"},
+    {66, "Rueckgaben"},
 };
-static_assert(std::size(kCreated) == 18);
+static_assert(std::size(kCreated) == 19);
 
 const QString kDeleteKundenKonto = QStringLiteral("DeleteKundenKonto");
 
@@ -105,7 +107,7 @@ void createStep(StepContext &ctx, const CreatedTable &t)
         moveArtikelLieferanten(ctx);
     if (t.step == 64)
         moveLieferDateienListe(ctx);
-    if (t.step == 65)
+    if (t.step == 66)
         fillRueckgaben(ctx);
 }
 

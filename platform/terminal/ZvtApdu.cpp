@@ -1,5 +1,7 @@
 #include "platform/terminal/ZvtApdu.h"
 
+#include <algorithm>
+
 namespace vtr::terminal::zvt {
 
 namespace {
@@ -100,9 +102,18 @@ QString maskedPan(const QByteArray &b)
     return digits.replace(QLatin1Char('*'), QLatin1Char('X'));
 }
 
-QString latin1(const QByteArray &b)
+// A text field as a terminal sends it: up to its terminating NUL, without
+// control characters ("MASTERCARD\0" is "MASTERCARD").
+QString fieldText(const QByteArray &b)
 {
-    return QString::fromLatin1(b).trimmed();
+    const qsizetype nul = b.indexOf('\0');
+    QString out;
+    for (char c : nul < 0 ? b : b.left(nul)) {
+        const auto u = static_cast<quint8>(c);
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0))
+            out += QChar(u);
+    }
+    return out.trimmed();
 }
 
 // A BER length at `pos`; advances pos. No value when broken or past the end.
@@ -154,11 +165,11 @@ bool parseTlv(const QByteArray &d, int pos, int end, StatusInfo &info, int depth
             if (!parseTlv(d, pos, pos + *len, info, depth + 1))
                 return false;
         } else if (tag == 0x07) {
-            info.texts << latin1(value);
+            info.texts << fieldText(value);
         } else if (tag == 0x1F40) {
-            info.deviceName = latin1(value);
+            info.deviceName = fieldText(value);
         } else if (tag == 0x1F41) {
-            info.softwareVersion = latin1(value);
+            info.softwareVersion = fieldText(value);
         }
         pos += *len;
     }
@@ -179,7 +190,7 @@ void takeField(quint8 id, const QByteArray &v, StatusInfo &info)
     case 0x0D: info.date = bcdDigits(v); break;
     case 0x0C: info.time = bcdDigits(v); break;
     case 0x8A: info.cardType = byteAt(v, 0); break;
-    case 0x8B: info.cardName = latin1(v); break;
+    case 0x8B: info.cardName = fieldText(v); break;
     case 0x22: info.maskedPan = maskedPan(v); break;
     case 0x29: info.terminalId = bcdDigits(v); break;
     default: break;
@@ -201,6 +212,8 @@ bool hasPassword(const Apdu &a)
 QByteArray masked(QByteArray data, const QList<SecretRange> &secrets)
 {
     for (const SecretRange &r : secrets) {
+        if (r.text)
+            continue; // left out when the line is written
         if (!r.keepLastFour) {
             for (int i = r.pos; i < r.pos + r.len; ++i)
                 data[i] = char(0xEE);
@@ -234,12 +247,17 @@ Apdu ack()
 
 bool isAck(const Apdu &a)
 {
-    return a.cls == 0x80 && a.ins == 0x00;
+    return (a.cls == 0x80 || a.cls == 0x84) && a.ins == 0x00;
+}
+
+bool isMoreTime(const Apdu &a)
+{
+    return a.cls == 0x84 && a.ins == 0x9C;
 }
 
 bool isNak(const Apdu &a)
 {
-    return a.cls == 0x84;
+    return a.cls == 0x84 && !isAck(a) && !isMoreTime(a);
 }
 
 QByteArray encode(const Apdu &apdu)
@@ -456,7 +474,10 @@ BitmapParse parseBitmaps(const QByteArray &data, int start)
             return fail(QStringLiteral("Feld %1 abgeschnitten").arg(id, 2, 16, QLatin1Char('0')).toUpper());
         bool keepLastFour = false;
         if (isSecret(id, keepLastFour))
-            r.secrets << SecretRange{pos, len, keepLastFour};
+            r.secrets << SecretRange{pos, len, keepLastFour, false};
+        else if (id == 0x06 || id == 0x3C)
+            r.secrets << SecretRange{pos, len, false, true}; // texts
+
         if (def->kind == Kind::Tlv) {
             if (!parseTlv(data, pos, pos + len, r.info))
                 return fail(QStringLiteral("TLV-Container ungültig"));
@@ -472,17 +493,46 @@ BitmapParse parseBitmaps(const QByteArray &data, int start)
 EnquiryAnswer parseEnquiryCompletion(const QByteArray &data)
 {
     EnquiryAnswer a;
-    int pos = 0;
-    while (pos < data.size() && byteAt(data, pos) >= 0x20 && byteAt(data, pos) <= 0x7E)
-        ++pos;
-    a.version = QString::fromLatin1(data.left(pos)).trimmed();
+    if (data.isEmpty()) {
+        a.ok = true; // a terminal that names nothing
+        return a;
+    }
+    // The version: three length digits F0..F9, then its characters.
+    if (data.size() < 3)
+        return a;
+    int len = 0;
+    for (int i = 0; i < 3; ++i) {
+        const quint8 b = byteAt(data, i);
+        if ((b & 0xF0) != 0xF0 || (b & 0x0F) > 9)
+            return a;
+        len = len * 10 + (b & 0x0F);
+    }
+    int pos = 3 + len;
+    if (pos > data.size())
+        return a;
+    a.version = fieldText(data.mid(3, len));
     if (pos < data.size())
-        ++pos; // the terminal's status byte
+        a.terminalStatus = byteAt(data, pos++);
     const BitmapParse b = parseBitmaps(data, pos);
     a.ok = b.ok;
     a.info = b.info;
     a.secrets = b.secrets;
     return a;
+}
+
+IntermediateStatus parseIntermediateStatus(const QByteArray &data)
+{
+    IntermediateStatus s;
+    if (data.isEmpty())
+        return s;
+    s.code = byteAt(data, 0);
+    if (data.size() > 1)
+        s.timeoutSeconds = byteAt(data, 1);
+    const BitmapParse b = data.size() > 2 ? parseBitmaps(data, 2) : BitmapParse{true, {}, {}, {}};
+    s.ok = b.ok;
+    s.texts = b.info.texts;
+    s.secrets = b.secrets;
+    return s;
 }
 
 QString logText(const QByteArray &raw, bool fromTill)
@@ -507,7 +557,11 @@ QString logText(const QByteArray &raw, bool fromTill)
         const BitmapParse p = parseBitmaps(data);
         readable = p.ok;
         secrets = p.secrets;
-    } else if (isCmd(*apdu, cmd::IntermediateStatus) || isCmd(*apdu, cmd::Abort)) {
+    } else if (isCmd(*apdu, cmd::IntermediateStatus)) {
+        const IntermediateStatus p = parseIntermediateStatus(data);
+        readable = p.ok;
+        secrets = p.secrets;
+    } else if (isCmd(*apdu, cmd::Abort)) {
         const BitmapParse p = parseBitmaps(data, 1);
         readable = p.ok;
         secrets = p.secrets;
@@ -520,21 +574,36 @@ QString logText(const QByteArray &raw, bool fromTill)
             readable = e.ok;
             secrets = e.secrets;
         }
+    } else if (isCmd(*apdu, cmd::PrintLine) || isCmd(*apdu, cmd::PrintTextBlock)) {
+        // Their texts may show a card number.
+        if (!data.isEmpty())
+            secrets << SecretRange{0, static_cast<int>(data.size()), false, true};
     } else {
-        // Print lines and anything else: their texts may carry card data.
         readable = data.isEmpty();
     }
     if (!readable)
         return hex(head) + QStringLiteral(" [%1 Bytes nicht protokolliert]").arg(data.size());
     data = masked(data, secrets);
-    QString out = hex(head);
-    if (!data.isEmpty()) {
-        QString body = hex(data);
-        // The password of the till's commands shows as "**" per byte.
-        if (fromTill && hasPassword(*apdu))
-            body = QStringLiteral("** ** **") + body.mid(8);
-        out += QLatin1Char(' ') + body;
+    // The bytes in order; a text range as one placeholder.
+    QStringList parts;
+    for (int i = 0; i < data.size();) {
+        const auto text = std::find_if(secrets.begin(), secrets.end(),
+                                       [i](const SecretRange &r) { return r.text && r.pos == i && r.len > 0; });
+        if (text != secrets.end()) {
+            parts << QStringLiteral("[Text nicht protokolliert]");
+            i += text->len;
+            continue;
+        }
+        parts << hex(data.mid(i, 1));
+        ++i;
     }
+    // The password of the till's commands shows as "**" per byte.
+    if (fromTill && hasPassword(*apdu))
+        for (int i = 0; i < 3 && i < parts.size(); ++i)
+            parts[i] = QStringLiteral("**");
+    QString out = hex(head);
+    if (!parts.isEmpty())
+        out += QLatin1Char(' ') + parts.join(QLatin1Char(' '));
     return out;
 }
 

@@ -41,10 +41,13 @@ constexpr quint8 PrintTextBlock[2] = {0x06, 0xD3};
 
 inline bool isCmd(const Apdu &a, const quint8 (&c)[2]) { return a.is(c[0], c[1]); }
 
-// The acknowledgement both sides send for every message they accept.
+// The acknowledgement both sides send for every message they accept. The
+// terminal's 84 00 00 is an acknowledgement too, and 84 9C 00 asks for more
+// time (the terminal is busy and goes on); only the other 84 xx codes
+// refuse.
 Apdu ack();
 bool isAck(const Apdu &a);
-// A negative acknowledgement (84 xx 00).
+bool isMoreTime(const Apdu &a);
 bool isNak(const Apdu &a);
 
 // The bytes of an APDU: class, instruction, length (one byte below 255,
@@ -94,7 +97,7 @@ struct StatusInfo {
     QString date;                      // 0D "MMDD"
     QString time;                      // 0C "HHMMSS"
     std::optional<quint8> cardType;    // 8A card type
-    QString cardName;                  // 8B card name
+    QString cardName;                  // 8B card name, cut at its NUL, no control characters
     QString maskedPan;                 // 22 card number, all but the last four digits as "X"
     QString terminalId;                // 29 terminal id
     QStringList texts;                 // text lines of TLV containers
@@ -107,6 +110,7 @@ struct SecretRange {
     int pos = 0;
     int len = 0;
     bool keepLastFour = false; // a card number: its last four digits may show
+    bool text = false;         // display or print texts: left out of the log as a whole
 };
 
 struct BitmapParse {
@@ -121,21 +125,35 @@ struct BitmapParse {
 // parse with an error; what was read before stays in `info`.
 BitmapParse parseBitmaps(const QByteArray &data, int start = 0);
 
-// The answer to a status enquiry: the terminal's software version as leading
-// text, its status byte, then bitmaps.
+// The answer to a status enquiry: the terminal's software version with its
+// length in three F-coded digits before it, the terminal's status byte, then
+// bitmaps (the TLV container with maker and version).
 struct EnquiryAnswer {
     bool ok = false;
     QString version;
+    std::optional<quint8> terminalStatus; // 00: ready
     StatusInfo info;
     QList<SecretRange> secrets;
 };
 EnquiryAnswer parseEnquiryCompletion(const QByteArray &data);
 
+// An intermediate status: its status byte, an optional time-out byte, then
+// bitmaps (a TLV container with the display text).
+struct IntermediateStatus {
+    bool ok = false;
+    std::optional<quint8> code;
+    std::optional<quint8> timeoutSeconds;
+    QStringList texts;
+    QList<SecretRange> secrets;
+};
+IntermediateStatus parseIntermediateStatus(const QByteArray &data);
+
 // The hex text of one APDU as the traffic log shows it ("06 01 0A 04 ..."),
 // with passwords and card data replaced: the password bytes of the till's
 // commands by "**", card numbers by the protocol's masked digit "E" but for
-// the last four digits, track data wholly. Data of a message whose layout
-// cannot be read is left out and only its size given.
+// the last four digits, track data wholly; display, status and print texts
+// (which may show a card number) as "[Text nicht protokolliert]". Data of a
+// message whose layout cannot be read is left out and only its size given.
 QString logText(const QByteArray &raw, bool fromTill);
 
 // German texts of the terminal's result codes and intermediate status codes.

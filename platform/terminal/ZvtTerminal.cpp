@@ -186,9 +186,15 @@ void ZvtTerminal::log(const QString &line)
 {
     if (!m_protokoll)
         return;
+    // Owner-only: the log tells amounts and times of the shop's payments.
     QFile f(logPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return; // the log never stops a payment
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (f.permissions() & others) // an older log made with the default mode
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(vtr::text::encode(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz "))
                               + line + CrLf));
 }
@@ -296,21 +302,40 @@ void ZvtTerminal::showStatus(const QString &text)
     }
 }
 
-ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
+ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
 {
     Outcome o;
-    m_cancel = false;
+    // A query keeps an "Abbrechen" pressed between two questions.
+    if (mode != RunMode::Query)
+        m_cancel = false;
     if (!connectLink(o.failure))
         return o;
     send(command);
     bool abortSent = false;
+    // True when the run ends here (a query given up).
     auto cancel = [&] {
-        if (!abortable || abortSent)
-            return;
+        if (mode == RunMode::Query) {
+            o.kind = Outcome::Unknown;
+            o.cancelled = true;
+            o.failure = QStringLiteral("Abfrage abgebrochen");
+            closeLink();
+            return true;
+        }
+        if (mode != RunMode::Payment || abortSent)
+            return false;
         abortSent = true;
         showStatus(QStringLiteral("Abbruch wird an das EC - Terminal gesendet..."));
         send(ecrAbort());
+        return false;
     };
+    auto unknown = [&](const QString &why) {
+        o.kind = Outcome::Unknown;
+        o.failure = why;
+        log(why);
+        closeLink();
+        return o;
+    };
+    const QString broken = QStringLiteral("Die Verbindung zum EC - Terminal wurde unterbrochen.");
 
     // The acknowledgement of the command.
     Apdu a;
@@ -320,13 +345,22 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
         case Event::Apdu:
             if (isNak(a)) {
                 o.failure = QStringLiteral("Das EC - Terminal hat den Befehl abgelehnt.");
+                o.refused = true;
+                closeLink();
+                return o;
+            }
+            if (isMoreTime(a) && mode == RunMode::Query) {
+                o.kind = Outcome::Busy;
                 closeLink();
                 return o;
             }
             acknowledged = true;
-            pending = !isAck(a); // a terminal that answers at once
+            pending = !isAck(a) && !isMoreTime(a); // a terminal that answers at once
             break;
         case Event::Timeout:
+            // Part of an answer came: the terminal took the command.
+            if (!m_buffer.isEmpty())
+                return unknown(QStringLiteral("Die Antwort des EC - Terminals war unvollständig."));
             // Unacknowledged, the terminal does not carry the command out.
             o.failure = QStringLiteral("Das EC - Terminal antwortet nicht (Zeitüberschreitung). Der Vorgang wurde "
                                        "nicht ausgeführt.");
@@ -334,12 +368,10 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
             closeLink();
             return o;
         case Event::Closed:
-            o.kind = Outcome::Unknown;
-            o.failure = QStringLiteral("Die Verbindung zum EC - Terminal wurde unterbrochen.");
-            closeLink();
-            return o;
+            return unknown(broken);
         case Event::Cancel:
-            cancel();
+            if (cancel())
+                return o;
             break;
         }
     }
@@ -348,27 +380,23 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
         if (!pending) {
             const Event e = next(a, m_settings.answerTimeoutMs);
             if (e == Event::Cancel) {
-                cancel();
+                if (cancel())
+                    return o;
                 continue;
             }
-            if (e != Event::Apdu) {
-                o.kind = Outcome::Unknown;
-                o.failure = e == Event::Timeout
-                                ? QStringLiteral("Das EC - Terminal antwortet nicht mehr (Zeitüberschreitung).")
-                                : QStringLiteral("Die Verbindung zum EC - Terminal wurde unterbrochen.");
-                log(o.failure);
-                closeLink();
-                return o;
-            }
+            if (e != Event::Apdu)
+                return unknown(e == Event::Timeout
+                                   ? QStringLiteral("Das EC - Terminal antwortet nicht mehr (Zeitüberschreitung).")
+                                   : broken);
         }
         pending = false;
-        if (isAck(a) || isNak(a))
+        if (isAck(a) || isNak(a) || isMoreTime(a))
             continue;
         if (isCmd(a, cmd::IntermediateStatus)) {
-            const BitmapParse p = parseBitmaps(a.data, 1);
-            QString text = p.info.texts.join(QLatin1Char('\n')).trimmed();
-            if (text.isEmpty() && !a.data.isEmpty())
-                text = intermediateText(static_cast<quint8>(a.data.at(0)));
+            const IntermediateStatus p = parseIntermediateStatus(a.data);
+            QString text = p.texts.join(QLatin1Char('\n')).trimmed();
+            if (text.isEmpty() && p.code && *p.code != 0xFF)
+                text = intermediateText(*p.code);
             if (!text.isEmpty())
                 showStatus(text);
             send(ack());
@@ -378,7 +406,9 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
                 o.status = p.info;
             else
                 o.statusBroken = true;
+            const bool open = m_link->isOpen() && !m_closed;
             send(ack());
+            o.statusAcknowledged = open && !o.statusBroken;
         } else if (isCmd(a, cmd::Completion)) {
             send(ack());
             o.kind = Outcome::Completed;
@@ -399,6 +429,24 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, bool abortable)
     }
 }
 
+bool ZvtTerminal::pause(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_cancel) {
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0)
+            return false;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+    }
+    m_cancel = false;
+    return true;
+}
+
 void ZvtTerminal::message(const QString &text, bool problem)
 {
     if (m_window)
@@ -416,10 +464,38 @@ bool ZvtTerminal::passwordAccepted()
     return false;
 }
 
+std::optional<qint64> ZvtTerminal::knownTrace()
+{
+    if (m_settings.loadTrace) {
+        try {
+            if (const auto stored = m_settings.loadTrace())
+                m_lastTrace = stored;
+        } catch (const std::exception &e) {
+            log(QStringLiteral("Letzte Trace-Nummer nicht lesbar: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    return m_lastTrace;
+}
+
 void ZvtTerminal::noteTrace(const Outcome &o)
 {
-    if (o.status && o.status->trace)
-        m_lastTrace = o.status->trace;
+    if (!o.status || !o.status->trace)
+        return;
+    m_lastTrace = o.status->trace;
+    if (!m_settings.saveTrace)
+        return;
+    try {
+        m_settings.saveTrace(*m_lastTrace);
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Trace-Nummer nicht gespeichert: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool traceAfter(qint64 trace, qint64 earlier)
+{
+    constexpr qint64 Wrap = 1000000;
+    const qint64 ahead = ((trace - earlier) % Wrap + Wrap) % Wrap;
+    return ahead > 0 && ahead < Wrap / 2;
 }
 
 // ---------------------------------------------------------------------------
@@ -435,7 +511,7 @@ bool ZvtTerminal::FindTerminal()
         log(QStringLiteral("Anmeldung nicht möglich: Passwort oder Währung ungültig"));
         return false;
     }
-    const Outcome o = run(*command, false);
+    const Outcome o = run(*command, RunMode::Admin);
     if (o.kind != Outcome::Completed) {
         if (!o.failure.isEmpty())
             log(o.failure);
@@ -455,7 +531,7 @@ void ZvtTerminal::enquire()
     const auto command = statusEnquiry(m_settings.Passwort);
     if (!command)
         return;
-    const Outcome o = run(*command, false);
+    const Outcome o = run(*command, RunMode::Admin);
     if (o.status) {
         m_hersteller = o.status->deviceName;
         m_version = o.status->softwareVersion;
@@ -507,19 +583,25 @@ bool ZvtTerminal::Bezahlen(Currency betrag)
         return false;
     }
     Window window(*this, true);
-    const Outcome o = run(*command, true);
+    // What the terminal knew before this payment: a repeat receipt proves
+    // this payment only when it is newer than both.
+    const std::optional<qint64> known = knownTrace();
+    QDateTime sentAt = QDateTime::currentDateTime();
+    sentAt.setTime(QTime(sentAt.time().hour(), sentAt.time().minute(), sentAt.time().second()));
+    const Outcome o = run(*command, RunMode::Payment);
     noteTrace(o);
+    // A result the till acknowledged is final, whatever the link does
+    // afterwards.
+    if (o.status && o.statusAcknowledged) {
+        if (*o.status->result == 0)
+            return approved(*o.status, cents);
+        message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*o.status->result));
+        return false;
+    }
     switch (o.kind) {
     case Outcome::Completed:
-        if (o.status && !o.statusBroken) {
-            if (*o.status->result == 0) {
-                approve(*o.status, cents);
-                return true;
-            }
-            message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*o.status->result));
-            return false;
-        }
-        return resolveUnknown(cents, QStringLiteral("Die Antwort des EC - Terminals war unvollständig."));
+        return resolveUnknown(cents, QStringLiteral("Die Antwort des EC - Terminals war unvollständig."), known,
+                              sentAt);
     case Outcome::Aborted: {
         const quint8 code = o.abortCode.value_or(o.status && o.status->result ? *o.status->result : 0x6C);
         message(code == 0x6C ? QStringLiteral("Die Kartenzahlung wurde abgebrochen.")
@@ -529,39 +611,119 @@ bool ZvtTerminal::Bezahlen(Currency betrag)
     case Outcome::NotStarted:
         message(o.failure + CrLf + CrLf + QStringLiteral("Die Karte wurde nicht belastet."));
         return false;
+    case Outcome::Busy:
     case Outcome::Unknown:
-        return resolveUnknown(cents, o.failure);
+        return resolveUnknown(cents, o.failure, known, sentAt);
     }
     return false;
 }
 
-bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why)
+namespace {
+
+// The moment a terminal's date (MMDD) and time (HHMMSS) name, in the year
+// that puts it nearest before or at `reference`'s day.
+QDateTime terminalMoment(const QString &mmdd, const QString &hhmmss, const QDate &reference)
+{
+    if (mmdd.size() != 4 || hhmmss.size() != 6)
+        return {};
+    const QTime time(hhmmss.left(2).toInt(), hhmmss.mid(2, 2).toInt(), hhmmss.mid(4, 2).toInt());
+    QDate date(reference.year(), mmdd.left(2).toInt(), mmdd.mid(2, 2).toInt());
+    if (date.isValid() && date > reference.addDays(1))
+        date = date.addYears(-1);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
+bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why, std::optional<qint64> known,
+                                 const QDateTime &sentAt)
 {
     log(QStringLiteral("Ausgang der Zahlung unbekannt: ") + why);
-    // Ask the terminal for its last transaction.
-    showStatus(QStringLiteral("Zahlungsstatus wird beim EC - Terminal erfragt..."));
-    if (const auto command = repeatReceipt(m_settings.Passwort)) {
-        const Outcome r = run(*command, false);
-        const QString today = QDate::currentDate().toString(QStringLiteral("MMdd"));
-        if (r.kind == Outcome::Completed && r.status && !r.statusBroken && r.status->amountCents == cents
-            && (!r.status->trace || !m_lastTrace || *r.status->trace != *m_lastTrace)
-            && (r.status->date.isEmpty() || r.status->date == today)) {
-            noteTrace(r);
-            if (*r.status->result == 0) {
-                approve(*r.status, cents);
-                return true;
-            }
-            message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*r.status->result));
+    const QString asking = QStringLiteral("Zahlungsstatus wird beim Terminal erfragt…");
+    if (m_window)
+        m_window->setCancelEnabled(true);
+    const auto enquiry = statusEnquiry(m_settings.Passwort);
+    const auto receipt = repeatReceipt(m_settings.Passwort);
+    // Only a transaction newer than the one known before the payment, and
+    // not older than the moment it was sent, is this payment.
+    auto ours = [&](const StatusInfo &s) {
+        if (!known || !s.trace || !traceAfter(*s.trace, *known))
             return false;
+        const QDateTime when = terminalMoment(s.date, s.time, sentAt.date());
+        return when.isValid() && when >= sentAt;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    bool cancelled = false;
+    while (enquiry && receipt) {
+        showStatus(asking);
+        // The status enquiry first: a terminal still busy with the
+        // customer answers 84 9C, and the question waits.
+        const Outcome e = run(*enquiry, RunMode::Query);
+        cancelled = e.cancelled;
+        const bool reachable = e.kind == Outcome::Completed || e.kind == Outcome::Aborted || e.refused;
+        if (!cancelled && reachable) {
+            const Outcome r = run(*receipt, RunMode::Query);
+            cancelled = r.cancelled;
+            if (r.kind == Outcome::Completed && r.status && !r.statusBroken) {
+                noteTrace(r);
+                if (ours(*r.status)) {
+                    if (*r.status->result == 0)
+                        return approved(*r.status, cents);
+                    message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*r.status->result));
+                    return false;
+                }
+                log(QStringLiteral("Letzter Beleg des Terminals gehört nicht zu dieser Zahlung"));
+                break;
+            }
+            if (r.kind == Outcome::Aborted || r.refused) {
+                log(QStringLiteral("Das Terminal wiederholt keinen Beleg"));
+                break;
+            }
+        }
+        if (cancelled || timer.elapsed() + m_settings.retryPauseMs >= m_settings.answerTimeoutMs)
+            break;
+        showStatus(asking);
+        if (pause(m_settings.retryPauseMs)) {
+            cancelled = true;
+            break;
         }
     }
+    if (cancelled)
+        log(QStringLiteral("Nachfrage beim Terminal abgebrochen"));
+    return askCashier(cents, QString());
+}
+
+bool ZvtTerminal::approved(const StatusInfo &status, qint64 cents)
+{
+    if (status.amountCents == cents) {
+        approve(status, cents);
+        return true;
+    }
+    const QString terminalSays = status.amountCents
+        ? QStringLiteral("Das EC - Terminal hat eine Zahlung über ") + euro(*status.amountCents)
+              + QStringLiteral(" genehmigt, angefordert waren ") + euro(cents) + QStringLiteral(".")
+        : QStringLiteral("Das EC - Terminal hat eine Zahlung ohne lesbaren Betrag genehmigt, angefordert waren ")
+              + euro(cents) + QStringLiteral(".");
+    log(QStringLiteral("Genehmigter Betrag weicht ab"));
+    return askCashier(cents, terminalSays + QStringLiteral(" Eine Zahlung über einen anderen Betrag stornieren "
+                                                           "Sie am Terminal."));
+}
+
+bool ZvtTerminal::askCashier(qint64 cents, const QString &reason)
+{
     if (m_window)
         m_window->hide();
-    const vtr::ui::Answer answer = vtr::ui::msgBox(
-        QStringLiteral("Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.") + CrLf + CrLf
-            + QStringLiteral("Zeigt das Terminal die Zahlung über ") + euro(cents)
-            + QStringLiteral(" als genehmigt an?"),
-        vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title, 2);
+    const QString text = (reason.isEmpty()
+                              ? QStringLiteral("Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.")
+                              : reason)
+                         + CrLf + CrLf + QStringLiteral("Zeigt das Terminal die Zahlung über ") + euro(cents)
+                         + QStringLiteral(" als genehmigt an?");
+    // Neither Enter nor Escape answers: the cashier decides with a click.
+    const vtr::ui::Answer answer = vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title,
+                                                   vtr::ui::NoDefaultButton);
     if (answer != vtr::ui::Answer::Yes) {
         log(QStringLiteral("Zahlung vom Kassierer als nicht genehmigt angegeben"));
         return false;
@@ -593,6 +755,7 @@ bool ZvtTerminal::adminSucceeded(const Outcome &o, const QString &what)
     case Outcome::NotStarted:
         message(o.failure);
         return false;
+    case Outcome::Busy: // only queries end busy
     case Outcome::Unknown:
         message(o.failure + CrLf + CrLf + QStringLiteral("Bitte prüfen Sie am Terminal, ob ") + what
                 + QStringLiteral(" ausgeführt wurde."));
@@ -604,7 +767,7 @@ bool ZvtTerminal::adminSucceeded(const Outcome &o, const QString &what)
 bool ZvtTerminal::runAdmin(const Apdu &command, const QString &what, const QString &done)
 {
     Window window(*this, false);
-    if (!adminSucceeded(run(command, false), what))
+    if (!adminSucceeded(run(command, RunMode::Admin), what))
         return false;
     message(done, false);
     return true;

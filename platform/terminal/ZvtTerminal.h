@@ -8,6 +8,7 @@
 #include "platform/terminal/ZvtApdu.h"
 #include "platform/terminal/ZvtLink.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -32,7 +33,18 @@ struct ZvtSettings {
     int connectTimeoutMs = 5000;
     int ackTimeoutMs = 5000;      // the terminal acknowledges every command within this time
     int answerTimeoutMs = 180000; // longest silence while the terminal works (reset by every message)
+    int retryPauseMs = 2000;      // pause between two questions while a payment's outcome is unknown
+    // The last trace number seen at this till's terminal, kept outside the
+    // component so that it outlives the program (the shop database); empty
+    // functions keep it in memory only. Either may throw: a store that
+    // fails counts as no trace known.
+    std::function<std::optional<qint64>()> loadTrace;
+    std::function<void(qint64)> saveTrace;
 };
+
+// Whether a trace number comes after another (the terminal counts up to
+// 999999 and starts again at 0).
+bool traceAfter(qint64 trace, qint64 earlier);
 
 // The values of the settings file: a port 1..65535 and an ISO currency
 // number 1..999, blanks around allowed; no value when the text is neither.
@@ -84,13 +96,20 @@ public:
 
 private:
     struct Outcome {
-        enum Kind { Completed, Aborted, NotStarted, Unknown } kind = NotStarted;
+        // Busy: the terminal asked for more time before it took a query.
+        enum Kind { Completed, Aborted, NotStarted, Unknown, Busy } kind = NotStarted;
         QString failure;                    // German text of what went wrong
         std::optional<quint8> abortCode;    // result code of the terminal's abort
         std::optional<zvt::StatusInfo> status;
         bool statusBroken = false;          // a status answer could not be read
+        bool statusAcknowledged = false;    // the status was acknowledged on an open link
+        bool refused = false;               // NotStarted: the terminal refused the command
+        bool cancelled = false;             // a query given up through "Abbrechen"
         QByteArray completion;              // data of the completion
     };
+    // Payment: "Abbrechen" sends the abort, 84 9C is more time. Admin: not
+    // cancellable. Query: "Abbrechen" ends the query, 84 9C ends it as Busy.
+    enum class RunMode { Payment, Admin, Query };
     enum class Event { Apdu, Timeout, Closed, Cancel };
     struct Payment {
         qint64 cents = 0;
@@ -99,7 +118,7 @@ private:
     class Busy;
     class Window;
 
-    Outcome run(const zvt::Apdu &command, bool abortable);
+    Outcome run(const zvt::Apdu &command, RunMode mode);
     bool connectLink(QString &failure);
     void closeLink();
     void send(const zvt::Apdu &apdu);
@@ -111,8 +130,18 @@ private:
     // An administrative command under the status window: judged as
     // adminSucceeded does, and on success the cashier is told `done`.
     bool runAdmin(const zvt::Apdu &command, const QString &what, const QString &done);
-    bool resolveUnknown(qint64 cents, const QString &why);
+    // Asks the terminal again (status enquiry, repeat receipt) until its
+    // last transaction shows this payment's result or the answer time-out
+    // has passed, then the cashier.
+    bool resolveUnknown(qint64 cents, const QString &why, std::optional<qint64> knownTrace, const QDateTime &sentAt);
+    // An approval the terminal reported: paid when its amount is the one
+    // asked for, else the cashier decides.
+    bool approved(const zvt::StatusInfo &status, qint64 cents);
+    bool askCashier(qint64 cents, const QString &reason);
     void approve(const zvt::StatusInfo &status, qint64 cents);
+    // Waits `ms` under the status window; true when "Abbrechen" ended it.
+    bool pause(int ms);
+    std::optional<qint64> knownTrace();
     void noteTrace(const Outcome &o);
     void enquire();
     // Whether the password of the settings can be sent; tells the cashier

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace vtr::ui {
@@ -55,18 +57,60 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The message box; as a decision (no default button) only a pressed
+// button closes it: Escape and the close box do nothing, and no button
+// takes Enter.
+class Box : public QMessageBox {
+public:
+    Box(bool decision, Icon icon, const QString &title, const QString &text, QWidget *owner)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, owner), m_decision(decision)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_decision
+            && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_decision && !clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_decision;
+};
+
 class QtUi : public UiService {
 public:
     Answer messageBox(const MessageRequest &r) override
     {
-        QMessageBox box(qtIcon(r.icon), r.title, r.text, QMessageBox::NoButton, r.owner);
+        const bool decision = r.defaultButton == NoDefaultButton;
+        Box box(decision, qtIcon(r.icon), r.title, r.text, r.owner);
         box.setObjectName(QStringLiteral("vtrMessageBox"));
         const auto answers = answersOf(r.buttons);
-        for (Answer a : answers)
-            box.addButton(standardButton(a))->setText(germanCaption(a));
-        box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
-        box.setEscapeButton(box.button(standardButton(escapeAnswer(r.buttons))));
-        box.exec();
+        for (Answer a : answers) {
+            QPushButton *b = box.addButton(standardButton(a));
+            b->setText(germanCaption(a));
+            if (decision)
+                b->setAutoDefault(false);
+        }
+        if (!decision) {
+            box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
+            box.setEscapeButton(box.button(standardButton(escapeAnswer(r.buttons))));
+        }
+        do
+            box.exec();
+        while (decision && !box.clickedButton());
         QAbstractButton *clicked = box.clickedButton();
         for (Answer a : answers)
             if (clicked && clicked == box.button(standardButton(a)))

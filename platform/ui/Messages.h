@@ -17,12 +17,17 @@ enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCa
 // results, so code that stores or compares them keeps its meaning.
 enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// A default button of 0: neither Enter nor Escape nor the close box answers
+// the box; only a button pressed on purpose (a question whose every answer
+// has consequences).
+inline constexpr int NoDefaultButton = 0;
+
 struct MessageRequest {
     QString text;
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::OK;
-    int defaultButton = 1; // 1 = first button of the set, 2 = second, 3 = third
+    int defaultButton = 1; // 1 = first button of the set, 2 = second, 3 = third, 0 = none
     QWidget *owner = nullptr;
 };
 

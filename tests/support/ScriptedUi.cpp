@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedUi.h"
 
+#include <gtest/gtest.h>
+
 namespace vtr::ui {
 
 Answer ScriptedUi::messageBox(const MessageRequest &r)
@@ -7,8 +9,14 @@ Answer ScriptedUi::messageBox(const MessageRequest &r)
     messages.push_back(Message{r.title, r.text, r.icon, r.buttons, r.defaultButton});
     if (onMessage)
         onMessage(messages.back());
-    if (answers.empty())
+    if (answers.empty()) {
+        // A box without a default must be answered by the script.
+        if (r.defaultButton == NoDefaultButton) {
+            ADD_FAILURE() << "unanswered question without a default: " << r.text.toStdString();
+            return escapeAnswer(r.buttons);
+        }
         return defaultAnswer(r.buttons, r.defaultButton);
+    }
     const Answer a = answers.front();
     answers.erase(answers.begin());
     return a;

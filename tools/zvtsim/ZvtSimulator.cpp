@@ -51,9 +51,29 @@ QByteArray bcdDigits(QString digits)
     return QByteArray::fromHex(digits.toLatin1());
 }
 
-QByteArray intermediate(quint8 code)
+// An intermediate status: its code, the time-out in seconds the terminal
+// gives the customer, and the display text in a TLV container.
+QByteArray intermediate(quint8 code, const QByteArray &text = {})
 {
-    return apdu(0x04, 0xFF, QByteArray(1, static_cast<char>(code)));
+    QByteArray d = QByteArray(1, static_cast<char>(code)) + QByteArray(1, char(30));
+    if (!text.isEmpty()) {
+        const QByteArray lines = tlv(0x24, tlv(0x07, text));
+        d += bmp(0x06, QByteArray(1, static_cast<char>(lines.size())) + lines);
+    }
+    return apdu(0x04, 0xFF, d);
+}
+
+// Digits of a length, F-coded.
+QByteArray lengthDigits(int n, int digits)
+{
+    QByteArray out;
+    for (int i = digits - 1; i >= 0; --i) {
+        int d = n;
+        for (int k = 0; k < i; ++k)
+            d /= 10;
+        out.append(static_cast<char>(0xF0 | (d % 10)));
+    }
+    return out;
 }
 
 QByteArray abortWith(quint8 result)
@@ -71,7 +91,8 @@ QByteArray completion(const QByteArray &data = {})
 ZvtSimulator::ZvtSimulator(QObject *parent) : ZvtSimulator(Options{}, parent) {}
 
 ZvtSimulator::ZvtSimulator(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_nextReceipt(m_options.firstReceipt)
+    : QObject(parent), m_options(std::move(options)), m_nextReceipt(m_options.firstReceipt),
+      m_nextTrace(m_options.firstTrace)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ZvtSimulator::takeConnection);
 }
@@ -171,10 +192,9 @@ ZvtSimulator::Booking *ZvtSimulator::findReceipt(int receipt)
 
 QByteArray ZvtSimulator::statusOf(const Booking &b, bool withCard) const
 {
-    const QDateTime now = QDateTime::currentDateTime();
     QByteArray d = bmp(0x27, QByteArray(1, static_cast<char>(b.result))) + bmp(0x04, bcd(b.cents, 6))
-                   + bmp(0x0B, bcd(b.trace, 3)) + bmp(0x0C, bcd(now.toString(QStringLiteral("HHmmss")).toInt(), 3))
-                   + bmp(0x0D, bcd(now.toString(QStringLiteral("MMdd")).toInt(), 2));
+                   + bmp(0x0B, bcd(b.trace, 3)) + bmp(0x0C, bcd(b.at.toString(QStringLiteral("HHmmss")).toInt(), 3))
+                   + bmp(0x0D, bcd(b.at.toString(QStringLiteral("MMdd")).toInt(), 2));
     if (withCard)
         d += bmp(0x0E, bcd(2912, 2)) + bmp(0x17, bcd(1, 2)) + bmp(0x19, QByteArray(1, char(0x40)))
              + llvar(0x22, bcdDigits(m_options.pan));
@@ -184,9 +204,31 @@ QByteArray ZvtSimulator::statusOf(const Booking &b, bool withCard) const
     if (withCard) {
         d += bmp(0x8A, QByteArray(1, static_cast<char>(m_options.cardType)));
         if (!m_options.cardName.isEmpty())
-            d += llvar(0x8B, m_options.cardName.toLatin1());
+            d += llvar(0x8B, m_options.cardName.toLatin1() + QByteArray(1, '\0'));
     }
     return apdu(0x04, 0x0F, d);
+}
+
+const ZvtSimulator::Booking *ZvtSimulator::lastPayment() const
+{
+    const Booking *last = nullptr;
+    for (const Booking &b : m_journal)
+        if (b.kind == QLatin1String("Zahlung"))
+            last = &b;
+    return last;
+}
+
+void ZvtSimulator::approveLater(Booking b)
+{
+    m_busy = true;
+    QTimer::singleShot(m_options.pinDelayMs, this, [this, b]() mutable {
+        b.receipt = m_nextReceipt++;
+        b.at = QDateTime::currentDateTime();
+        m_journal.append(b);
+        m_lastForgotten = false;
+        m_busy = false;
+        emit note(QStringLiteral("Zahlung %1 Cent: PIN eingegeben, genehmigt, Beleg %2").arg(b.cents).arg(b.receipt));
+    });
 }
 
 void ZvtSimulator::payment(qint64 cents)
@@ -196,10 +238,43 @@ void ZvtSimulator::payment(qint64 cents)
         emit note(QStringLiteral("Zahlung %1 Cent: das Terminal schweigt").arg(cents));
         return; // not even acknowledged
     }
-    sendNow(encode(ack()));
+    if (rule == 22) {
+        const Booking *last = lastPayment();
+        if (last && last->cents == cents && last->result == 0) {
+            emit note(QStringLiteral("Zahlung %1 Cent: Verbindung bricht vor der Quittung ab, nichts belastet")
+                          .arg(cents));
+            ++m_generation;
+            m_outbox.clear();
+            m_client->abort();
+            return;
+        }
+    }
+    if (rule == 98) {
+        // Two bytes of the acknowledgement, then nothing: the terminal goes
+        // on with the payment all the same.
+        sendNow(encode(ack()).left(2));
+        Booking b{QStringLiteral("Zahlung"), cents, m_nextReceipt++, m_nextTrace++, 0, false};
+        m_journal.append(b);
+        m_lastForgotten = false;
+        emit note(QStringLiteral("Zahlung %1 Cent: Quittung abgeschnitten, genehmigt, Beleg %2").arg(cents).arg(b.receipt));
+        return;
+    }
+    if (rule == 44)
+        sendNow(apdu(0x84, 0x9C));
+    else if (rule == 33)
+        sendNow(apdu(0x84, 0x00));
+    else
+        sendNow(encode(ack()));
     Booking b{QStringLiteral("Zahlung"), cents, 0, m_nextTrace++, 0, false};
-    queue(intermediate(0x0A)); // insert card
-    queue(intermediate(0x01)); // watch the PIN pad
+    queue(intermediate(0x0A, "Karte einstecken")); // insert card
+    queue(intermediate(0x01, "PIN eingeben")); // watch the PIN pad
+    if (rule == 55) {
+        queueDrop();
+        approveLater(b);
+        emit note(QStringLiteral("Zahlung %1 Cent: Verbindung bricht während der PIN-Eingabe ab").arg(cents));
+        sendNext();
+        return;
+    }
     queue(intermediate(0x0E)); // please wait
     if (rule == 13) {
         b.result = 0x05;
@@ -210,6 +285,8 @@ void ZvtSimulator::payment(qint64 cents)
         emit note(QStringLiteral("Zahlung %1 Cent: abgelehnt").arg(cents));
     } else {
         b.receipt = m_nextReceipt++;
+        if (rule == 99)
+            b.cents = 1;
         m_journal.append(b);
         if (rule == 77 || rule == 88) {
             m_lastForgotten = rule == 77;
@@ -218,8 +295,17 @@ void ZvtSimulator::payment(qint64 cents)
         } else {
             m_lastForgotten = false;
             queue(statusOf(b, true));
-            queue(completion());
-            emit note(QStringLiteral("Zahlung %1 Cent: genehmigt, Beleg %2").arg(cents).arg(b.receipt));
+            if (rule == 11) {
+                queueDrop(); // after the till acknowledged the result
+                emit note(QStringLiteral("Zahlung %1 Cent: genehmigt, Verbindung bricht vor dem Abschluss ab")
+                              .arg(cents));
+            } else {
+                queue(completion());
+                emit note(QStringLiteral("Zahlung %1 Cent: genehmigt über %2 Cent, Beleg %3")
+                              .arg(cents)
+                              .arg(b.cents)
+                              .arg(b.receipt));
+            }
         }
     }
     sendNext();
@@ -235,6 +321,11 @@ void ZvtSimulator::handle(quint8 cls, quint8 ins, const QByteArray &data)
     if (needsPassword && !passwordOk(data)) {
         sendNow(apdu(0x84, 0x00));
         emit note(QStringLiteral("Falsches Passwort"));
+        return;
+    }
+    if (m_busy && !(cls == 0x06 && ins == 0xB0)) {
+        sendNow(apdu(0x84, 0x9C)); // still with the customer: ask again later
+        emit note(QStringLiteral("Terminal beschäftigt"));
         return;
     }
     if (cls == 0x06 && ins == 0xB0) { // abort from the till
@@ -273,8 +364,11 @@ void ZvtSimulator::handle(quint8 cls, quint8 ins, const QByteArray &data)
         queue(completion(bmp(0x19, QByteArray(1, '\0')) + bmp(0x29, bcdDigits(m_options.terminalId))
                          + bmp(0x49, bcd(978, 2))));
     } else if (cls == 0x05 && ins == 0x01) {
-        const QByteArray tlvs = tlv(0x1F40, m_options.maker.toLatin1()) + tlv(0x1F41, m_options.version.toLatin1());
-        queue(completion(m_options.version.toLatin1() + QByteArray(1, '\0') + bmp(0x29, bcdDigits(m_options.terminalId))
+        // The software version with its length, the terminal's status
+        // (00: ready), then the TLV container with maker and version.
+        const QByteArray version = m_options.version.toLatin1();
+        const QByteArray tlvs = tlv(0x1F40, m_options.maker.toLatin1()) + tlv(0x1F41, version);
+        queue(completion(lengthDigits(static_cast<int>(version.size()), 3) + version + QByteArray(1, '\0')
                          + bmp(0x06, QByteArray(1, static_cast<char>(tlvs.size())) + tlvs)));
     } else if (cls == 0x06 && ins == 0x30) {
         const auto receipt = data.size() >= 6 && static_cast<quint8>(data.at(3)) == 0x87 ? fromBcd(data.mid(4, 2))
@@ -315,10 +409,7 @@ void ZvtSimulator::handle(quint8 cls, quint8 ins, const QByteArray &data)
         queue(completion());
         m_journal.clear();
     } else if (cls == 0x06 && ins == 0x20) {
-        const Booking *last = nullptr;
-        for (const Booking &b : m_journal)
-            if (b.kind == QLatin1String("Zahlung"))
-                last = &b;
+        const Booking *last = lastPayment();
         if (!last || m_lastForgotten)
             queue(abortWith(0xFF));
         else {

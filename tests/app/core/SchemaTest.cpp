@@ -366,6 +366,10 @@ const char *const expectedSchema[] = {
     "TMPOrder|Zusatz2|Text|20|-|1|0",
     "TMPOrder|LangText|Memo|0|-|1|0",
     "TMPOrder|PreisInfo|Text|50|-|1|0",
+    "TerminalTrace|Maschine|Text|50|-|1|0",
+    "TerminalTrace|Terminal|Text|100|-|1|0",
+    "TerminalTrace|TraceNummer|Long|0|0|0|0",
+    "TerminalTrace|Geaendert|DateTime|0|-|0|0",
     "VerbundArtikel|SourceArtikelNummer|Text|30|-|1|0",
     "VerbundArtikel|DestArtikelNummer|Text|30|-|1|0",
     "VerbundArtikel|ArtikelName|Text|100|-|1|0",
@@ -605,7 +609,8 @@ TEST(CreationList, GivesEachCreatedTableItsFieldsAsCreated)
         {"ArtikelSerienNummern", 4}, {"KassenBestand", 2}, {"TMPOrder", 17}, {"KundenKontoOrder", 19},
         {"Lieferanten", 12}, {"Angebote", 8}, {"Lieferung", 8}, {"KassenAbschluss", 9}, {"Stornos", 13},
         {"Gutscheine", 7}, {"KundenKFZInfo", 14}, {"VerbundArtikel", 4}, {"AktionsPreise", 6},
-        {"AngebotsDetail", 13}, {"LieferungDetail", 15}, {"ArtikelLieferanten", 4}, {"Rueckgaben", 11},
+        {"AngebotsDetail", 13}, {"LieferungDetail", 15}, {"ArtikelLieferanten", 4}, {"TerminalTrace", 4},
+        {"Rueckgaben", 11},
     };
     for (const auto &[table, count] : counts)
         EXPECT_EQ(creationList(QString::fromLatin1(table)).size(), static_cast<size_t>(count)) << table;

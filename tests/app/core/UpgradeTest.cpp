@@ -19,10 +19,10 @@ namespace {
 using namespace upgradetest;
 using vtr::db::FieldType;
 
-TEST(UpgradeSteps, SixtyFiveStepsInTheirOrder)
+TEST(UpgradeSteps, SixtySixStepsInTheirOrder)
 {
     const std::vector<UpgradeStepInfo> steps = upgradeSteps();
-    ASSERT_EQ(steps.size(), 65u);
+    ASSERT_EQ(steps.size(), 66u);
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, int(i) + 1) << steps[i].title.toStdString();
     // A few landmarks of the order that later steps rely on.
@@ -32,7 +32,8 @@ TEST(UpgradeSteps, SixtyFiveStepsInTheirOrder)
     EXPECT_TRUE(steps[61].title.contains(QLatin1String("UpdateKassenBuch")));
     EXPECT_TRUE(steps[62].title.contains(QLatin1String("RueckgabeVonID")));
     EXPECT_TRUE(steps[63].title.contains(QLatin1String("LieferDateien")));
-    EXPECT_TRUE(steps[64].title.contains(QLatin1String("Rueckgaben")));
+    EXPECT_TRUE(steps[64].title.contains(QLatin1String("TerminalTrace")));
+    EXPECT_TRUE(steps[65].title.contains(QLatin1String("Rueckgaben")));
 }
 
 class Upgrade : public UpgradeFixture {};

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         TillFixture::SetUp();
+        if (IsSkipped())
+            return;
         GlobalData &g = G();
         allSwitches(true);
         g.DecimalStellen = 3;
@@ -33,12 +35,15 @@ protected:
         addArtikel("1013", "Sekt", 12.13);
         addArtikel("1066", "Saft", 12.66);
         addArtikel("1077", "Bier", 12.77);
+        addArtikel("1011", "Brot", 12.11);
+        addArtikel("1022", "Kaese", 12.22);
 
         sim.options().stepDelayMs = 5;
         ASSERT_TRUE(sim.listen());
         g.ECTerminal.Port = sim.port();
         g.ECTerminal.ackTimeoutMs = 300;
         g.ECTerminal.answerTimeoutMs = 2000;
+        g.ECTerminal.retryPauseMs = 50;
         RegisterZvtComponent();
         g.ZVTEnabled = CreateZVTObject();
         ASSERT_TRUE(g.ZVTEnabled);
@@ -53,6 +58,27 @@ protected:
     }
 
     QString lastMessage() { return ui.ui().messages.empty() ? QString() : ui.ui().messages.back().text; }
+
+    // The program started again on the same shop database: a new
+    // connection, a new terminal component (which remembers nothing) and a
+    // new till window.
+    void restartProgram()
+    {
+        kassePtr.reset();
+        kasse = nullptr;
+        GlobalData &g = G();
+        g.ZVTObjekt.reset();
+        const QString path = db().path();
+        g.Datenbank = std::make_shared<vtr::db::Database>(vtr::db::Database::open(
+            path, vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")}));
+        g.ZVTEnabled = CreateZVTObject();
+        ASSERT_TRUE(g.ZVTEnabled);
+        ASSERT_NO_FATAL_FAILURE(showTill(std::make_unique<frmKasse>()));
+    }
+    QVariant storedTrace()
+    {
+        return db().scalar(QStringLiteral("SELECT TraceNummer FROM TerminalTrace WHERE Maschine = ?"), {maschine});
+    }
 
     vtr::zvtsim::ZvtSimulator sim;
 };
@@ -140,3 +166,50 @@ TEST_F(ZvtKasseTest, TerminalMenuAndTillClosingReachTheTerminal)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KassenAbschluss")).toInt(), 1);
     EXPECT_FALSE(kasse->isVisible());
 }
+
+TEST_F(ZvtKasseTest, LinkLostAfterTheAcknowledgedApprovalWritesTheSaleOnce)
+{
+    scan("1011");
+    key(Qt::Key_F11);
+    // Paid without a question and without asking the terminal again.
+    EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join(" | ").toStdString();
+    ASSERT_EQ(rechnungen(), 1);
+    EXPECT_NEAR(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung")).toDouble(), 12.11, 1e-9);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KartenTyp FROM Rechnung")).toString(), "girocard");
+    EXPECT_EQ(offen(), 0);
+    EXPECT_EQ(sim.commands().count("06 20"), 0);
+    EXPECT_EQ(sim.commands().count("06 01"), 1);
+}
+
+// On the file and on a server: the last trace the terminal showed is kept
+// with the till's name, so after a restart a repeat receipt of the earlier
+// customer is never taken for the new payment.
+using ZvtKasseRestart = vtr::test::OnBothBackends<ZvtKasseTest>;
+
+TEST_P(ZvtKasseRestart, ARestartNeverBooksTheEarlierReceiptForALostPayment)
+{
+    scan("1022");
+    key(Qt::Key_F11);
+    ASSERT_EQ(rechnungen(), 1);
+    ASSERT_EQ(storedTrace().toInt(), sim.journal().last().trace);
+    const int firstTrace = sim.journal().last().trace;
+
+    ASSERT_NO_FATAL_FAILURE(restartProgram());
+    EXPECT_EQ(storedTrace().toInt(), firstTrace); // survived the restart
+    // The same amount again; the link drops before the terminal takes it,
+    // and its repeat receipt is the first customer's payment.
+    ui.ui().messages.clear();
+    ui.ui().answers = {Answer::No};
+    scan("1022");
+    key(Qt::Key_F11);
+    EXPECT_EQ(sim.commands().count("06 20"), 1);
+    ASSERT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
+    EXPECT_TRUE(lastMessage().startsWith("Der Zahlungsstatus ist unbekannt.")) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains("12,22 €"));
+    EXPECT_EQ(ui.ui().messages.back().defaultButton, vtr::ui::NoDefaultButton);
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(offen(), 1);
+    EXPECT_EQ(sim.journal().size(), 1); // nothing was charged
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ZvtKasseRestart, ::testing::Bool(), vtr::test::BackendName);

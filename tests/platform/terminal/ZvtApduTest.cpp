@@ -160,19 +160,63 @@ TEST(ZvtApdu, MalformedAnswersAreErrorsNeverOverreads)
 
 TEST(ZvtApdu, StatusEnquiryAnswerNamesMakerAndVersion)
 {
-    // Version text, status byte, terminal id, TLV with device name and version.
-    const QByteArray data = QByteArray("GER-APP 2.1") + bytes("00 29 52 50 00 35 06 0C 1F 40 03 41 42 43 1F 41 03 32 2E 31");
+    // The version with its length in F-coded digits, the terminal's status
+    // byte, then a TLV container with device name and version.
+    const QByteArray data = bytes("F0 F1 F1") + QByteArray("GER-APP 2.1")
+                            + bytes("00 06 0C 1F 40 03 41 42 43 1F 41 03 32 2E 31");
     const EnquiryAnswer e = parseEnquiryCompletion(data);
     ASSERT_TRUE(e.ok);
     EXPECT_EQ(e.version, "GER-APP 2.1");
-    EXPECT_EQ(e.info.terminalId, "52500035");
+    EXPECT_EQ(e.terminalStatus, 0);
     EXPECT_EQ(e.info.deviceName, "ABC");
     EXPECT_EQ(e.info.softwareVersion, "2.1");
     // A terminal that names nothing.
     const EnquiryAnswer none = parseEnquiryCompletion(QByteArray());
     EXPECT_TRUE(none.ok);
     EXPECT_TRUE(none.version.isEmpty());
-    EXPECT_TRUE(none.info.deviceName.isEmpty());
+    // A version without its length, or longer than the answer, is no answer.
+    EXPECT_FALSE(parseEnquiryCompletion(QByteArray("GER-APP 2.1") + bytes("00")).ok);
+    EXPECT_FALSE(parseEnquiryCompletion(bytes("F0 F2 F0 41 42")).ok);
+}
+
+TEST(ZvtApdu, IntermediateStatusCardNameAndAcknowledgementsAsSent)
+{
+    // Status byte, time-out byte, TLV with display texts holding a line.
+    const IntermediateStatus withText = parseIntermediateStatus(bytes("FF 1E 06 0A 24 08 07 06 50 49 4E 20 4F 4B"));
+    ASSERT_TRUE(withText.ok);
+    EXPECT_EQ(withText.code, 0xFF);
+    EXPECT_EQ(withText.timeoutSeconds, 30);
+    EXPECT_EQ(withText.texts, QStringList{"PIN OK"});
+    const IntermediateStatus plain = parseIntermediateStatus(bytes("0A 1E"));
+    ASSERT_TRUE(plain.ok);
+    EXPECT_EQ(plain.code, 0x0A);
+    EXPECT_TRUE(plain.texts.isEmpty());
+    EXPECT_TRUE(parseIntermediateStatus(bytes("0E")).ok);
+
+    // The card name up to its NUL, without control characters.
+    const BitmapParse name = parseBitmaps(bytes("27 00 8B F1 F2 4D 41 53 54 45 52 43 41 52 44 00 1B"));
+    ASSERT_TRUE(name.ok) << name.error.toStdString();
+    EXPECT_EQ(name.info.cardName, "MASTERCARD");
+    EXPECT_EQ(parseBitmaps(bytes("27 00 8B F0 F4 56 49 0D 53")).info.cardName, "VIS");
+
+    struct Case {
+        const char *hex;
+        bool ack, moreTime, nak;
+    };
+    const Case cases[] = {
+        {"80 00 00", true, false, false},
+        {"84 00 00", true, false, false},
+        {"84 9C 00", false, true, false},
+        {"84 83 00", false, false, true},
+        {"84 66 00", false, false, true},
+    };
+    for (const Case &c : cases) {
+        const auto a = parseApdu(bytes(c.hex));
+        ASSERT_TRUE(a) << c.hex;
+        EXPECT_EQ(isAck(*a), c.ack) << c.hex;
+        EXPECT_EQ(isMoreTime(*a), c.moreTime) << c.hex;
+        EXPECT_EQ(isNak(*a), c.nak) << c.hex;
+    }
 }
 
 TEST(ZvtApdu, TrafficLogMasksCardDataAndPasswords)
@@ -194,7 +238,11 @@ TEST(ZvtApdu, TrafficLogMasksCardDataAndPasswords)
         {"track data shows nothing", bytes("04 0F 05 23 F0 F2 12 34"), false, "04 0F 05 23 F0 F2 EE EE"},
         {"unreadable status: data left out", bytes("04 0F 04 FE 67 99 99"), false,
          "04 0F 04 [4 Bytes nicht protokolliert]"},
-        {"print line: text left out", bytes("06 D1 03 00 41 42"), false, "06 D1 03 [3 Bytes nicht protokolliert]"},
+        {"print line: text left out", bytes("06 D1 03 00 41 42"), false, "06 D1 03 [Text nicht protokolliert]"},
+        {"display text left out", bytes("04 FF 0E FF 1E 06 0A 24 08 07 06 31 32 33 34 35 36"), false,
+         "04 FF 0E FF 1E 06 0A [Text nicht protokolliert]"},
+        {"status texts left out", bytes("04 0F 07 27 00 06 03 07 01 41"), false,
+         "04 0F 07 27 00 06 03 [Text nicht protokolliert]"},
         {"broken frame", bytes("04 0F 09 27"), false, "04 0F 09 [4 Bytes unlesbar, nicht protokolliert]"},
         {"acknowledgement", bytes("80 00 00"), false, "80 00 00"},
     };

@@ -9,6 +9,8 @@
 #include "tests/support/ScriptedUi.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vtr::terminal;
@@ -55,17 +58,27 @@ void whenStatusShows(const QString &text, std::function<void(ZvtStatusWindow &)>
     timer->start();
 }
 
-// A link that answers each command with recorded bytes, for answers the
-// simulator never gives.
+// A terminal scripted with recorded bytes, for answers the simulator never
+// gives. Like a terminal, it sends the next message of an answer only after
+// the till acknowledged the one before; "DROP" ends the link there.
 class ScriptedLink : public ZvtLink {
 public:
-    // The answers to each command the till sends (acknowledgements excluded).
-    std::function<QList<QByteArray>(const QByteArray &sent)> answer;
+    // The answers to a command the till sends on connection `n` (0 first).
+    std::function<QList<QByteArray>(const QByteArray &sent, int n)> answer;
+    std::function<bool(int n)> reachable = [](int) { return true; };
     QList<QByteArray> sent;
+    int connections = 0;
 
     void open() override
     {
+        const int n = connections++;
+        if (!reachable(n)) {
+            QTimer::singleShot(0, this, [this] { emit failed(QStringLiteral("nicht erreichbar")); });
+            return;
+        }
         m_open = true;
+        m_queue.clear();
+        m_waiting = false;
         QTimer::singleShot(0, this, [this] { emit opened(); });
     }
     void close() override { m_open = false; }
@@ -73,15 +86,44 @@ public:
     void send(const QByteArray &bytes) override
     {
         sent << bytes;
-        if (bytes.startsWith(QByteArray::fromHex("8000")))
+        if (bytes.startsWith(QByteArray::fromHex("8000"))) {
+            m_waiting = false;
+            pump();
             return;
-        for (const QByteArray &reply : answer(bytes))
-            QTimer::singleShot(0, this, [this, reply] { emit received(reply); });
+        }
+        m_queue = answer(bytes, connections - 1);
+        m_waiting = false;
+        pump();
     }
     QString where() const override { return QStringLiteral("Testlink"); }
+    int count(const QByteArray &command) const
+    {
+        return static_cast<int>(std::count_if(sent.begin(), sent.end(),
+                                              [&](const QByteArray &b) { return b.startsWith(command); }));
+    }
 
 private:
+    void pump()
+    {
+        while (!m_queue.isEmpty() && !m_waiting && m_open) {
+            const QByteArray reply = m_queue.takeFirst();
+            if (reply == "DROP") {
+                m_queue.clear();
+                QTimer::singleShot(0, this, [this] {
+                    m_open = false;
+                    emit closed();
+                });
+                return;
+            }
+            QTimer::singleShot(0, this, [this, reply] { emit received(reply); });
+            // A message of the terminal waits for the till's acknowledgement.
+            const auto cls = static_cast<quint8>(reply.at(0));
+            m_waiting = reply.size() >= 3 && (cls == 0x04 || cls == 0x06);
+        }
+    }
     bool m_open = false;
+    bool m_waiting = false;
+    QList<QByteArray> m_queue;
 };
 
 QByteArray hexBytes(const char *text)
@@ -110,6 +152,11 @@ protected:
         settings.connectTimeoutMs = 1000;
         settings.ackTimeoutMs = 300;
         settings.answerTimeoutMs = 2000;
+        settings.retryPauseMs = 50;
+        // The till's durable store of the last trace, shared by every
+        // component as the shop database is.
+        settings.loadTrace = [this] { return storedTrace; };
+        settings.saveTrace = [this](qint64 t) { storedTrace = t; };
     }
     std::unique_ptr<ZvtTerminal> terminal() { return std::make_unique<ZvtTerminal>(settings); }
     int count(const QString &command) const { return static_cast<int>(sim.commands().count(command)); }
@@ -117,6 +164,7 @@ protected:
     QTemporaryDir dir;
     ZvtSimulator sim;
     ZvtSettings settings;
+    std::optional<qint64> storedTrace;
     vtr::ui::ScriptedUiGuard ui;
 };
 
@@ -158,7 +206,18 @@ TEST_F(ZvtTerminalTest, PaymentsFollowTheTerminalsAnswer)
         // The link drops and the terminal cannot tell: the cashier decides.
         {12.77, Answer::Yes, true, "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.", "Karte"},
         {12.77, Answer::No, false, "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.", ""},
+        // The simulator's other unknown cases.
+        {12.11, {}, true, "", "girocard"}, // link lost after the acknowledged approval: not asked again
+        {12.33, {}, true, "", "girocard"}, // 84 00 00
+        {12.44, {}, true, "", "girocard"}, // 84 9C 00 first
+        {12.55, {}, true, "", "girocard"}, // slow PIN entry: busy, then approved
+        {12.98, {}, true, "", "girocard"}, // acknowledgement cut short, found again
+        {12.99, Answer::No, false, "Das EC - Terminal hat eine Zahlung über 0,01 € genehmigt, angefordert waren 12,99 €.",
+         ""},
+        {12.22, {}, true, "", "girocard"}, // the first payment of the amount
+        {12.22, Answer::No, false, "Der Zahlungsstatus ist unbekannt.", ""}, // its repeat: the earlier receipt
     };
+    sim.options().pinDelayMs = 300;
     for (const Case &c : cases) {
         const std::string name = std::to_string(c.amount);
         ui.ui().messages.clear();
@@ -179,8 +238,9 @@ TEST_F(ZvtTerminalTest, PaymentsFollowTheTerminalsAnswer)
         }
         EXPECT_EQ(visibleStatusWindow(), nullptr) << name;
     }
-    // The dropped links were followed by the question for the last transaction.
-    EXPECT_EQ(count("06 20"), 3);
+    // The dropped links were followed by the question for the last
+    // transaction (12,88, 12,77 twice, 12,55, 12,98, the repeated 12,22).
+    EXPECT_EQ(count("06 20"), 6);
     EXPECT_EQ(ui.ui().messages.back().buttons, vtr::ui::Buttons::YesNo);
 }
 
@@ -314,53 +374,230 @@ TEST_F(ZvtTerminalTest, TrafficLogHoldsNoCardNumberAndNoPassword)
     EXPECT_FALSE(QFile::exists(dir.path() + "/zvt.log"));
 }
 
-TEST_F(ZvtTerminalTest, UnreadableOrMissingResultIsAnUnknownOutcomeNeverNotPaid)
+namespace {
+
+// Byte sequences of the public protocol, built for the moment of the test.
+QByteArray apduOf(const char *controlField, const QByteArray &data)
 {
+    return hexBytes(controlField) + QByteArray(1, static_cast<char>(data.size())) + data;
+}
+
+QByteArray bcdText(const QString &digits)
+{
+    return QByteArray::fromHex(digits.toLatin1());
+}
+
+// A status information (04 0F): result 27, amount 04 (none when empty),
+// trace 0B, time 0C, date 0D, receipt 87, card name 8B with its NUL.
+QByteArray status(quint8 result, const char *amount12, int trace, const QDateTime &when,
+                  const QByteArray &cardName = "girocard")
+{
+    QByteArray d = QByteArray(1, char(0x27)) + QByteArray(1, static_cast<char>(result));
+    if (*amount12)
+        d += QByteArray(1, char(0x04)) + bcdText(QString::fromLatin1(amount12));
+    d += QByteArray(1, char(0x0B)) + bcdText(QStringLiteral("%1").arg(trace, 6, 10, QLatin1Char('0')));
+    d += QByteArray(1, char(0x0C)) + bcdText(when.toString(QStringLiteral("HHmmss")));
+    d += QByteArray(1, char(0x0D)) + bcdText(when.toString(QStringLiteral("MMdd")));
+    d += hexBytes("87 00 01");
+    const QByteArray name = cardName + QByteArray(1, '\0');
+    d += QByteArray(1, char(0x8B)) + QByteArray(1, static_cast<char>(0xF0 | (name.size() / 10)))
+         + QByteArray(1, static_cast<char>(0xF0 | (name.size() % 10))) + name;
+    return apduOf("04 0F", d);
+}
+
+// The answer to a status enquiry: the version with its length (F0 F0 F3),
+// the terminal's status 00, a TLV container with maker and version.
+QByteArray enquiryAnswer()
+{
+    return apduOf("06 0F", hexBytes("F0 F0 F3") + "1.2" + hexBytes("00 06 0A 1F 40 03 41 42 43 1F 41 03 31 2E 32"));
+}
+
+// An intermediate status (04 FF): status FF (text follows), time-out 30 s,
+// TLV 06 with display texts 24 holding a text line 07.
+QByteArray intermediateWithText(const QByteArray &text)
+{
+    const QByteArray line = hexBytes("07") + QByteArray(1, static_cast<char>(text.size())) + text;
+    const QByteArray texts = hexBytes("24") + QByteArray(1, static_cast<char>(line.size())) + line;
+    return apduOf("04 FF", hexBytes("FF 1E 06") + QByteArray(1, static_cast<char>(texts.size())) + texts);
+}
+
+} // namespace
+
+// What the till gets for each way a terminal answers a payment of 12,34 €:
+// paid with the amount, not paid, or an unknown outcome that the terminal
+// is asked about again and, failing that, the cashier.
+TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
+{
+    const QByteArray ACK = hexBytes("80 00 00");
+    const QByteArray DONE = hexBytes("06 0F 00");
+    const QByteArray BUSY = hexBytes("84 9C 00");
+    const QByteArray NO_RECEIPT = hexBytes("06 1E 01 FF");
+    const QDateTime now = QDateTime::currentDateTime().addSecs(2);
+    const QDateTime earlier = now.addSecs(-600);
+    const QByteArray approved = status(0x00, "000000001234", 42, now);
+    // The previous customer's payment of the same amount, earlier today.
+    const QByteArray previous = status(0x00, "000000001234", 41, earlier);
+
     struct Case {
         const char *what;
-        QList<QByteArray> toPayment;   // the terminal's answers to the authorization
-        QList<QByteArray> toLastQuery; // and to the question for its last transaction
-        bool paid;                     // with the cashier answering No to the question
-        bool asked;
+        std::optional<qint64> known;   // trace stored before the payment
+        QList<QByteArray> toPayment;   // answers to 06 01
+        QList<QList<QByteArray>> toEnquiry; // answers to 05 01, one list per ask (the last repeats)
+        QList<QByteArray> toReceipt;   // answers to 06 20
+        bool reachableAgain;           // a second connection can be made
+        bool paid;                     // with the cashier answering No to a question
+        const char *message;           // the start of the one message shown, "" for none
+        const char *contains;          // and what it must hold
     };
-    const QByteArray ackBytes = hexBytes("80 00 00");
-    const QByteArray done = hexBytes("06 0F 00");
-    const QByteArray approvedLast = hexBytes("04 0F 0D 27 00 04 00 00 00 00 12 34 0B 00 00 09");
+    const char *question = "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.";
     const Case cases[] = {
-        {"status with an unknown bitmap", {ackBytes, hexBytes("04 0F 04 27 00 FE 00"), done},
-         {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
-        {"status with a field cut off", {ackBytes, hexBytes("04 0F 03 27 00 04"), done},
-         {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
-        {"completion without any status", {ackBytes, done}, {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
-        {"silence after the acknowledgement", {ackBytes}, {ackBytes, hexBytes("06 1E 01 FF")}, false, true},
-        // The terminal tells its last transaction: approved, no question.
-        {"unreadable status, last transaction approved", {ackBytes, hexBytes("04 0F 02 FE 00"), done},
-         {ackBytes, approvedLast, done}, true, false},
-        // Its last transaction is of another amount: still unknown.
-        {"last transaction of another amount", {ackBytes},
-         {ackBytes, hexBytes("04 0F 0D 27 00 04 00 00 00 00 99 99 0B 00 00 09"), done}, false, true},
+        // 1: an acknowledged approval is final, whatever the link does.
+        {"approval acknowledged, link lost before the completion", 41, {ACK, approved, "DROP"}, {}, {}, true, true,
+         "", ""},
+        {"approval acknowledged, terminal silent afterwards", 41, {ACK, approved}, {}, {}, true, true, "", ""},
+        {"refusal acknowledged, link lost", 41, {ACK, status(0x05, "000000001234", 42, now), "DROP"}, {}, {}, true,
+         false, "Die Kartenzahlung wurde abgelehnt: ", ""},
+        // 2: a repeat receipt proves only a payment newer than the one known.
+        {"first payment after a start: link lost before the acknowledgement, previous receipt returned",
+         std::nullopt, {"DROP"}, {{ACK, enquiryAnswer()}}, {ACK, previous, DONE}, true, false, question, "12,34 €"},
+        {"link lost before the acknowledgement, the known receipt returned", 41, {"DROP"},
+         {{ACK, enquiryAnswer()}}, {ACK, previous, DONE}, true, false, question, "12,34 €"},
+        {"newer trace but a time before the payment", 40, {"DROP"}, {{ACK, enquiryAnswer()}},
+         {ACK, previous, DONE}, true, false, question, ""},
+        {"link lost after the acknowledgement, this payment returned", 41, {ACK, "DROP"},
+         {{ACK, enquiryAnswer()}}, {ACK, approved, DONE}, true, true, "", ""},
+        {"link lost, this payment returned as refused", 41, {ACK, "DROP"}, {{ACK, enquiryAnswer()}},
+         {ACK, status(0x05, "000000001234", 42, now), DONE}, true, false, "Die Kartenzahlung wurde abgelehnt: ", ""},
+        // 3: patience before the cashier.
+        {"terminal busy twice, then this payment returned", 41, {ACK, "DROP"},
+         {{BUSY}, {BUSY}, {ACK, enquiryAnswer()}}, {ACK, approved, DONE}, true, true, "", ""},
+        {"terminal not reachable again", 41, {ACK, "DROP"}, {}, {}, false, false, question, "12,34 €"},
+        {"terminal keeps no receipt", 41, {ACK, "DROP"}, {{ACK, enquiryAnswer()}}, {ACK, NO_RECEIPT}, true, false,
+         question, ""},
+        // 4: 84 00 and 84 9C go on; other 84 codes refuse.
+        {"84 00 00 as the acknowledgement", 41, {hexBytes("84 00 00"), approved, DONE}, {}, {}, true, true, "", ""},
+        {"84 9C 00 (more time) before the result", 41, {BUSY, hexBytes("04 FF 02 0E 1E"), approved, DONE}, {}, {},
+         true, true, "", ""},
+        {"84 83 00 refuses the command", 41, {hexBytes("84 83 00")}, {}, {}, true, false,
+         "Das EC - Terminal hat den Befehl abgelehnt.", "Die Karte wurde nicht belastet."},
+        // 5: "not charged" only when the terminal said nothing at all.
+        {"no answer to the command", 41, {}, {}, {}, true, false,
+         "Das EC - Terminal antwortet nicht (Zeitüberschreitung).", "Die Karte wurde nicht belastet."},
+        {"acknowledgement cut short", 41, {hexBytes("80 00")}, {{ACK, enquiryAnswer()}}, {ACK, NO_RECEIPT}, true,
+         false, question, ""},
+        {"completion without any result", 41, {ACK, DONE}, {{ACK, enquiryAnswer()}}, {ACK, NO_RECEIPT}, true, false,
+         question, ""},
+        {"result with an unknown bitmap", 41, {ACK, hexBytes("04 0F 04 27 00 FE 00"), DONE},
+         {{ACK, enquiryAnswer()}}, {ACK, NO_RECEIPT}, true, false, question, ""},
+        // 6: the amount approved is the amount booked.
+        {"approval of 0,01 €", 41, {ACK, status(0x00, "000000000001", 42, now), DONE}, {}, {}, true, false,
+         "Das EC - Terminal hat eine Zahlung über 0,01 € genehmigt, angefordert waren 12,34 €.", "12,34 €"},
+        {"approval without an amount", 41, {ACK, status(0x00, "", 42, now), DONE}, {}, {}, true, false,
+         "Das EC - Terminal hat eine Zahlung ohne lesbaren Betrag genehmigt", ""},
+        {"approval with an unreadable amount", 41, {ACK, status(0x00, "00000000123A", 42, now), DONE}, {}, {}, true,
+         false, "Das EC - Terminal hat eine Zahlung ohne lesbaren Betrag genehmigt", ""},
+        // 7: what the terminal sends is read as sent.
+        {"display text with time-out byte, card name ended by NUL", 41,
+         {ACK, intermediateWithText("PIN eingeben"), status(0x00, "000000001234", 42, now, "MASTERCARD"), DONE}, {},
+         {}, true, true, "", ""},
     };
-    settings.answerTimeoutMs = 200;
+    settings.answerTimeoutMs = 1500;
+    settings.ackTimeoutMs = 200;
     for (const Case &c : cases) {
         ui.ui().messages.clear();
         ui.ui().answers = {Answer::No};
+        storedTrace = c.known;
         ScriptedLink *link = nullptr;
+        int enquiries = 0;
         ZvtTerminal t(settings, [&](const ZvtSettings &) {
             auto l = std::make_unique<ScriptedLink>();
             link = l.get();
-            l->answer = [&c](const QByteArray &sent) {
-                return sent.startsWith(hexBytes("06 01")) ? c.toPayment : c.toLastQuery;
+            l->reachable = [&c](int n) { return n == 0 || c.reachableAgain; };
+            l->answer = [&](const QByteArray &sent, int) -> QList<QByteArray> {
+                if (sent.startsWith(hexBytes("06 01")))
+                    return c.toPayment;
+                if (sent.startsWith(hexBytes("05 01"))) {
+                    if (c.toEnquiry.isEmpty())
+                        return {};
+                    return c.toEnquiry[std::min<int>(enquiries++, c.toEnquiry.size() - 1)];
+                }
+                return c.toReceipt;
             };
             return l;
         });
         EXPECT_EQ(t.Bezahlen(euro(12.34)), c.paid) << c.what;
-        const bool asked = !ui.ui().messages.empty()
-                           && ui.ui().messages.back().text.startsWith("Der Zahlungsstatus ist unbekannt.");
-        EXPECT_EQ(asked, c.asked) << c.what;
+        if (*c.message) {
+            ASSERT_EQ(ui.ui().messages.size(), 1u) << c.what;
+            const auto &m = ui.ui().messages[0];
+            EXPECT_TRUE(m.text.startsWith(QString::fromUtf8(c.message))) << c.what << ": " << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.contains))) << c.what << ": " << m.text.toStdString();
+            if (m.buttons == vtr::ui::Buttons::YesNo) {
+                EXPECT_EQ(m.defaultButton, vtr::ui::NoDefaultButton) << c.what;
+            }
+            // "Not charged" is said only where the terminal never took the command.
+            if (m.text.contains("nicht belastet")) {
+                EXPECT_TRUE(c.toPayment.isEmpty() || c.toPayment[0] == hexBytes("84 83 00")) << c.what;
+            }
+        } else {
+            EXPECT_TRUE(ui.ui().messages.empty()) << c.what << ": " << ui.ui().texts().join(" | ").toStdString();
+        }
+        const bool master = std::any_of(c.toPayment.begin(), c.toPayment.end(),
+                                        [](const QByteArray &b) { return b.contains("MASTERCARD"); });
+        if (c.paid) {
+            EXPECT_EQ(t.KartenName(), master ? "MASTERCARD" : "girocard") << c.what;
+        }
         ASSERT_NE(link, nullptr);
-        // The last transaction was asked for before anything was decided.
-        EXPECT_TRUE(std::any_of(link->sent.begin(), link->sent.end(),
-                                [](const QByteArray &b) { return b.startsWith(hexBytes("06 20")); }))
-            << c.what;
+        // An acknowledged approval asks nothing again.
+        if (c.toPayment.size() >= 2 && c.toPayment[1] == approved) {
+            EXPECT_EQ(link->count(hexBytes("06 20")), 0) << c.what;
+        }
+        if (c.toEnquiry.size() == 3) {
+            EXPECT_EQ(link->count(hexBytes("05 01")), 3) << c.what;
+        }
+        EXPECT_EQ(visibleStatusWindow(), nullptr) << c.what;
     }
 }
+
+TEST_F(ZvtTerminalTest, AbbrechenWhileTheStatusIsAskedGoesToTheCashierAtOnce)
+{
+    settings.answerTimeoutMs = 60000; // far longer than the test runs
+    ZvtTerminal t(settings, [](const ZvtSettings &) {
+        auto l = std::make_unique<ScriptedLink>();
+        l->answer = [](const QByteArray &sent, int) -> QList<QByteArray> {
+            if (sent.startsWith(hexBytes("06 01")))
+                return {hexBytes("80 00 00"), "DROP"};
+            return {hexBytes("84 9C 00")}; // busy with the customer, again and again
+        };
+        return l;
+    });
+    QString shown;
+    whenStatusShows(QStringLiteral("Zahlungsstatus wird beim Terminal erfragt…"), [&](ZvtStatusWindow &w) {
+        shown = w.lblStatus->text();
+        EXPECT_TRUE(w.cmdAbbrechen->isEnabled());
+        QTest::mouseClick(w.cmdAbbrechen, Qt::LeftButton);
+    });
+    ui.ui().answers = {Answer::Yes};
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(t.Bezahlen(euro(12.34)));
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_EQ(shown, "Zahlungsstatus wird beim Terminal erfragt…");
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_TRUE(ui.ui().messages[0].text.contains("über 12,34 € als genehmigt"));
+    EXPECT_EQ(t.KartenName(), "Karte");
+}
+
+TEST_F(ZvtTerminalTest, TrafficLogIsOwnerOnlyAndLeavesTextsOut)
+{
+    auto t = terminal();
+    t->setProtokoll(true);
+    ASSERT_TRUE(t->Bezahlen(euro(12.34)));
+    const QFileInfo info(dir.path() + "/zvt.log");
+    ASSERT_TRUE(info.exists());
+    EXPECT_EQ(info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString log = QString::fromLatin1(vtr::test::readFileBytes(dir.path() + "/zvt.log"));
+    EXPECT_TRUE(log.contains("[Text nicht protokolliert]")) << log.toStdString();
+    EXPECT_FALSE(log.contains("50 49 4E")) << log.toStdString(); // "PIN" of the display text
+}
+

@@ -129,6 +129,18 @@ TEST(Messages, QtBoxShowsTitleTextIconAndButtons)
         QTest::keyClick(box, Qt::Key_Escape);
     });
     EXPECT_EQ(msgBox("Wirklich?", Buttons::YesNoCancel, Icon::Question, "Frage"), Answer::Cancel);
+
+    // Without a default button neither Escape nor Enter answers; a click does.
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::keyClick(box, Qt::Key_Return);
+        box->close();
+        EXPECT_TRUE(box->isVisible());
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    EXPECT_EQ(msgBox("Bezahlt?", Buttons::YesNo, Icon::Question, "Frage", NoDefaultButton), Answer::No);
 }
 
 TEST(Events, HourglassIsOneStateNotAStack)
