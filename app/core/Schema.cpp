@@ -471,6 +471,21 @@ std::vector<Listing> listings()
             longInt("TraceNummer").def(D::Zero),
             dateTime("Geaendert"),
         }},
+        // Every line taken back from a sale, with or without payout: what a
+        // later return of the same sale can still take back.
+        {"Rueckgaben", cre, 66, {
+            longInt("RechnungID").def(D::Zero),  // the sale
+            longInt("RueckgabeID").def(D::Zero), // its return receipt; 0 without payout
+            text("Maschine", 50).def(D::EmptyText),
+            dateTime("Datum").def(D::Date),
+            dateTime("Zeit").def(D::Time),
+            longInt("PersonalNummer").def(D::Zero),
+            text("ArtikelNummer", 30).def(D::EmptyText),
+            text("SNNummer", 50).def(D::EmptyText),
+            money("VKPreis_Brutto").def(D::Zero),
+            dbl("Menge").def(D::Zero),          // quantity per unit, as sold
+            dbl("Buchungs_Menge").def(D::Zero), // the count taken back
+        }},
     };
 }
 
@@ -639,6 +654,7 @@ const std::vector<IndexSpec> &lookupIndexes()
             {"Stornos", {"AbschlussID"}},
             {"KassenAbschluss", {"Maschine"}},
             {"KassenBestand", {"Maschine"}},
+            {"Rueckgaben", {"RechnungID"}},
         };
         std::vector<IndexSpec> out;
         for (const auto &[table, cols] : list) {

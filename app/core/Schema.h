@@ -8,6 +8,10 @@
 // database gets, and what an upgraded one ends up with) and the older,
 // delivered layout are both derived from the one list in Schema.cpp, so the
 // two can never drift apart.
+// The payment kind (`Rechnung.ZahlArt`) of a return receipt: a payout for
+// goods taken back.
+inline constexpr const char *ZahlArtRueckgabe = "RUECKGABE";
+
 namespace vtr::core {
 
 // Column types, numbered as the engine's type codes.

@@ -6,6 +6,7 @@
 #include "app/core/UpgradeSteps.h"
 
 #include "app/core/NewDatabase.h"
+#include "app/core/Schema.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -32,8 +33,9 @@ const CreatedTable kCreated[] = {
     {47, "KundenKontoOrder"},    {48, "KundenKFZInfo"},  {49, "KassenAbschluss"},   {51, "Stornos"},
     {64, "LieferDateien"},
     {65, "TerminalTrace"},
+    {66, "Rueckgaben"},
 };
-static_assert(std::size(kCreated) == 18);
+static_assert(std::size(kCreated) == 19);
 
 const QString kDeleteKundenKonto = QStringLiteral("DeleteKundenKonto");
 
@@ -74,6 +76,24 @@ void kundenKontoGuard(StepContext &ctx, const QString &name)
     create(ctx, name);
 }
 
+// The returns made before the table existed: the lines of every return
+// receipt that names its sale (`Rechnung.RueckgabeVonID`), count and
+// quantity with their sign turned back. Returns without payout left no
+// trace then and cannot be recovered.
+void fillRueckgaben(StepContext &ctx)
+{
+    ctx.db.execute(
+        QStringLiteral("INSERT INTO Rueckgaben (RechnungID, RueckgabeID, Maschine, Datum, Zeit, PersonalNummer, "
+                       "ArtikelNummer, SNNummer, VKPreis_Brutto, Menge, Buchungs_Menge) "
+                       "SELECT Rechnung.RueckgabeVonID, Rechnung.RechnungID, RechnungsDetail.Maschine, "
+                       "RechnungsDetail.Datum, RechnungsDetail.Zeit, RechnungsDetail.PersonalNummer, "
+                       "RechnungsDetail.ArtikelNummer, Nz(RechnungsDetail.SNNummer, ''), "
+                       "RechnungsDetail.VKPreis_Brutto, -RechnungsDetail.Menge, -RechnungsDetail.Buchungs_Menge "
+                       "FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID "
+                       "WHERE Rechnung.ZahlArt = ? AND Rechnung.RueckgabeVonID > 0"),
+        {QString::fromLatin1(ZahlArtRueckgabe)}, vtr::db::ExecuteMode::FailOnError);
+}
+
 void createStep(StepContext &ctx, const CreatedTable &t)
 {
     const QString name = QString::fromLatin1(t.table);
@@ -87,6 +107,8 @@ void createStep(StepContext &ctx, const CreatedTable &t)
         moveArtikelLieferanten(ctx);
     if (t.step == 64)
         moveLieferDateienListe(ctx);
+    if (t.step == 66)
+        fillRueckgaben(ctx);
 }
 
 } // namespace

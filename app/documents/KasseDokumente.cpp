@@ -71,11 +71,33 @@ std::vector<DokumentLinie> LeseDokumentLinien(Database &db, const DokumentArt &a
     return out;
 }
 
+namespace {
+
+// Whether the open order of `maschine` still holds a row the till took from
+// a note (a note without lines is held as long as the till names it).
+bool HaeltLieferschein(Database &db, const QString &maschine, const QList<qint32> &positionen)
+{
+    if (positionen.isEmpty())
+        return true;
+    for (qint32 position : positionen)
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE ID = ? AND Maschine = ?"),
+                      {position, maschine})
+                .toInt() > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, const QString &maschine,
-                            qint32 personalID)
+                            qint32 personalID, const std::optional<QList<qint32>> &geladen)
 {
     vtr::db::Transaction tx(db);
     DokumentLadung result;
+    if (art.Lieferschein && geladen && HaeltLieferschein(db, maschine, *geladen)) {
+        result.art = DokumentLadung::InBestellung;
+        return result;
+    }
     qint32 kundenID = 0;
     {
         Recordset kopf = db.openRecordset(sql(art, "SELECT * FROM {Kopf} WHERE {ID} = ?"), RecordsetType::Snapshot,
@@ -134,12 +156,15 @@ DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, con
     return result;
 }
 
+bool LieferscheinInRechnung(Database &db, qint32 LieferungID)
+{
+    return db.scalar(QStringLiteral("SELECT InRechnung FROM Lieferung WHERE LieferungID = ?"), {LieferungID}).toBool();
+}
+
 void LoescheDokument(Database &db, const DokumentArt &art, qint32 id, bool lagerZurueck)
 {
     vtr::db::Transaction tx(db);
-    const bool bezahlt =
-        art.Lieferschein &&
-        db.scalar(sql(art, "SELECT InRechnung FROM {Kopf} WHERE {ID} = ?"), {id}).toBool();
+    const bool bezahlt = art.Lieferschein && LieferscheinInRechnung(db, id);
     Recordset rs = db.openRecordset(sql(art, "SELECT ArtikelNummer, SNNummer, Buchungs_Menge, Menge FROM {Linien} "
                                              "WHERE {ID} = ?"),
                                     RecordsetType::Snapshot, {id});
@@ -148,7 +173,7 @@ void LoescheDokument(Database &db, const DokumentArt &art, qint32 id, bool lager
         if (!bezahlt && nummer == QLatin1String("401-Gutschein"))
             db.execute(QStringLiteral("DELETE FROM Gutscheine WHERE GutscheinID = ?"),
                        {rs.text(QStringLiteral("SNNummer")).trimmed().toInt()}, ExecuteMode::FailOnError);
-        if (art.Lieferschein && lagerZurueck)
+        if (art.Lieferschein && lagerZurueck && !bezahlt)
             db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
                                       "LagerAktiv = True"),
                        {rs.value(QStringLiteral("Buchungs_Menge")).toDouble() * rs.value(QStringLiteral("Menge")).toDouble(),

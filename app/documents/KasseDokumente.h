@@ -64,6 +64,7 @@ struct DokumentLadung {
         Geladen,
         Verschwunden, // no head row of that id: nothing written
         InRechnung,   // a delivery note already invoiced: nothing written
+        InBestellung, // a delivery note the open order holds already: nothing written
     } art = Geladen;
     // Geladen: the document's customer; none when it vanished from Kunden
     // (the lines then carry the walk-in customer, id 0).
@@ -74,13 +75,22 @@ struct DokumentLadung {
 // Appends the document's lines to the open order of `maschine` in one
 // transaction (VKPreis = VKPreis_Rabatt = VKPreis_Brutto, IsRabatt false,
 // the customer's id and the cashier). The head row and the invoiced flag
-// are read from the table at this moment. Any failure rolls back and throws.
+// are read from the table at this moment. `geladen` are the order rows the
+// till took from this delivery note earlier (none: never loaded): while one
+// of them is still in the open order (or the note brought none), the note
+// is there already and is not loaded twice. Any failure rolls back and
+// throws.
 DokumentLadung LadeDokument(vtr::db::Database &db, const DokumentArt &art, qint32 id, const QString &maschine,
-                            qint32 personalID);
+                            qint32 personalID, const std::optional<QList<qint32>> &geladen = std::nullopt);
+
+// Whether delivery note `LieferungID` is invoiced now (false when it is
+// gone): its goods were sold through the invoice.
+bool LieferscheinInRechnung(vtr::db::Database &db, qint32 LieferungID);
 
 // Deletes the document in one transaction: the vouchers of its
 // "401-Gutschein" lines (not those of a delivery note already invoiced,
 // which were paid), with `lagerZurueck` the stock of its lines back
-// (IstBestand + Buchungs_Menge x Menge where LagerAktiv), then the lines
-// and the head. Any failure rolls back and throws.
+// (IstBestand + Buchungs_Menge x Menge where LagerAktiv; never for a note
+// invoiced by then, whose goods were sold), then the lines and the head.
+// Any failure rolls back and throws.
 void LoescheDokument(vtr::db::Database &db, const DokumentArt &art, qint32 id, bool lagerZurueck);

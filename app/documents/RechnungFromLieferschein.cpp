@@ -61,12 +61,15 @@ LieferRechnung SchreibeLieferRechnung(vtr::db::Database &db, const QList<qint32>
     LieferRechnung result;
     std::vector<std::pair<qint32, QDate>> offen;
     for (qint32 id : lieferscheine) {
-        Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT LieferungID, Datum, Betrag_Gesamt FROM Lieferung WHERE LieferungID = ? AND "
-                           "InRechnung = 0"),
-            RecordsetType::Snapshot, {id});
-        if (rs.eof())
+        // The note is claimed first, only while it is still open: a till
+        // that sells it at the same moment waits for this transaction and
+        // then finds it invoiced (and the other way round).
+        if (db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ? AND InRechnung = 0"),
+                       {id}, ExecuteMode::FailOnError) == 0)
             continue; // deleted or invoiced meanwhile
+        Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT LieferungID, Datum, Betrag_Gesamt FROM Lieferung WHERE LieferungID = ?"),
+            RecordsetType::Snapshot, {id});
         result.Summe += rs.currency(QStringLiteral("Betrag_Gesamt"));
         offen.emplace_back(id, rs.value(QStringLiteral("Datum")).toDate());
     }
@@ -117,9 +120,6 @@ LieferRechnung SchreibeLieferRechnung(vtr::db::Database &db, const QList<qint32>
             line.update();
         }
     }
-    for (const auto &note : offen)
-        db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"), {note.first},
-                   ExecuteMode::FailOnError);
     tx.commit();
     return result;
 }

@@ -73,20 +73,19 @@ std::vector<RueckgabePosition> Reklamation::ReadPositionen(qint32 RechnungID, bo
     }
     hatteLinien = !linien.empty();
 
-    // What the return receipts of this sale took back, by line. A return
-    // line carries count and quantity with the sign reversed.
+    // What the earlier returns of this sale took back, with or without
+    // payout, by line.
     std::map<LinienSchluessel, double> zurueck;
     {
         Recordset rs = m_db.openRecordset(
-            QStringLiteral("SELECT ArtikelNummer, SNNummer, VKPreis_Brutto, Menge, Buchungs_Menge FROM RechnungsDetail "
-                           "WHERE RechnungID IN (SELECT RechnungID FROM Rechnung WHERE RueckgabeVonID = ? AND "
-                           "ZahlArt = ?)"),
-            RecordsetType::Snapshot, {RechnungID, RueckgabeZahlArt});
+            QStringLiteral("SELECT ArtikelNummer, SNNummer, VKPreis_Brutto, Menge, Buchungs_Menge FROM Rueckgaben "
+                           "WHERE RechnungID = ?"),
+            RecordsetType::Snapshot, {RechnungID});
         for (; !rs.eof(); rs.moveNext()) {
             const LinienSchluessel k{rs.text(QStringLiteral("ArtikelNummer")), rs.text(QStringLiteral("SNNummer")),
                                      rs.currency(QStringLiteral("VKPreis_Brutto")).raw(),
-                                     -rs.value(QStringLiteral("Menge")).toDouble()};
-            zurueck[k] -= rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
+                                     rs.value(QStringLiteral("Menge")).toDouble()};
+            zurueck[k] += rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
         }
     }
 
@@ -145,7 +144,7 @@ Reklamation::Anzahl Reklamation::RueckgabeAnzahl(double offen, const QString &ei
         return {Anzahl::Ok, offen};
     const std::optional<double> wert = vtr::text::parseGermanNumber(text);
     if (!wert || !std::isfinite(*wert))
-        return {Anzahl::Ok, offen};
+        return {Anzahl::Ungueltig, 0};
     if (*wert > offen)
         return {Anzahl::ZuViele, *wert};
     if (*wert < 0)
@@ -166,6 +165,11 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
 {
     vtr::db::Transaction tx(m_db);
 
+    // Returns of one sale at two tills take turns: the sale's head row is
+    // held (a change of nothing) until the commit, so the second one reads
+    // what the first took back.
+    m_db.execute(QStringLiteral("UPDATE Rechnung SET RueckgabeVonID = RueckgabeVonID WHERE RechnungID = ?"),
+                 {m_belegID}, ExecuteMode::FailOnError);
     // Another till may have returned lines of this receipt since it was
     // read: the counts must still fit what is left now.
     bool hatteLinien = false;
@@ -207,14 +211,22 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
     if (auszahlung)
         line = m_db.openRecordset(QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = -1"),
                                   RecordsetType::Dynaset);
+    const QTime zeit(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second());
     for (const Rueckgabe &r : rueckgaben) {
         const RueckgabePosition &p = m_positionen.at(r.position);
+        // Every return counts against the sale, with or without payout.
+        m_db.execute(QStringLiteral("INSERT INTO Rueckgaben (RechnungID, RueckgabeID, Maschine, Datum, Zeit, "
+                                    "PersonalNummer, ArtikelNummer, SNNummer, VKPreis_Brutto, Menge, Buchungs_Menge) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {m_belegID, id, maschine, jetzt.date(), zeit, personalID, p.ArtikelNummer, p.SNNummer,
+                      p.VKPreis_Brutto.toDouble(), p.Menge, r.anzahl},
+                     ExecuteMode::FailOnError);
         if (auszahlung) {
             line.addNew();
             line.setValue(QStringLiteral("RechnungID"), id);
             line.setValue(QStringLiteral("Maschine"), maschine);
             line.setValue(QStringLiteral("Datum"), jetzt.date());
-            line.setValue(QStringLiteral("Zeit"), QTime(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second()));
+            line.setValue(QStringLiteral("Zeit"), zeit);
             line.setValue(QStringLiteral("PersonalNummer"), personalID);
             line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer.toInt());
             line.setValue(QStringLiteral("Kunde"), p.Kunde);

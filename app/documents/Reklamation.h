@@ -2,6 +2,7 @@
 // Taking goods of an earlier sale back at the till, without widgets: the
 // sale's lines found by receipt or serial number, what of each line can
 // still come back, the count rule, the refund total and the booking.
+#include "app/core/Schema.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 
@@ -17,7 +18,7 @@ struct RueckgabePosition {
     QString ArtikelNummer;
     QString ArtikelName;
     // What can still come back of the line: the count booked on the sale
-    // minus what earlier returns of that receipt took back.
+    // minus what earlier returns of that receipt took back (`Rueckgaben`).
     double Buchungs_Menge = 0;
     double Menge = 0; // quantity per booked unit
     QString Einheit;
@@ -28,9 +29,6 @@ struct RueckgabePosition {
     vtr::Currency EKPreis;
     QString WarenGruppe;
 };
-
-// The payment kind of a return receipt.
-inline constexpr const char *ZahlArtRueckgabe = "RUECKGABE";
 
 class Reklamation {
 public:
@@ -67,8 +65,9 @@ public:
     };
     // Asked only for a count left above 1.
     static bool FragtAnzahl(double offen) { return offen > 1; }
-    // Empty (also Cancel) or no number: the count left; above it: ZuViele;
-    // below 0: Ungueltig; otherwise the number typed.
+    // Empty (also Cancel): the count left; no German number ("1.5",
+    // "zwei") or below 0: Ungueltig; above the count left: ZuViele;
+    // otherwise the number typed.
     static Anzahl RueckgabeAnzahl(double offen, const QString &eingabe);
 
     // One ticked position (index into Positionen()) and its count.
@@ -86,10 +85,11 @@ public:
         SchonZurueck() : std::runtime_error("already returned") {}
     };
 
-    // Books the ticked positions back in one transaction: with payout the
-    // return receipt (head and one line per position, linked to the sale's
-    // receipt), for every position the stock of an article that keeps stock
-    // and its serial number freed. Returns the new receipt number with
+    // Books the ticked positions back in one transaction: every position
+    // recorded in `Rueckgaben` against the sale (so later returns see it,
+    // with or without payout), with payout the return receipt (head and one
+    // line per position, linked to the sale's receipt), for every position
+    // the stock of an article that keeps stock and its serial number freed. Returns the new receipt number with
     // payout, 0 without. Any failure rolls everything back and throws.
     qint32 Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool auszahlung, const QString &maschine,
                          qint32 personalID);

@@ -301,9 +301,17 @@ void frmKasseDokumente::cmdAddToOrder_Click()
         const SitzungRecordType &s = G().SitzungRecord;
         // The head row and its invoiced flag are read from the table now:
         // another till may have invoiced the note since the list was filled.
-        const DokumentLadung ladung = LadeDokument(*G().Datenbank, m_art, id, s.Maschine, s.PersonalID);
+        const DokumentLadung ladung =
+            LadeDokument(*G().Datenbank, m_art, id, s.Maschine, s.PersonalID,
+                         m_art.Lieferschein ? m_till.GeladenerLieferschein(id) : std::nullopt);
         if (ladung.art == DokumentLadung::InRechnung) {
             hinweis(this, QStringLiteral("Der von Ihnen gewählte Lieferschein wurde bereits als Rechnung erstellt."),
+                    QStringLiteral("Aktion nicht möglich..."));
+            return;
+        }
+        if (ladung.art == DokumentLadung::InBestellung) {
+            // Loaded twice, its goods would be charged twice.
+            hinweis(this, QStringLiteral("Der von Ihnen gewählte Lieferschein befindet sich bereits in der Bestell Liste."),
                     QStringLiteral("Aktion nicht möglich..."));
             return;
         }
@@ -345,9 +353,12 @@ void frmKasseDokumente::cmdDelete_Click()
         if (!frage(this, U(texte(m_art).frage), QStringLiteral("Löschen...")))
             return;
         const qint32 id = RequireSelectedID();
+        // The goods of an invoiced note were sold through the invoice:
+        // only an open note offers its stock back.
         const bool lager =
-            m_art.Lieferschein && frage(this, QStringLiteral("Möchten Sie die Positionen in den Lagerbestand zurück buchen?"),
-                                        QStringLiteral("Lagerbestand aktualisieren..."));
+            m_art.Lieferschein && !LieferscheinInRechnung(*G().Datenbank, id) &&
+            frage(this, QStringLiteral("Möchten Sie die Positionen in den Lagerbestand zurück buchen?"),
+                  QStringLiteral("Lagerbestand aktualisieren..."));
         LoescheDokument(*G().Datenbank, m_art, id, lager);
         vtr::ui::doEvents();
         cmdSuche_Click();

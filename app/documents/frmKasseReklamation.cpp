@@ -297,9 +297,12 @@ void frmKasseReklamation::cmdOK_Click()
             rueckgaben.push_back({index, anzahl});
         }
         const vtr::Currency summe = m_reklamation.Summe(rueckgaben);
+        const QString betrag = vbFormat(summe, g.VKPreisFormat) + QLatin1Char(' ') + g.WaehrungsSymbol;
+        // The question names the amount the cashier is about to pay out.
         const bool auszahlung =
-            msgBox(QStringLiteral("Möchten Sie eine Barauszahlung aus dem Kassenbestand vornehmen?"), Buttons::YesNo,
-                   Icon::Question, SystemMessageTitle, 1, this) == Answer::Yes;
+            msgBox(QStringLiteral("Möchten Sie eine Barauszahlung in Höhe von ") + betrag +
+                       QStringLiteral(" aus dem Kassenbestand vornehmen?"),
+                   Buttons::YesNo, Icon::Question, SystemMessageTitle, 1, this) == Answer::Yes;
 
         qint32 id = 0;
         try {
@@ -319,8 +322,7 @@ void frmKasseReklamation::cmdOK_Click()
             m_till.OpenKassenLade();
             doEvents();
             Hinweis(QStringLiteral("Der Artikel wurde zurück gebucht.\r\nZahlen Sie dem Kunden einen Betrag in Höhe von ") +
-                    vbFormat(summe, g.VKPreisFormat) + QLatin1Char(' ') + g.WaehrungsSymbol +
-                    QStringLiteral(" aus."));
+                    betrag + QStringLiteral(" aus."));
             Print(id);
         } else {
             Hinweis(QStringLiteral("Die Artikel wurden zurück gebucht und die Lagerbestände, sowie Seriennummern "

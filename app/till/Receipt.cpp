@@ -265,9 +265,12 @@ void PrintReceiptBody(PrintSurface &p, const vtr::proplist::PropertyList &layout
     zeile(p, 0, summenFormat,
           head.ZahlArt + QStringLiteral(" ") + head.KartenTyp + QStringLiteral("|")
               + geld(head.Betrag_Gegeben));
-    if (s.ShowWechselgeldDialog)
+    // A return receipt shows the payout alone: its Betrag_Zurueck is the
+    // amount paid out, no change, and nothing on it was discounted.
+    const bool rueckgabe = head.ZahlArt == QLatin1String(ZahlArtRueckgabe);
+    if (s.ShowWechselgeldDialog && !rueckgabe)
         zeile(p, 0, summenFormat, QStringLiteral("Rückgeld|") + geld(head.Betrag_Zurueck));
-    if (listenSumme > head.Betrag_Gesamt)
+    if (!rueckgabe && listenSumme > head.Betrag_Gesamt)
         zeile(p, 0, summenFormat,
               QStringLiteral("Rabattinfo|") + geld(listenSumme - head.Betrag_Gesamt));
 

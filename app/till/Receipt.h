@@ -4,6 +4,7 @@
 // rows and the tax summary.
 #include "app/core/GlobalData.h"
 #include "app/core/PrintedSums.h"
+#include "app/core/Schema.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 

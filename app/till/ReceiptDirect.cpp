@@ -85,7 +85,7 @@ QByteArray BonDirectStream(vtr::db::Database &db, const ReceiptHead &head, const
     out.line(striche);
     out.line(feld(QStringLiteral("Summe"), 33) + feld(betrag(head.Betrag_Gesamt), 7));
     out.line(feld((head.ZahlArt + head.KartenTyp).left(33), 33) + feld(betrag(head.Betrag_Gegeben), 7));
-    if (s.ShowWechselgeldDialog)
+    if (s.ShowWechselgeldDialog && head.ZahlArt != QLatin1String(ZahlArtRueckgabe)) // a payout has no change
         out.line(feld(QStringLiteral("Rueckgeld"), 33) + feld(betrag(head.Betrag_Zurueck), 7) + QLatin1Char('\n'));
     out.line(feld(QStringLiteral("Enthaltene Ust"), 33) + feld(QString(), 7));
     Currency netto;

@@ -149,11 +149,53 @@ void checkPaidTotal(const DocumentWriterInput &input, const std::vector<OpenOrde
                        + QStringLiteral(". Die Rechnung wurde nicht erstellt."));
 }
 
+// A sale that must not be written, with the notice that says why.
+struct SaleRefused {
+    QString title;
+    QString text;
+};
+
+// The delivery notes the sale takes from the open order: each note one of
+// whose rows is sold (or that brought none). Without the till's list, the
+// note the till names.
+QList<qint32> soldNotes(const DocumentWriterInput &input, const std::vector<OpenOrderRow> &rows)
+{
+    QList<qint32> notes;
+    if (input.Lieferscheine.isEmpty()) {
+        if (input.IsFromLieferung)
+            notes << input.FromLieferungID;
+        return notes;
+    }
+    for (const LieferscheinInBestellung &note : input.Lieferscheine) {
+        const bool sold = note.Positionen.isEmpty() || std::any_of(rows.begin(), rows.end(), [&](const OpenOrderRow &r) {
+                              return note.Positionen.contains(r.ID);
+                          });
+        if (sold && !notes.contains(note.LieferungID))
+            notes << note.LieferungID;
+    }
+    return notes;
+}
+
+// Marks the sold notes invoiced, each only while it is still open: a note
+// invoiced meanwhile (the invoice wizard, another till) refuses the sale,
+// so its goods are billed once. A note deleted meanwhile marks nothing.
+void markNotesInvoiced(Database &db, const QList<qint32> &notes)
+{
+    for (qint32 lieferung : notes) {
+        if (db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ? AND InRechnung = 0"),
+                       {lieferung}, ExecuteMode::FailOnError) == 0 &&
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM Lieferung WHERE LieferungID = ?"), {lieferung}).toInt() > 0)
+            throw SaleRefused{QString::fromUtf8(LieferscheinVerrechnetTitel), LieferscheinVerrechnetText(lieferung)};
+        SaleWriterStep("delivery note");
+    }
+}
+
 // Runs one writer in one transaction. An error rolls everything back first
 // (so other tills are not held up while the box is open), then shows the
-// common error box; the result is then 0. Inside the caller's transaction
-// (a voucher paid out with its receipt) the error goes to the caller, which
-// shows the box once its own transaction has ended.
+// common error box (a refusal its notice); the result is then 0. Inside the
+// caller's transaction (a voucher paid out with its receipt) the error (a
+// refusal as AppError with its text) goes to the caller, which shows the box
+// once its own transaction has ended.
 template <class Write>
 qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
 {
@@ -169,6 +211,10 @@ qint32 runInTransaction(const DocumentWriterInput &input, Write &&write)
         transaction.commit();
         SaleWriterStep("after commit");
         return id;
+    } catch (const SaleRefused &r) {
+        if (nested)
+            throw AppError(vtr::err::InvalidProcedureCall, Source, r.text);
+        vtr::ui::msgBox(r.text, vtr::ui::Buttons::OK, vtr::ui::Icon::Information, r.title, 1, input.Owner);
     } catch (const AppError &e) {
         if (nested)
             throw;
@@ -372,8 +418,11 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             setLineValues(line, db, row);
             line.update();
             SaleWriterStep("line");
-            const bool ausLieferschein = input.LieferungIDs.isEmpty() ? input.IsFromLieferung
-                                                                      : input.LieferungPositionen.contains(row.ID);
+            const bool ausLieferschein =
+                input.Lieferscheine.isEmpty()
+                    ? input.IsFromLieferung
+                    : std::any_of(input.Lieferscheine.begin(), input.Lieferscheine.end(),
+                                  [&](const LieferscheinInBestellung &n) { return n.Positionen.contains(row.ID); });
             if (!ausLieferschein) {
                 stock.push_back(&row);
                 markSerialNumber(db, row, id, now.date());
@@ -382,15 +431,17 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         }
         lowerStockInArticleOrder(db, std::move(stock));
 
-        QList<qint32> lieferscheine = input.LieferungIDs;
-        if (input.IsFromLieferung && !lieferscheine.contains(input.FromLieferungID))
-            lieferscheine << input.FromLieferungID;
-        for (qint32 lieferung : lieferscheine)
-            db.execute(QStringLiteral("UPDATE Lieferung SET InRechnung = -1 WHERE LieferungID = ?"), {lieferung},
-                       ExecuteMode::FailOnError);
+        markNotesInvoiced(db, soldNotes(input, rows));
         removeConsumed(db, rows);
         return id;
     });
+}
+
+QString LieferscheinVerrechnetText(qint32 LieferungID)
+{
+    return QStringLiteral("Der Lieferschein Nr. %1 wurde inzwischen als Rechnung erstellt. Der Verkauf wurde nicht "
+                          "gespeichert; stornieren Sie die Positionen dieses Lieferscheins.")
+        .arg(LieferungID);
 }
 
 qint32 WriteAngebot(const DocumentWriterInput &input)

@@ -69,6 +69,18 @@ vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int amountDe
 // amount to pay from here, never from a label's text.
 vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int amountDecimals);
 
+// A delivery note loaded into the till's open order and the order rows
+// (`Bestellung`.`ID`) that came from it.
+struct LieferscheinInBestellung {
+    qint32 LieferungID = 0;
+    QList<qint32> Positionen;
+};
+
+// The refusal of a sale whose loaded delivery note was invoiced meanwhile
+// (at another PC or by the invoice wizard): title and text.
+inline constexpr const char *LieferscheinVerrechnetTitel = "Aktion nicht möglich...";
+QString LieferscheinVerrechnetText(qint32 LieferungID);
+
 // Everything a writer needs besides the database's own rows.
 struct DocumentWriterInput {
     vtr::db::Database db;  // the open shop database
@@ -83,12 +95,14 @@ struct DocumentWriterInput {
     ZahlungRecordType Zahlung;
     bool IsFromLieferung = false;
     qint32 FromLieferungID = 0;
-    // Every note loaded into the open order and the order rows (`ID`) that
-    // came from them: all these notes are marked invoiced, and only those
-    // rows skip stock and serial numbers. When empty, IsFromLieferung
-    // alone decides for every row.
-    QList<qint32> LieferungIDs;
-    QList<qint32> LieferungPositionen;
+    // Every note loaded into the open order with the order rows (`ID`)
+    // that came from it: only those rows skip stock and serial numbers. A
+    // note is sold with the order when one of its rows is still in it (or
+    // it brought none); inside the sale's transaction such a note must
+    // still be open (`InRechnung` = 0) and is marked invoiced, else the
+    // sale is refused (`LieferscheinVerrechnetText`) and nothing is
+    // written. When empty, IsFromLieferung alone decides for every row.
+    QList<LieferscheinInBestellung> Lieferscheine;
 
     // Offer and delivery note: how the till rounds and shows its line
     // totals, so the stored total is the one the till showed.

@@ -48,6 +48,13 @@ public:
         (void)LieferungID;
         (void)positionen;
     }
+    // The order rows that came from note `LieferungID` when the delivery-note
+    // list loaded it into this open order; none when it did not.
+    virtual std::optional<QList<qint32>> GeladenerLieferschein(qint32 LieferungID)
+    {
+        (void)LieferungID;
+        return std::nullopt;
+    }
 
     // Pieces of the close.
     virtual void requeryOrder() = 0;

@@ -42,8 +42,7 @@ void KasseSettlement::OpenKassenLade() { m_kasse.OpenKassenLade(); }
 qint32 KasseSettlement::SaveRechnung()
 {
     DocumentWriterInput in = DocumentWriterInput::fromTill(&m_kasse, m_kasse.IsFromLieferung, m_kasse.FromLieferungID);
-    in.LieferungIDs = m_kasse.LieferungIDs;
-    in.LieferungPositionen = m_kasse.LieferungPositionen;
+    in.Lieferscheine = m_kasse.Lieferscheine;
     return WriteRechnung(in);
 }
 
@@ -51,9 +50,21 @@ void KasseSettlement::SetLieferschein(qint32 LieferungID, const QList<qint32> &p
 {
     m_kasse.FromLieferungID = LieferungID;
     m_kasse.IsFromLieferung = true;
-    if (!m_kasse.LieferungIDs.contains(LieferungID))
-        m_kasse.LieferungIDs << LieferungID;
-    m_kasse.LieferungPositionen << positionen;
+    // A note loaded again (its rows were voided meanwhile) brings new rows.
+    for (LieferscheinInBestellung &note : m_kasse.Lieferscheine)
+        if (note.LieferungID == LieferungID) {
+            note.Positionen = positionen;
+            return;
+        }
+    m_kasse.Lieferscheine.push_back({LieferungID, positionen});
+}
+
+std::optional<QList<qint32>> KasseSettlement::GeladenerLieferschein(qint32 LieferungID)
+{
+    for (const LieferscheinInBestellung &note : m_kasse.Lieferscheine)
+        if (note.LieferungID == LieferungID)
+            return note.Positionen;
+    return std::nullopt;
 }
 
 void KasseSettlement::Print_BON(qint32 RechnungID)

@@ -240,8 +240,7 @@ void frmKasse::LoadBestellungen()
         } else {
             IsFromLieferung = false;
             FromLieferungID = 0;
-            LieferungIDs.clear();
-            LieferungPositionen.clear();
+            Lieferscheine.clear();
             SetLCDDefault();
             sspArtBild->clear();
         }

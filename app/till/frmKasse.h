@@ -1,5 +1,6 @@
 #pragma once
 #include "app/till/CustomerDisplay.h"
+#include "app/till/SaleWriter.h"
 #include "app/till/TillNameLock.h"
 #include "platform/db/Recordset.h"
 #include "platform/serial/CommControl.h"
@@ -154,9 +155,8 @@ public:
     bool IsFromLieferung = false;
     qint32 FromLieferungID = 0;
     // Every delivery note loaded into the open order since it was last
-    // empty, and the order rows (`Bestellung`.`ID`) that came from them.
-    QList<qint32> LieferungIDs;
-    QList<qint32> LieferungPositionen;
+    // empty, each with the order rows (`Bestellung`.`ID`) that came from it.
+    QList<LieferscheinInBestellung> Lieferscheine;
 
     // Controls.
     QFrame *sspBestellung_BG;

@@ -16,7 +16,7 @@ QStringList PurgeStatements(const PurgeSelection &selection)
                    << QStringLiteral("DELETE FROM Rechnung;") << QStringLiteral("DELETE FROM Bestellung;")
                    << QStringLiteral("DELETE FROM TMPOrder;") << QStringLiteral("DELETE FROM Gutscheine;")
                    << QStringLiteral("DELETE FROM KassenAbschluss;") << QStringLiteral("DELETE FROM Stornos;")
-                   << QStringLiteral("DELETE FROM KundenKontoOrder;");
+                   << QStringLiteral("DELETE FROM KundenKontoOrder;") << QStringLiteral("DELETE FROM Rueckgaben;");
     }
     if (selection.SN)
         statements << QStringLiteral("DELETE FROM ArtikelSerienNummern;");

@@ -315,6 +315,17 @@ const char *const expectedSchema[] = {
     "RechnungsDetail|Zusatz2|Text|20|-|1|0",
     "RechnungsDetail|PreisInfo|Text|50|-|1|0",
     "RechnungsDetail|VKPreisOrg|Currency|0|0|0|0",
+    "Rueckgaben|RechnungID|Long|0|0|0|0",
+    "Rueckgaben|RueckgabeID|Long|0|0|0|0",
+    "Rueckgaben|Maschine|Text|50|-|1|0",
+    "Rueckgaben|Datum|DateTime|0|\"Date()\"|0|0",
+    "Rueckgaben|Zeit|DateTime|0|\"Time()\"|0|0",
+    "Rueckgaben|PersonalNummer|Long|0|0|0|0",
+    "Rueckgaben|ArtikelNummer|Text|30|-|1|0",
+    "Rueckgaben|SNNummer|Text|50|-|1|0",
+    "Rueckgaben|VKPreis_Brutto|Currency|0|0|0|0",
+    "Rueckgaben|Menge|Double|0|0|0|0",
+    "Rueckgaben|Buchungs_Menge|Double|0|0|0|0",
     "ShortCut|GroupNumber|Long|0|-|0|0",
     "ShortCut|Number|Long|0|-|0|0",
     "ShortCut|Name|Text|100|-|1|0",
@@ -599,6 +610,7 @@ TEST(CreationList, GivesEachCreatedTableItsFieldsAsCreated)
         {"Lieferanten", 12}, {"Angebote", 8}, {"Lieferung", 8}, {"KassenAbschluss", 9}, {"Stornos", 13},
         {"Gutscheine", 7}, {"KundenKFZInfo", 14}, {"VerbundArtikel", 4}, {"AktionsPreise", 6},
         {"AngebotsDetail", 13}, {"LieferungDetail", 15}, {"ArtikelLieferanten", 4}, {"TerminalTrace", 4},
+        {"Rueckgaben", 11},
     };
     for (const auto &[table, count] : counts)
         EXPECT_EQ(creationList(QString::fromLatin1(table)).size(), static_cast<size_t>(count)) << table;

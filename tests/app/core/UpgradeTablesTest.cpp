@@ -37,7 +37,7 @@ TEST_F(UpgradeTables, CreatedTablesFollowTheirRecipeAndHoldNoRows)
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt(), 0);
     }
-    EXPECT_EQ(created, 18);
+    EXPECT_EQ(created, 19);
 
     // Defaults at work: the day and time of the insert, the day of the run,
     // none at all, and an AutoNumber id.

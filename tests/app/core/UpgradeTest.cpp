@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <set>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace {
@@ -18,10 +19,10 @@ namespace {
 using namespace upgradetest;
 using vtr::db::FieldType;
 
-TEST(UpgradeSteps, SixtyFiveStepsInTheirOrder)
+TEST(UpgradeSteps, SixtySixStepsInTheirOrder)
 {
     const std::vector<UpgradeStepInfo> steps = upgradeSteps();
-    ASSERT_EQ(steps.size(), 65u);
+    ASSERT_EQ(steps.size(), 66u);
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, int(i) + 1) << steps[i].title.toStdString();
     // A few landmarks of the order that later steps rely on.
@@ -32,6 +33,7 @@ TEST(UpgradeSteps, SixtyFiveStepsInTheirOrder)
     EXPECT_TRUE(steps[62].title.contains(QLatin1String("RueckgabeVonID")));
     EXPECT_TRUE(steps[63].title.contains(QLatin1String("LieferDateien")));
     EXPECT_TRUE(steps[64].title.contains(QLatin1String("TerminalTrace")));
+    EXPECT_TRUE(steps[65].title.contains(QLatin1String("Rueckgaben")));
 }
 
 class Upgrade : public UpgradeFixture {};
@@ -81,6 +83,42 @@ TEST_P(UpgradeOn, DeliveredLayoutBecomesTheCurrentOneAndASecondRunChangesNothing
     EXPECT_EQ(vtr::core::describeSchema(db), current);
     EXPECT_EQ(dataDump(), data);
     EXPECT_FALSE(QFile::exists(first.logPath));
+}
+
+// A database upgraded by a release before the returns table: the returns it
+// paid out (return receipts naming their sale) are taken into the table, so
+// they still limit later returns of that sale.
+TEST_P(UpgradeOn, ReturnReceiptsOfBeforeCountAsReturns)
+{
+    makeDelivered();
+    ASSERT_TRUE(upgrade().failures.empty());
+    db.deleteTableDef(QStringLiteral("Rueckgaben"));
+    exec(QStringLiteral("INSERT INTO Rechnung (RechnungID, Maschine, ZahlArt) VALUES (7, 'KASSE1', 'BAR')"));
+    exec(QStringLiteral("INSERT INTO Rechnung (RechnungID, Maschine, PersonalNummer, ZahlArt, RueckgabeVonID) "
+                        "VALUES (8, 'KASSE2', 3, 'RUECKGABE', 7)"));
+    // A return receipt of before the link knows no sale and stays out.
+    exec(QStringLiteral("INSERT INTO Rechnung (RechnungID, Maschine, ZahlArt) VALUES (9, 'KASSE2', 'RUECKGABE')"));
+    for (const auto &[id, sn, count] : {std::tuple{8, "SN-1", -2.0}, {9, "", -1.0}})
+        exec(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, Maschine, Datum, Zeit, PersonalNummer, "
+                            "ArtikelNummer, SNNummer, Buchungs_Menge, Menge, VKPreis_Brutto) "
+                            "VALUES (?, 'KASSE2', ?, ?, 3, '100', ?, ?, -6, 1.25)"),
+             {id, QDate(2026, 1, 5), QTime(9, 30), QString::fromLatin1(sn), count});
+
+    const UpgradeResult r = upgrade();
+    EXPECT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Rueckgaben"), vtr::db::RecordsetType::Snapshot);
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << QStringLiteral("%1<-%2 %3 %4 %5 %6 %7x%8 @%9")
+                    .arg(rs.value(QStringLiteral("RechnungID")).toInt())
+                    .arg(rs.value(QStringLiteral("RueckgabeID")).toInt())
+                    .arg(rs.text(QStringLiteral("Maschine")))
+                    .arg(rs.value(QStringLiteral("PersonalNummer")).toInt())
+                    .arg(rs.text(QStringLiteral("ArtikelNummer")), rs.text(QStringLiteral("SNNummer")))
+                    .arg(rs.value(QStringLiteral("Buchungs_Menge")).toDouble())
+                    .arg(rs.value(QStringLiteral("Menge")).toDouble())
+                    .arg(rs.value(QStringLiteral("VKPreis_Brutto")).toDouble());
+    EXPECT_EQ(rows, QStringList{QStringLiteral("7<-8 KASSE2 3 100 SN-1 2x6 @1.25")});
 }
 
 // Everything the engine layer keeps about a database's layout, as lines to

@@ -1,11 +1,14 @@
 #include "app/documents/frmKasseLieferung.h"
 
+#include "app/documents/RechnungFromLieferschein.h"
+
 #include "app/till/SaleWriter.h"
 #include "app/till/frmKasse.h"
 #include "platform/text/Codec.h"
 #include "tests/app/till/SettlementDocumentsFixture.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -70,6 +73,8 @@ protected:
                      {id, nummer, QStringLiteral("Name ") + nummer, count, menge, preis, sn});
     }
     int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
+    // The positions of this till's open order.
+    int offen() { return count(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ?"), {maschine}); }
     static QStringList column(QTreeWidget *list, int c)
     {
         QStringList out;
@@ -245,16 +250,17 @@ TEST_F(DokumenteTest, TwoNotesLoadedIntoOneOrderAreBothInvoicedBySale)
     kasse.ShowLieferscheine();
     row = 1;
     kasse.ShowLieferscheine();
-    EXPECT_EQ(kasse.LieferungIDs, (QList<qint32>{b, a}));
+    ASSERT_EQ(kasse.Lieferscheine.size(), 2);
+    EXPECT_EQ(kasse.Lieferscheine[0].LieferungID, b);
+    EXPECT_EQ(kasse.Lieferscheine[1].LieferungID, a);
+    EXPECT_EQ(kasse.Lieferscheine[0].Positionen.size() + kasse.Lieferscheine[1].Positionen.size(), 2);
     EXPECT_EQ(kasse.FromLieferungID, a);
-    EXPECT_EQ(kasse.LieferungPositionen.size(), 2);
     EXPECT_EQ(kasse.lvwBestellung->topLevelItemCount(), 2);
     // A position booked beside them.
     addBestellung(maschine, QStringLiteral("2"), QStringLiteral("Zwei"), 3, 1);
 
     DocumentWriterInput in = DocumentWriterInput::fromTill(nullptr, kasse.IsFromLieferung, kasse.FromLieferungID);
-    in.LieferungIDs = kasse.LieferungIDs;
-    in.LieferungPositionen = kasse.LieferungPositionen;
+    in.Lieferscheine = kasse.Lieferscheine;
     in.Zahlung.ZahlArt = QStringLiteral("BAR");
     // The till pays what the order stores.
     in.Zahlung.Betrag_Gesamt = StoredOrderTotal(db(), maschine, in.AmountDecimals);
@@ -312,17 +318,129 @@ TEST_P(DokumenteOn, DeletingWithVouchersAndStock)
         EXPECT_FALSE(f.cmdDelete->isEnabled());
     }
 
-    // Yes: 2 x 0,5 back into stock; an invoiced note keeps its sold voucher.
+    // Yes: 2 x 0,5 back into stock.
     db().execute(QStringLiteral("INSERT INTO Gutscheine (GutscheinID, Betrag) VALUES (?, 10)"), {gutschein});
-    note(true);
+    note(false);
     {
         frmKasseLieferung f(till);
         ui.ui().answers = {Answer::Yes, Answer::Yes};
         click(f.cmdDelete);
         EXPECT_EQ(stock(), 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Gutscheine")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung")), 0);
+    }
+
+    // An invoiced note: its goods were sold through the invoice, so the
+    // stock is not offered back; its sold voucher stays.
+    db().execute(QStringLiteral("INSERT INTO Gutscheine (GutscheinID, Betrag) VALUES (?, 10)"), {gutschein});
+    note(true);
+    {
+        frmKasseLieferung f(till);
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::Yes, Answer::Yes};
+        click(f.cmdDelete);
+        EXPECT_EQ(ui.ui().texts(), QStringList{QStringLiteral("Möchten Sie diese Lieferung wirklich löschen?")});
+        EXPECT_EQ(stock(), 5);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Gutscheine")), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung")), 0);
     }
+    // Invoiced by another PC while the stock question was open: the stock
+    // stays as the invoice sold it.
+    note(false);
+    {
+        frmKasseLieferung f(till);
+        ui.ui().answers = {Answer::Yes, Answer::Yes};
+        ui.ui().onMessage = [&](const vtr::ui::ScriptedUi::Message &m) {
+            if (m.title == QLatin1String("Lagerbestand aktualisieren..."))
+                db().execute(QStringLiteral("UPDATE Lieferung SET InRechnung = True"));
+        };
+        click(f.cmdDelete);
+        ui.ui().onMessage = nullptr;
+        EXPECT_EQ(stock(), 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Lieferung")), 0);
+    }
+}
+
+// A delivery note is billed once, with a till and the invoice wizard of a
+// second PC (a second connection) on one database: the order takes a note
+// once, and whichever of the till's sale and the wizard commits first
+// bills it; the other is refused and writes nothing.
+TEST_P(DokumenteOn, ADeliveryNoteIsBilledOnce)
+{
+    addArtikel(QStringLiteral("1"), QStringLiteral("Eins"), 5, 10, 0, true);
+    const qint32 a = addDokument(LieferscheinArt(), heute, QTime(9, 0), kunde, 10);
+    addLinie(LieferscheinArt(), a, QStringLiteral("1"), 2, 1, 5);
+    const qint32 b = addDokument(LieferscheinArt(), heute, QTime(10, 0), kunde, 5);
+    addLinie(LieferscheinArt(), b, QStringLiteral("1"), 1, 1, 5);
+    vtr::db::Database otherPc = this->otherPc();
+    const auto invoiceAtOtherPc = [&](qint32 note) {
+        return SchreibeLieferRechnung(otherPc, {note}, kunde, QStringLiteral("Kunz"), QStringLiteral("BUERO"), 2)
+            .RechnungID;
+    };
+    const auto invoices = [&] { return count(QStringLiteral("SELECT COUNT(*) FROM Rechnung")); };
+
+    allSwitches(true);
+    G().SitzungRecord.Maschine = maschine;
+    G().ShowWechselgeldDialog = false; // cash is paid exactly
+    G().DruckModus = 0;
+    frmKasse kasse;
+    ASSERT_TRUE(kasse.Form_Load());
+    kasse.resize(1024, 768);
+    kasse.show();
+    vtr::ui::ModalScriptGuard modal;
+    int row = 0; // the day's list: b (10:00), then a (9:00)
+    modal.on(QStringLiteral("frmKasseLieferung"), [&](QDialog &d) {
+        auto &f = static_cast<frmKasseLieferung &>(d);
+        select(f, row);
+        click(f.cmdAddToOrder);
+    });
+    // The cashier's keys at the till, which has the focus again after
+    // each of its dialogs.
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QApplication::setActiveWindow(&kasse);
+        kasse.txtInput->setFocus();
+        QTest::keyClick(kasse.txtInput, k, m);
+    };
+    const auto loadNote = [&](int r) {
+        row = r;
+        key(Qt::Key_F12, Qt::ControlModifier);
+    };
+
+    // The till sells note b first: the wizard at the other PC then finds
+    // it invoiced and writes nothing.
+    loadNote(0);
+    ASSERT_EQ(offen(), 1);
+    key(Qt::Key_F10);
+    ASSERT_EQ(invoices(), 1) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(invoiceAtOtherPc(b), 0);
+    EXPECT_EQ(invoices(), 1);
+
+    // Note a loaded twice: the second load is refused.
+    loadNote(1);
+    ui.ui().messages.clear();
+    loadNote(1);
+    ASSERT_EQ(ui.ui().messages.size(), 1u);
+    EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Aktion nicht möglich..."));
+    EXPECT_EQ(ui.ui().messages[0].text,
+              QStringLiteral("Der von Ihnen gewählte Lieferschein befindet sich bereits in der Bestell Liste."));
+    EXPECT_EQ(offen(), 1);
+    EXPECT_EQ(kasse.lblGesamt->text(), QStringLiteral("10,00"));
+
+    // The other PC invoices note a meanwhile: the till's sale is refused
+    // with a notice (then the settlement's own that no sale was written)
+    // and nothing of it is written.
+    ASSERT_GT(invoiceAtOtherPc(a), 0);
+    ui.ui().messages.clear();
+    key(Qt::Key_F10);
+    ASSERT_EQ(ui.ui().messages.size(), 2u) << ui.ui().texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ui.ui().messages[0].title, QStringLiteral("Aktion nicht möglich..."));
+    EXPECT_EQ(ui.ui().messages[0].text, LieferscheinVerrechnetText(a));
+    EXPECT_EQ(ui.ui().messages[0].icon, vtr::ui::Icon::Information);
+    EXPECT_EQ(ui.ui().messages[1].text, QStringLiteral("Beim Erstellen der Rechnung ist ein Fehler aufgetreten."));
+    EXPECT_EQ(invoices(), 2); // the sale of b and the wizard's invoice of a
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail WHERE ArtikelNummer = '1'")), 2);
+    EXPECT_EQ(offen(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = '1'")).toDouble(), 10);
 }
 
 TEST_F(DokumenteTest, PrintAndExport)

@@ -1,7 +1,13 @@
 #include "app/documents/frmKasseReklamation.h"
 
 #include "app/documents/frmKassePrintDlg.h"
+#include "app/layouts/Vorlagen.h"
+#include "app/till/ReceiptPrint.h"
 #include "app/till/frmKasse.h"
+#include "platform/print/PrintSink.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/proplist/PropertyList.h"
+#include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "tests/app/till/SettlementDocumentsFixture.h"
 
@@ -208,6 +214,51 @@ TEST_F(ReklamationTest, WorkedExampleWithPayoutAndNoPrint)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
+TEST_F(ReklamationTest, TheReturnReceiptShowsThePayoutAlone)
+{
+    // Change is printed on sales; a return has none and nothing discounted.
+    G().ShowWechselgeldDialog = true;
+    G().BonDrucker = QStringLiteral("Bondrucker");
+    InstallVorlagen(folder);
+    auto sink = std::make_unique<vtr::print::RecordingSink>();
+    vtr::print::RecordingSink *recorder = sink.get();
+    vtr::print::setPrintSink(std::move(sink));
+
+    frmKasseReklamation f(till);
+    searchNumber(f, QString::number(sale));
+    tick(f, {1});
+    book(f, true);
+    ASSERT_EQ(ui.ui().messages.size(), 3u);
+    EXPECT_EQ(ui.ui().messages[1].text,
+              QStringLiteral("Möchten Sie eine Barauszahlung in Höhe von 5,50 € aus dem Kassenbestand vornehmen?"));
+    const qint32 id = db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt();
+
+    vtr::print::PrintSurface surface;
+    vtr::proplist::PropertyList layout;
+    Print_BON(db(), id, surface, layout, ReceiptSettings::fromGlobalData(), nullptr);
+    ASSERT_EQ(recorder->jobs.size(), 1u);
+    const QStringList t = recorder->jobs[0].document.texts();
+    vtr::print::setPrintSink(nullptr);
+    const qsizetype table = t.indexOf(QStringLiteral("G-Preis"));
+    ASSERT_GE(table, 0);
+    EXPECT_EQ(t.mid(table + 1, 9),
+              (QStringList{QStringLiteral("-1"), QStringLiteral("Radio"), QStringLiteral("SN: SN-7"), QStringLiteral("19,0"),
+                           QStringLiteral("-5,50 €"), QStringLiteral("Summe"), QStringLiteral("-5,50 €"),
+                           QStringLiteral("RUECKGABE "), QStringLiteral("-5,50 €")}));
+    EXPECT_TRUE(t.value(table + 10).startsWith(QStringLiteral("Enthaltene"))); // next come the tax rows
+    EXPECT_FALSE(t.contains(QStringLiteral("Rückgeld")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Rabattinfo")));
+    // The tax row adds up to the payout: tax + net = gross.
+    const qsizetype rate = t.indexOf(QStringLiteral("19,0 %"));
+    ASSERT_GE(rate, 0);
+    const auto amount = [&](qsizetype i) {
+        return vtr::Currency::fromDouble(vtr::text::parseGermanNumber(t.value(i)).value_or(0));
+    };
+    EXPECT_EQ(amount(rate + 1) + amount(rate + 2), vtr::Currency::fromDouble(-5.5));
+    EXPECT_EQ(t.value(rate + 3), QStringLiteral("Netto"));
+    EXPECT_EQ(amount(rate + 4), amount(rate + 2));
+}
+
 TEST_F(ReklamationTest, RefundRoundsEachLineToFourPlacesBeforeAdding)
 {
     const qint32 id = addRechnung(QStringLiteral("BAR"), "KASSE1", 0, "");
@@ -236,17 +287,24 @@ TEST_F(ReklamationTest, CountRule)
         {1, std::nullopt, false, 1, nullptr},
         {3, std::nullopt, true, 3, nullptr},
         {3, QString(), true, 3, nullptr},
-        {3, QStringLiteral("abc"), true, 3, nullptr},
         {3, QStringLiteral("2"), true, 2, nullptr},
+        {3, QStringLiteral("1,5"), true, 1.5, nullptr},
         {3, QStringLiteral("0"), true, 0, nullptr},
         {3, QStringLiteral("4"), true, -1, "Sie können nicht mehr Artikel zurückbuchen, als tatsächlich gebucht wurden.",
          "VTRNTLRA40"},
         {3, QStringLiteral("-1"), true, -1, "Sie müssen eine gültige Anzahl eingeben.", "Systemmeldung..."},
+        // What the till cannot read as a German number is refused, not
+        // taken for the whole line.
+        {3, QStringLiteral("abc"), true, -1, "Sie müssen eine gültige Anzahl eingeben.", "Systemmeldung..."},
+        {3, QStringLiteral("1.5"), true, -1, "Sie müssen eine gültige Anzahl eingeben.", "Systemmeldung..."},
+        {3, QStringLiteral("1,5.0"), true, -1, "Sie müssen eine gültige Anzahl eingeben.", "Systemmeldung..."},
+        {3, QStringLiteral("zwei"), true, -1, "Sie müssen eine gültige Anzahl eingeben.", "Systemmeldung..."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("<Cancel>")).toStdString() + " of " + std::to_string(c.booked));
         db().execute(QStringLiteral("DELETE FROM RechnungsDetail WHERE RechnungID <> ?"), {sale});
         db().execute(QStringLiteral("DELETE FROM Rechnung WHERE RechnungID <> ?"), {sale});
+        db().execute(QStringLiteral("DELETE FROM Rueckgaben")); // every case returns from the whole sale
         db().execute(QStringLiteral("UPDATE Artikel SET IstBestand = 5"));
         db().execute(QStringLiteral("UPDATE RechnungsDetail SET Buchungs_Menge = ? WHERE ArtikelNummer = '100'"),
                      {c.booked});
@@ -306,6 +364,7 @@ TEST_F(ReklamationTest, PayoutAsksThePrintTargetInEveryModeButNone)
         SCOPED_TRACE(c.button);
         db().execute(QStringLiteral("DELETE FROM RechnungsDetail WHERE RechnungID <> ?"), {sale});
         db().execute(QStringLiteral("DELETE FROM Rechnung WHERE RechnungID <> ?"), {sale});
+        db().execute(QStringLiteral("DELETE FROM Rueckgaben")); // every case returns from the whole sale
         vtr::ui::ModalScriptGuard modal;
         const QString name = QString::fromLatin1(c.button);
         modal.on(QStringLiteral("frmKassePrintDlg"), [name](QDialog &d) {
@@ -349,6 +408,54 @@ TEST_P(ReklamationOn, FailureInTheMiddleLeavesEverythingAsItWas)
     EXPECT_TRUE(till.calls.isEmpty());
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(f.lvwDetail->topLevelItemCount(), 2);
+}
+
+// A return without payout counts like one with payout, also when another
+// PC (a second connection) books it: the sale of 2 x 10,00 comes back once.
+TEST_P(ReklamationOn, EveryReturnCountsAgainstTheSaleAtEveryTill)
+{
+    vtr::db::Database otherPc = this->otherPc();
+    {
+        // The other PC takes one "Kaffee" back without paying out.
+        Reklamation other(otherPc);
+        ASSERT_EQ(other.SucheBeleg(sale), Reklamation::Suche::Geladen);
+        ASSERT_EQ(other.Positionen().at(0).ArtikelNummer, QStringLiteral("100"));
+        EXPECT_EQ(other.Zurueckbuchen({{0, 1}}, false, QStringLiteral("KASSE2"), 3), 0);
+    }
+    EXPECT_EQ(stock("100"), 6);
+    frmKasseReklamation f(till);
+    searchNumber(f, QString::number(sale));
+    EXPECT_EQ(column(f.lvwDetail, 3), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+    tick(f, {0});
+    book(f, false);
+    EXPECT_TRUE(ui.ui().inputs.empty()); // one left: no count question
+    EXPECT_EQ(stock("100"), 7);
+
+    frmKasseReklamation g(till);
+    searchNumber(g, QString::number(sale));
+    EXPECT_EQ(column(g.lvwDetail, 0), QStringList{QStringLiteral("200")});
+    // While this till shows the radio, the other PC takes it back.
+    {
+        Reklamation other(otherPc);
+        ASSERT_EQ(other.SucheBeleg(sale), Reklamation::Suche::Geladen);
+        other.Zurueckbuchen({{0, 1}}, false, QStringLiteral("KASSE2"), 3);
+    }
+    ui.ui().messages.clear();
+    tick(g, {0});
+    book(g, true);
+    EXPECT_EQ(ui.ui().messages.back().text,
+              QStringLiteral("Sie können nicht mehr Artikel zurückbuchen, als tatsächlich gebucht wurden."));
+    EXPECT_TRUE(returnHead().isEmpty()); // nothing paid out
+    EXPECT_TRUE(till.calls.isEmpty());   // no drawer
+    EXPECT_EQ(g.lvwDetail->topLevelItemCount(), 0);
+
+    frmKasseReklamation h(till);
+    ui.ui().messages.clear();
+    searchNumber(h, QString::number(sale));
+    EXPECT_EQ(ui.ui().texts(), QStringList{QStringLiteral("Aktion nicht möglich. Die Artikel dieses Belegs wurden "
+                                                          "bereits vollständig zurückgebucht.")});
+    EXPECT_EQ(stock("100"), 7);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rueckgaben WHERE RechnungID = ?"), {sale}), 3);
 }
 
 TEST_F(ReklamationTest, ASaleIsRefundedOnlyOnceAndAStoppedBookingKeepsItsLimits)

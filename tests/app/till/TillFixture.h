@@ -85,6 +85,13 @@ protected:
     }
 
     vtr::db::Database &db() { return *G().Datenbank; }
+    // A second connection to this test's shop database, as another PC of the
+    // shop has it.
+    vtr::db::Database otherPc()
+    {
+        return vtr::db::Database::open(
+            db().path(), vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")});
+    }
 
     // The environment of a child process that opens this test's shop
     // database (given in `dbVariable`) with OpenShopForChild.

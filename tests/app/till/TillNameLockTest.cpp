@@ -96,8 +96,7 @@ using TillNameHeld = OnBothBackends<TillFixture>;
 
 TEST_P(TillNameHeld, ATillIsRefusedWhileAnotherConnectionHoldsItsName)
 {
-    vtr::db::Database otherPc = vtr::db::Database::open(
-        db().path(), vtr::db::OpenOptions{false, false, onServer ? server->password() : QStringLiteral("geheim")});
+    vtr::db::Database otherPc = this->otherPc();
     ASSERT_TRUE(otherPc.holdName(TillNameLock::LockName(maschine)));
     {
         frmKasse kasse;

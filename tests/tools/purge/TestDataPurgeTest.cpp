@@ -17,7 +17,7 @@ namespace {
 
 const QStringList Bookings = {"Angebote", "AngebotsDetail", "KassenBestand", "Lieferung", "LieferungDetail",
                               "RechnungsDetail", "Rechnung", "Bestellung", "TMPOrder", "Gutscheine",
-                              "KassenAbschluss", "Stornos", "KundenKontoOrder"};
+                              "KassenAbschluss", "Stornos", "KundenKontoOrder", "Rueckgaben"};
 const QString Success = QStringLiteral("Ihre Testbuchungen wurden erfolgreich aus der Datenbank gelöscht.");
 
 class TestDataPurgeTest : public ToolsFixture {
