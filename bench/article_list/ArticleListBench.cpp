@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+using vtr::bench::measure;
 using vtr::db::Database;
 
 namespace {
@@ -38,21 +39,6 @@ void fill(Database &db, int articles)
                     QStringLiteral("Beschreibung %1").arg(i)},
                    vtr::db::ExecuteMode::FailOnError);
     tx.commit();
-}
-
-template <class F>
-double measure(const char *what, int runs, F &&step)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const double m = vtr::bench::median(times);
-    std::printf("%-40s median %9.1f ms   (%d runs)\n", what, m, runs);
-    return m;
 }
 
 // The floor of a fill: the query read alone, the row texts built.

@@ -4,7 +4,9 @@
 #include "bench/common/BenchDatabase.h"
 #include "components/utils/CSystem.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
 
 namespace vtr::bench {
 
@@ -32,6 +34,20 @@ double median(std::vector<double> figures)
 {
     std::sort(figures.begin(), figures.end());
     return figures.empty() ? 0 : figures[figures.size() / 2];
+}
+
+double measure(const char *what, int runs, const std::function<void()> &step)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const double m = median(times);
+    std::printf("%-44s median %9.1f ms   (%d runs)\n", what, m, runs);
+    return m;
 }
 
 } // namespace vtr::bench

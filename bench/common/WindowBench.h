@@ -31,4 +31,8 @@ private:
 // 0 for none.
 double median(std::vector<double> figures);
 
+// Runs `step` `runs` times, prints the median in milliseconds under `what`
+// and gives it.
+double measure(const char *what, int runs, const std::function<void()> &step);
+
 } // namespace vtr::bench

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+using vtr::bench::measure;
 using vtr::db::Database;
 
 namespace {
@@ -31,21 +32,6 @@ void fill(Database &db, int customers)
                     QStringLiteral("kunde%1@laden.example").arg(i), i % 50 == 0},
                    vtr::db::ExecuteMode::FailOnError);
     tx.commit();
-}
-
-template <class F>
-double measure(const char *what, int runs, F &&step)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const double m = vtr::bench::median(times);
-    std::printf("%-44s median %9.1f ms   (%d runs)\n", what, m, runs);
-    return m;
 }
 
 } // namespace
