@@ -193,9 +193,11 @@ TEST_F(frmArtikelShortCutTest, KeysStandWhereTheTillShowsThem)
         const int column = key / 5, row = key % 5;
         EXPECT_EQ(at(key).x(), at(column * 5).x());
         EXPECT_EQ(at(key).y(), at(row).y());
-        if (row > 0)
+        if (row > 0) {
             EXPECT_GT(at(key).y(), at(key - 1).y());
-        if (column > 0)
+        }
+        if (column > 0) {
             EXPECT_GT(at(key).x(), at(key - 5).x());
+        }
     }
 }

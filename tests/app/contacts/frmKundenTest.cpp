@@ -165,8 +165,9 @@ TEST_F(frmKundenTest, TabsLayTheirColumnsOutAndSelectingACustomerOnSearchReadsNo
             total += width;
             designed += vtr::ui::twips(l.widths[i]);
             EXPECT_GE(width, need) << l.tab << " " << i;
-            if (i != widest)
+            if (i != widest) {
                 EXPECT_EQ(width, std::max(vtr::ui::twips(l.widths[i]), need)) << l.tab << " " << i;
+            }
             EXPECT_EQ(Qt::Alignment(w.lvwStatus->headerItem()->textAlignment(i)) & Qt::AlignHorizontal_Mask, l.aligns[i])
                 << l.tab << " " << i;
         }

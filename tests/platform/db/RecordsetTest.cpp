@@ -420,9 +420,10 @@ TEST_P(Rs, SnapshotReadsOneStateWhileAnotherConnectionWrites)
                   onServer() ? 0 : dberr::Locked);
         EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4));
         EXPECT_EQ(db.nextAutoNumber("Bestellung"), onServer() ? 6 : 5);
-        if (onServer())
+        if (onServer()) {
             EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Bestellung", ExecuteMode::FailOnError); }),
                       dberr::ObjectReadOnly);
+        }
         EXPECT_EQ(errorOf([&] { db.beginSnapshot(); }), dberr::InvalidOperation);
         {
             Transaction inner(db);

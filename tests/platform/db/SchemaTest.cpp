@@ -184,8 +184,9 @@ TEST_P(Schema, MultiRowWritesSkipOnlyTheRowsThatBreakARule)
             int affected = -1;
             EXPECT_EQ(errorOf([&] { affected = db.execute(c.sql, c.params, c.mode); }), c.error);
             EXPECT_EQ(affected, c.affected);
-            if (c.affected >= 0)
+            if (c.affected >= 0) {
                 EXPECT_EQ(db.recordsAffected(), c.affected);
+            }
             EXPECT_EQ(rows(), c.changed ? c.added : base + c.added);
             if (!inTransaction)
                 continue;
