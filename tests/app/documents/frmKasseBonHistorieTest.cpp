@@ -5,6 +5,7 @@
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/till/Settlement.h"
 #include "app/till/frmKasse.h"
+#include "tests/app/QuietTill.h"
 #include "tests/app/till/TillFixture.h"
 
 #include <QDateEdit>
@@ -16,30 +17,16 @@
 namespace {
 
 // The till's print routines, recorded.
-class PrintTill : public SettlementTill {
+class PrintTill : public shoptest::QuietTill {
 public:
     QStringList calls;
 
-    QWidget *owner() override { return nullptr; }
-    int positionCount() override { return 0; }
-    QString shownTotal() override { return {}; }
-    void setShownTotal(const QString &) override {}
-    CustomerDisplay &display() override { throw std::logic_error("no display in the receipt history"); }
-    void showSelectedPosition() override {}
-    void OpenKassenLade() override {}
-    qint32 SaveRechnung() override { return 0; }
     void Print_BON(qint32 id) override { calls << QStringLiteral("Print_BON:%1").arg(id); }
     void Print_BON_Direct(qint32 id) override { calls << QStringLiteral("Print_BON_Direct:%1").arg(id); }
     void Print_Formular(qint32 id, const QString &vorlage, int art) override
     {
         calls << QStringLiteral("Print_Formular:%1:%2:%3").arg(id).arg(vorlage).arg(art);
     }
-    void requeryOrder() override {}
-    void WriteKundenZeile() override {}
-    void moveMousePointerAway() override {}
-    void LoadBestellungen() override {}
-    void ChangeBenutzer() override {}
-    void FocusInput() override {}
 };
 
 class BonHistorieTest : public TillFixture {

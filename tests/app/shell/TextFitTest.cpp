@@ -1,6 +1,7 @@
 // Every text of every window and dialog has its room: opened offscreen with
 // the delivered fonts, no label, button, group title or list header shows
 // its text cut off. Each page of a wizard and each tab counts.
+#include "tests/app/QuietTill.h"
 #include "tests/app/ShopFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -97,26 +98,7 @@
 
 namespace {
 
-class QuietTill : public SettlementTill {
-public:
-    QWidget *owner() override { return nullptr; }
-    int positionCount() override { return 0; }
-    QString shownTotal() override { return {}; }
-    void setShownTotal(const QString &) override {}
-    CustomerDisplay &display() override { throw std::logic_error("no display"); }
-    void showSelectedPosition() override {}
-    void OpenKassenLade() override {}
-    qint32 SaveRechnung() override { return 0; }
-    void Print_BON(qint32) override {}
-    void Print_BON_Direct(qint32) override {}
-    void Print_Formular(qint32, const QString &, int) override {}
-    void requeryOrder() override {}
-    void WriteKundenZeile() override {}
-    void moveMousePointerAway() override {}
-    void LoadBestellungen() override {}
-    void ChangeBenutzer() override {}
-    void FocusInput() override {}
-};
+using shoptest::QuietTill;
 
 // What `window` shows cut off, on every page of its stacked pages, tabs,
 // tab strips and wizard frames.
