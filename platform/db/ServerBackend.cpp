@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <libpq-fe.h>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -335,6 +336,8 @@ public:
             v = QVariant();
     }
     int step() override;
+    const QByteArray &name() const { return m_name; }
+    bool returnsId() const { return m_returnsId; }
     int writeEachRow(const EachRow &each, const QList<const char *> &values);
     // Prepares the statement again on the session; `deallocate`: the
     // session holds the old one (after a layout change).
@@ -486,6 +489,7 @@ struct ServerConnection final : Connection {
         txDepth = 0;
         readOnlyTx = false;
         heldNames.clear(); // the name locks end with the session
+        queued.clear();
     }
     bool closing = false;
     // Frees the opening's lock and every held name before the session ends,
@@ -493,6 +497,20 @@ struct ServerConnection final : Connection {
     // with the session, but only after it has noticed the disconnect).
     void releaseSessionLocks();
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
+    // The rows of Database::executeBatched not yet sent, in their order.
+    struct QueuedRow {
+        QString jetSql;
+        QVariantList params;
+    };
+    QList<QueuedRow> queued;
+    void queueRow(const QString &jetSql, const QVariantList &params) override;
+    void sendQueuedRows() override;
+    void dropQueuedRows() override { queued.clear(); }
+    // Rows [from, from + count) in one round trip under one savepoint: -1
+    // when every one was written (adding the rows written to `written`),
+    // else the place of the first that failed (0 for the first), with all
+    // of them undone.
+    int sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, int &written);
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
     void markSingleRowWrite(QString &) const override {} // the server keeps no statement journal to spare
@@ -577,6 +595,22 @@ QByteArray paramText(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
     default: return storageText(v);
+    }
+}
+
+// The texts of a statement's values as libpq takes them (null for Null).
+void paramTexts(const QList<QVariant> &params, QList<QByteArray> &texts, QList<const char *> &values)
+{
+    texts.resize(params.size());
+    values.resize(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        if (!v.isValid() || v.isNull()) {
+            values[i] = nullptr;
+            continue;
+        }
+        texts[i] = paramText(v);
+        values[i] = texts.at(i).constData();
     }
 }
 
@@ -670,17 +704,10 @@ int ServerCursor::step()
             return kStepRow;
         return kStepDone;
     }
-    QList<QByteArray> texts(m_params.size());
-    QList<const char *> values(m_params.size());
-    for (int i = 0; i < m_params.size(); ++i) {
-        const QVariant &v = m_params.at(i);
-        if (!v.isValid() || v.isNull()) {
-            values[i] = nullptr;
-            continue;
-        }
-        texts[i] = paramText(v);
-        values[i] = texts.at(i).constData();
-    }
+    m_c->sendQueuedRows(); // this statement may read or change them
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    paramTexts(m_params, texts, values);
     const bool inTransaction = m_c->inTransaction();
     if (!inTransaction)
         m_c->ensureSession();
@@ -1023,6 +1050,7 @@ PGresult *ServerConnection::run(const QString &sql, const QVariantList &params) 
 {
     requireOpen();
     auto *self = const_cast<ServerConnection *>(this);
+    self->sendQueuedRows();
     const bool inTx = inTransaction();
     self->ensureSession();
     const QByteArray text = sql.toUtf8();
@@ -1447,6 +1475,7 @@ void ServerConnection::syncClock()
 void ServerConnection::execNative(const QString &sql)
 {
     requireOpen();
+    sendQueuedRows();
     const bool inTx = inTransaction();
     ensureSession();
     syncClock();
@@ -1470,6 +1499,113 @@ void ServerConnection::execNative(const QString &sql)
             continue;
         fail(kServerError);
     }
+}
+
+namespace {
+// Rows of Database::executeBatched per round trip: few enough that their
+// answers always fit in the sockets' buffers while the rest is sent.
+constexpr int kQueuedRowsPerTrip = 250;
+} // namespace
+
+void ServerConnection::queueRow(const QString &jetSql, const QVariantList &params)
+{
+    {
+        // Bad SQL and a wrong number of values fail the call, as execute.
+        Statement st = prepareJet(jetSql);
+        if (st.cursor()->readOnly() && st.info().isSelect)
+            raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
+        if (st.cursor()->paramCount() != params.size())
+            st.bindAll(params);
+    }
+    queued.append({jetSql, params});
+    if (queued.size() >= 4 * kQueuedRowsPerTrip)
+        sendQueuedRows();
+}
+
+// The rows go in trips of kQueuedRowsPerTrip. A trip with a failing row is
+// undone whole; the rows before that row go again in a trip of their own,
+// and the failing row runs alone, exactly as execute runs it, so that its
+// error is the one a row-by-row write raises.
+void ServerConnection::sendQueuedRows()
+{
+    if (queued.isEmpty())
+        return;
+    const QList<QueuedRow> rows = std::exchange(queued, {});
+    int written = 0;
+    for (qsizetype next = 0, trip = kQueuedRowsPerTrip; next < rows.size();) {
+        const int count = int(qMin<qsizetype>(trip, rows.size() - next));
+        const int failed = sendBatch(rows, next, count, written);
+        trip = kQueuedRowsPerTrip;
+        if (failed < 0) {
+            next += count;
+        } else if (failed > 0) {
+            trip = failed;
+        } else {
+            written += executeJet(rows.at(next).jetSql, rows.at(next).params, false);
+            ++next;
+        }
+    }
+    lastCount = written;
+}
+
+int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, int &written)
+{
+    // The statements are prepared on this session before the pipeline
+    // starts (nothing synchronous runs inside one).
+    std::map<QString, Statement> lent;
+    for (qsizetype r = from; r < from + count; ++r) {
+        const QString &sql = rows.at(r).jetSql;
+        if (lent.count(sql))
+            continue;
+        Statement st = prepareJet(sql);
+        auto *cursor = static_cast<ServerCursor *>(st.cursor());
+        if (cursor->session != session)
+            cursor->prepareAgain(false);
+        lent.emplace(sql, std::move(st));
+    }
+    syncClock();
+    if (PQenterPipelineMode(pg) != 1)
+        return 0;
+    PQsendQueryParams(pg, "SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    QList<bool> returnsId;
+    returnsId.reserve(count);
+    for (qsizetype r = from; r < from + count; ++r) {
+        const auto *cursor = static_cast<const ServerCursor *>(lent.at(rows.at(r).jetSql).cursor());
+        paramTexts(rows.at(r).params, texts, values);
+        PQsendQueryPrepared(pg, cursor->name().constData(), int(values.size()), values.constData(), nullptr, nullptr,
+                            0);
+        returnsId << cursor->returnsId();
+    }
+    PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(pg);
+    int failedQuery = -1, tripWritten = 0;
+    qint64 id = 0;
+    for (int q = 0; q < count + 2 && PQstatus(pg) == CONNECTION_OK; ++q) {
+        while (PGresult *r = PQgetResult(pg)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (failedQuery < 0 && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+                failedQuery = q;
+                noteError(r);
+            } else if (failedQuery < 0 && q >= 1 && q <= count) {
+                tripWritten += QByteArray(PQcmdTuples(r)).toInt();
+                if (returnsId.at(q - 1) && PQntuples(r) > 0)
+                    id = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
+            }
+            PQclear(r);
+        }
+    }
+    endPipeline(pg);
+    if (failedQuery < 0 && PQstatus(pg) == CONNECTION_OK) {
+        written += tripWritten;
+        if (id)
+            lastId = id;
+        return -1;
+    }
+    PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_rows"));
+    PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_rows"));
+    return failedQuery >= 2 && failedQuery <= count ? failedQuery - 1 : 0;
 }
 
 int ServerConnection::execQuiet(const QString &sql)
