@@ -506,11 +506,16 @@ struct ServerConnection final : Connection {
     void queueRow(const QString &jetSql, const QVariantList &params) override;
     void sendQueuedRows() override;
     void dropQueuedRows() override { queued.clear(); }
-    // Rows [from, from + count) in one round trip under one savepoint: -1
-    // when every one was written (adding the rows written to `written`),
-    // else the place of the first that failed (0 for the first), with all
-    // of them undone.
-    int sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, int &written);
+    // Rows [from, from + count) in one round trip under one savepoint (with
+    // `together`, an INSERT's rows many in one statement): -1 when every one
+    // was written (adding the rows written to `written`); else, with all of
+    // them undone, the place of the first that failed (0 for the first), or
+    // -2 when a statement of many rows failed.
+    int sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, bool together, int &written);
+    // The statements of many rows by the name of the one-row statement they
+    // stand for (empty: none), prepared on session `multiSession`.
+    QHash<QByteArray, QByteArray> multiNames;
+    int multiSession = -1;
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
     void markSingleRowWrite(QString &) const override {} // the server keeps no statement journal to spare
@@ -1504,7 +1509,66 @@ void ServerConnection::execNative(const QString &sql)
 namespace {
 // Rows of Database::executeBatched per round trip: few enough that their
 // answers always fit in the sockets' buffers while the rest is sent.
-constexpr int kQueuedRowsPerTrip = 250;
+constexpr int kQueuedRowsPerTrip = 500;
+// Rows of one INSERT written by one statement of many rows of values.
+constexpr int kRowsPerStatement = 100;
+
+// `sql` (the server form of an INSERT of one row of values, its values
+// numbered $1..$n) as the INSERT of `rows` such rows, the placeholders of
+// row r numbered on by r * n; empty when it has another form.
+QString multiRowInsert(const QString &sql, int rows)
+{
+    static const QRegularExpression values(QStringLiteral("\\bVALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = values.match(sql);
+    if (!m.hasMatch() || !sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+        return {};
+    const qsizetype open = m.capturedEnd() - 1;
+    // The row's closing parenthesis, past quoted texts and nested ones.
+    qsizetype close = -1;
+    int depth = 0, params = 0;
+    for (qsizetype i = open; i < sql.size() && close < 0; ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == u'\'' || ch == u'"') {
+            const qsizetype end = sql.indexOf(ch, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+        } else if (ch == u'$') {
+            ++params;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')' && --depth == 0) {
+            close = i;
+        }
+    }
+    const QString tail = sql.mid(close + 1);
+    if (close < 0 || params == 0 || tail.contains(u'$') || tail.contains(u'('))
+        return {};
+    const QString row = sql.mid(open, close - open + 1);
+    QString out = sql.left(open);
+    out.reserve(sql.size() + rows * (row.size() + 8));
+    for (int r = 0; r < rows; ++r) {
+        if (r)
+            out += QStringLiteral(", ");
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QChar ch = row.at(i);
+            if (ch == u'\'' || ch == u'"') {
+                const qsizetype end = row.indexOf(ch, i + 1);
+                out += QStringView(row).mid(i, end - i + 1);
+                i = end;
+            } else if (ch == u'$') {
+                qsizetype j = i + 1;
+                while (j < row.size() && row.at(j).isDigit())
+                    ++j;
+                out += u'$' + QString::number(QStringView(row).mid(i + 1, j - i - 1).toInt() + r * params);
+                i = j - 1;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + tail;
+}
 } // namespace
 
 void ServerConnection::queueRow(const QString &jetSql, const QVariantList &params)
@@ -1522,22 +1586,28 @@ void ServerConnection::queueRow(const QString &jetSql, const QVariantList &param
         sendQueuedRows();
 }
 
-// The rows go in trips of kQueuedRowsPerTrip. A trip with a failing row is
-// undone whole; the rows before that row go again in a trip of their own,
-// and the failing row runs alone, exactly as execute runs it, so that its
-// error is the one a row-by-row write raises.
+// The rows go in trips of kQueuedRowsPerTrip, an INSERT's rows many in one
+// statement. A trip that fails is undone whole and goes again row by row;
+// where a row fails then, the rows before it go again in a trip of their
+// own and the failing row runs alone, exactly as execute runs it, so that
+// its error is the one a row-by-row write raises.
 void ServerConnection::sendQueuedRows()
 {
     if (queued.isEmpty())
         return;
     const QList<QueuedRow> rows = std::exchange(queued, {});
     int written = 0;
+    bool together = true;
     for (qsizetype next = 0, trip = kQueuedRowsPerTrip; next < rows.size();) {
         const int count = int(qMin<qsizetype>(trip, rows.size() - next));
-        const int failed = sendBatch(rows, next, count, written);
+        const int failed = sendBatch(rows, next, count, together, written);
         trip = kQueuedRowsPerTrip;
-        if (failed < 0) {
+        if (failed == -1) {
             next += count;
+            together = true;
+        } else if (failed == -2) {
+            trip = count;
+            together = false;
         } else if (failed > 0) {
             trip = failed;
         } else {
@@ -1548,11 +1618,16 @@ void ServerConnection::sendQueuedRows()
     lastCount = written;
 }
 
-int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, int &written)
+int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, bool together,
+                                int &written)
 {
     // The statements are prepared on this session before the pipeline
     // starts (nothing synchronous runs inside one).
     std::map<QString, Statement> lent;
+    if (multiSession != session) {
+        multiNames.clear(); // prepared on a session that is gone
+        multiSession = session;
+    }
     for (qsizetype r = from; r < from + count; ++r) {
         const QString &sql = rows.at(r).jetSql;
         if (lent.count(sql))
@@ -1561,36 +1636,74 @@ int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, in
         auto *cursor = static_cast<ServerCursor *>(st.cursor());
         if (cursor->session != session)
             cursor->prepareAgain(false);
+        if (together && !multiNames.contains(cursor->name())) {
+            const QString many = multiRowInsert(cursor->sql(), kRowsPerStatement);
+            QByteArray name;
+            if (!many.isEmpty() && cursor->paramCount() * kRowsPerStatement <= 65535) {
+                name = "vtr_m" + QByteArray::number(++statementNo);
+                PGresult *res = PQprepare(pg, name.constData(), many.toUtf8().constData(), 0, nullptr);
+                if (PQresultStatus(res) != PGRES_COMMAND_OK)
+                    name.clear(); // row by row then
+                PQclear(res);
+            }
+            multiNames.insert(cursor->name(), name);
+        }
         lent.emplace(sql, std::move(st));
     }
     syncClock();
     if (PQenterPipelineMode(pg) != 1)
         return 0;
     PQsendQueryParams(pg, "SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    QList<QByteArray> texts;
-    QList<const char *> values;
-    QList<bool> returnsId;
-    returnsId.reserve(count);
-    for (qsizetype r = from; r < from + count; ++r) {
+    // Per statement sent: the first row it writes (-1: a statement of many
+    // rows) and whether it tells the new rows' keys.
+    struct Sent {
+        qsizetype row;
+        bool returnsId;
+    };
+    QList<Sent> sent;
+    QList<QByteArray> texts, someTexts;
+    QList<const char *> values, someValues;
+    for (qsizetype r = from; r < from + count;) {
         const auto *cursor = static_cast<const ServerCursor *>(lent.at(rows.at(r).jetSql).cursor());
+        const QByteArray many = together ? multiNames.value(cursor->name()) : QByteArray();
+        qsizetype run = 1;
+        while (r + run < from + count && run < kRowsPerStatement && rows.at(r + run).jetSql == rows.at(r).jetSql)
+            ++run;
+        if (!many.isEmpty() && run == kRowsPerStatement) {
+            texts.clear();
+            values.clear();
+            for (qsizetype k = r; k < r + run; ++k) {
+                paramTexts(rows.at(k).params, someTexts, someValues);
+                for (qsizetype v = 0; v < someValues.size(); ++v) {
+                    texts << someTexts.at(v);
+                    values << (someValues.at(v) ? texts.last().constData() : nullptr);
+                }
+            }
+            PQsendQueryPrepared(pg, many.constData(), int(values.size()), values.constData(), nullptr, nullptr, 0);
+            sent.append({-1, cursor->returnsId()});
+            r += run;
+            continue;
+        }
         paramTexts(rows.at(r).params, texts, values);
         PQsendQueryPrepared(pg, cursor->name().constData(), int(values.size()), values.constData(), nullptr, nullptr,
                             0);
-        returnsId << cursor->returnsId();
+        sent.append({r - from, cursor->returnsId()});
+        ++r;
     }
     PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
     PQpipelineSync(pg);
+    const int queries = int(sent.size()) + 2;
     int failedQuery = -1, tripWritten = 0;
     qint64 id = 0;
-    for (int q = 0; q < count + 2 && PQstatus(pg) == CONNECTION_OK; ++q) {
+    for (int q = 0; q < queries && PQstatus(pg) == CONNECTION_OK; ++q) {
         while (PGresult *r = PQgetResult(pg)) {
             const ExecStatusType st = PQresultStatus(r);
             if (failedQuery < 0 && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
                 failedQuery = q;
                 noteError(r);
-            } else if (failedQuery < 0 && q >= 1 && q <= count) {
+            } else if (failedQuery < 0 && q >= 1 && q <= sent.size()) {
                 tripWritten += QByteArray(PQcmdTuples(r)).toInt();
-                if (returnsId.at(q - 1) && PQntuples(r) > 0)
+                if (sent.at(q - 1).returnsId && PQntuples(r) > 0)
                     id = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
             }
             PQclear(r);
@@ -1605,7 +1718,10 @@ int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, in
     }
     PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_rows"));
     PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_rows"));
-    return failedQuery >= 2 && failedQuery <= count ? failedQuery - 1 : 0;
+    if (failedQuery < 1 || failedQuery > sent.size() || PQstatus(pg) != CONNECTION_OK)
+        return 0;
+    const qsizetype row = sent.at(failedQuery - 1).row;
+    return row < 0 ? -2 : int(row);
 }
 
 int ServerConnection::execQuiet(const QString &sql)
