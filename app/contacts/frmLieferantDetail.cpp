@@ -1,4 +1,5 @@
 #include "app/contacts/frmLieferantDetail.h"
+#include "app/contacts/Auswahllisten.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
@@ -107,15 +108,14 @@ void frmLieferantDetail::Form_Load()
     r.OK = 0;
     setWindowTitle(r.New ? QStringLiteral("Neuer Lieferant...") : r.Name_1);
     try {
-        const std::pair<QComboBox *, const char *> lists[] = {
-            {cboAnrede, "SELECT Anrede FROM Lieferanten GROUP BY Anrede ORDER BY Anrede ASC;"},
-            {cboLand, "SELECT Land FROM Lieferanten GROUP BY Land ORDER BY Land ASC;"}};
-        for (const auto &[box, sql] : lists) {
+        const std::pair<QComboBox *, QVariantList (*)(vtr::db::Database &)> lists[] = {
+            {cboAnrede, LieferantenAnreden}, {cboLand, LieferantenLaender}};
+        for (const auto &[box, values] : lists) {
             auto *intelli = new CIntelliCombo(this);
             intelli->setCombo(box);
             intelli->setEnabled(true);
             m_intelli << intelli;
-            AddChoices(box, *G().Datenbank, QString::fromLatin1(sql));
+            AddChoices(box, values(*G().Datenbank));
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
