@@ -45,3 +45,24 @@ std::vector<LieferantName> LieferantenNamen(vtr::db::Database &db)
         out.push_back({rs.value(QStringLiteral("LieferantID")).toInt(), rs.text(QStringLiteral("Name_1"))});
     return out;
 }
+
+void SetLieferantColumns(vtr::db::Recordset &rs, const LieferantRecordType &r)
+{
+    const std::pair<const char *, const QString *> columns[] = {
+        {"KundenNummer", &r.KundenNummer}, {"Anrede", &r.Anrede}, {"Name_1", &r.Name_1},   {"Name_2", &r.Name_2},
+        {"Strasse", &r.Strasse},           {"PLZ", &r.PLZ},       {"Ort", &r.Ort},         {"Telefon", &r.Telefon},
+        {"Telefax", &r.Telefax},           {"EMail", &r.EMail},   {"Internet", &r.Internet}, {"Land", &r.Land},
+        {"Bank", &r.Bank},                 {"BLZ", &r.BLZ},       {"Konto", &r.Konto}};
+    for (const auto &[column, value] : columns)
+        rs.setValue(QString::fromLatin1(column), *value);
+}
+
+qint32 AddLieferantRow(vtr::db::Database &db, const LieferantRecordType &r)
+{
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("Lieferanten"), vtr::db::RecordsetType::Dynaset);
+    rs.addNew();
+    const qint32 id = rs.value(QStringLiteral("LieferantID")).toInt();
+    SetLieferantColumns(rs, r);
+    rs.update();
+    return id;
+}

@@ -29,3 +29,10 @@ struct LieferantName {
 };
 // Every supplier by `Name_1`.
 std::vector<LieferantName> LieferantenNamen(vtr::db::Database &db);
+
+// Sets the fifteen text columns of the Lieferanten row being added or
+// edited in `rs` from the record (the id is the table's counter).
+void SetLieferantColumns(vtr::db::Recordset &rs, const LieferantRecordType &record);
+
+// Adds a Lieferanten row with the record's fifteen texts; returns its new id.
+qint32 AddLieferantRow(vtr::db::Database &db, const LieferantRecordType &record);
