@@ -86,7 +86,7 @@ std::vector<PersonalRecordType> SuchePersonal(Database &db, const QString &term)
 std::vector<PersonalRecordType> EntsperrtesPersonal(Database &db)
 {
     return readAll(db.openRecordset(QStringLiteral("SELECT * FROM Personal WHERE Gesperrt=0;"),
-                                    RecordsetType::Snapshot));
+                                    RecordsetType::Dynaset));
 }
 
 std::optional<PersonalRecordType> LadePersonal(Database &db, qint32 id)
