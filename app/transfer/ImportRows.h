@@ -1,5 +1,6 @@
 #pragma once
-// The row writers of the delimited imports and the one Finish run they share.
+// The rows of the imports, their row writers (the delimited imports', the
+// fixed-column and the BNN import's) and the one Finish run they share.
 // Each writer turns one row's texts into a row of its table; it throws
 // AppError when the row cannot be written, and the run then rolls that row
 // back whole and counts it. Keys are looked up by one indexed query with the
