@@ -26,10 +26,10 @@ protected:
         db.execute("CREATE UNIQUE INDEX ix_artikel_nummer ON Artikel (Nummer)", ExecuteMode::FailOnError);
     }
     static QVariantList row(int i) { return {QStringLiteral("N%1").arg(i), QStringLiteral("Artikel %1").arg(i), 1.23456 + i}; }
-    QStringList stored()
+    QStringList stored(const QString &table = QStringLiteral("Artikel"))
     {
         QStringList rows;
-        for (Recordset rs = db.openRecordset("SELECT ID, Nummer, Name, Preis FROM Artikel ORDER BY ID",
+        for (Recordset rs = db.openRecordset("SELECT ID, Nummer, Name, Preis FROM " + table + " ORDER BY ID",
                                              RecordsetType::Snapshot);
              !rs.eof(); rs.moveNext())
             rows << rs.text("ID") + u' ' + rs.text("Nummer") + u' ' + rs.text("Name") + u' ' + rs.text("Preis");
@@ -57,13 +57,8 @@ TEST_P(BatchedWrite, StoresWhatExecuteStoresAndReadsSeeTheRowsQueued)
             db.execute("INSERT INTO Einzeln (Nummer, Name, Preis) VALUES (?, ?, ?)", row(i), ExecuteMode::FailOnError);
         t.commit();
     }
-    QStringList single;
-    for (Recordset rs = db.openRecordset("SELECT ID, Nummer, Name, Preis FROM Einzeln ORDER BY ID",
-                                         RecordsetType::Snapshot);
-         !rs.eof(); rs.moveNext())
-        single << rs.text("ID") + u' ' + rs.text("Nummer") + u' ' + rs.text("Name") + u' ' + rs.text("Preis");
     ASSERT_EQ(batched.size(), kRows);
-    EXPECT_EQ(batched, single);
+    EXPECT_EQ(batched, stored(QStringLiteral("Einzeln")));
     EXPECT_EQ(batched.at(1), QStringLiteral("2 N1 Artikel 1 2,2346"));
 }
 
