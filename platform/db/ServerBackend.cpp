@@ -490,6 +490,8 @@ struct ServerConnection final : Connection {
         readOnlyTx = false;
         heldNames.clear(); // the name locks end with the session
         queued.clear();
+        trip = {};
+        lastQueuedSql.clear();
     }
     bool closing = false;
     // Frees the opening's lock and every held name before the session ends,
@@ -503,15 +505,37 @@ struct ServerConnection final : Connection {
         QVariantList params;
     };
     QList<QueuedRow> queued;
+    // The statement of the row queued last, checked then.
+    QString lastQueuedSql;
+    int lastQueuedParams = -1;
+    // A trip of rows sent and not yet answered: while it is on its way the
+    // caller makes the next one; nothing else runs on the session meanwhile
+    // (every statement sends what is queued first).
+    struct Trip {
+        QList<QueuedRow> rows; // what it carries (from the start of `rows`, or a part of the rows being sent)
+        struct Sent {
+            qsizetype row;  // the first row a statement writes, -1: a statement of many rows
+            bool returnsId; // it tells the new rows' keys
+        };
+        QList<Sent> sent;
+        bool active = false;
+        bool started = false; // the pipeline began
+    } trip;
     void queueRow(const QString &jetSql, const QVariantList &params) override;
     void sendQueuedRows() override;
-    void dropQueuedRows() override { queued.clear(); }
-    // Rows [from, from + count) in one round trip under one savepoint (with
-    // `together`, an INSERT's rows many in one statement): -1 when every one
-    // was written (adding the rows written to `written`); else, with all of
-    // them undone, the place of the first that failed (0 for the first), or
-    // -2 when a statement of many rows failed.
-    int sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, bool together, int &written);
+    void dropQueuedRows() override;
+    // Writes `rows` in trips; with `failed` other than -1 the first `count`
+    // of them are a trip that failed so (see finishTrip).
+    void sendRows(const QList<QueuedRow> &rows, int failed, int count);
+    // Sends rows [from, from + count) as one trip under one savepoint (with
+    // `together`, an INSERT's rows many in one statement), not waiting for
+    // the answer.
+    void startTrip(const QList<QueuedRow> &rows, qsizetype from, int count, bool together);
+    // The answer of the trip on its way: -1 when every row was written
+    // (adding the rows written to `written`); else, with all of them undone,
+    // the place of the first that failed (0 for the first), or -2 when a
+    // statement of many rows failed.
+    int finishTrip(int &written);
     // The statements of many rows by the name of the one-row statement they
     // stand for (empty: none), prepared on session `multiSession`.
     QHash<QByteArray, QByteArray> multiNames;
@@ -1339,6 +1363,7 @@ void ServerConnection::refuseStateChanges(const QString &sql) const
 std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bool injectedRowid, bool skipFailingRows)
 {
     requireOpen();
+    sendQueuedRows(); // preparing is synchronous: no trip may be on its way
     // A write after the server ended the transaction (a lost session
     // cannot even prepare): 3246, as on the file.
     if (txDepth > 0 && !isRead(given))
@@ -1573,17 +1598,62 @@ QString multiRowInsert(const QString &sql, int rows)
 
 void ServerConnection::queueRow(const QString &jetSql, const QVariantList &params)
 {
-    {
+    if (jetSql != lastQueuedSql || params.size() != lastQueuedParams) {
+        // Nothing may be prepared or dropped while a trip is on its way.
+        if (trip.active)
+            sendQueuedRows();
         // Bad SQL and a wrong number of values fail the call, as execute.
         Statement st = prepareJet(jetSql);
         if (st.cursor()->readOnly() && st.info().isSelect)
             raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
         if (st.cursor()->paramCount() != params.size())
             st.bindAll(params);
+        lastQueuedSql = jetSql;
+        lastQueuedParams = int(params.size());
     }
     queued.append({jetSql, params});
-    if (queued.size() >= 4 * kQueuedRowsPerTrip)
-        sendQueuedRows();
+    if (queued.size() < kQueuedRowsPerTrip)
+        return;
+    // A full trip goes at once, and the server writes it while the caller
+    // makes the next one; the answer of the one before is read first.
+    if (trip.active) {
+        int written = 0;
+        const int failed = finishTrip(written);
+        if (failed != -1) {
+            const int count = int(trip.rows.size());
+            sendRows(std::exchange(trip.rows, {}) + std::exchange(queued, {}), failed, count);
+            return;
+        }
+    }
+    trip.rows = std::exchange(queued, {});
+    startTrip(trip.rows, 0, int(trip.rows.size()), true);
+}
+
+void ServerConnection::sendQueuedRows()
+{
+    int failed = -1, count = 0;
+    QList<QueuedRow> rows;
+    if (trip.active) {
+        int written = 0;
+        failed = finishTrip(written);
+        count = int(trip.rows.size());
+        rows = std::exchange(trip.rows, {});
+        if (failed == -1)
+            rows.clear();
+    }
+    rows += std::exchange(queued, {});
+    if (!rows.isEmpty())
+        sendRows(rows, failed, count);
+}
+
+void ServerConnection::dropQueuedRows()
+{
+    queued.clear();
+    if (trip.active) {
+        int written = 0;
+        finishTrip(written); // its answer read: the rollback undoes it
+    }
+    trip.rows.clear();
 }
 
 // The rows go in trips of kQueuedRowsPerTrip, an INSERT's rows many in one
@@ -1591,46 +1661,53 @@ void ServerConnection::queueRow(const QString &jetSql, const QVariantList &param
 // where a row fails then, the rows before it go again in a trip of their
 // own and the failing row runs alone, exactly as execute runs it, so that
 // its error is the one a row-by-row write raises.
-void ServerConnection::sendQueuedRows()
+void ServerConnection::sendRows(const QList<QueuedRow> &rows, int failed, int count)
 {
-    if (queued.isEmpty())
-        return;
-    const QList<QueuedRow> rows = std::exchange(queued, {});
     int written = 0;
+    qsizetype next = 0;
+    int size = kQueuedRowsPerTrip;
     bool together = true;
-    for (qsizetype next = 0, trip = kQueuedRowsPerTrip; next < rows.size();) {
-        const int count = int(qMin<qsizetype>(trip, rows.size() - next));
-        const int failed = sendBatch(rows, next, count, together, written);
-        trip = kQueuedRowsPerTrip;
-        if (failed == -1) {
-            next += count;
+    const auto outcome = [&](int failedAt, int sent) {
+        size = kQueuedRowsPerTrip;
+        if (failedAt == -1) {
+            next += sent;
             together = true;
-        } else if (failed == -2) {
-            trip = count;
+        } else if (failedAt == -2) {
+            size = sent;
             together = false;
-        } else if (failed > 0) {
-            trip = failed;
+        } else if (failedAt > 0) {
+            size = failedAt;
         } else {
             written += executeJet(rows.at(next).jetSql, rows.at(next).params, false);
             ++next;
         }
+    };
+    if (failed != -1) // the first `count` rows are a trip that failed
+        outcome(failed, count);
+    while (next < rows.size()) {
+        const int n = int(qMin<qsizetype>(size, rows.size() - next));
+        startTrip(rows, next, n, together);
+        outcome(finishTrip(written), n);
     }
     lastCount = written;
 }
 
-int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, int count, bool together,
-                                int &written)
+void ServerConnection::startTrip(const QList<QueuedRow> &rows, qsizetype from, int count, bool together)
 {
     // The statements are prepared on this session before the pipeline
     // starts (nothing synchronous runs inside one).
-    std::map<QString, Statement> lent;
+    struct Named {
+        QByteArray one, many;
+        bool returnsId = false;
+    };
+    std::map<QString, Named> names;
     if (multiSession != session) {
         multiNames.clear(); // prepared on a session that is gone
         multiSession = session;
     }
     for (qsizetype r = from; r < from + count; ++r) {
         const QString &sql = rows.at(r).jetSql;
-        if (lent.count(sql))
+        if (names.count(sql))
             continue;
         Statement st = prepareJet(sql);
         auto *cursor = static_cast<ServerCursor *>(st.cursor());
@@ -1648,28 +1725,24 @@ int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, in
             }
             multiNames.insert(cursor->name(), name);
         }
-        lent.emplace(sql, std::move(st));
+        names.emplace(sql, Named{cursor->name(), together ? multiNames.value(cursor->name()) : QByteArray(),
+                                 cursor->returnsId()});
     }
     syncClock();
-    if (PQenterPipelineMode(pg) != 1)
-        return 0;
+    trip.active = true;
+    trip.sent.clear();
+    trip.started = PQenterPipelineMode(pg) == 1;
+    if (!trip.started)
+        return;
     PQsendQueryParams(pg, "SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    // Per statement sent: the first row it writes (-1: a statement of many
-    // rows) and whether it tells the new rows' keys.
-    struct Sent {
-        qsizetype row;
-        bool returnsId;
-    };
-    QList<Sent> sent;
     QList<QByteArray> texts, someTexts;
     QList<const char *> values, someValues;
     for (qsizetype r = from; r < from + count;) {
-        const auto *cursor = static_cast<const ServerCursor *>(lent.at(rows.at(r).jetSql).cursor());
-        const QByteArray many = together ? multiNames.value(cursor->name()) : QByteArray();
+        const Named &named = names.at(rows.at(r).jetSql);
         qsizetype run = 1;
         while (r + run < from + count && run < kRowsPerStatement && rows.at(r + run).jetSql == rows.at(r).jetSql)
             ++run;
-        if (!many.isEmpty() && run == kRowsPerStatement) {
+        if (!named.many.isEmpty() && run == kRowsPerStatement) {
             texts.clear();
             values.clear();
             for (qsizetype k = r; k < r + run; ++k) {
@@ -1679,20 +1752,27 @@ int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, in
                     values << (someValues.at(v) ? texts.last().constData() : nullptr);
                 }
             }
-            PQsendQueryPrepared(pg, many.constData(), int(values.size()), values.constData(), nullptr, nullptr, 0);
-            sent.append({-1, cursor->returnsId()});
+            PQsendQueryPrepared(pg, named.many.constData(), int(values.size()), values.constData(), nullptr, nullptr,
+                                0);
+            trip.sent.append({-1, named.returnsId});
             r += run;
             continue;
         }
         paramTexts(rows.at(r).params, texts, values);
-        PQsendQueryPrepared(pg, cursor->name().constData(), int(values.size()), values.constData(), nullptr, nullptr,
-                            0);
-        sent.append({r - from, cursor->returnsId()});
+        PQsendQueryPrepared(pg, named.one.constData(), int(values.size()), values.constData(), nullptr, nullptr, 0);
+        trip.sent.append({r - from, named.returnsId});
         ++r;
     }
     PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
     PQpipelineSync(pg);
-    const int queries = int(sent.size()) + 2;
+}
+
+int ServerConnection::finishTrip(int &written)
+{
+    trip.active = false;
+    if (!trip.started)
+        return 0;
+    const int queries = int(trip.sent.size()) + 2;
     int failedQuery = -1, tripWritten = 0;
     qint64 id = 0;
     for (int q = 0; q < queries && PQstatus(pg) == CONNECTION_OK; ++q) {
@@ -1701,9 +1781,9 @@ int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, in
             if (failedQuery < 0 && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
                 failedQuery = q;
                 noteError(r);
-            } else if (failedQuery < 0 && q >= 1 && q <= sent.size()) {
+            } else if (failedQuery < 0 && q >= 1 && q <= trip.sent.size()) {
                 tripWritten += QByteArray(PQcmdTuples(r)).toInt();
-                if (sent.at(q - 1).returnsId && PQntuples(r) > 0)
+                if (trip.sent.at(q - 1).returnsId && PQntuples(r) > 0)
                     id = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
             }
             PQclear(r);
@@ -1718,9 +1798,9 @@ int ServerConnection::sendBatch(const QList<QueuedRow> &rows, qsizetype from, in
     }
     PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_rows"));
     PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_rows"));
-    if (failedQuery < 1 || failedQuery > sent.size() || PQstatus(pg) != CONNECTION_OK)
+    if (failedQuery < 1 || failedQuery > trip.sent.size() || PQstatus(pg) != CONNECTION_OK)
         return 0;
-    const qsizetype row = sent.at(failedQuery - 1).row;
+    const qsizetype row = trip.sent.at(failedQuery - 1).row;
     return row < 0 ? -2 : int(row);
 }
 

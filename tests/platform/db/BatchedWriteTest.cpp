@@ -75,50 +75,54 @@ TEST_P(BatchedWrite, ABrokenRuleInTheMiddleFailsAsExecuteFailsIt)
         {"text too long", {QStringLiteral("X1"), QStringLiteral("ein viel zu langer Name"), 1}, vtr::err::ValueTooLong},
         {"zero-length text", {QStringLiteral("X1"), QStringLiteral(""), 1}, dberr::ZeroLengthNotAllowed},
     };
-    constexpr int kBefore = 300, kAfter = 40; // the bad row in the middle of a trip
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        db.execute("DELETE FROM Artikel", ExecuteMode::FailOnError);
-        // What execute raises for the row, after the same rows before it.
-        int number = 0;
-        QString description;
-        {
-            Transaction t(db);
-            for (int i = 0; i < kBefore; ++i)
-                db.execute(kInsert, row(i), ExecuteMode::FailOnError);
-            try {
-                db.execute(kInsert, c.bad, ExecuteMode::FailOnError);
-            } catch (const vtr::AppError &e) {
-                number = e.number();
-                description = e.description();
+    // The bad row in a trip still on its way while later rows are queued,
+    // and in the last trip, sent when the rows are flushed.
+    const std::pair<int, int> places[] = {{300, 800}, {650, 40}};
+    for (const Case &c : cases)
+        for (const auto &[before, after] : places) {
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(before) + " rows");
+            db.execute("DELETE FROM Artikel", ExecuteMode::FailOnError);
+            // What execute raises for the row, after the same rows before it.
+            int number = 0;
+            QString description;
+            {
+                Transaction t(db);
+                for (int i = 0; i < before; ++i)
+                    db.execute(kInsert, row(i), ExecuteMode::FailOnError);
+                try {
+                    db.execute(kInsert, c.bad, ExecuteMode::FailOnError);
+                } catch (const vtr::AppError &e) {
+                    number = e.number();
+                    description = e.description();
+                }
             }
+            EXPECT_EQ(number, c.number);
+            int batchedNumber = 0;
+            QString batchedDescription;
+            Transaction t(db);
+            try {
+                for (int i = 0; i < before; ++i)
+                    db.executeBatched(kInsert, row(i));
+                db.executeBatched(kInsert, c.bad);
+                for (int i = before; i < before + after; ++i)
+                    db.executeBatched(kInsert, row(i));
+                db.flushRows();
+            } catch (const vtr::AppError &e) {
+                batchedNumber = e.number();
+                batchedDescription = e.description();
+            }
+            EXPECT_EQ(batchedNumber, number);
+            EXPECT_EQ(batchedDescription, description);
+            // The rows before it are written, it and the rows after it are
+            // not, and the transaction goes on.
+            EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel").toInt(), before);
+            db.execute(kInsert, row(before + after), ExecuteMode::FailOnError);
+            t.commit();
+            EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel").toInt(), before + 1);
+            EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel WHERE Nummer = ?", {QStringLiteral("N%1").arg(before - 1)})
+                          .toInt(),
+                      1);
         }
-        EXPECT_EQ(number, c.number);
-        int batchedNumber = 0;
-        QString batchedDescription;
-        Transaction t(db);
-        try {
-            for (int i = 0; i < kBefore; ++i)
-                db.executeBatched(kInsert, row(i));
-            db.executeBatched(kInsert, c.bad);
-            for (int i = kBefore; i < kBefore + kAfter; ++i)
-                db.executeBatched(kInsert, row(i));
-            db.flushRows();
-        } catch (const vtr::AppError &e) {
-            batchedNumber = e.number();
-            batchedDescription = e.description();
-        }
-        EXPECT_EQ(batchedNumber, number);
-        EXPECT_EQ(batchedDescription, description);
-        // The rows before it are written, it and the rows after it are not,
-        // and the transaction goes on.
-        const int expected = kBefore;
-        EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel").toInt(), expected);
-        db.execute(kInsert, row(kBefore + kAfter), ExecuteMode::FailOnError);
-        t.commit();
-        EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel").toInt(), expected + 1);
-        EXPECT_EQ(db.scalar("SELECT Max(Nummer) FROM Artikel WHERE Nummer < 'N3'").toString(), QStringLiteral("N299"));
-    }
 }
 
 TEST_P(BatchedWrite, ARollbackDropsTheRowsNotYetSentAndNoneGoOutsideATransaction)
@@ -130,7 +134,8 @@ TEST_P(BatchedWrite, ARollbackDropsTheRowsNotYetSentAndNoneGoOutsideATransaction
         db.executeBatched(kInsert, row(1));
         {
             Transaction inner(db);
-            db.executeBatched(kInsert, row(2));
+            for (int i = 2; i < 602; ++i) // a trip on its way among them
+                db.executeBatched(kInsert, row(i));
             inner.rollback();
         }
         db.executeBatched(kInsert, row(3));
