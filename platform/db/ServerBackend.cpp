@@ -1540,7 +1540,9 @@ constexpr int kRowsPerStatement = 100;
 
 // `sql` (the server form of an INSERT of one row of values, its values
 // numbered $1..$n) as the INSERT of `rows` such rows, the placeholders of
-// row r numbered on by r * n; empty when it has another form.
+// row r numbered on by r * n, without the key of each new row the one-row
+// form returns (nothing reads the keys of batched rows); empty when it has
+// another form.
 QString multiRowInsert(const QString &sql, int rows)
 {
     static const QRegularExpression values(QStringLiteral("\\bVALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
@@ -1566,8 +1568,12 @@ QString multiRowInsert(const QString &sql, int rows)
             close = i;
         }
     }
-    const QString tail = sql.mid(close + 1);
+    QString tail = sql.mid(close + 1);
     if (close < 0 || params == 0 || tail.contains(u'$') || tail.contains(u'('))
+        return {};
+    if (tail.trimmed().startsWith(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+        tail.clear();
+    else if (!tail.trimmed().isEmpty())
         return {};
     const QString row = sql.mid(open, close - open + 1);
     QString out = sql.left(open);
@@ -1754,7 +1760,7 @@ void ServerConnection::startTrip(const QList<QueuedRow> &rows, qsizetype from, i
             }
             PQsendQueryPrepared(pg, named.many.constData(), int(values.size()), values.constData(), nullptr, nullptr,
                                 0);
-            trip.sent.append({-1, named.returnsId});
+            trip.sent.append({-1, false});
             r += run;
             continue;
         }
