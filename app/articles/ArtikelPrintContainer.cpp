@@ -3,7 +3,7 @@
 #include "app/articles/frmArtikel.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/MainLabel.h"
+#include "app/kit/MainLabel.h"
 #include "app/transfer/ExportFile.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "app/documents/LieferDatei.h"
+#include "app/articles/LieferDatei.h"
 
 #include "app/transfer/ExportFile.h"
 #include "platform/db/Recordset.h"

@@ -1,5 +1,5 @@
 #include "app/articles/frmArtikelLieferant.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/articles/frmArtikelDetail.h"
 #include "app/contacts/frmLieferantDetail.h"

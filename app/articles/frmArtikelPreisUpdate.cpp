@@ -1,5 +1,5 @@
 #include "app/articles/frmArtikelPreisUpdate.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"

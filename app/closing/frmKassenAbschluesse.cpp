@@ -6,7 +6,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/layouts/DruckSteuerung.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmKasse.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/base/AppError.h"

@@ -9,7 +9,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "app/till/frmKasseKundenSuche.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 #include "app/contacts/WarenAnkauf.h"
 
-#include "app/articles/ArticleNumbers.h"
+#include "app/core/ArticleNumbers.h"
 #include "app/core/ErrorBox.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/WarenankaufFormular.h"

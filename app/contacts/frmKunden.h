@@ -1,7 +1,7 @@
 #pragma once
 #include "app/contacts/ContactWindow.h"
 #include "app/contacts/KundenOperations.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/contacts/DialogPicture.h"
-#include "app/shell/AddressFields.h"
+#include "app/kit/AddressFields.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 #include "app/contacts/frmWarenAnkauf.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"

@@ -1,4 +1,4 @@
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 
 #include "app/core/ErrorBox.h"
 

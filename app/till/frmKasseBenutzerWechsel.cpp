@@ -6,7 +6,7 @@
 #include "app/documents/frmKasseLieferung.h"
 #include "app/documents/frmKasseReklamation.h"
 #include "app/documents/frmRechnungFromLieferschein.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseArtikelSuche.h"

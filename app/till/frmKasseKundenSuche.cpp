@@ -8,7 +8,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"

@@ -7,7 +7,7 @@
 #include "app/contacts/KundenOperations.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmKasseKundenSuche.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
