@@ -4,7 +4,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/kit/MainLabel.h"
-#include "app/transfer/ExportFile.h"
+#include "app/kit/ExportWriter.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

@@ -3,7 +3,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/transfer/ExportFile.h"
+#include "app/kit/ExportWriter.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

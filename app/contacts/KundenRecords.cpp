@@ -10,7 +10,7 @@
 #include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
 #include "app/kit/BackOfficeWindow.h"
-#include "app/till/frmKasseKundenSuche.h"
+#include "app/contacts/frmKundenDetail.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/text/AtomicFile.h"

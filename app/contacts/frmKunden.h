@@ -88,3 +88,5 @@ void RegisterKundenWindow();
 // it is plugged in, until then the not-available notice.
 using KundenImportFunction = std::function<void(QWidget *owner)>;
 void setKundenImport(KundenImportFunction open);
+// The same for the export command and the customer export.
+void setKundenExport(KundenImportFunction open);

@@ -237,3 +237,28 @@ void frmKundenDetail::reject()
     G().KundenRecord.OK = 0;
     QDialog::reject();
 }
+
+namespace {
+
+std::function<void(QWidget *)> &kundenDetailOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+} // namespace
+
+void SetKundenDetailOpener(std::function<void(QWidget *)> opener)
+{
+    kundenDetailOpener() = std::move(opener);
+}
+
+void RunKundenDetailDialog(QWidget *owner)
+{
+    if (kundenDetailOpener()) {
+        kundenDetailOpener()(owner);
+        return;
+    }
+    frmKundenDetail dialog(owner);
+    vtr::ui::runModal(dialog);
+}

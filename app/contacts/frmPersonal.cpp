@@ -6,7 +6,6 @@
 #include "app/core/Helpers.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/kit/frmAbout.h"
-#include "app/transfer/ExportWizard.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
@@ -44,10 +43,7 @@ const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild verfügbar");
 
 PersonalExportFunction &exportFunction()
 {
-    static PersonalExportFunction f = [](QWidget *owner) {
-        frmPersonalExport wizard(owner);
-        vtr::ui::runModal(wizard);
-    };
+    static PersonalExportFunction f;
     return f;
 }
 

@@ -75,6 +75,6 @@ private:
 void RegisterPersonalWindow();
 
 // What the window's export command shows modally: the staff export wizard
-// unless another is plugged in.
+// once it is plugged in, until then the not-available notice.
 using PersonalExportFunction = std::function<void(QWidget *owner)>;
 void setPersonalExport(PersonalExportFunction open);

@@ -5,7 +5,6 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/till/frmKasse.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -312,7 +311,7 @@ void frmWarenAnkauf::cboLieferant_Click()
         if (!v) {
             vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. Das System "
                                            "aktualisiert jetzt Ihre Ansicht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, frmKasse::AppTitle(), 1, this);
+                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, KasseAppTitle(), 1, this);
             FillSellerCombo();
             return;
         }

@@ -46,6 +46,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Anmeldung..."));
     setAttribute(Qt::WA_DeleteOnClose);
     loginInstance() = this;
+    setLoginWindow(this);
     setMinimumWidth(twips(7200));
 
     auto *layout = new QVBoxLayout(this);

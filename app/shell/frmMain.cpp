@@ -206,6 +206,7 @@ void ShowMainWindow()
         delete old;
     auto *w = new frmMain;
     mainInstance() = w;
+    setMainWindow(w);
     w->show();
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/Settings.h"
 #include "app/shell/ButtonBar.h"
+#include "app/layouts/frmFormularEdit.h"
 #include "app/shell/SetupCatalogue.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/till/CustomerDisplay.h"
@@ -1043,3 +1044,5 @@ void RegisterSetupWindow()
     };
     setWindowOpener(Area::Setup, std::move(opener));
 }
+
+void RegisterFormularEditWindow() { frmSetup::setFormularEditOpener(&OpenFormularEdit); }

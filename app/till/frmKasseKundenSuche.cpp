@@ -86,28 +86,7 @@ QTreeWidget *reportList(QWidget *parent, const char *name, const QStringList &ca
     return list;
 }
 
-std::function<void(QWidget *)> &kundenDetailOpener()
-{
-    static std::function<void(QWidget *)> opener;
-    return opener;
-}
-
 } // namespace
-
-void SetKundenDetailOpener(std::function<void(QWidget *)> opener)
-{
-    kundenDetailOpener() = std::move(opener);
-}
-
-void RunKundenDetailDialog(QWidget *owner)
-{
-    if (kundenDetailOpener()) {
-        kundenDetailOpener()(owner);
-        return;
-    }
-    frmKundenDetail dialog(owner);
-    vtr::ui::runModal(dialog);
-}
 
 frmKasseKundenSuche::frmKasseKundenSuche(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {

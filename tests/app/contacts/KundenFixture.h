@@ -8,6 +8,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/kit/WindowOpeners.h"
+#include "app/contacts/frmKundenDetail.h"
 #include "app/till/frmKasseKundenSuche.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
