@@ -14,6 +14,10 @@
 # app/main.cpp, the program's entry point, sits above every folder and is
 # not checked.
 
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.25)
+endif()
+
 function(vtr_app_layer_problems root out)
   set(problems "")
   set(below "")
@@ -86,7 +90,6 @@ function(vtr_check_app_layers root state)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  cmake_policy(VERSION 3.25)
   include(${VTR_APP_LAYERS_STATE})
   vtr_app_layer_problems(${VTR_ROOT} problems)
   vtr_report_app_layers("${problems}")
