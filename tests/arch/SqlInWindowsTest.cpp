@@ -47,17 +47,7 @@ const Remaining RemainingToMove[] = {
     {"app/closing/TillAmountDialog.cpp", "TillAmountDialog", 1},
     {"app/closing/frmKasseEinlage.cpp", "frmKasseEinlage", 1},
     {"app/closing/frmKassenAbschluesse.cpp", "frmKassenAbschluesse", 2},
-    {"app/contacts/PersonalRecords.cpp", "frmPersonal", 4},
-    {"app/contacts/frmKunden.cpp", "frmKunden", 1},
-    {"app/contacts/frmKundenDetail.cpp", "frmKundenDetail", 4},
-    {"app/contacts/frmLieferantDetail.cpp", "frmLieferantDetail", 2},
-    {"app/contacts/frmLieferantPreisUpdate.cpp", "frmLieferantPreisUpdate", 1},
-    {"app/contacts/frmPersonal.cpp", "frmPersonal", 2},
-    {"app/contacts/frmWarenAnkauf.cpp", "frmWarenAnkauf", 5},
     {"app/documents/frmKasseBonHistorie.cpp", "frmKasseBonHistorie", 2},
-    {"app/shell/frmBerichte.cpp", "frmBerichte", 1},
-    {"app/shell/frmLogin.cpp", "frmLogin", 1},
-    {"app/shell/frmSetup.cpp", "frmSetup", 4},
     {"app/till/frmDesktopLogin.cpp", "frmDesktopLogin", 1},
     {"app/till/frmKasse.cpp", "frmKasse", 5},
     {"app/till/frmKasseArtikelLieferanten.cpp", "frmKasseArtikelLieferanten", 1},
@@ -67,8 +57,6 @@ const Remaining RemainingToMove[] = {
     {"app/till/frmKasseMenu.cpp", arch::FreeInWindowFile, 1},
     {"app/till/frmKasseSNAngabe.cpp", "frmKasseSNAngabe", 2},
     {"app/till/frmKasseTotal.cpp", arch::FreeInWindowFile, 1},
-    {"app/transfer/BnnImport.cpp", arch::FreeInWindowFile, 2},
-    {"app/transfer/BnnImport.cpp", "frmArtikelImportBNN", 1},
 };
 
 // ---------------------------------------------------------------- the scan
