@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelShortCut.h"
+#include "app/articles/ShortCutStore.h"
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikelSuche.h"
@@ -139,7 +140,7 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
 void frmArtikelShortCut::Form_Load()
 {
     try {
-        pages_ = G().Datenbank->openRecordset(QStringLiteral("ShortCutGroup"), vtr::db::RecordsetType::Table);
+        pages_ = OpenShortCutGruppen(*G().Datenbank);
         for (; !pages_.eof(); pages_.moveNext()) {
             QPushButton *b = indexed(cmdGruppe, pages_.value(QStringLiteral("GroupNumber")).toInt(), objectName());
             if (!pages_.isNull(QStringLiteral("GroupName")))
@@ -163,8 +164,7 @@ void frmArtikelShortCut::cmdGruppe_Click(int index)
             notFound(this);
             return;
         }
-        keys_ = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM ShortCut WHERE GroupNumber = ?;"),
-                                             vtr::db::RecordsetType::Dynaset, {index});
+        keys_ = OpenShortCuts(*G().Datenbank, index);
         for (; !keys_.eof(); keys_.moveNext()) {
             QPushButton *b = indexed(cmdArtikel, keys_.value(QStringLiteral("Number")).toInt(), objectName());
             if (!keys_.isNull(QStringLiteral("Name")))
