@@ -83,6 +83,11 @@ Recordset OpenArtikelSuche(vtr::db::Database &db, const QString &text)
                             RecordsetType::Dynaset, {text, pattern, pattern});
 }
 
+bool FindeArtikelSuche(Recordset &rs, const QString &nummer)
+{
+    return rs.findFirst(QStringLiteral("Nummer = ?"), {nummer});
+}
+
 std::vector<RechnungsDetailRow> LeseVMPBuchungen(vtr::db::Database &db, const QDate &tag, qint32 lieferantID)
 {
     Recordset rs = db.openRecordset(

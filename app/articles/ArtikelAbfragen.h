@@ -45,6 +45,9 @@ std::vector<BestellVorschlagRow> LeseBestellVorschlag(vtr::db::Database &db, qin
 // The articles whose number is `text` or whose name or long text holds it,
 // by name, as an updatable set.
 vtr::db::Recordset OpenArtikelSuche(vtr::db::Database &db, const QString &text);
+// Moves `rs` (of OpenArtikelSuche) to the article numbered `nummer`; false
+// when it holds none.
+bool FindeArtikelSuche(vtr::db::Recordset &rs, const QString &nummer);
 
 // The sales lines of day `tag` (by time) of the articles linked to supplier
 // `lieferantID`: article number and name, receipt number, date, time and

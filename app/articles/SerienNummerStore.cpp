@@ -14,6 +14,11 @@ vtr::db::Recordset OpenSerienNummer(vtr::db::Database &db, const QString &artike
         vtr::db::RecordsetType::Dynaset, {artikel, nummer});
 }
 
+bool FindeSerienNummer(vtr::db::Recordset &rs, const QString &artikel, const QString &nummer)
+{
+    return rs.findFirst(QStringLiteral("ArtikelNummer = ? AND SNNummer = ?"), {artikel, nummer});
+}
+
 int ZaehleSerienNummer(vtr::db::Database &db, const QString &artikel, const QString &nummer)
 {
     return db

@@ -11,5 +11,8 @@ vtr::db::Recordset OpenSerienNummern(vtr::db::Database &db, const QString &artik
 // The article's rows with serial number `nummer` (the first one is the
 // row the dialog changes or deletes), read from the table now.
 vtr::db::Recordset OpenSerienNummer(vtr::db::Database &db, const QString &artikel, const QString &nummer);
+// Moves `rs` (a set of OpenSerienNummern) to the article's first row with
+// serial number `nummer`; false when it holds none.
+bool FindeSerienNummer(vtr::db::Recordset &rs, const QString &artikel, const QString &nummer);
 // How many rows of the article carry serial number `nummer`.
 int ZaehleSerienNummer(vtr::db::Database &db, const QString &artikel, const QString &nummer);

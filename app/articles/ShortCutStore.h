@@ -8,3 +8,9 @@
 vtr::db::Recordset OpenShortCutGruppen(vtr::db::Database &db);
 // The keys of page `gruppe` (updatable).
 vtr::db::Recordset OpenShortCuts(vtr::db::Database &db, int gruppe);
+// Moves `pages` (of OpenShortCutGruppen) to page `gruppe`; false when it
+// has no row.
+bool FindeShortCutGruppe(vtr::db::Recordset &pages, int gruppe);
+// Moves `keys` (of OpenShortCuts) to key `nummer` of page `gruppe`; false
+// when it has no row.
+bool FindeShortCut(vtr::db::Recordset &keys, int gruppe, int nummer);

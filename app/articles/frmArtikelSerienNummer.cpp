@@ -164,7 +164,7 @@ bool frmArtikelSerienNummer::findSelectedRow()
     if (!item)
         throw vtr::AppError(3021, objectName(), QStringLiteral("Kein aktueller Datensatz."));
     const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
-    if (rs_.findFirst(QStringLiteral("ArtikelNummer = ? AND SNNummer = ?"), {artikelNummer_, nummer})
+    if (FindeSerienNummer(rs_, artikelNummer_, nummer)
         && !openRow(artikelNummer_, nummer).eof())
         return true;
     artikelside::vanishedRow(this);

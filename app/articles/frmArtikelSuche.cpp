@@ -144,7 +144,7 @@ void frmArtikelSuche::chooseRow(QTreeWidgetItem *item)
 {
     try {
         const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
-        if (!rs_.findFirst(QStringLiteral("Nummer = ?"), {nummer})) {
+        if (!FindeArtikelSuche(rs_, nummer)) {
             ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden "
                                             "werden. Wahrscheinlich wurden diese durch einen anderen "
                                             "Benutzer gelöscht."));

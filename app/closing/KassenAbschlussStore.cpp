@@ -1,5 +1,7 @@
 #include "app/closing/KassenAbschlussStore.h"
 
+#include "app/core/GlobalData.h"
+
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
 
@@ -20,7 +22,8 @@ KassenAbschlussRow ReadKassenAbschlussRow(const Recordset &rs)
 
 std::optional<KassenAbschlussRow> LeseKassenAbschluss(vtr::db::Database &db, qint32 nummer)
 {
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM KassenAbschluss WHERE AbschlussID = ?;"), {nummer});
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM KassenAbschluss WHERE AbschlussID = ?;"),
+                                    RecordsetType::Snapshot, {nummer});
     if (rs.eof())
         return std::nullopt;
     return ReadKassenAbschlussRow(rs);
@@ -51,4 +54,31 @@ bool RechneKassenAbschlussAb(vtr::db::Database &db, qint32 nummer, vtr::Currency
                                      "WHERE AbschlussID = ? AND (Abschluss = False OR Abschluss IS NULL)"),
                       {vtr::db::currencyValue(gezaehlt), nummer}, vtr::db::ExecuteMode::FailOnError)
            > 0;
+}
+
+qint32 NeuerKassenAbschluss(vtr::db::Database &db)
+{
+    const SitzungRecordType &s = G().SitzungRecord;
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("KassenAbschluss"));
+    rs.addNew();
+    const qint32 nummer = rs.value(QStringLiteral("AbschlussID")).toInt();
+    rs.setValue(QStringLiteral("Maschine"), s.Maschine);
+    rs.setValue(QStringLiteral("PersonalNummer"), s.PersonalID);
+    rs.setValue(QStringLiteral("PersonalName"), s.Vorname + QLatin1Char(' ') + s.Name);
+    rs.setValue(QStringLiteral("WechselGeld"), G().Wechselgeld);
+    rs.setValue(QStringLiteral("KassenBestand"), vtr::Currency());
+    rs.setValue(QStringLiteral("Abschluss"), false);
+    rs.update();
+    rs.close();
+    return nummer;
+}
+
+void StempleKassenAbschluss(vtr::db::Database &db, const QString &maschine, qint32 nummer)
+{
+    for (const char *table : {"Rechnung", "Stornos"})
+        db.execute(QStringLiteral("UPDATE %1 SET Abschluss = True, AbschlussID = ? WHERE Maschine = ? AND "
+                                  "Abschluss = False;")
+                       .arg(QLatin1String(table)),
+                   {nummer, maschine});
+    db.execute(QStringLiteral("DELETE FROM KassenBestand WHERE Maschine = ?;"), {maschine});
 }

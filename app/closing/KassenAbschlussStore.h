@@ -1,6 +1,7 @@
 #pragma once
-// The till closings (`KassenAbschluss`): their typed rows, the closings
-// browser's list and the settlement of a closing by its count.
+// The till closings (`KassenAbschluss`): their typed rows, a new closing
+// and the stamps of the sales and voids it takes in, the closings browser's
+// list and the settlement of a closing by its count.
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -39,3 +40,9 @@ std::vector<KassenAbschlussRow> LeseKassenAbschluesse(vtr::db::Database &db, std
 // closing). False when it was settled already (or is gone): nothing written.
 bool RechneKassenAbschlussAb(vtr::db::Database &db, qint32 nummer, vtr::Currency gezaehlt);
 
+// Adds the closing row of the cashier in SitzungRecord with the float
+// `Wechselgeld` and gives its number (read before the row is saved).
+qint32 NeuerKassenAbschluss(vtr::db::Database &db);
+// Stamps the open sales and voids of till `maschine` with closing `nummer`
+// and deletes the till's float rows.
+void StempleKassenAbschluss(vtr::db::Database &db, const QString &maschine, qint32 nummer);
