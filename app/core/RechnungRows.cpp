@@ -20,18 +20,24 @@ template <typename T> void take(const Recordset &rs, const char *name, T &out)
         get(rs, f, out);
 }
 
+// The columns a receipt's head and its lines both carry.
+template <typename Row> void takeSaleColumns(const Recordset &rs, Row &row)
+{
+    take(rs, "RechnungID", row.RechnungID);
+    take(rs, "Maschine", row.Maschine);
+    take(rs, "Datum", row.Datum);
+    take(rs, "Zeit", row.Zeit);
+    take(rs, "PersonalNummer", row.PersonalNummer);
+    take(rs, "KundenNummer", row.KundenNummer);
+    take(rs, "Kunde", row.Kunde);
+}
+
 } // namespace
 
 RechnungRow ReadRechnungRow(const Recordset &rs)
 {
     RechnungRow r;
-    take(rs, "RechnungID", r.RechnungID);
-    take(rs, "Maschine", r.Maschine);
-    take(rs, "Datum", r.Datum);
-    take(rs, "Zeit", r.Zeit);
-    take(rs, "PersonalNummer", r.PersonalNummer);
-    take(rs, "KundenNummer", r.KundenNummer);
-    take(rs, "Kunde", r.Kunde);
+    takeSaleColumns(rs, r);
     take(rs, "ZahlArt", r.ZahlArt);
     take(rs, "Betrag_Gesamt", r.Betrag_Gesamt);
     take(rs, "Betrag_Gegeben", r.Betrag_Gegeben);
@@ -48,13 +54,7 @@ RechnungRow ReadRechnungRow(const Recordset &rs)
 RechnungsDetailRow ReadRechnungsDetailRow(const Recordset &rs)
 {
     RechnungsDetailRow l;
-    take(rs, "RechnungID", l.RechnungID);
-    take(rs, "Maschine", l.Maschine);
-    take(rs, "Datum", l.Datum);
-    take(rs, "Zeit", l.Zeit);
-    take(rs, "PersonalNummer", l.PersonalNummer);
-    take(rs, "KundenNummer", l.KundenNummer);
-    take(rs, "Kunde", l.Kunde);
+    takeSaleColumns(rs, l);
     take(rs, "ArtikelNummer", l.ArtikelNummer);
     take(rs, "ArtikelName", l.ArtikelName);
     take(rs, "Buchungs_Menge", l.Buchungs_Menge);
