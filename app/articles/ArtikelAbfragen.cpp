@@ -3,16 +3,6 @@
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
 
-std::vector<LieferantName> LeseLieferantenNamen(vtr::db::Database &db)
-{
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-                                    RecordsetType::Snapshot);
-    std::vector<LieferantName> out;
-    for (; !rs.eof(); rs.moveNext())
-        out.push_back({rs.value(QStringLiteral("LieferantID")).toInt(), rs.text(QStringLiteral("Name_1"))});
-    return out;
-}
-
 QStringList LeseWarenGruppen(vtr::db::Database &db)
 {
     Recordset rs = db.openRecordset(

@@ -1,8 +1,9 @@
 #pragma once
 // The read-only lists the small article dialogs and the till's cash
-// dialogs show: suppliers by name, goods groups and tax rates in use, the
-// order proposal, the search result and the day's sales of a supplier's
-// articles for the VMP report.
+// dialogs show: goods groups and tax rates in use, the order proposal, the
+// search result and the day's sales of a supplier's articles for the VMP
+// report. Suppliers by name come from the supplier store.
+#include "app/contacts/LieferantenStore.h"
 #include "app/core/RechnungRows.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
@@ -12,14 +13,6 @@
 #include <QString>
 #include <QVariant>
 #include <vector>
-
-// A supplier as the choice boxes list it.
-struct LieferantName {
-    qint32 LieferantID = 0;
-    QString Name_1;
-};
-// Every supplier, by name.
-std::vector<LieferantName> LeseLieferantenNamen(vtr::db::Database &db);
 
 // The goods groups the articles use, ascending, one each (Null as empty).
 QStringList LeseWarenGruppen(vtr::db::Database &db);

@@ -143,7 +143,7 @@ void frmArtikelBestellVorschlag::LoadLieferantAuswahl()
         cboLieferant->clear();
         const QIcon kontakt = style()->standardIcon(QStyle::SP_FileDialogInfoView);
         cboLieferant->addItem(kontakt, QStringLiteral("Alle Einträge"), QStringLiteral("ID0"));
-        for (const LieferantName &l : LeseLieferantenNamen(*G().Datenbank))
+        for (const LieferantName &l : LieferantenNamen(*G().Datenbank))
             cboLieferant->addItem(kontakt, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
         cboLieferant->setCurrentIndex(0);
     } catch (const std::exception &e) {

@@ -114,7 +114,7 @@ void frmArtikelLieferant::LoadLieferanten()
 {
     cboLieferant->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon); // "Kontakt"
-    for (const LieferantName &l : LeseLieferantenNamen(*G().Datenbank))
+    for (const LieferantName &l : LieferantenNamen(*G().Datenbank))
         cboLieferant->addItem(icon, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
     cboLieferant->setCurrentIndex(cboLieferant->count() > 0 ? 0 : -1);
 }

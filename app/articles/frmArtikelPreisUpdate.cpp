@@ -105,7 +105,7 @@ void frmArtikelPreisUpdate::optWahl_Click(int index)
             for (const QString &g : LeseWarenGruppen(*G().Datenbank))
                 cboListe->addItem(icon, g);
         } else {
-            for (const LieferantName &l : LeseLieferantenNamen(*G().Datenbank))
+            for (const LieferantName &l : LieferantenNamen(*G().Datenbank))
                 cboListe->addItem(icon, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
         }
         if (cboListe->count() > 0)
