@@ -54,21 +54,7 @@ std::vector<RueckgabePosition> Reklamation::ReadPositionen(qint32 RechnungID, bo
             QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = ? ORDER BY ArtikelNummer ASC, Zeit ASC"),
             RecordsetType::Snapshot, {RechnungID});
         for (; !rs.eof(); rs.moveNext()) {
-            RueckgabePosition p;
-            p.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
-            p.Kunde = rs.text(QStringLiteral("Kunde"));
-            p.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
-            p.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
-            p.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
-            p.Menge = rs.value(QStringLiteral("Menge")).toDouble();
-            p.Einheit = rs.text(QStringLiteral("Einheit"));
-            p.VKPreis_Brutto = rs.currency(QStringLiteral("VKPreis_Brutto"));
-            p.VKPreis_Netto = rs.currency(QStringLiteral("VKPreis_Netto"));
-            p.SteuerSatz = rs.value(QStringLiteral("SteuerSatz")).toDouble();
-            p.SNNummer = rs.text(QStringLiteral("SNNummer"));
-            p.EKPreis = rs.currency(QStringLiteral("EKPreis"));
-            p.WarenGruppe = rs.text(QStringLiteral("WarenGruppe"));
-            linien.push_back(std::move(p));
+            linien.push_back({ReadRechnungsDetailRow(rs)});
         }
     }
     hatteLinien = !linien.empty();
@@ -196,7 +182,7 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
         id = head.value(QStringLiteral("RechnungID")).toInt();
         head.setValue(QStringLiteral("Maschine"), maschine);
         head.setValue(QStringLiteral("PersonalNummer"), personalID);
-        head.setValue(QStringLiteral("KundenNummer"), letzte.KundenNummer.toInt());
+        head.setValue(QStringLiteral("KundenNummer"), letzte.KundenNummer);
         head.setValue(QStringLiteral("Kunde"), letzte.Kunde);
         head.setValue(QStringLiteral("ZahlArt"), RueckgabeZahlArt);
         head.setValue(QStringLiteral("Betrag_Gesamt"), -summe);
@@ -228,7 +214,7 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
             line.setValue(QStringLiteral("Datum"), jetzt.date());
             line.setValue(QStringLiteral("Zeit"), zeit);
             line.setValue(QStringLiteral("PersonalNummer"), personalID);
-            line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer.toInt());
+            line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer);
             line.setValue(QStringLiteral("Kunde"), p.Kunde);
             line.setValue(QStringLiteral("ArtikelNummer"), p.ArtikelNummer);
             line.setValue(QStringLiteral("ArtikelName"), p.ArtikelName);
