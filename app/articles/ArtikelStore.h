@@ -73,20 +73,22 @@ bool ArtikelVorhanden(vtr::db::Database &db, const QString &nummer);
 // When a stock move applies to an article.
 enum class StockRule {
     // Only to an article that keeps stock (LagerAktiv); another article's
-    // figure stays as it is. Goods leaving or coming back over the counter:
-    // the till's sale (SaleWriter, which lowers by Buchungs_Menge x Menge; a
-    // minus booking raises), a return (Reklamation, which raises by the
-    // returned count x Menge) and a delivery note deleted with its goods put
-    // back (LoescheDokument in KasseDokumente). An article sold without
-    // stock-keeping has no figure to follow.
+    // figure stays as it is. Goods leaving or coming back over the counter
+    // or on a document: the till's sale (SaleWriter lowers by
+    // Buchungs_Menge x Menge; a minus booking raises), a return (Reklamation
+    // raises by the returned count x Menge) and a delivery note deleted with
+    // its goods put back (LoescheDokument in KasseDokumente raises by
+    // Buchungs_Menge x Menge). An article sold without stock-keeping (a
+    // service, a deposit) keeps whatever figure it has.
     StockKeepingOnly,
-    // To every article, stock-keeping or not: goods counted in or out by
-    // hand. Goods-in (frmArtikelWarenEingang adds the received quantity),
-    // stock-taking's "Dazu Buchen" (InventurStore), a delivery file
-    // (LieferDateiImport adds each line's quantity to an existing article)
-    // and the article edit (WriteArtikelRow adds the difference the user
-    // typed to the figure read). The figure is kept whatever the flag, so
-    // switching stock-keeping on later starts from what was booked.
+    // To every article, stock-keeping or not: goods counted in by a person or
+    // stated by a file. Goods-in adds the received quantity
+    // (WarenEingangStore), stock-taking's "Dazu Buchen" adds the count
+    // (InventurStore), a delivery file adds each line's quantity to an
+    // article it finds (LieferDateiImport), and the article edit adds the
+    // difference between the figure typed and the figure read
+    // (WriteArtikelRow). The flag only says whether sales follow the figure;
+    // these take effect on it either way.
     AnyArticle,
 };
 
