@@ -17,7 +17,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
-#include <functional>
 #include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
@@ -34,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 using vtr::ui::twips;
 
