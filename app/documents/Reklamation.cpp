@@ -1,5 +1,6 @@
 #include "app/documents/Reklamation.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -229,9 +230,7 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
             line.setValue(QStringLiteral("WarenGruppe"), p.WarenGruppe);
             line.update();
         }
-        m_db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
-                                    "LagerAktiv = True"),
-                     {r.anzahl * p.Menge, p.ArtikelNummer}, ExecuteMode::FailOnError);
+        MoveStock(m_db, p.ArtikelNummer, r.anzahl * p.Menge, StockRule::StockKeepingOnly);
         if (!p.SNNummer.isEmpty())
             m_db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = '', RechnungID = 0 WHERE "
                                         "ArtikelNummer = ? AND SNNummer = ?"),
