@@ -29,10 +29,6 @@ struct Remaining {
     int count;
 };
 const Remaining RemainingToMove[] = {
-    {"app/articles/frmArtikel.cpp", "frmArtikel", 13},
-    {"app/articles/frmArtikelDetail.cpp", "frmArtikelDetail", 6},
-    {"app/articles/frmArtikelInventur.cpp", "frmArtikelInventur", 7},
-    {"app/articles/frmArtikelWarenEingang.cpp", "frmArtikelWarenEingang", 5},
     {"app/closing/TillAmountDialog.cpp", "TillAmountDialog", 1},
     {"app/till/frmDesktopLogin.cpp", "frmDesktopLogin", 1},
     {"app/till/frmKasse.cpp", "frmKasse", 5},
