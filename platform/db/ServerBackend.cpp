@@ -1648,13 +1648,16 @@ void ServerConnection::sendQueuedRows()
             rows.clear();
     }
     rows += std::exchange(queued, {});
-    if (!rows.isEmpty())
-        sendRows(rows, failed, count);
+    if (rows.isEmpty())
+        return;
+    lastQueuedSql.clear(); // the next row's statement is checked again (a layout may change now)
+    sendRows(rows, failed, count);
 }
 
 void ServerConnection::dropQueuedRows()
 {
     queued.clear();
+    lastQueuedSql.clear();
     if (trip.active) {
         int written = 0;
         finishTrip(written); // its answer read: the rollback undoes it
