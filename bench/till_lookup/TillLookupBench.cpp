@@ -15,11 +15,15 @@
 //
 // Each database is measured in a process of its own and the figures are
 // printed beside each other; the default is a new file in a temporary
-// folder. A database is a folder without a shop database or the address
+// folder, and beside it the same with synchronous OFF ("cpu:FOLDER": no
+// commit waits for the disk, for till and floor alike), what the processor
+// alone costs. On the file each figure also tells how many statements the
+// engine ran per press (BENCH_STATEMENTS=1 prints those of one press of
+// each kind). A database is a folder without a shop database or the address
 // of an empty server database (BenchDatabase.h; password from
 // VTR_PG_PASSWORD). Goal on a server over loopback: median under 5 ms.
 //
-//   bench_till_lookup [articles] [presses] [folder | postgresql://user@host:port/dbname ...]
+//   bench_till_lookup [articles] [presses] [folder | cpu:folder | postgresql://user@host:port/dbname ...]
 #include "bench/common/BenchDatabase.h"
 
 #include "app/core/GlobalData.h"
@@ -143,9 +147,31 @@ double floorPress(Database &db, const QString &nummer)
     return ms;
 }
 
+const char *const kCpuOnly = "cpu:";
+
 struct Stats {
     double median, p99;
 };
+
+// The statements the engine runs, counted (and, with BENCH_STATEMENTS set,
+// printed for the first press of each kind): where a press spends its
+// statements on the file.
+struct StatementTrace {
+    int count = 0;
+    bool print = false;
+};
+StatementTrace statementTrace;
+
+int onStatement(unsigned, void *, void *, void *text)
+{
+    const char *sql = static_cast<const char *>(text);
+    if (sql && sql[0] == '-' && sql[1] == '-') // a trigger's program, part of its statement
+        return 0;
+    ++statementTrace.count;
+    if (statementTrace.print)
+        std::printf("S\t%s\n", sql ? sql : "");
+    return 0;
+}
 
 Stats stats(std::vector<double> ms)
 {
@@ -157,8 +183,13 @@ Stats stats(std::vector<double> ms)
 // One database: made, filled and measured; prints the figures as lines
 // "R<TAB>what<TAB>median<TAB>p99<TAB>floor median<TAB>floor p99" (ms) for
 // the parent.
-int measure(const QString &given, int articles, int presses)
+int measure(QString given, int articles, int presses)
 {
+    // "cpu:FOLDER": the file with synchronous OFF, no commit waiting for
+    // the disk (till and floor alike), what the processor alone costs.
+    const bool cpuOnly = given.startsWith(QLatin1String(kCpuOnly));
+    if (cpuOnly)
+        given = given.mid(int(qstrlen(kCpuOnly)));
     const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(given);
     vtr::bench::createBenchShop(at);
     if (const QString note = vtr::bench::serverDurabilityNote(at.location); !note.isEmpty())
@@ -199,9 +230,16 @@ int measure(const QString &given, int articles, int presses)
     const QString maschine = g.SitzungRecord.Maschine;
     auto *h = static_cast<sqlite3 *>(g.Datenbank->nativeHandle());
 
+    if (h && cpuOnly)
+        sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (h)
+        sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &onStatement, nullptr);
+    const bool printStatements = qEnvironmentVariableIsSet("BENCH_STATEMENTS");
+
     std::mt19937 rng(11);
     const auto run = [&](const char *what, const std::function<QString(int)> &input) {
         std::vector<double> ms, floor;
+        int statements = 0;
         ms.reserve(size_t(presses));
         for (int n = 0; n < presses; ++n) {
             if (n % 100 == 0) { // a receipt of 100 positions, then the next order
@@ -211,15 +249,22 @@ int measure(const QString &given, int articles, int presses)
             const QString text = input(int(rng() % unsigned(articles)));
             floor.push_back(h ? floorPress(h, text) : floorPress(*g.Datenbank, text));
             kasse.txtInput->setText(text);
+            statementTrace.count = 0;
+            statementTrace.print = printStatements && n == 1;
+            if (statementTrace.print)
+                std::printf("S\t-- %s\n", what);
             QElapsedTimer t;
             t.start();
             kasse.cmdEnter_Click();
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            statementTrace.print = false;
+            statements += statementTrace.count;
             if (!kasse.txtInput->text().isEmpty())
                 std::fprintf(stderr, "  not booked: %s\n", qPrintable(text));
         }
         const Stats s = stats(ms), f = stats(floor);
-        std::printf("R\t%s\t%.3f\t%.3f\t%.3f\t%.3f\n", what, s.median, s.p99, f.median, f.p99);
+        std::printf("R\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%.1f\n", what, s.median, s.p99, f.median, f.p99,
+                    h ? double(statements) / double(presses) : -1.0);
         g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
     };
     run("article number (in-house)", [](int i) { return inHouse(i - i % 2); });
@@ -239,7 +284,7 @@ int measure(const QString &given, int articles, int presses)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const Stats s = stats(ms);
-    std::printf("R\twhole table re-read + search (20)\t%.3f\t%.3f\t0\t0\n", s.median, s.p99);
+    std::printf("R\twhole table re-read + search (20)\t%.3f\t%.3f\t0\t0\t-1\n", s.median, s.p99);
     return 0;
 }
 
@@ -259,18 +304,23 @@ int main(int argc, char **argv)
     }
     const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int presses = argc > 2 ? std::atoi(argv[2]) : 2000;
-    QTemporaryDir temp;
+    QTemporaryDir temp, cpuTemp;
     QStringList where;
     for (int i = 3; i < argc; ++i)
         where << QString::fromLocal8Bit(argv[i]);
     if (where.isEmpty())
-        where << temp.path();
+        where << temp.path() << QLatin1String(kCpuOnly) + cpuTemp.path();
+    const auto columnName = [](const QString &w) {
+        return w.startsWith(QLatin1String("postgres"))       ? QStringLiteral("server")
+               : w.startsWith(QLatin1String(kCpuOnly)) ? QStringLiteral("file, synchronous OFF")
+                                                             : QStringLiteral("file");
+    };
 
     // Each database in a process of its own (the till's global state is
     // one per process).
     struct Figures {
         QString what;
-        double median, p99, floorMedian, floorP99;
+        double median, p99, floorMedian, floorP99, statements;
     };
     std::vector<std::vector<Figures>> columns;
     QStringList rows;
@@ -280,8 +330,7 @@ int main(int argc, char **argv)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--one"), w, QString::number(articles), QString::number(presses)});
         child.waitForFinished(-1);
-        const bool server = w.startsWith(QLatin1String("postgres"));
-        std::printf("%s %s:", server ? "server" : "file", qPrintable(w));
+        std::printf("%s %s:", qPrintable(columnName(w)), qPrintable(w));
         std::vector<Figures> column;
         QStringList notes;
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
@@ -290,8 +339,11 @@ int main(int argc, char **argv)
                 notes << f[1];
             if (f.size() == 2 && f[0] == QLatin1String("I"))
                 std::printf(" %s", qPrintable(f[1]));
-            if (f.size() == 6 && f[0] == QLatin1String("R")) {
-                column.push_back({f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble()});
+            if (f.size() == 2 && f[0] == QLatin1String("S"))
+                std::printf("  %s\n", qPrintable(f[1]));
+            if (f.size() == 7 && f[0] == QLatin1String("R")) {
+                column.push_back({f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(),
+                                  f[6].toDouble()});
                 if (!rows.contains(f[1]))
                     rows << f[1];
             }
@@ -303,23 +355,29 @@ int main(int argc, char **argv)
     }
 
     std::printf("\nscan to booked, %d articles, %d presses each; ms: median / p99 (floor median / p99) ratio of "
-                "the medians\n",
+                "the medians, engine statements per press (st, file only)\n",
                 articles, presses);
     std::printf("%-34s", "");
     for (const QString &w : where)
-        std::printf(" | %-44s", w.startsWith(QLatin1String("postgres")) ? "server" : "file");
+        std::printf(" | %-53s", qPrintable(columnName(w)));
     std::printf("\n");
     for (const QString &row : rows) {
         std::printf("%-34s", qPrintable(row));
         for (const auto &column : columns) {
             const auto it = std::find_if(column.begin(), column.end(), [&](const Figures &f) { return f.what == row; });
-            if (it == column.end())
-                std::printf(" | %-44s", "-");
-            else if (it->floorMedian > 0)
+            if (it == column.end()) {
+                std::printf(" | %-53s", "-");
+                continue;
+            }
+            if (it->floorMedian > 0)
                 std::printf(" | %7.3f / %7.3f (%6.3f / %6.3f) %5.2fx", it->median, it->p99, it->floorMedian,
                             it->floorP99, it->median / it->floorMedian);
             else
                 std::printf(" | %7.3f / %7.3f %25s", it->median, it->p99, "");
+            if (it->statements >= 0)
+                std::printf(" %4.1f st", it->statements);
+            else
+                std::printf("        ");
         }
         std::printf("\n");
     }

@@ -39,4 +39,22 @@ void Transaction::rollback()
     m_db.rollback();
 }
 
+ReadGroup::ReadGroup(Database &db) : m_db(db)
+{
+    if (!m_db.isOpen() || !m_db.c().groupsReads())
+        return;
+    ++m_db.c().readGroupScopes;
+    m_joined = true;
+}
+
+void ReadGroup::end()
+{
+    if (!m_joined)
+        return;
+    m_joined = false;
+    detail::Connection &c = m_db.c();
+    --c.readGroupScopes;
+    c.endReadGroup();
+}
+
 } // namespace vtr::db
