@@ -10,8 +10,8 @@
 // each figure: the floor, two bare statements on the same connection (the
 // article read by its number, every column, and the position inserted on
 // its own, one durable commit, and removed again untimed), and the ratio to
-// it. On a server the floor's two statements go through the database layer
-// (one prepared statement each; the layer has no bare handle there).
+// it. On a server the floor's two statements are bare libpq on a connection
+// of their own (prepared once, the same TLS).
 //
 // Each database is measured in a process of its own and the figures are
 // printed beside each other; the default is a new file in a temporary
@@ -25,15 +25,13 @@
 //
 //   bench_till_lookup [articles] [presses] [folder | cpu:folder | postgresql://user@host:port/dbname ...]
 #include "bench/common/BenchDatabase.h"
+#include "bench/common/TillBench.h"
 
 #include "app/core/GlobalData.h"
-#include "app/core/Startup.h"
 #include "app/till/frmKasse.h"
 #include "platform/base/AppError.h"
-#include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "platform/text/Codec.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,6 +43,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 #include <vector>
@@ -53,28 +52,8 @@ using vtr::db::Database;
 
 namespace {
 
-QString inHouse(int i) { return QStringLiteral("%1").arg(100000 + i); }
-QString ean(int i) { return QStringLiteral("40%1").arg(i, 10, 10, QLatin1Char('0')) + QLatin1Char('7'); }
-
-void fill(Database &db, int articles)
-{
-    vtr::db::Transaction tx(db);
-    for (int i = 0; i < articles; ++i) {
-        const QString nummer = i % 2 == 0 ? inHouse(i) : ean(i);
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, VKPreis2, "
-                                  "VKPreis3, SteuerSatz, Menge, Einheit, Rabatt, Aktiv, PreisAngabe, VolumenAngabe, "
-                                  "SNAngabe, LagerAktiv, SollBestand, IstBestand) VALUES (?, ?, ?, 1, ?, 0, 0, 19, 1, "
-                                  "'Stk', True, True, False, False, False, True, 0, 10)"),
-                   {nummer, QStringLiteral("Gruppe %1").arg(i % 40), QStringLiteral("Artikel %1").arg(i),
-                    double(i % 1000) / 10.0 + 0.5});
-        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
-                                  "EKPreis) VALUES (?, ?, ?, 1)"),
-                   {nummer, i % 25, QStringLiteral("B-%1").arg(i)});
-    }
-    db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis, SteuerSatz, Menge, Einheit, Aktiv) "
-                              "VALUES ('@@21', 'Theke', 0, 7, 1, 'kg', True)"));
-    tx.commit();
-}
+using vtr::bench::eanNumber;
+using vtr::bench::inHouseNumber;
 
 // The floor of one press: the article read by number and a position
 // inserted in autocommit, both bare.
@@ -122,28 +101,26 @@ double floorPress(sqlite3 *h, const QString &nummer)
     return ms;
 }
 
-// The same floor on a server: the two statements through the layer.
-double floorPress(Database &db, const QString &nummer)
+// The same floor on a server: the two statements by bare libpq on a
+// connection of their own (prepared once, text values, autocommit).
+double floorPress(vtr::bench::BareServer &pg, const QString &nummer)
 {
+    static bool prepared = false;
+    if (!prepared) {
+        pg.prepare("sel", "SELECT * FROM artikel WHERE nummer = $1");
+        pg.prepare("ins", "INSERT INTO bestellung (maschine, artikelnummer, artikelname, buchungs_menge, menge, einheit, "
+                          "vkpreis, vkpreis_rabatt, steuersatz) VALUES ('FLOOR', $1, $2, 1, 1, 'Stk', $3, $3, 19)");
+        pg.prepare("del", "DELETE FROM bestellung WHERE maschine = 'FLOOR'");
+        prepared = true;
+    }
+    const QByteArray key = nummer.toUtf8();
     QElapsedTimer t;
     t.start();
-    QString name;
-    double price = 0;
-    {
-        vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                 vtr::db::RecordsetType::Snapshot, {nummer});
-        for (; !rs.eof(); rs.moveNext()) {
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                (void)rs.value(c);
-            name = rs.text(QStringLiteral("Name"));
-            price = rs.value(QStringLiteral("VKPreis")).toDouble();
-        }
-    }
-    db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, "
-                              "Einheit, VKPreis, VKPreis_Rabatt, SteuerSatz) VALUES ('FLOOR', ?, ?, 1, 1, 'Stk', ?, ?, 19)"),
-               {nummer, name, price, price}, vtr::db::ExecuteMode::FailOnError);
+    QHash<QByteArray, QByteArray> row;
+    pg.run("sel", {key}, &row);
+    pg.run("ins", {key, row.value("name"), row.value("vkpreis", "0")});
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    db.execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
+    pg.run("del", {});
     return ms;
 }
 
@@ -202,33 +179,20 @@ int measure(QString given, int articles, int presses)
         Database db = Database::open(at.location, false, false, at.password);
         QElapsedTimer t;
         t.start();
-        fill(db, articles);
+        vtr::bench::fillTillArticles(db, articles);
         std::printf("I\t%d articles written in %.0f ms\n", articles, double(t.elapsed()));
     }
-    QFile karten(folder + QStringLiteral("karten.txt"));
-    if (karten.open(QIODevice::WriteOnly))
-        karten.write(vtr::text::encode(QStringLiteral("VISA\r\n")));
-    karten.close();
-
+    vtr::bench::setUpTillGlobals(at, folder);
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<Database>(Database::open(at.location, false, false, at.password));
-    g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = folder;
-    g.DecimalStellen = 2;
-    g.VKPreisFormat = QStringLiteral("###0.00");
-    g.WaehrungsSymbol = QStringLiteral("EUR");
-    g.VollerSteuerSatz = 19;
-    g.HalberSteuerSatz = 7;
-    g.EnabledOrderSearch = true;
-    g.DisabledAskForNewArtikel = true;
-    g.ShowLagerBestand = true; // the program's default
-    LoadColors();
 
     frmKasse kasse;
     if (!kasse.Form_Load())
         return 1;
     const QString maschine = g.SitzungRecord.Maschine;
     auto *h = static_cast<sqlite3 *>(g.Datenbank->nativeHandle());
+    std::unique_ptr<vtr::bench::BareServer> bare;
+    if (!h)
+        bare = std::make_unique<vtr::bench::BareServer>(at.location);
 
     if (h && cpuOnly)
         sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
@@ -247,7 +211,7 @@ int measure(QString given, int articles, int presses)
                 kasse.LoadBestellungen();
             }
             const QString text = input(int(rng() % unsigned(articles)));
-            floor.push_back(h ? floorPress(h, text) : floorPress(*g.Datenbank, text));
+            floor.push_back(h ? floorPress(h, text) : floorPress(*bare, text));
             kasse.txtInput->setText(text);
             statementTrace.count = 0;
             statementTrace.print = printStatements && n == 1;
@@ -265,10 +229,9 @@ int measure(QString given, int articles, int presses)
         const Stats s = stats(ms), f = stats(floor);
         std::printf("R\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%.1f\n", what, s.median, s.p99, f.median, f.p99,
                     h ? double(statements) / double(presses) : -1.0);
-        g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
     };
-    run("article number (in-house)", [](int i) { return inHouse(i - i % 2); });
-    run("article number (EAN-13)", [](int i) { return ean(i | 1); });
+    run("article number (in-house)", [](int i) { return inHouseNumber(i - i % 2); });
+    run("article number (EAN-13)", [](int i) { return eanNumber(i | 1); });
     run("press code, not stored", [](int i) { return QStringLiteral("41900000%1").arg(i % 10000, 4, 10, QLatin1Char('0')) + QLatin1Char('0'); });
     run("in-store price code (\"@@21\")", [](int i) { return QStringLiteral("2100000%1").arg(i % 100000, 6, 10, QLatin1Char('0')); });
     run("supplier order number", [](int i) { return QStringLiteral("B-%1").arg(i); });
@@ -280,7 +243,7 @@ int measure(QString given, int articles, int presses)
         QElapsedTimer t;
         t.start();
         whole.requery();
-        whole.findFirst(QStringLiteral("Nummer = ?"), {ean(int(rng() % unsigned(articles)) | 1)});
+        whole.findFirst(QStringLiteral("Nummer = ?"), {eanNumber(int(rng() % unsigned(articles)) | 1)});
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const Stats s = stats(ms);
