@@ -105,7 +105,7 @@ frmKasse *frmKasse::Instance()
 
 QString frmKasse::AppTitle()
 {
-    return QStringLiteral("VTRNTLRA Kassensystem");
+    return KasseAppTitle();
 }
 
 frmKasse *frmKasse::OpenKasse(QWidget *parent)

@@ -3,10 +3,7 @@
 #include "app/contacts/frmWarenAnkauf.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/documents/frmKasseLieferung.h"
-#include "app/documents/frmKasseReklamation.h"
-#include "app/documents/frmRechnungFromLieferschein.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseArtikelSuche.h"
@@ -34,6 +31,14 @@ void showWindow(const std::function<void(QWidget *)> &window, frmKasse &kasse)
 {
     if (window)
         window(&kasse);
+    else
+        ShowNotYetAvailable(&kasse);
+}
+
+void showDocument(const std::function<void(SettlementTill &)> &window, frmKasse &kasse, SettlementTill &till)
+{
+    if (window)
+        window(till);
     else
         ShowNotYetAvailable(&kasse);
 }
@@ -66,6 +71,12 @@ KasseFenster &kasseFenster()
         k.WarenAnkauf = &RunWarenAnkauf;
         return k;
     }();
+    return f;
+}
+
+KasseDokumentFenster &kasseDokumentFenster()
+{
+    static KasseDokumentFenster f;
     return f;
 }
 
@@ -132,7 +143,7 @@ void KasseShowAngebote(frmKasse &kasse, SettlementTill &till)
     if (!G().AngebotsHistorie)
         return;
     guarded(kasse, [&] {
-        RunKasseAngebote(till);
+        showDocument(kasseDokumentFenster().Angebote, kasse, till);
         refreshAfterDocument(kasse);
     });
 }
@@ -142,7 +153,7 @@ void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till)
     if (!G().LieferscheinHistorie)
         return;
     guarded(kasse, [&] {
-        RunKasseLieferung(till);
+        showDocument(kasseDokumentFenster().Lieferscheine, kasse, till);
         refreshAfterDocument(kasse);
     });
 }
@@ -153,7 +164,7 @@ void KasseShowReklamation(frmKasse &kasse, SettlementTill &till)
         return;
     guarded(kasse, [&] {
         if (G().SitzungRecord.R_RechnungEdit)
-            RunKasseReklamation(till);
+            showDocument(kasseDokumentFenster().Reklamation, kasse, till);
         else
             vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmedlung..."), 1,
@@ -164,10 +175,15 @@ void KasseShowReklamation(frmKasse &kasse, SettlementTill &till)
 void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till)
 {
     guarded(kasse, [&] {
-        RunRechnungFromLieferschein(till);
+        showDocument(kasseDokumentFenster().RechnungFromLieferschein, kasse, till);
         if (G().AbfrageLoginProOrder)
             kasse.ChangeBenutzer();
     });
+}
+
+void KasseOpenBonHistorie(frmKasse &kasse, SettlementTill &till)
+{
+    showDocument(kasseDokumentFenster().BonHistorie, kasse, till);
 }
 
 void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)

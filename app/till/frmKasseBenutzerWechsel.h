@@ -25,16 +25,31 @@ struct KasseFenster {
 };
 KasseFenster &kasseFenster();
 
+class SettlementTill;
+// The document windows of the till, which the documents area plugs in at
+// start-up (RegisterKasseDokumentFenster): each is shown modally with the
+// till's side of the settlement. Without one, the till tells the cashier
+// that the window is not available in this build.
+struct KasseDokumentFenster {
+    std::function<void(SettlementTill &till)> Angebote;                 // frmKasseAngebote
+    std::function<void(SettlementTill &till)> Lieferscheine;            // frmKasseLieferung
+    std::function<void(SettlementTill &till)> Reklamation;              // frmKasseReklamation
+    std::function<void(SettlementTill &till)> RechnungFromLieferschein; // frmRechnungFromLieferschein
+    std::function<void(SettlementTill &till)> BonHistorie;              // frmKasseBonHistorie
+};
+KasseDokumentFenster &kasseDokumentFenster();
+
 void KasseChangeBenutzer(frmKasse &kasse);
 void KasseSelectKunde(frmKasse &kasse);
 void KasseSearchArtikel(frmKasse &kasse);
-class SettlementTill;
 // `till` is the till's side of the settlement, which the document windows
 // print, open the drawer and hand a loaded delivery note through.
 void KasseShowAngebote(frmKasse &kasse, SettlementTill &till);
 void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till);
 void KasseShowReklamation(frmKasse &kasse, SettlementTill &till);
 void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till);
+// The receipt and invoice history.
+void KasseOpenBonHistorie(frmKasse &kasse, SettlementTill &till);
 // The goods purchase window, when the switch `WarenAnkauf` is on; the till
 // does nothing afterwards.
 void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property);

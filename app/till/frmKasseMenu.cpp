@@ -8,7 +8,6 @@
 #include "app/closing/Umsatz.h"
 
 #include "app/core/ErrorBox.h"
-#include "app/documents/frmKasseBonHistorie.h"
 #include "app/core/GlobalData.h"
 #include "app/till/KundenKonto.h"
 #include "app/till/ParkedOrder.h"
@@ -325,7 +324,7 @@ void frmKasse::ShowWarenAnkauf()
 {
     KasseShowWarenAnkauf(*this, m_settlement->mainPrinter, m_settlement->mainProperty);
 }
-void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
+void frmKasse::ShowBonHistorie() { KasseOpenBonHistorie(*this, *m_settlement); }
 void frmKasse::ShowAngebote() { KasseShowAngebote(*this, *m_settlement); }
 void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this, *m_settlement); }
 void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this, *m_settlement); }
