@@ -52,7 +52,8 @@ void ReadGroup::end()
     if (!m_joined)
         return;
     m_joined = false;
-    detail::Connection &c = m_db.c();
+    // The connection may have closed meanwhile: its read ended with it.
+    detail::Connection &c = *m_db.m_c;
     --c.readGroupScopes;
     c.endReadGroup();
 }
