@@ -11,6 +11,7 @@
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Messages.h"
 
@@ -112,6 +113,10 @@ void ArticleEntry::Enter()
             if (const std::optional<double> amount = vtr::text::parseGermanNumber(trimmed))
                 step = freeAmount(trimmed, *amount);
         }
+        // The press's reads (the article, its price, the order and its
+        // stock after the booking) share one read of the database where
+        // that saves work; the booking's write and every question end it.
+        vtr::db::ReadGroup reads(m_db);
         while (step != Step::End) {
             // The number the chain works on: the input line, which the
             // supplier order search may have changed.
@@ -120,7 +125,10 @@ void ArticleEntry::Enter()
             case Step::Lookup: step = lookupByNumber(current); break;
             case Step::Codes: step = codes(current); break;
             case Step::OrderSearch: step = orderSearch(current); break;
-            case Step::NotFound: step = notFound(current); break;
+            case Step::NotFound:
+                reads.end(); // the signal's pauses hold no read
+                step = notFound(current);
+                break;
             case Step::Book: book(); step = Step::End; break;
             case Step::End: break;
             }

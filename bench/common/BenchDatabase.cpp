@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 #include <libpq-fe.h>
 
 namespace vtr::bench {
@@ -42,15 +43,72 @@ void createBenchShop(const BenchDatabase &at)
                        QStringLiteral("the database holds tables already: ") + core::ShownLocation(at.location));
 }
 
-QString serverDurabilityNote(const QString &location)
+namespace {
+
+PGconn *connectBare(const QString &location)
 {
-    if (!core::IsServerLocation(location))
-        return {};
     const QByteArray address = core::ServerLocation(location, {}).toUtf8();
     const QByteArray password = qEnvironmentVariable("VTR_PG_PASSWORD").toUtf8();
     const char *keys[] = {"dbname", "password", nullptr};
     const char *values[] = {address.constData(), password.constData(), nullptr};
-    PGconn *pg = PQconnectdbParams(keys, values, 1);
+    return PQconnectdbParams(keys, values, 1);
+}
+
+} // namespace
+
+BareServer::BareServer(const QString &location)
+{
+    PGconn *pg = connectBare(location);
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(pg));
+        PQfinish(pg);
+        throw AppError(3043, QStringLiteral("bench"), QStringLiteral("server not reached: ") + why);
+    }
+    m_pg = pg;
+}
+
+BareServer::~BareServer()
+{
+    PQfinish(static_cast<PGconn *>(m_pg));
+}
+
+void BareServer::prepare(const char *name, const char *sql)
+{
+    PGresult *r = PQprepare(static_cast<PGconn *>(m_pg), name, sql, 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        std::fprintf(stderr, "bare server: %s\n", PQresultErrorMessage(r));
+    PQclear(r);
+}
+
+int BareServer::run(const char *name, const QList<QByteArray> &params, QHash<QByteArray, QByteArray> *first)
+{
+    QList<const char *> values;
+    for (const QByteArray &p : params)
+        values << p.constData();
+    PGresult *r = PQexecPrepared(static_cast<PGconn *>(m_pg), name, int(values.size()), values.constData(), nullptr,
+                                 nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    int rows = -1;
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+        rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i)
+            for (int c = 0; c < PQnfields(r); ++c) {
+                const QByteArray v(PQgetvalue(r, i, c), PQgetlength(r, i, c));
+                if (first && i == 0)
+                    first->insert(PQfname(r, c), v);
+            }
+    } else {
+        std::fprintf(stderr, "bare server: %s\n", PQresultErrorMessage(r));
+    }
+    PQclear(r);
+    return rows;
+}
+
+QString serverDurabilityNote(const QString &location)
+{
+    if (!core::IsServerLocation(location))
+        return {};
+    PGconn *pg = connectBare(location);
     QString fsync;
     if (PQstatus(pg) == CONNECTION_OK) {
         PGresult *r = PQexec(pg, "SHOW fsync");

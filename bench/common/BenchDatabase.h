@@ -4,6 +4,9 @@
 // address "postgresql://user@host[:port]/dbname" of an empty database the
 // administrator made (e.g. with `createdb`). The server login's password
 // comes from the environment (VTR_PG_PASSWORD), never from the command line.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 namespace vtr::bench {
@@ -32,5 +35,26 @@ void createBenchShop(const BenchDatabase &db);
 // line to print beside the figures when it is off (or cannot be read);
 // empty when it is on or `location` is no server.
 QString serverDurabilityNote(const QString &location);
+
+// A bare libpq connection to the server database at `location` (a server
+// address, the password from the environment as above), with the same TLS
+// as the layer's: the floor of the server figures. Statements are prepared
+// by name and run with text parameters.
+class BareServer {
+public:
+    explicit BareServer(const QString &location); // AppError 3043 when it is not reached
+    ~BareServer();
+    BareServer(const BareServer &) = delete;
+    BareServer &operator=(const BareServer &) = delete;
+
+    void prepare(const char *name, const char *sql);
+    // Runs the prepared statement `name`; every value of its rows is read,
+    // the first row's into `first` (by column name) when given. The rows
+    // returned, -1 when it failed (the server's message on standard error).
+    int run(const char *name, const QList<QByteArray> &params, QHash<QByteArray, QByteArray> *first = nullptr);
+
+private:
+    void *m_pg = nullptr;
+};
 
 } // namespace vtr::bench

@@ -10,26 +10,28 @@
 // each figure: the floor, two bare statements on the same connection (the
 // article read by its number, every column, and the position inserted on
 // its own, one durable commit, and removed again untimed), and the ratio to
-// it. On a server the floor's two statements go through the database layer
-// (one prepared statement each; the layer has no bare handle there).
+// it. On a server the floor's two statements are bare libpq on a connection
+// of their own (prepared once, the same TLS).
 //
 // Each database is measured in a process of its own and the figures are
 // printed beside each other; the default is a new file in a temporary
-// folder. A database is a folder without a shop database or the address
+// folder, and beside it the same with synchronous OFF ("cpu:FOLDER": no
+// commit waits for the disk, for till and floor alike), what the processor
+// alone costs. On the file each figure also tells how many statements the
+// engine ran per press (BENCH_STATEMENTS=1 prints those of one press of
+// each kind). A database is a folder without a shop database or the address
 // of an empty server database (BenchDatabase.h; password from
 // VTR_PG_PASSWORD). Goal on a server over loopback: median under 5 ms.
 //
-//   bench_till_lookup [articles] [presses] [folder | postgresql://user@host:port/dbname ...]
+//   bench_till_lookup [articles] [presses] [folder | cpu:folder | postgresql://user@host:port/dbname ...]
 #include "bench/common/BenchDatabase.h"
+#include "bench/common/TillBench.h"
 
 #include "app/core/GlobalData.h"
-#include "app/core/Startup.h"
 #include "app/till/frmKasse.h"
 #include "platform/base/AppError.h"
-#include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "platform/text/Codec.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 #include <vector>
@@ -49,28 +52,8 @@ using vtr::db::Database;
 
 namespace {
 
-QString inHouse(int i) { return QStringLiteral("%1").arg(100000 + i); }
-QString ean(int i) { return QStringLiteral("40%1").arg(i, 10, 10, QLatin1Char('0')) + QLatin1Char('7'); }
-
-void fill(Database &db, int articles)
-{
-    vtr::db::Transaction tx(db);
-    const auto nummer = [](int i) { return i % 2 == 0 ? inHouse(i) : ean(i); };
-    for (int i = 0; i < articles; ++i)
-        db.executeBatched(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, VKPreis2, "
-                                         "VKPreis3, SteuerSatz, Menge, Einheit, Rabatt, Aktiv, PreisAngabe, "
-                                         "VolumenAngabe, SNAngabe, LagerAktiv, SollBestand, IstBestand) VALUES (?, ?, "
-                                         "?, 1, ?, 0, 0, 19, 1, 'Stk', True, True, False, False, False, True, 0, 10)"),
-                          {nummer(i), QStringLiteral("Gruppe %1").arg(i % 40), QStringLiteral("Artikel %1").arg(i),
-                           double(i % 1000) / 10.0 + 0.5});
-    for (int i = 0; i < articles; ++i)
-        db.executeBatched(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
-                                         "EKPreis) VALUES (?, ?, ?, 1)"),
-                          {nummer(i), i % 25, QStringLiteral("B-%1").arg(i)});
-    db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis, SteuerSatz, Menge, Einheit, Aktiv) "
-                              "VALUES ('@@21', 'Theke', 0, 7, 1, 'kg', True)"));
-    tx.commit();
-}
+using vtr::bench::eanNumber;
+using vtr::bench::inHouseNumber;
 
 // The floor of one press: the article read by number and a position
 // inserted in autocommit, both bare.
@@ -118,34 +101,54 @@ double floorPress(sqlite3 *h, const QString &nummer)
     return ms;
 }
 
-// The same floor on a server: the two statements through the layer.
-double floorPress(Database &db, const QString &nummer)
+// The same floor on a server: the two statements by bare libpq on a
+// connection of their own (prepared once, text values, autocommit).
+double floorPress(vtr::bench::BareServer &pg, const QString &nummer)
 {
+    static bool prepared = false;
+    if (!prepared) {
+        pg.prepare("sel", "SELECT * FROM artikel WHERE nummer = $1");
+        pg.prepare("ins", "INSERT INTO bestellung (maschine, artikelnummer, artikelname, buchungs_menge, menge, einheit, "
+                          "vkpreis, vkpreis_rabatt, steuersatz) VALUES ('FLOOR', $1, $2, 1, 1, 'Stk', $3, $3, 19)");
+        pg.prepare("del", "DELETE FROM bestellung WHERE maschine = 'FLOOR'");
+        prepared = true;
+    }
+    const QByteArray key = nummer.toUtf8();
     QElapsedTimer t;
     t.start();
-    QString name;
-    double price = 0;
-    {
-        vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                 vtr::db::RecordsetType::Snapshot, {nummer});
-        for (; !rs.eof(); rs.moveNext()) {
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                (void)rs.value(c);
-            name = rs.text(QStringLiteral("Name"));
-            price = rs.value(QStringLiteral("VKPreis")).toDouble();
-        }
-    }
-    db.execute(QStringLiteral("INSERT INTO Bestellung (Maschine, ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, "
-                              "Einheit, VKPreis, VKPreis_Rabatt, SteuerSatz) VALUES ('FLOOR', ?, ?, 1, 1, 'Stk', ?, ?, 19)"),
-               {nummer, name, price, price}, vtr::db::ExecuteMode::FailOnError);
+    QHash<QByteArray, QByteArray> row;
+    pg.run("sel", {key}, &row);
+    pg.run("ins", {key, row.value("name"), row.value("vkpreis", "0")});
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    db.execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
+    pg.run("del", {});
     return ms;
 }
+
+const char *const kCpuOnly = "cpu:";
 
 struct Stats {
     double median, p99;
 };
+
+// The statements the engine runs, counted (and, with BENCH_STATEMENTS set,
+// printed for the first press of each kind): where a press spends its
+// statements on the file.
+struct StatementTrace {
+    int count = 0;
+    bool print = false;
+};
+StatementTrace statementTrace;
+
+int onStatement(unsigned, void *, void *, void *text)
+{
+    const char *sql = static_cast<const char *>(text);
+    if (sql && sql[0] == '-' && sql[1] == '-') // a trigger's program, part of its statement
+        return 0;
+    ++statementTrace.count;
+    if (statementTrace.print)
+        std::printf("S\t%s\n", sql ? sql : "");
+    return 0;
+}
 
 Stats stats(std::vector<double> ms)
 {
@@ -157,8 +160,13 @@ Stats stats(std::vector<double> ms)
 // One database: made, filled and measured; prints the figures as lines
 // "R<TAB>what<TAB>median<TAB>p99<TAB>floor median<TAB>floor p99" (ms) for
 // the parent.
-int measure(const QString &given, int articles, int presses)
+int measure(QString given, int articles, int presses)
 {
+    // "cpu:FOLDER": the file with synchronous OFF, no commit waiting for
+    // the disk (till and floor alike), what the processor alone costs.
+    const bool cpuOnly = given.startsWith(QLatin1String(kCpuOnly));
+    if (cpuOnly)
+        given = given.mid(int(qstrlen(kCpuOnly)));
     const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(given);
     vtr::bench::createBenchShop(at);
     if (const QString note = vtr::bench::serverDurabilityNote(at.location); !note.isEmpty())
@@ -171,37 +179,31 @@ int measure(const QString &given, int articles, int presses)
         Database db = Database::open(at.location, false, false, at.password);
         QElapsedTimer t;
         t.start();
-        fill(db, articles);
+        vtr::bench::fillTillArticles(db, articles);
         std::printf("I\t%d articles written in %.0f ms\n", articles, double(t.elapsed()));
     }
-    QFile karten(folder + QStringLiteral("karten.txt"));
-    if (karten.open(QIODevice::WriteOnly))
-        karten.write(vtr::text::encode(QStringLiteral("VISA\r\n")));
-    karten.close();
-
+    vtr::bench::setUpTillGlobals(at, folder);
     GlobalData &g = G();
-    g.Datenbank = std::make_shared<Database>(Database::open(at.location, false, false, at.password));
-    g.SystemObjekt = std::make_shared<CSystem>();
-    g.AppPfad = g.DBPfad = folder;
-    g.DecimalStellen = 2;
-    g.VKPreisFormat = QStringLiteral("###0.00");
-    g.WaehrungsSymbol = QStringLiteral("EUR");
-    g.VollerSteuerSatz = 19;
-    g.HalberSteuerSatz = 7;
-    g.EnabledOrderSearch = true;
-    g.DisabledAskForNewArtikel = true;
-    g.ShowLagerBestand = true; // the program's default
-    LoadColors();
 
     frmKasse kasse;
     if (!kasse.Form_Load())
         return 1;
     const QString maschine = g.SitzungRecord.Maschine;
     auto *h = static_cast<sqlite3 *>(g.Datenbank->nativeHandle());
+    std::unique_ptr<vtr::bench::BareServer> bare;
+    if (!h)
+        bare = std::make_unique<vtr::bench::BareServer>(at.location);
+
+    if (h && cpuOnly)
+        sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (h)
+        sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &onStatement, nullptr);
+    const bool printStatements = qEnvironmentVariableIsSet("BENCH_STATEMENTS");
 
     std::mt19937 rng(11);
     const auto run = [&](const char *what, const std::function<QString(int)> &input) {
         std::vector<double> ms, floor;
+        int statements = 0;
         ms.reserve(size_t(presses));
         for (int n = 0; n < presses; ++n) {
             if (n % 100 == 0) { // a receipt of 100 positions, then the next order
@@ -209,21 +211,27 @@ int measure(const QString &given, int articles, int presses)
                 kasse.LoadBestellungen();
             }
             const QString text = input(int(rng() % unsigned(articles)));
-            floor.push_back(h ? floorPress(h, text) : floorPress(*g.Datenbank, text));
+            floor.push_back(h ? floorPress(h, text) : floorPress(*bare, text));
             kasse.txtInput->setText(text);
+            statementTrace.count = 0;
+            statementTrace.print = printStatements && n == 1;
+            if (statementTrace.print)
+                std::printf("S\t-- %s\n", what);
             QElapsedTimer t;
             t.start();
             kasse.cmdEnter_Click();
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            statementTrace.print = false;
+            statements += statementTrace.count;
             if (!kasse.txtInput->text().isEmpty())
                 std::fprintf(stderr, "  not booked: %s\n", qPrintable(text));
         }
         const Stats s = stats(ms), f = stats(floor);
-        std::printf("R\t%s\t%.3f\t%.3f\t%.3f\t%.3f\n", what, s.median, s.p99, f.median, f.p99);
-        g.Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = 'FLOOR'"));
+        std::printf("R\t%s\t%.3f\t%.3f\t%.3f\t%.3f\t%.1f\n", what, s.median, s.p99, f.median, f.p99,
+                    h ? double(statements) / double(presses) : -1.0);
     };
-    run("article number (in-house)", [](int i) { return inHouse(i - i % 2); });
-    run("article number (EAN-13)", [](int i) { return ean(i | 1); });
+    run("article number (in-house)", [](int i) { return inHouseNumber(i - i % 2); });
+    run("article number (EAN-13)", [](int i) { return eanNumber(i | 1); });
     run("press code, not stored", [](int i) { return QStringLiteral("41900000%1").arg(i % 10000, 4, 10, QLatin1Char('0')) + QLatin1Char('0'); });
     run("in-store price code (\"@@21\")", [](int i) { return QStringLiteral("2100000%1").arg(i % 100000, 6, 10, QLatin1Char('0')); });
     run("supplier order number", [](int i) { return QStringLiteral("B-%1").arg(i); });
@@ -235,11 +243,11 @@ int measure(const QString &given, int articles, int presses)
         QElapsedTimer t;
         t.start();
         whole.requery();
-        whole.findFirst(QStringLiteral("Nummer = ?"), {ean(int(rng() % unsigned(articles)) | 1)});
+        whole.findFirst(QStringLiteral("Nummer = ?"), {eanNumber(int(rng() % unsigned(articles)) | 1)});
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const Stats s = stats(ms);
-    std::printf("R\twhole table re-read + search (20)\t%.3f\t%.3f\t0\t0\n", s.median, s.p99);
+    std::printf("R\twhole table re-read + search (20)\t%.3f\t%.3f\t0\t0\t-1\n", s.median, s.p99);
     return 0;
 }
 
@@ -259,18 +267,23 @@ int main(int argc, char **argv)
     }
     const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int presses = argc > 2 ? std::atoi(argv[2]) : 2000;
-    QTemporaryDir temp;
+    QTemporaryDir temp, cpuTemp;
     QStringList where;
     for (int i = 3; i < argc; ++i)
         where << QString::fromLocal8Bit(argv[i]);
     if (where.isEmpty())
-        where << temp.path();
+        where << temp.path() << QLatin1String(kCpuOnly) + cpuTemp.path();
+    const auto columnName = [](const QString &w) {
+        return w.startsWith(QLatin1String("postgres"))       ? QStringLiteral("server")
+               : w.startsWith(QLatin1String(kCpuOnly)) ? QStringLiteral("file, synchronous OFF")
+                                                             : QStringLiteral("file");
+    };
 
     // Each database in a process of its own (the till's global state is
     // one per process).
     struct Figures {
         QString what;
-        double median, p99, floorMedian, floorP99;
+        double median, p99, floorMedian, floorP99, statements;
     };
     std::vector<std::vector<Figures>> columns;
     QStringList rows;
@@ -280,8 +293,7 @@ int main(int argc, char **argv)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--one"), w, QString::number(articles), QString::number(presses)});
         child.waitForFinished(-1);
-        const bool server = w.startsWith(QLatin1String("postgres"));
-        std::printf("%s %s:", server ? "server" : "file", qPrintable(w));
+        std::printf("%s %s:", qPrintable(columnName(w)), qPrintable(w));
         std::vector<Figures> column;
         QStringList notes;
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
@@ -290,8 +302,11 @@ int main(int argc, char **argv)
                 notes << f[1];
             if (f.size() == 2 && f[0] == QLatin1String("I"))
                 std::printf(" %s", qPrintable(f[1]));
-            if (f.size() == 6 && f[0] == QLatin1String("R")) {
-                column.push_back({f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble()});
+            if (f.size() == 2 && f[0] == QLatin1String("S"))
+                std::printf("  %s\n", qPrintable(f[1]));
+            if (f.size() == 7 && f[0] == QLatin1String("R")) {
+                column.push_back({f[1], f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toDouble(),
+                                  f[6].toDouble()});
                 if (!rows.contains(f[1]))
                     rows << f[1];
             }
@@ -303,23 +318,29 @@ int main(int argc, char **argv)
     }
 
     std::printf("\nscan to booked, %d articles, %d presses each; ms: median / p99 (floor median / p99) ratio of "
-                "the medians\n",
+                "the medians, engine statements per press (st, file only)\n",
                 articles, presses);
     std::printf("%-34s", "");
     for (const QString &w : where)
-        std::printf(" | %-44s", w.startsWith(QLatin1String("postgres")) ? "server" : "file");
+        std::printf(" | %-53s", qPrintable(columnName(w)));
     std::printf("\n");
     for (const QString &row : rows) {
         std::printf("%-34s", qPrintable(row));
         for (const auto &column : columns) {
             const auto it = std::find_if(column.begin(), column.end(), [&](const Figures &f) { return f.what == row; });
-            if (it == column.end())
-                std::printf(" | %-44s", "-");
-            else if (it->floorMedian > 0)
+            if (it == column.end()) {
+                std::printf(" | %-53s", "-");
+                continue;
+            }
+            if (it->floorMedian > 0)
                 std::printf(" | %7.3f / %7.3f (%6.3f / %6.3f) %5.2fx", it->median, it->p99, it->floorMedian,
                             it->floorP99, it->median / it->floorMedian);
             else
                 std::printf(" | %7.3f / %7.3f %25s", it->median, it->p99, "");
+            if (it->statements >= 0)
+                std::printf(" %4.1f st", it->statements);
+            else
+                std::printf("        ");
         }
         std::printf("\n");
     }

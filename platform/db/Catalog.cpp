@@ -464,7 +464,12 @@ qint64 FileConnection::peekAutoNumber(const QString &table)
 
 qint64 FileConnection::reserveAutoNumber(const QString &table)
 {
-    begin();
+    // Inside a transaction (a new row's own one) the caller's transaction
+    // holds it: each of its statements is undone alone when it fails, and
+    // one that failed after the count went up only skips a number.
+    const bool own = txDepth == 0;
+    if (own)
+        begin();
     try {
         qint64 value = 0;
         {
@@ -485,10 +490,12 @@ qint64 FileConnection::reserveAutoNumber(const QString &table)
             if (sel.step())
                 value = sqlite3_column_int64(sel.get(), 0);
         }
-        commit();
+        if (own)
+            commit();
         return value;
     } catch (...) {
-        rollback();
+        if (own)
+            rollback();
         throw;
     }
 }

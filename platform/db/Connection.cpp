@@ -363,6 +363,12 @@ void Statement::bindAll(const QVariantList &params)
 bool Statement::step()
 {
     const bool fresh = !m_s->started();
+    if (fresh && m_c->txDepth == 0) {
+        if (m_s->readOnly())
+            m_c->readStarts();
+        else
+            m_c->endReadGroup(); // a write outside a transaction is one of its own
+    }
     if (fresh && m_c->options.statementTimeoutMs > 0)
         m_c->statementStart = std::chrono::steady_clock::now();
     if (fresh && !m_s->readOnly())
@@ -431,6 +437,7 @@ void Connection::requireWritable() const
 
 int Connection::currentSchemaGeneration()
 {
+    readStarts(); // the version is read in the group, with what follows
     if (isOpen())
         noteSchemaVersion(schemaVersion());
     return schemaGeneration;
@@ -448,18 +455,43 @@ void Connection::noteSchemaVersion(int version)
     lastSchemaVersion = version;
 }
 
+// Inside a transaction the file's lock keeps every other connection from
+// changing the layout until it ends: the version is read once. Outside one
+// the read stays open until the statement that follows has made its first
+// step, so that the version and that statement come from one read of the
+// file (one lock, not two) and no change can fall between them.
 int FileConnection::schemaVersion()
 {
-    sqlite3_stmt *s = nullptr;
+    const bool inTransaction = txDepth > 0 || readGroupOpen;
+    if (inTransaction && schemaSeenInTx)
+        return lastSchemaVersion;
+    endSchemaRead();
+    if (!schemaStmt && sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &schemaStmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(schemaStmt);
+        schemaStmt = nullptr;
+        return -1;
+    }
     int version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        version = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
+    if (sqlite3_step(schemaStmt) == SQLITE_ROW)
+        version = sqlite3_column_int(schemaStmt, 0);
+    if (version < 0 || inTransaction)
+        sqlite3_reset(schemaStmt); // a transaction holds its read itself
+    else
+        schemaReadOpen = true;
+    schemaSeenInTx = inTransaction && version >= 0;
     if (version >= 0 && lastSchemaVersion >= 0 && version != lastSchemaVersion)
         // A statement over the schema makes the engine read it anew, so
         // that the next prepare sees the new columns.
         sqlite3_exec(db, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
     return version;
+}
+
+void FileConnection::endSchemaRead()
+{
+    if (!schemaReadOpen)
+        return;
+    schemaReadOpen = false;
+    sqlite3_reset(schemaStmt);
 }
 
 // ---------------------------------------------------------------- connection
@@ -471,7 +503,7 @@ namespace {
 
 struct OpenConnections {
     std::mutex mutex;
-    std::vector<std::pair<const Connection *, std::thread::id>> all;
+    std::vector<std::pair<Connection *, std::thread::id>> all;
 };
 
 OpenConnections &openConnections()
@@ -481,9 +513,16 @@ OpenConnections &openConnections()
         setWriteLockProbe([o]() -> QString {
             const std::lock_guard<std::mutex> hold(o->mutex);
             const std::thread::id self = std::this_thread::get_id();
-            for (const auto &[c, thread] : o->all)
-                if (thread == self && c->holdsWriteLock())
+            for (const auto &[c, thread] : o->all) {
+                if (thread != self)
+                    continue;
+                // A read group's lock holds off the other connections'
+                // commits: it ends before anyone is asked (it promises no
+                // one state; what is read after runs on its own).
+                c->endReadGroup();
+                if (c->holdsWriteLock())
                     return c->path;
+            }
             return QString();
         });
         return o;
@@ -543,6 +582,10 @@ void Connection::dropStatements()
 void FileConnection::closeHandle()
 {
     clearCache();
+    readGroupOpen = false;
+    schemaReadOpen = false;
+    sqlite3_finalize(schemaStmt);
+    schemaStmt = nullptr;
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -1012,12 +1055,14 @@ void FileConnection::fail(int rc, const QString &what) const
 void Connection::begin()
 {
     requireOpen();
+    endReadGroup(); // a write ends the reads before it
     sendQueuedRows();
     if (txDepth > 0)
         requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
     if (txDepth == 0) {
         snapshotTx = false;
         beforeWrite();
+        startOutermost();
         execNative(beginSql());
     } else
         execNative(QStringLiteral("SAVEPOINT vtr_tx%1").arg(txDepth));
@@ -1027,9 +1072,11 @@ void Connection::begin()
 void Connection::beginSnapshot()
 {
     requireOpen();
+    endReadGroup();
     if (txDepth > 0)
         raise(dberr::InvalidOperation, QStringLiteral("A snapshot begins only outside any transaction."));
     const QStringList statements = snapshotSql();
+    startOutermost();
     execNative(statements.first());
     snapshotTx = true;
     ++txDepth;
@@ -1041,6 +1088,28 @@ void Connection::beginSnapshot()
         rollback();
         throw;
     }
+}
+
+void Connection::readStarts()
+{
+    if (readGroupScopes == 0 || readGroupOpen || txDepth > 0 || !isOpen())
+        return;
+    // A deferred BEGIN: the read that follows takes the shared lock, and
+    // the transaction keeps it for the reads after.
+    startOutermost();
+    if (execQuiet(QStringLiteral("BEGIN")) == 0)
+        readGroupOpen = true;
+}
+
+void Connection::endReadGroup()
+{
+    if (!readGroupOpen)
+        return;
+    readGroupOpen = false;
+    schemaSeenInTx = false;
+    // Nothing was written: ending the read is all the commit does.
+    if (isOpen() && execQuiet(QStringLiteral("COMMIT")) != 0)
+        execQuiet(QStringLiteral("ROLLBACK"));
 }
 
 void Connection::commit()
@@ -1057,8 +1126,16 @@ void Connection::commit()
     --txDepth;
     if (txDepth == 0) {
         readOnlyTx = false;
+        schemaSeenInTx = false;
         afterWrite();
     }
+}
+
+void Connection::startOutermost()
+{
+    endSchemaRead();
+    schemaSeenInTx = false;
+    generationAtBegin = schemaGeneration;
 }
 
 void Connection::rollback()
@@ -1071,8 +1148,23 @@ void Connection::rollback()
     // Every scope ends one level, whatever the engine did: an engine that
     // has already rolled back leaves nothing to undo and that is no error.
     --txDepth;
-    if (txDepth == 0)
+    if (txDepth == 0) {
         readOnlyTx = false;
+        schemaSeenInTx = false;
+    }
+    // A layout this connection changed inside is undone: what was read of
+    // it since is read again (after the engine's rollback, whose statements
+    // are reset first).
+    struct UndoneLayout {
+        Connection *c;
+        ~UndoneLayout()
+        {
+            if (c->txDepth == 0 && c->schemaGeneration != c->generationAtBegin) {
+                ++c->schemaGeneration;
+                c->dropStatements();
+            }
+        }
+    } undoneLayout{this};
     if (engineRolledBack) {
         if (txDepth == 0)
             engineRolledBack = false;

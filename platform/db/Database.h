@@ -303,6 +303,7 @@ public:
 private:
     friend class TableDef;
     friend class Transaction;
+    friend class ReadGroup;
     explicit Database(std::shared_ptr<detail::Connection> conn);
     static std::shared_ptr<detail::Connection> openConnection(const QString &path, const OpenOptions &options,
                                                                bool refuseReadOnlyFile);

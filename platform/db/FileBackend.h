@@ -82,9 +82,15 @@ struct FileConnection final : Connection {
     {
         return {QStringLiteral("BEGIN"), QStringLiteral("SELECT count(*) FROM sqlite_master")};
     }
+    bool groupsReads() const override { return true; }
     int changes() const override { return sqlite3_changes(db); }
     qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(db); }
     int schemaVersion() override;
+    void endSchemaRead() override;
+    // "PRAGMA schema_version", prepared once per handle; left stepped (the
+    // file's read open) while `schemaReadOpen` until endSchemaRead.
+    sqlite3_stmt *schemaStmt = nullptr;
+    bool schemaReadOpen = false;
     void applyBusyTimeout() override { waitWhileBusy(db); }
     // Makes `h` wait for another connection's lock up to `busyMs` in short
     // tries (see busyWait).

@@ -187,6 +187,11 @@ struct Connection {
     mutable bool engineRolledBack = false;
     bool readOnlyTx = false; // the outermost transaction is a snapshot
     int lastSchemaVersion = -1; // the engine's schema version last seen
+    // The schema version was read inside the transaction open now: no other
+    // connection changes the layout before it ends on the file (its lock is
+    // held), and what this one changes bumps `schemaGeneration` itself.
+    bool schemaSeenInTx = false;
+    int generationAtBegin = 0; // `schemaGeneration` when the outermost transaction began
     int busyMs = 30000;
     // When the statement under way first stepped (kept while
     // OpenOptions::statementTimeoutMs limits it).
@@ -211,7 +216,8 @@ struct Connection {
     virtual ~Connection();
     // Whether this connection holds the engine's write lock now: a write
     // transaction (or a pending new row's) is open. What the dialog
-    // services check before a person is asked (platform/base/AskGuard.h).
+    // services check before a person is asked (platform/base/AskGuard.h),
+    // after the read groups of the thread have ended.
     bool holdsWriteLock() const;
     void clearCache();
     // Drops every cached statement (those lent out when they come back).
@@ -235,14 +241,30 @@ struct Connection {
     // schema since this one last looked. An engine may instead read the
     // schema version with the next statement's first step (see
     // schemaVersion): a change seen there bumps `schemaGeneration` then.
+    // The file reads it at most once per transaction, and outside one in the
+    // read of the statement that follows: call `endSchemaRead` once that
+    // statement has made its first step (SchemaRead does both).
     int currentSchemaGeneration();
     // Takes the engine's schema version `version` as seen now.
     void noteSchemaVersion(int version);
     void requireOpen() const;
 
     void begin();
+    // What the outermost transaction's start resets (schema checks).
+    void startOutermost();
     // The outermost transaction as one snapshot (Database::beginSnapshot).
     void beginSnapshot();
+    // Read groups (ReadGroup): while `readGroupScopes` > 0 on an engine that
+    // gains by them (groupsReads), a read outside a transaction begins the
+    // engine's read transaction (readStarts) and the reads after it join it,
+    // until a transaction begins, a statement writes, a person is asked or
+    // the last scope ends (endReadGroup, which never throws). It is no
+    // transaction of the layer's: txDepth stays 0.
+    void readStarts();
+    void endReadGroup();
+    int readGroupScopes = 0;
+    bool readGroupOpen = false;
+    int readGroups = 0; // read groups begun so far
     void commit();
     void rollback();
 
@@ -290,12 +312,19 @@ struct Connection {
     // The statements that begin a snapshot transaction, the last a read that
     // fixes the snapshot at once.
     virtual QStringList snapshotSql() const = 0;
+    // Whether reads in one transaction cost less than each on its own (the
+    // file: one lock and one check of the file for all of them).
+    virtual bool groupsReads() const { return false; }
     virtual int changes() const = 0;
     virtual qint64 lastInsertId() const = 0;
     // A number that changes with every schema change of any connection; -1
     // when the engine cannot tell. An engine that reads it with the next
     // statement instead (one round trip less) gives the version last seen.
     virtual int schemaVersion() = 0;
+    // Ends what schemaVersion left open for the statement after it (the
+    // file's read of the version, kept until the statement's first step so
+    // that both are one read of the file).
+    virtual void endSchemaRead() {}
     virtual void applyBusyTimeout() = 0;
     // Around a write transaction of this connection (a transaction begun,
     // or a writing statement outside one): before it starts, and after it
@@ -347,6 +376,30 @@ struct Connection {
     // in one transaction (the file writes its counter: one durable commit
     // for both). A server's sequence gives a number out for good at once.
     virtual bool reservesInTransaction() const { return true; }
+};
+
+// The schema generation for the statement about to run, read in the same
+// read of the database as that statement's first step: construct it before
+// preparing the statement, call `stepped()` after its first step (leaving
+// the scope does the same).
+class SchemaRead {
+public:
+    explicit SchemaRead(Connection &c) : m_c(&c), generation(c.currentSchemaGeneration()) {}
+    ~SchemaRead() { stepped(); }
+    SchemaRead(const SchemaRead &) = delete;
+    SchemaRead &operator=(const SchemaRead &) = delete;
+    void stepped()
+    {
+        if (m_c)
+            m_c->endSchemaRead();
+        m_c = nullptr;
+    }
+
+private:
+    Connection *m_c;
+
+public:
+    const int generation;
 };
 
 } // namespace vtr::db::detail

@@ -197,21 +197,23 @@ struct RecordsetImpl {
 void RecordsetImpl::load()
 {
     Connection &cn = c();
-    int generation = cn.currentSchemaGeneration(); // another PC may have changed the layout
+    int generation = 0;
     Statement st;
     bool more = false;
     for (int attempt = 0;; ++attempt) {
+        SchemaRead schema(cn); // another PC may have changed the layout
+        generation = schema.generation;
         st = cn.prepareJet(source, type != RecordsetType::Snapshot);
         if (!st.info().isSelect)
             raise(dberr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."));
         st.bindAll(params);
         more = st.step();
+        schema.stepped();
         // A layout change the first step saw itself (the server reads the
         // schema version with it): read again with the new columns.
         if (cn.schemaGeneration == generation || attempt > 0)
             break;
         st = Statement();
-        generation = cn.currentSchemaGeneration();
     }
     Cursor *s = st.cursor();
     const int n = s->columnCount();

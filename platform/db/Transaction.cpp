@@ -39,4 +39,23 @@ void Transaction::rollback()
     m_db.rollback();
 }
 
+ReadGroup::ReadGroup(Database &db) : m_db(db)
+{
+    if (!m_db.isOpen() || !m_db.c().groupsReads())
+        return;
+    ++m_db.c().readGroupScopes;
+    m_joined = true;
+}
+
+void ReadGroup::end()
+{
+    if (!m_joined)
+        return;
+    m_joined = false;
+    // The connection may have closed meanwhile: its read ended with it.
+    detail::Connection &c = *m_db.m_c;
+    --c.readGroupScopes;
+    c.endReadGroup();
+}
+
 } // namespace vtr::db

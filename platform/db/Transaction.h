@@ -25,4 +25,30 @@ private:
     bool m_active = false;
 };
 
+// Reads that belong together (a till press: the article, its prices, the
+// order and its stock): on the file, while the scope lives, the reads made
+// outside a transaction share one read transaction, so that they lock and
+// check the file once instead of once per statement; on a server nothing
+// (a statement there reads the committed state on its own, and a
+// transaction would only add round trips). It promises no one state of the
+// database: since the file's readers hold off every other connection's
+// commit, the shared read ends before a transaction begins or a statement
+// writes (a write is never made from inside a read) and before a person is
+// asked, and the next read begins a new one. Scopes may nest; the read ends
+// with the last of them, or with end() of any (before a wait of its own,
+// such as a signal's pauses). Never throws.
+class ReadGroup {
+public:
+    explicit ReadGroup(Database &db);
+    ~ReadGroup() { end(); }
+    ReadGroup(const ReadGroup &) = delete;
+    ReadGroup &operator=(const ReadGroup &) = delete;
+
+    void end();
+
+private:
+    Database m_db;
+    bool m_joined = false;
+};
+
 } // namespace vtr::db

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "platform/base/AskGuard.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Transaction.h"
 
@@ -219,6 +220,99 @@ TEST_P(EngineErrors, RecordsetsFollowALayoutAnotherConnectionChanged)
     EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
     const QString len = onServer() ? QStringLiteral("char_length(Name)") : QStringLiteral("Len(Name)"); // Len: server dialect
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE %1 = 60 AND Neu = 7").arg(len)), QVariant(1));
+}
+
+// The layout a connection keeps of a table (its columns and their fields
+// for recordsets and their updates) is read again once another connection
+// has changed it, by the next statement: outside a transaction, in a read
+// group and in a transaction begun after the change. Each change adds a
+// column and makes the name longer, which the kept fields check on writing.
+TEST_P(EngineErrors, AColumnAnotherConnectionAddsIsSeenByTheNextStatement)
+{
+    makeTable("Artikel", {autoNumber("ID"), text("Name", 20)});
+    db.execute("INSERT INTO Artikel (Name) VALUES ('Brot')");
+    Database other = openOther(); // another PC: its upgrade changes the layout
+    const auto article = [&] { return db.openRecordset("SELECT * FROM Artikel WHERE ID = ?", {1}); };
+    int size = 20;
+    const auto changeLayout = [&](const QString &column) {
+        TableDef t = other.tableDef("Artikel");
+        size += 10;
+        t.alterField("Name", text("Name", size));
+        t.appendField(Field(column, FieldType::Long));
+        other.execute(QStringLiteral("UPDATE Artikel SET %1 = 5").arg(column));
+    };
+    // Writes a name as long as the column now takes.
+    const auto writeName = [&](Recordset &rs) {
+        rs.edit();
+        rs.setValue("Name", QString(size, u'n'));
+        rs.update();
+    };
+    EXPECT_EQ(article().fieldCount(), 2); // read, and kept
+
+    changeLayout("Neu");
+    {
+        Recordset rs = article();
+        ASSERT_TRUE(rs.hasField("Neu"));
+        EXPECT_EQ(rs.value("Neu"), QVariant(5));
+        EXPECT_EQ(errorOf([&] { writeName(rs); }), 0);
+    }
+    {
+        ReadGroup reads(db);
+        EXPECT_TRUE(article().hasField("Neu"));
+    }
+    changeLayout("Neu2");
+    {
+        ReadGroup reads(db);
+        EXPECT_EQ(article().value("Neu2"), QVariant(5));
+        Recordset rs = article();
+        EXPECT_EQ(errorOf([&] { writeName(rs); }), 0);
+    }
+    changeLayout("Neu3");
+    Transaction tx(db);
+    Recordset rs = article();
+    EXPECT_EQ(rs.value("Neu3"), QVariant(5));
+    EXPECT_EQ(errorOf([&] { writeName(rs); }), 0);
+    tx.commit();
+    EXPECT_EQ(other.scalar("SELECT Name FROM Artikel"), QVariant(QString(size, u'n')));
+}
+
+// A read group holds the file's read lock only while it reads: a write, a
+// transaction and a question end it (so no other till's commit waits for a
+// write made inside a read, or for a person), and the reads after see what
+// others committed meanwhile.
+TEST_P(EngineErrors, AReadGroupEndsBeforeAWriteATransactionAndAQuestion)
+{
+    db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('a', 1)");
+    Database other = openOther();
+    other.setBusyTimeout(0);
+    const auto otherWrites = [&](const char *text) {
+        return errorOf([&] {
+            other.execute("INSERT INTO Bon (Text, Betrag) VALUES (?, 1)", {QString::fromLatin1(text)},
+                          ExecuteMode::FailOnError);
+        });
+    };
+    ReadGroup reads(db);
+    EXPECT_EQ(count(), QVariant(1));
+    EXPECT_EQ(otherWrites("b"), onServer() ? 0 : dberr::Locked); // the file's readers hold off a commit
+    EXPECT_TRUE(vtr::heldWriteLock().isEmpty()); // what the dialogs ask before they show
+    EXPECT_EQ(otherWrites("c"), 0);
+    EXPECT_EQ(count(), QVariant(onServer() ? 3 : 2));
+
+    db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('d', 1)", ExecuteMode::FailOnError);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(otherWrites("e"), 0); // the write was a transaction of its own, committed
+    EXPECT_EQ(count(), QVariant(onServer() ? 5 : 4));
+    {
+        Transaction sale(db);
+        db.execute("INSERT INTO Bon (Text, Betrag) VALUES ('f', 1)", ExecuteMode::FailOnError);
+        EXPECT_EQ(db.transactionDepth(), 1);
+        sale.commit();
+    }
+    EXPECT_EQ(errorOf([&] { db.commitTrans(); }), dberr::NoTransaction); // a read group is no transaction
+    EXPECT_EQ(count(), QVariant(onServer() ? 6 : 5));
+    reads.end();
+    EXPECT_EQ(otherWrites("g"), 0);
+    EXPECT_EQ(count(), QVariant(onServer() ? 7 : 6));
 }
 
 TEST_P(EngineErrors, ArithmeticAsTheEngineDidIt)
