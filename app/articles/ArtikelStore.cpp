@@ -177,3 +177,18 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     }
     return true;
 }
+
+// Reading one article for the till.
+
+std::optional<ArtikelRecordType> FindArtikel(vtr::db::Database &db, const QString &nummer)
+{
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                             vtr::db::RecordsetType::Snapshot, {nummer});
+    if (rs.eof())
+        return std::nullopt;
+    ArtikelRecordType a;
+    a.New = false;
+    a.OK = 0;
+    ReadArtikelRecord(rs, a);
+    return a;
+}

@@ -50,3 +50,9 @@ inline ArtikelRead ArtikelReadFrom(const ArtikelRecordType &a) { return {a.Numme
 // goes through it, so the set keeps the saved row current.
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
                      vtr::db::Recordset *set = nullptr);
+
+// Reading one article for the till.
+
+// The stored row of article `nummer`, as ReadArtikelRecord reads it (New
+// false, OK 0, no picture); empty when there is no such article.
+std::optional<ArtikelRecordType> FindArtikel(vtr::db::Database &db, const QString &nummer);

@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/till/TillCustomers.h"
 #include "app/till/frmKasse.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -35,22 +36,10 @@ bool restoreKunde(qint32 kundenId)
 {
     if (kundenId == 0)
         return false;
-    vtr::db::Recordset k = db().openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?"),
-                                              vtr::db::RecordsetType::Snapshot, {kundenId});
-    if (k.eof())
+    const std::optional<KasseKunde> k = FindKasseKunde(db(), kundenId);
+    if (!k)
         return false;
-    SitzungRecordType &s = G().SitzungRecord;
-    s.Anrede = k.text(QStringLiteral("Anrede"));
-    s.KundenID = k.value(QStringLiteral("KundenID")).toInt();
-    s.Name_1 = k.text(QStringLiteral("Name_1"));
-    s.KundenNummer = k.text(QStringLiteral("KundenNummer"));
-    s.Ort = k.text(QStringLiteral("Ort"));
-    s.PLZ = k.text(QStringLiteral("PLZ"));
-    s.Land = k.text(QStringLiteral("Land"));
-    s.Strasse = k.text(QStringLiteral("Strasse"));
-    s.Rabatt = static_cast<qint16>(k.value(QStringLiteral("Rabatt")).toInt());
-    s.EKPreis = k.value(QStringLiteral("EKPreis")).toBool();
-    s.PreisGruppe = static_cast<qint16>(k.value(QStringLiteral("PreisGruppe")).toInt());
+    TakeKasseKunde(*k, G().SitzungRecord);
     return true;
 }
 

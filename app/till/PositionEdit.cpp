@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/BookingPrice.h"
+#include "app/till/OpenOrder.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseFreierPreis.h"
 #include "app/till/frmKasseGutschrift.h"
@@ -48,7 +49,7 @@ bool backToPosition(frmKasse &kasse, int id)
 {
     vtr::db::Recordset &rs = kasse.rsBestellung;
     rs.requery();
-    return rs.findFirst(QStringLiteral("ID = ?"), {id});
+    return FindPosition(rs, id);
 }
 
 // The list line of the position `id`.

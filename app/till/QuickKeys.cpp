@@ -107,3 +107,12 @@ void ToggleQuickKeyAccess(frmKasse &kasse)
         kasse.txtInput->setFocus(Qt::OtherFocusReason);
     }
 }
+
+std::vector<QuickKeyGroup> ReadQuickKeyGroups(vtr::db::Database &db)
+{
+    vtr::db::Recordset groups = db.openRecordset(QStringLiteral("ShortCutGroup"), vtr::db::RecordsetType::Snapshot);
+    std::vector<QuickKeyGroup> rows;
+    for (; !groups.eof(); groups.moveNext())
+        rows.push_back({groups.value(QStringLiteral("GroupNumber")).toInt(), groups.text(QStringLiteral("GroupName"))});
+    return rows;
+}

@@ -1,8 +1,12 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 class frmKasse;
 class QPushButton;
+namespace vtr::db {
+class Database;
+}
 
 // The quick keys of the till: five group buttons and twenty article buttons
 // filled from tables ShortCutGroup and ShortCut, which the till only reads.
@@ -34,3 +38,11 @@ void QuickKeyGruppeGotFocus(frmKasse &kasse, int g);
 
 // Shift+S: keyboard focus from the input line to group button 0, or back.
 void ToggleQuickKeyAccess(frmKasse &kasse);
+
+// The quick-key groups as stored (table ShortCutGroup), in the order the
+// table gives them.
+struct QuickKeyGroup {
+    int Number = 0;
+    QString Name;
+};
+std::vector<QuickKeyGroup> ReadQuickKeyGroups(vtr::db::Database &db);

@@ -7,6 +7,7 @@
 #include "app/core/NumberKeys.h"
 #include "app/shell/DialogControls.h"
 #include "app/till/KeyPad.h"
+#include "app/till/TillArticles.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -80,8 +81,9 @@ void TillAmountDialog::Form_Load()
         m_intelliSteuer->setEnabled(true);
         // The goods groups of the articles, as stored; the texts filled in
         // below need not be entries of the lists.
-        AddChoices(cboWarenGruppe, *g.Datenbank,
-                   QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"));
+        for (const QString &gruppe : ArtikelWarenGruppen(*g.Datenbank))
+            if (!gruppe.trimmed().isEmpty())
+                cboWarenGruppe->addItem(gruppe);
         addRates();
         showTexts();
         cboWarenGruppe->setEditText(m_record.WarenGruppe);

@@ -11,6 +11,7 @@
 #include "app/documents/frmKasseBonHistorie.h"
 #include "app/core/GlobalData.h"
 #include "app/till/KundenKonto.h"
+#include "app/till/OpenOrder.h"
 #include "app/till/ParkedOrder.h"
 #include "app/till/KassenLade.h"
 #include "app/till/KasseKeys.h"
@@ -271,7 +272,7 @@ VoucherPayment voucherPayment(frmKasse &kasse, KasseSettlement &settlement)
 {
     return VoucherPayment(settlement, settlement.settlement(), [&kasse] { return kasse.InsertBestellung(); },
                           [&kasse](qint32 id) {
-                              G().Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {id});
+                              RemovePosition(*G().Datenbank, id);
                               kasse.LoadBestellungen();
                           });
 }
