@@ -75,6 +75,11 @@ Recordset OpenOrderSet(Database &db, const QString &maschine)
     return db.openRecordset(OrderSql, RecordsetType::Dynaset, {maschine});
 }
 
+Recordset OpenOrderForAdding(Database &db)
+{
+    return db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1"), RecordsetType::Dynaset);
+}
+
 bool FindPosition(Recordset &order, qint32 id)
 {
     return order.findFirst(QStringLiteral("ID = ?"), {id});
@@ -122,7 +127,7 @@ OpenOrderPosition BookingPosition(const ArtikelRecordType &a, const SitzungRecor
 
 qint32 AddPosition(Database &db, const OpenOrderPosition &p)
 {
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1"), RecordsetType::Dynaset);
+    Recordset rs = OpenOrderForAdding(db);
     rs.addNew();
     try {
         const qint32 id = rs.value(QStringLiteral("ID")).toInt();

@@ -64,6 +64,10 @@ std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &ma
 // order), updatable, for its list and its selected position.
 vtr::db::Recordset OpenOrderSet(vtr::db::Database &db, const QString &maschine);
 
+// An updatable set over `Bestellung` that holds no row, for adding rows
+// (Recordset::addNew) that take the column defaults for what is not set.
+vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
+
 // Moves `order` (the till window's set) to the position `id`; false when
 // the set holds none.
 bool FindPosition(vtr::db::Recordset &order, qint32 id);

@@ -517,6 +517,21 @@ void frmKasse::moveMousePointerAway()
     QCursor::setPos(QCursor::pos() + QPoint(60000, 60000));
 }
 
+void frmKasse::ClearKey()
+{
+    m_inputLine->clearKey();
+}
+
+void frmKasse::ToggleQuickKeys()
+{
+    ToggleQuickKeyAccess(*this);
+}
+
+void frmKasse::setQuickKeyTitle(const QString &caption)
+{
+    Title_Artikel->setCaption(caption);
+}
+
 // ---------------------------------------------------------------------------
 // Customer display
 
@@ -630,7 +645,7 @@ void frmKasse::closeEvent(QCloseEvent *event)
             return;
         }
         SetLCDDefault();
-        FinishCloseKasse(*this);
+        FinishCloseKasse(mainCom);
     }
     event->accept();
 }
