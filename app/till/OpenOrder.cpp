@@ -2,6 +2,7 @@
 
 #include "app/till/BookingPrice.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 
 #include <QDateTime>
 
@@ -85,10 +86,10 @@ bool FindPosition(Recordset &order, qint32 id)
     return order.findFirst(QStringLiteral("ID = ?"), {id});
 }
 
-OpenOrderPosition BookingPosition(const ArtikelRecordType &a, const SitzungRecordType &s, const GlobalData &g,
-                                  bool negated)
+OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType &s, const GlobalData &g,
+                             bool negated)
 {
-    OpenOrderPosition p;
+    OpenOrderRow p;
     p.Maschine = s.Maschine;
     p.KundenNummer = s.KundenID;
     p.PersonalNummer = s.PersonalID;
@@ -125,7 +126,7 @@ OpenOrderPosition BookingPosition(const ArtikelRecordType &a, const SitzungRecor
     return p;
 }
 
-qint32 AddPosition(Database &db, const OpenOrderPosition &p)
+qint32 AddPosition(Database &db, const OpenOrderRow &p)
 {
     Recordset rs = OpenOrderForAdding(db);
     rs.addNew();
@@ -163,6 +164,26 @@ int SetAusserHausSteuerSatz(Database &db, double steuerSatz, const QString &masc
     return db.execute(QStringLiteral("UPDATE Bestellung SET SteuerSatz=? WHERE Maschine=?"
                                      " AND ArtikelNummer NOT LIKE '400-*' AND ArtikelNummer NOT LIKE '401-*';"),
                       {steuerSatz, maschine}, vtr::db::ExecuteMode::FailOnError);
+}
+
+std::vector<OpenOrderRow> ReadDiscountablePositions(Database &db, const QString &maschine)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? AND IsRabatt = True ORDER BY ID"),
+        RecordsetType::Snapshot, {maschine});
+    std::vector<OpenOrderRow> rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows.push_back(ReadOpenOrderRow(rs));
+    return rows;
+}
+
+void SetChargedPrices(Database &db, const std::vector<ChargedPrice> &prices)
+{
+    vtr::db::Transaction write(db);
+    for (const ChargedPrice &p : prices)
+        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ? WHERE ID = ?"),
+                   {vtr::db::currencyValue(p.VKPreis_Rabatt), p.ID});
+    write.commit();
 }
 
 bool RemovePosition(Database &db, qint32 id)

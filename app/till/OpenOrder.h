@@ -23,8 +23,9 @@ namespace vtr::db {
 class Database;
 }
 
-// One stored position of an open order, as the till and its writers read
-// it. Texts that are Null come back empty, numbers 0, flags false.
+// One position of an open order: as the till and its writers read it
+// (texts that are Null come back empty, numbers 0, flags false), and as the
+// till books it.
 struct OpenOrderRow {
     qint32 ID = 0;
     QString Maschine;
@@ -72,30 +73,6 @@ vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
 // the set holds none.
 bool FindPosition(vtr::db::Recordset &order, qint32 id);
 
-// A position to book into an open order: every column the till writes.
-// `Datum` and `Zeit` take their column defaults (the moment of booking).
-struct OpenOrderPosition {
-    QString Maschine;
-    qint32 KundenNummer = 0;
-    qint32 PersonalNummer = 0;
-    QString ArtikelNummer;
-    QString ArtikelName;
-    qint32 Buchungs_Menge = 0;
-    double Menge = 0;
-    QString Einheit;
-    vtr::Currency EKPreis;
-    vtr::Currency VKPreis;        // list price of the customer's price group
-    vtr::Currency VKPreis_Rabatt; // price charged
-    double SteuerSatz = 0;
-    bool IsRabatt = false;
-    QString SNNummer;
-    QString WarenGruppe;
-    QString LangText;
-    QString Zusatz1;
-    QString Zusatz2;
-    QString PreisInfo; // price per unit of a volume-priced position, else empty
-};
-
 // The position that booking the article record `a` for the customer and
 // cashier of `s` makes, priced by the till's settings in `g`: the list
 // price of the customer's price group (or the purchase price) less the
@@ -105,12 +82,13 @@ struct OpenOrderPosition {
 // quantity times its price per unit. `negated` (the article is sold
 // negated): `a`'s prices are the negated ones already, and its price per
 // unit is negated here. AppError 6 when the line total would not fit.
-OpenOrderPosition BookingPosition(const ArtikelRecordType &a, const SitzungRecordType &s, const GlobalData &g,
-                                  bool negated);
+OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType &s, const GlobalData &g,
+                             bool negated);
 
-// Writes `p` as a new row of `Bestellung` (one statement); the new row's
-// `ID`.
-qint32 AddPosition(vtr::db::Database &db, const OpenOrderPosition &p);
+// Writes `p` as a new row of `Bestellung` (one statement): every column but
+// `ID` (the new row's AutoNumber) and `Datum` and `Zeit`, which take their
+// column defaults (the moment of booking). The new row's `ID`.
+qint32 AddPosition(vtr::db::Database &db, const OpenOrderRow &p);
 
 // The take-away sale: every position of the open order of the till
 // `maschine` (table Bestellung) gets the rate `steuerSatz`; the prices are
@@ -118,6 +96,17 @@ qint32 AddPosition(vtr::db::Database &db, const OpenOrderPosition &p);
 // deposits, credit notes, vouchers, cash in and out) keep their rate.
 // Returns the number of positions changed.
 int SetAusserHausSteuerSatz(vtr::db::Database &db, double steuerSatz, const QString &maschine);
+
+// The positions of the open order of `maschine` that take a discount
+// (`IsRabatt`), in booking order.
+std::vector<OpenOrderRow> ReadDiscountablePositions(vtr::db::Database &db, const QString &maschine);
+// Sets the price charged (`VKPreis_Rabatt`) of each position `ID`, all in
+// one transaction.
+struct ChargedPrice {
+    qint32 ID = 0;
+    vtr::Currency VKPreis_Rabatt;
+};
+void SetChargedPrices(vtr::db::Database &db, const std::vector<ChargedPrice> &prices);
 
 // Deletes the position `id`; true when a row went.
 bool RemovePosition(vtr::db::Database &db, qint32 id);
