@@ -132,9 +132,7 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     vtr::db::Transaction tx(db);
     vtr::db::Recordset own;
     vtr::db::Recordset *row = set;
-    const bool stored = db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?"), {read->Nummer})
-                            .toInt() > 0;
-    if (!stored)
+    if (!ArtikelVorhanden(db, read->Nummer))
         return false;
     if (!row || !row->findFirst(QStringLiteral("Nummer = ?"), {read->Nummer})) {
         own = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
@@ -146,8 +144,7 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     setColumns(rs, a, false);
     rs.update();
     // Relative to the figure read: a sale booked meanwhile stays counted.
-    db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ?"),
-               {a.IstBestand - read->IstBestand, a.Nummer}, vtr::db::ExecuteMode::FailOnError);
+    MoveStock(db, a.Nummer, a.IstBestand - read->IstBestand, StockRule::AnyArticle);
     if (renumbered) {
         const QVariantList moved{a.Nummer, read->Nummer};
         db.execute(QStringLiteral("UPDATE AktionsPreise SET ArtikelNummer = ? WHERE ArtikelNummer = ?"), moved, vtr::db::ExecuteMode::FailOnError);
@@ -178,17 +175,215 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     return true;
 }
 
-// Reading one article for the till.
-
-std::optional<ArtikelRecordType> FindArtikel(vtr::db::Database &db, const QString &nummer)
+bool ReadArtikel(vtr::db::Database &db, const QString &nummer, ArtikelRecordType &a)
 {
     vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
                                              vtr::db::RecordsetType::Snapshot, {nummer});
     if (rs.eof())
-        return std::nullopt;
-    ArtikelRecordType a;
-    a.New = false;
-    a.OK = 0;
+        return false;
     ReadArtikelRecord(rs, a);
-    return a;
+    return true;
+}
+
+bool ArtikelNummerVergeben(vtr::db::Database &db, const QString &nummer, const std::optional<QString> &ausser)
+{
+    const QVariant taken =
+        ausser ? db.scalar(QStringLiteral("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ? AND Nummer <> ?"),
+                           {nummer, *ausser})
+               : db.scalar(QStringLiteral("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ?"), {nummer});
+    return taken.toInt() > 0;
+}
+
+bool ArtikelVorhanden(vtr::db::Database &db, const QString &nummer)
+{
+    return db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?"), {nummer}).toInt() > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Stock
+
+int MoveStock(vtr::db::Database &db, const QString &nummer, double delta, StockRule rule)
+{
+    return db.execute(rule == StockRule::StockKeepingOnly
+                          ? QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
+                                           "LagerAktiv = True")
+                          : QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ?"),
+                      {delta, nummer}, vtr::db::ExecuteMode::FailOnError);
+}
+
+int SetStock(vtr::db::Database &db, const QString &nummer, double figure)
+{
+    return db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = ? WHERE Nummer = ?"), {figure, nummer},
+                      vtr::db::ExecuteMode::FailOnError);
+}
+
+void ZeroNegativeStock(vtr::db::Database &db)
+{
+    db.execute(QStringLiteral("UPDATE Artikel SET IstBestand='0' WHERE IstBestand < 0;"));
+}
+
+// ---------------------------------------------------------------------------
+// The article window's lists
+
+namespace {
+
+// The first column of every row of `sql`.
+QVariantList firstColumn(vtr::db::Database &db, const QString &sql)
+{
+    QVariantList values;
+    vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext())
+        values << rs.value(0);
+    return values;
+}
+
+bool blank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+std::vector<ArtikelListenZeile> listRows(vtr::db::Recordset &rs, LieferantSpalten kind, const QString &name = {})
+{
+    std::vector<ArtikelListenZeile> rows;
+    rows.reserve(static_cast<size_t>(rs.recordCount()));
+    for (; !rs.eof(); rs.moveNext()) {
+        const QVariant aktiv = rs.value(QStringLiteral("Aktiv"));
+        rows.push_back({ArtikelZeileAus(rs, kind, name), !aktiv.isNull() && aktiv.toBool()});
+    }
+    return rows;
+}
+
+std::vector<LieferantEintrag> lieferanten(vtr::db::Database &db, const QString &sql)
+{
+    std::vector<LieferantEintrag> list;
+    vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot);
+    const bool anrede = rs.hasField(QStringLiteral("Anrede"));
+    for (; !rs.eof(); rs.moveNext())
+        list.push_back({rs.text(QStringLiteral("LieferantID")), anrede ? rs.text(QStringLiteral("Anrede")) : QString(),
+                        rs.text(QStringLiteral("Name_1"))});
+    return list;
+}
+
+} // namespace
+
+QStringList ArtikelWarenGruppen(vtr::db::Database &db)
+{
+    QStringList groups;
+    for (const QVariant &v :
+         firstColumn(db, QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;")))
+        groups << (v.isNull() ? QString() : v.toString());
+    return groups;
+}
+
+QStringList ArtikelEinheiten(vtr::db::Database &db)
+{
+    QStringList units;
+    for (const QVariant &v :
+         firstColumn(db, QStringLiteral("SELECT Einheit FROM Artikel GROUP BY Einheit ORDER BY Einheit ASC;")))
+        if (!blank(v))
+            units << v.toString();
+    return units;
+}
+
+std::vector<double> ArtikelSteuerSaetze(vtr::db::Database &db)
+{
+    std::vector<double> rates;
+    for (const QVariant &v :
+         firstColumn(db, QStringLiteral("SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;")))
+        if (!blank(v))
+            rates.push_back(v.toDouble());
+    return rates;
+}
+
+std::vector<ArtikelListenZeile> ArtikelListe(vtr::db::Database &db, const ArtikelListeAuswahl &auswahl)
+{
+    vtr::db::Recordset rs;
+    LieferantSpalten kind = LieferantSpalten::Keine;
+    if (auswahl.Alle)
+        rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"),
+                              vtr::db::RecordsetType::Dynaset);
+    else if (auswahl.LieferantID >= 1) {
+        kind = LieferantSpalten::Lieferant;
+        rs = db.openRecordset(
+            QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis AS "
+                           "LiefEKPreis FROM Artikel INNER JOIN ArtikelLieferanten ON Artikel.Nummer = "
+                           "ArtikelLieferanten.ArtikelNummer WHERE ArtikelLieferanten.LieferantID = ? ORDER BY "
+                           "Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
+            vtr::db::RecordsetType::Dynaset, {auswahl.LieferantID});
+    } else
+        rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
+                              vtr::db::RecordsetType::Dynaset, {auswahl.WarenGruppe});
+    return listRows(rs, kind, auswahl.LieferantName);
+}
+
+std::vector<ArtikelListenZeile> ArtikelSuche(vtr::db::Database &db, const QString &term, bool bestellNummer)
+{
+    vtr::db::Recordset rs;
+    if (bestellNummer)
+        rs = db.openRecordset(
+            QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis "
+                           "AS LiefEKPreis, Lieferanten.Name_1 AS Lieferant FROM (Artikel INNER JOIN "
+                           "ArtikelLieferanten ON Artikel.Nummer = ArtikelLieferanten.ArtikelNummer) "
+                           "INNER JOIN Lieferanten ON ArtikelLieferanten.LieferantID = "
+                           "Lieferanten.LieferantID WHERE ArtikelLieferanten.BestellNummer = ? ORDER BY "
+                           "Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
+            vtr::db::RecordsetType::Dynaset, {term});
+    else {
+        const QString like = QStringLiteral("*") + term + QStringLiteral("*");
+        rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? OR "
+                                             "Zusatz1 LIKE ? OR Zusatz2 LIKE ? OR FreiFeld LIKE ? ORDER BY Name ASC;"),
+                              vtr::db::RecordsetType::Dynaset, {term, like, like, like, like, like});
+    }
+    return listRows(rs, bestellNummer ? LieferantSpalten::Bestellung : LieferantSpalten::Keine);
+}
+
+void SetArtikelAktiv(vtr::db::Database &db, const QString &nummer, bool aktiv)
+{
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                             vtr::db::RecordsetType::Dynaset, {nummer});
+    if (rs.eof())
+        return;
+    rs.edit();
+    rs.setValue(QStringLiteral("Aktiv"), aktiv);
+    rs.update();
+}
+
+void RenameWarenGruppe(vtr::db::Database &db, const QString &von, const QString &nach)
+{
+    db.execute(QStringLiteral("UPDATE Artikel SET WarenGruppe = ? WHERE WarenGruppe = ?"), {nach, von},
+               vtr::db::ExecuteMode::FailOnError);
+}
+
+void SetRabattAllerArtikel(vtr::db::Database &db, bool rabatt)
+{
+    db.execute(rabatt ? QStringLiteral("UPDATE Artikel SET Rabatt=-1;") : QStringLiteral("UPDATE Artikel SET Rabatt=0;"),
+               vtr::db::ExecuteMode::FailOnError);
+}
+
+// ---------------------------------------------------------------------------
+// Suppliers
+
+std::vector<LieferantEintrag> LieferantenNachName(vtr::db::Database &db)
+{
+    return lieferanten(db, QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"));
+}
+
+std::vector<LieferantEintrag> AlleLieferanten(vtr::db::Database &db)
+{
+    return lieferanten(db, QStringLiteral("SELECT * FROM Lieferanten;"));
+}
+
+std::vector<ArtikelLieferantEintrag> ArtikelLieferantenVon(vtr::db::Database &db, const QString &nummer)
+{
+    std::vector<ArtikelLieferantEintrag> links;
+    vtr::db::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Lieferanten.LieferantID, Lieferanten.Name_1, ArtikelLieferanten.BestellNummer, "
+                       "ArtikelLieferanten.EKPreis FROM Lieferanten INNER JOIN ArtikelLieferanten ON "
+                       "Lieferanten.LieferantID = ArtikelLieferanten.LieferantID WHERE "
+                       "ArtikelLieferanten.ArtikelNummer = ? ORDER BY ArtikelLieferanten.rowid"),
+        vtr::db::RecordsetType::Snapshot, {nummer});
+    for (; !rs.eof(); rs.moveNext())
+        links.push_back({rs.text(QStringLiteral("LieferantID")), rs.text(QStringLiteral("Name_1")),
+                         rs.text(QStringLiteral("BestellNummer")), rs.currency(QStringLiteral("EKPreis"))});
+    return links;
 }

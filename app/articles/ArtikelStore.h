@@ -1,8 +1,11 @@
 #pragma once
+#include "app/articles/ArtikelListe.h"
 #include "app/core/GlobalData.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace vtr::db {
 class Database;
@@ -11,7 +14,8 @@ class Recordset;
 
 // The article row of table Artikel and ArtikelRecord, for every window that
 // creates or edits an article (the article window, the till's Enter key and
-// the till's article search).
+// the till's article search); the one stock move every stock change uses;
+// the article window's lists and the supplier names they show.
 
 // The picture file of an article in the data folder: "artimg_" + number +
 // ".bmp". A "/" in the number is written "%2F" and a "%" "%25", so that no
@@ -51,8 +55,124 @@ inline ArtikelRead ArtikelReadFrom(const ArtikelRecordType &a) { return {a.Numme
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
                      vtr::db::Recordset *set = nullptr);
 
-// Reading one article for the till.
+// Reads the row of article `nummer` into the record (ReadArtikelRecord);
+// false, and the record untouched, when there is no such row.
+bool ReadArtikel(vtr::db::Database &db, const QString &nummer, ArtikelRecordType &a);
 
-// The stored row of article `nummer`, as ReadArtikelRecord reads it (New
-// false, OK 0, no picture); empty when there is no such article.
-std::optional<ArtikelRecordType> FindArtikel(vtr::db::Database &db, const QString &nummer);
+// Whether an article other than `ausser` (when given) holds `nummer`: the
+// detail dialog refuses a number in use.
+bool ArtikelNummerVergeben(vtr::db::Database &db, const QString &nummer,
+                           const std::optional<QString> &ausser = std::nullopt);
+
+// Whether a row of article `nummer` exists.
+bool ArtikelVorhanden(vtr::db::Database &db, const QString &nummer);
+
+// ---------------------------------------------------------------------------
+// Stock
+
+// When a stock move applies to an article.
+enum class StockRule {
+    // Only to an article that keeps stock (LagerAktiv); another article's
+    // figure stays as it is. Goods leaving or coming back over the counter
+    // or on a document: the till's sale (SaleWriter lowers by
+    // Buchungs_Menge x Menge; a minus booking raises), a return (Reklamation
+    // raises by the returned count x Menge) and a delivery note deleted with
+    // its goods put back (LoescheDokument in KasseDokumente raises by
+    // Buchungs_Menge x Menge). An article sold without stock-keeping (a
+    // service, a deposit) keeps whatever figure it has.
+    StockKeepingOnly,
+    // To every article, stock-keeping or not: goods counted in by a person or
+    // stated by a file. Goods-in adds the received quantity
+    // (WarenEingangStore), stock-taking's "Dazu Buchen" adds the count
+    // (InventurStore), a delivery file adds each line's quantity to an
+    // article it finds (LieferDateiImport), and the article edit adds the
+    // difference between the figure typed and the figure read
+    // (WriteArtikelRow). The flag only says whether sales follow the figure;
+    // these take effect on it either way.
+    AnyArticle,
+};
+
+// IstBestand + `delta` of article `nummer`, in one relative statement inside
+// the database, so a move booked meanwhile at another till stays counted.
+// `rule` says whether an article that keeps no stock moves too. The number
+// of rows changed: 0 when there is no such article or the rule skips it.
+// Raises on a failed write; joins the caller's transaction.
+int MoveStock(vtr::db::Database &db, const QString &nummer, double delta, StockRule rule);
+
+// IstBestand of article `nummer` becomes `figure`, stock-keeping or not:
+// stock-taking's "Verbuchen" sets the counted figure, which no move can
+// express. The number of rows changed (0: no such article).
+int SetStock(vtr::db::Database &db, const QString &nummer, double figure);
+
+// Every negative IstBestand of the table becomes 0 (stock-taking's
+// "Korrektur"), stock-keeping or not.
+void ZeroNegativeStock(vtr::db::Database &db);
+
+// ---------------------------------------------------------------------------
+// The article window's lists
+
+// The goods groups in use, sorted, one per group as the rows hold them (a
+// Null as ""; blank ones included).
+QStringList ArtikelWarenGruppen(vtr::db::Database &db);
+// The units in use, sorted, blank ones left out.
+QStringList ArtikelEinheiten(vtr::db::Database &db);
+// The tax rates in use, ascending, a Null left out.
+std::vector<double> ArtikelSteuerSaetze(vtr::db::Database &db);
+
+// One row of the article list or the search result, and whether its
+// article is active (a Null reads as not).
+struct ArtikelListenZeile {
+    ArtikelZeile Zeile;
+    bool Aktiv = false;
+};
+
+// Which articles the article list shows: all, one goods group, or one
+// supplier's (one row per supplier link, with the link's price and order
+// number, in the order the links were made).
+struct ArtikelListeAuswahl {
+    bool Alle = false;
+    QString WarenGruppe;
+    int LieferantID = 0; // a supplier's list from 1 on
+    QString LieferantName;
+};
+// The rows of the list, by name.
+std::vector<ArtikelListenZeile> ArtikelListe(vtr::db::Database &db, const ArtikelListeAuswahl &auswahl);
+
+// The search: with `bestellNummer`, the articles linked to a supplier under
+// order number `term` (one row per link, with the supplier's name); else the
+// articles whose number is `term` or whose name, long text, additional
+// texts or free field contain it. By name.
+std::vector<ArtikelListenZeile> ArtikelSuche(vtr::db::Database &db, const QString &term, bool bestellNummer);
+
+// The article's Aktiv flag, through its row; nothing when the row is gone.
+void SetArtikelAktiv(vtr::db::Database &db, const QString &nummer, bool aktiv);
+
+// Every article of goods group `von` moves to group `nach`.
+void RenameWarenGruppe(vtr::db::Database &db, const QString &von, const QString &nach);
+
+// The discount flag of every article.
+void SetRabattAllerArtikel(vtr::db::Database &db, bool rabatt);
+
+// ---------------------------------------------------------------------------
+// Suppliers as the article windows list them
+
+// A supplier: its id as text, salutation and name.
+struct LieferantEintrag {
+    QString LieferantID;
+    QString Anrede;
+    QString Name_1;
+};
+// Every supplier by name (the article window's tree).
+std::vector<LieferantEintrag> LieferantenNachName(vtr::db::Database &db);
+// Every supplier in the order the table gives them (goods-in's choice).
+std::vector<LieferantEintrag> AlleLieferanten(vtr::db::Database &db);
+
+// A supplier link of an article, with the supplier's name.
+struct ArtikelLieferantEintrag {
+    QString LieferantID;
+    QString Name_1;
+    QString BestellNummer;
+    vtr::Currency EKPreis;
+};
+// The supplier links of article `nummer`, in the order they were made.
+std::vector<ArtikelLieferantEintrag> ArtikelLieferantenVon(vtr::db::Database &db, const QString &nummer);

@@ -95,9 +95,8 @@ void BucheLieferDatei(vtr::db::Database &db, const std::vector<QStringList> &rec
         const double menge = zahl(6);
         if (std::abs(menge) >= LieferMengeGrenze)
             throw LieferDateiAbgelehnt(an + QStringLiteral(": \"%1\" ist keine gültige Menge").arg(f[6]));
-        if (db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?"), {nummer}).toInt() > 0) {
-            db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ?"),
-                       {menge, nummer}, vtr::db::ExecuteMode::FailOnError);
+        if (ArtikelVorhanden(db, nummer)) {
+            MoveStock(db, nummer, menge, StockRule::AnyArticle);
             continue;
         }
         ArtikelRecordType a;

@@ -487,8 +487,7 @@ void frmArtikel::SetAllArtikelRabatt(bool rabatt)
 {
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     try {
-        G().Datenbank->execute(rabatt ? QStringLiteral("UPDATE Artikel SET Rabatt=-1;")
-                                      : QStringLiteral("UPDATE Artikel SET Rabatt=0;"), vtr::db::ExecuteMode::FailOnError);
+        SetRabattAllerArtikel(*G().Datenbank, rabatt);
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         vtr::ui::msgBox(rabatt ? QStringLiteral("Alle Artikel wurden als rabattierbar gekennzeichnet.")
                                : QStringLiteral("Alle Artikel wurden als NICHT rabattierbar gekennzeichnet."),
@@ -580,11 +579,7 @@ void frmArtikel::FillGruppenTree()
         QTreeWidgetItem *groups = root(QStringLiteral("alle Warengruppen"), QStringLiteral("ROOT"));
         tvwGruppe->setCurrentItem(groups);
         QTreeWidgetItem *second = nullptr;
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString group = rs.text(QStringLiteral("WarenGruppe"));
+        for (const QString &group : ArtikelWarenGruppen(*G().Datenbank)) {
             if (group.trimmed().isEmpty())
                 continue;
             auto *node = new QTreeWidgetItem(groups, {group});
@@ -597,13 +592,10 @@ void frmArtikel::FillGruppenTree()
         QTreeWidgetItem *suppliers = root(QStringLiteral("alle Lieferanten"), QStringLiteral("ROOT_LIEF"));
         if (!second)
             second = suppliers;
-        vtr::db::Recordset lief = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !lief.eof(); lief.moveNext()) {
-            auto *node = new QTreeWidgetItem(suppliers, {lief.text(QStringLiteral("Name_1"))});
+        for (const LieferantEintrag &lief : LieferantenNachName(*G().Datenbank)) {
+            auto *node = new QTreeWidgetItem(suppliers, {lief.Name_1});
             node->setData(0, TagRole, QStringLiteral("CHILD_LIEF"));
-            node->setData(0, KeyRole, QStringLiteral("LIEF") + lief.text(QStringLiteral("LieferantID")));
+            node->setData(0, KeyRole, QStringLiteral("LIEF") + lief.LieferantID);
             node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
         }
         suppliers->setExpanded(true);
@@ -656,11 +648,11 @@ QTreeWidgetItem *frmArtikel::addListItem(QTreeWidget *list, bool attach)
 namespace {
 using vtr::ui::PendingRows;
 
-void setRow(QTreeWidgetItem *item, const ArtikelZeile &z, const QVariant &aktiv, int columns = ArtikelSpalten)
+void setRow(QTreeWidgetItem *item, const ArtikelZeile &z, bool aktiv, int columns = ArtikelSpalten)
 {
     for (int c = 0; c < columns; ++c)
         item->setText(c, z[c]);
-    item->setCheckState(0, !aktiv.isNull() && aktiv.toBool() ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(0, aktiv ? Qt::Checked : Qt::Unchecked);
 }
 } // namespace
 
@@ -676,27 +668,12 @@ void frmArtikel::FillArtikelList(bool All, const QString &WarenGruppe, int Liefe
         sspArtBild->setText(QString());
         vtr::ui::doEvents();
         setToolEnabled(QStringLiteral("FileLieferant"), true);
-        vtr::db::Recordset rs;
-        LieferantSpalten kind = LieferantSpalten::Keine;
-        if (All)
-            rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"),
-                                              vtr::db::RecordsetType::Dynaset);
-        else if (LieferantID >= 1) {
-            kind = LieferantSpalten::Lieferant;
-            rs = G().Datenbank->openRecordset(
-                QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis AS "
-                               "LiefEKPreis FROM Artikel INNER JOIN ArtikelLieferanten ON Artikel.Nummer = "
-                               "ArtikelLieferanten.ArtikelNummer WHERE ArtikelLieferanten.LieferantID = ? ORDER BY "
-                               "Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
-                vtr::db::RecordsetType::Dynaset, {LieferantID});
-        } else
-            rs = G().Datenbank->openRecordset(
-                QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
-                vtr::db::RecordsetType::Dynaset, {WarenGruppe});
+        const std::vector<ArtikelListenZeile> found =
+            ArtikelListe(*G().Datenbank, {All, WarenGruppe, LieferantID, LieferantName});
         PendingRows rows{lvwDetail, {}};
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const ArtikelListenZeile &z : found) {
             rows.items << addListItem(lvwDetail, false);
-            setRow(rows.items.back(), ArtikelZeileAus(rs, kind, LieferantName), rs.value(QStringLiteral("Aktiv")));
+            setRow(rows.items.back(), z.Zeile, z.Aktiv);
         }
         rows.flush();
         filling_ = false;
@@ -742,13 +719,7 @@ void frmArtikel::showPicture(const QString &nummer)
 void frmArtikel::lvwDetail_ItemCheck(QTreeWidgetItem *item)
 {
     try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                             vtr::db::RecordsetType::Dynaset, {item->text(0)});
-        if (rs.eof())
-            return;
-        rs.edit();
-        rs.setValue(QStringLiteral("Aktiv"), item->checkState(0) == Qt::Checked);
-        rs.update();
+        SetArtikelAktiv(*G().Datenbank, item->text(0), item->checkState(0) == Qt::Checked);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -775,8 +746,7 @@ bool frmArtikel::tvwGruppe_AfterLabelEdit(const QString &newText)
     if (name.isEmpty())
         return false;
     try {
-        G().Datenbank->execute(QStringLiteral("UPDATE Artikel SET WarenGruppe = ? WHERE WarenGruppe = ?"),
-                               {name, node->text(0)}, vtr::db::ExecuteMode::FailOnError);
+        RenameWarenGruppe(*G().Datenbank, node->text(0), name);
         // The node shows the name as stored, so choosing it lists the articles.
         node->setText(0, name);
         return true;
@@ -813,29 +783,11 @@ void frmArtikel::cmdSearch_Click()
               QStringLiteral("Es konnten keine Artikel mit dem Suchbegriff '") + term +
                   QStringLiteral("' gefunden werden."),
               [&] {
-                  vtr::db::Recordset rs;
-                  if (bestell)
-                      rs = G().Datenbank->openRecordset(
-                          QStringLiteral("SELECT Artikel.*, ArtikelLieferanten.BestellNummer, ArtikelLieferanten.EKPreis "
-                                         "AS LiefEKPreis, Lieferanten.Name_1 AS Lieferant FROM (Artikel INNER JOIN "
-                                         "ArtikelLieferanten ON Artikel.Nummer = ArtikelLieferanten.ArtikelNummer) "
-                                         "INNER JOIN Lieferanten ON ArtikelLieferanten.LieferantID = "
-                                         "Lieferanten.LieferantID WHERE ArtikelLieferanten.BestellNummer = ? ORDER BY "
-                                         "Artikel.Name ASC, ArtikelLieferanten.rowid ASC;"),
-                          vtr::db::RecordsetType::Dynaset, {term});
-                  else {
-                      const QString like = QStringLiteral("*") + term + QStringLiteral("*");
-                      rs = G().Datenbank->openRecordset(
-                          QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? OR "
-                                         "Zusatz1 LIKE ? OR Zusatz2 LIKE ? OR FreiFeld LIKE ? ORDER BY Name ASC;"),
-                          vtr::db::RecordsetType::Dynaset, {term, like, like, like, like, like});
-                  }
+                  const std::vector<ArtikelListenZeile> found = ArtikelSuche(*G().Datenbank, term, bestell);
                   PendingRows rows{lvwResult, {}};
-                  for (; !rs.eof(); rs.moveNext()) {
+                  for (const ArtikelListenZeile &z : found) {
                       rows.items << addListItem(lvwResult, false);
-                      setRow(rows.items.back(),
-                             ArtikelZeileAus(rs, bestell ? LieferantSpalten::Bestellung : LieferantSpalten::Keine),
-                             rs.value(QStringLiteral("Aktiv")));
+                      setRow(rows.items.back(), z.Zeile, z.Aktiv);
                   }
               });
 }
@@ -896,15 +848,12 @@ void frmArtikel::OpenArtikel(bool IsNew, const QString &Nummer, bool UpdateList)
         ArtikelRecordType &a = G().ArtikelRecord;
         std::optional<ArtikelRead> read;
         if (!IsNew) {
-            vtr::db::Recordset rs = G().Datenbank->openRecordset(
-                QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"), vtr::db::RecordsetType::Dynaset, {Nummer});
-            if (rs.eof()) {
+            if (!ReadArtikel(*G().Datenbank, Nummer, a)) {
                 vanished();
                 return;
             }
             a.New = false;
             a.Bild = QPixmap();
-            ReadArtikelRecord(rs, a);
             a.OK = 0;
             read = ArtikelReadFrom(a);
         } else {
@@ -946,13 +895,10 @@ void frmArtikel::CopyArtikel(const QString &Nummer, bool UpdateList)
 {
     try {
         ArtikelRecordType &a = G().ArtikelRecord;
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                             vtr::db::RecordsetType::Snapshot, {Nummer});
-        if (rs.eof()) {
+        if (!ReadArtikel(*G().Datenbank, Nummer, a)) {
             vanished();
             return;
         }
-        ReadArtikelRecord(rs, a);
         a.New = true;
         a.Nummer.clear();
         // The copy is a new article: the goods on the shelf are the source's.

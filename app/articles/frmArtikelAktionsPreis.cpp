@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelAktionsPreis.h"
+#include "app/articles/AktionsPreisStore.h"
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/core/ErrorBox.h"
@@ -85,8 +86,7 @@ void frmArtikelAktionsPreis::LoadAktionsPreise()
     artikelside::WaitCursor wait;
     lvwDetail->clear();
     try {
-        list_ = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM AktionsPreise ORDER BY Bis DESC;"),
-                                             vtr::db::RecordsetType::Dynaset);
+        list_ = OpenAktionsPreise(*G().Datenbank);
         for (; !list_.eof(); list_.moveNext())
             artikelside::appendRow(
                 lvwDetail,
@@ -199,7 +199,7 @@ void frmArtikelAktionsPreis::cmdRemove_Click()
             this, lvwDetail, QStringLiteral("Möchten Sie diesen Aktionspreis wirklich löschen?"));
         if (!nummer)
             return;
-        G().Datenbank->execute(QStringLiteral("DELETE FROM AktionsPreise WHERE ArtikelNummer = ?;"), {*nummer});
+        LoescheAktionsPreis(*G().Datenbank, *nummer);
         LoadAktionsPreise();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());

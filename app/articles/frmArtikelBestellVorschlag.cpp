@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelBestellVorschlag.h"
+#include "app/articles/ArtikelAbfragen.h"
 
 #include "app/articles/ArtikelBestand.h"
 #include "app/articles/ArtikelSideDialog.h"
@@ -142,12 +143,8 @@ void frmArtikelBestellVorschlag::LoadLieferantAuswahl()
         cboLieferant->clear();
         const QIcon kontakt = style()->standardIcon(QStyle::SP_FileDialogInfoView);
         cboLieferant->addItem(kontakt, QStringLiteral("Alle Einträge"), QStringLiteral("ID0"));
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            cboLieferant->addItem(kontakt, rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+        for (const LieferantName &l : LieferantenNamen(*G().Datenbank))
+            cboLieferant->addItem(kontakt, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
         cboLieferant->setCurrentIndex(0);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -165,38 +162,20 @@ void frmArtikelBestellVorschlag::LoadBestellVorschlag(int LieferantID)
     try {
         lvwArtikel->clear();
         txtMenge->clear();
-        vtr::db::Recordset rs =
-            LieferantID == 0
-                ? G().Datenbank->openRecordset(
-                      QStringLiteral("SELECT Nummer, Name, Einheit, SollBestand, IstBestand, (SollBestand - IstBestand) "
-                                     "AS Menge, EKPreis FROM Artikel WHERE LagerAktiv=-1 AND (SollBestand - "
-                                     "IstBestand) > 0 ORDER BY Name ASC;"),
-                      vtr::db::RecordsetType::Snapshot)
-                : G().Datenbank->openRecordset(
-                      QStringLiteral("SELECT Artikel.Nummer AS Nummer, ArtikelLieferanten.BestellNummer AS "
-                                     "BestellNummer, Artikel.Name AS Name, Artikel.Einheit AS Einheit, "
-                                     "Artikel.SollBestand AS SollBestand, Artikel.IstBestand AS IstBestand, "
-                                     "(Artikel.SollBestand - Artikel.IstBestand) AS Menge, ArtikelLieferanten.EKPreis "
-                                     "AS EKPreis FROM Artikel INNER JOIN ArtikelLieferanten ON Artikel.Nummer = "
-                                     "ArtikelLieferanten.ArtikelNummer WHERE Artikel.LagerAktiv=-1 AND "
-                                     "(Artikel.SollBestand - Artikel.IstBestand) > 0 AND "
-                                     "ArtikelLieferanten.LieferantID = ? ORDER BY Artikel.Name ASC, "
-                                     "ArtikelLieferanten.rowid ASC;"),
-                      vtr::db::RecordsetType::Snapshot, {LieferantID});
+        const std::vector<BestellVorschlagRow> rows = LeseBestellVorschlag(*G().Datenbank, LieferantID);
         const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
         QSignalBlocker quiet(lvwArtikel);
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const BestellVorschlagRow &r : rows) {
             auto *item = new QTreeWidgetItem(lvwArtikel);
             item->setIcon(ColNummer, icon);
-            item->setText(ColNummer, rs.text(QStringLiteral("Nummer")));
-            item->setText(ColBestell, LieferantID == 0 ? QStringLiteral("nicht verfügbar")
-                                                       : rs.text(QStringLiteral("BestellNummer")));
-            item->setText(ColName, rs.text(QStringLiteral("Name")));
-            item->setText(ColSoll, vbFormat(rs.value(QStringLiteral("SollBestand"))));
-            item->setText(ColIst, vbFormat(rs.value(QStringLiteral("IstBestand"))));
-            item->setText(ColMenge, vbFormat(rs.value(QStringLiteral("Menge"))));
-            item->setText(ColEinheit, rs.text(QStringLiteral("Einheit")));
-            item->setData(ColNummer, RolePreis, rs.currency(QStringLiteral("EKPreis")).toDouble());
+            item->setText(ColNummer, r.Nummer);
+            item->setText(ColBestell, LieferantID == 0 ? QStringLiteral("nicht verfügbar") : r.BestellNummer);
+            item->setText(ColName, r.Name);
+            item->setText(ColSoll, vbFormat(QVariant(r.SollBestand)));
+            item->setText(ColIst, vbFormat(QVariant(r.IstBestand)));
+            item->setText(ColMenge, vbFormat(QVariant(r.Menge)));
+            item->setText(ColEinheit, r.Einheit);
+            item->setData(ColNummer, RolePreis, r.EKPreis.toDouble());
             for (int c : {int(ColSoll), int(ColIst), int(ColMenge), int(ColWert)})
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             setValue(item);

@@ -1,6 +1,7 @@
 #include "app/articles/frmArtikelDetail.h"
 #include "app/shell/DialogControls.h"
 #include "app/articles/ArticleNumbers.h"
+#include "app/articles/ArtikelStore.h"
 
 #include "app/articles/frmArtikelLieferant.h"
 #include "app/core/CIntelliCombo.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 using vtr::ui::twips;
 
@@ -267,14 +269,25 @@ void frmArtikelDetail::Form_Load()
         p.net->setEnabled(p.netEntry);
     }
     // The three lists of values in use, each with its type-ahead.
+    vtr::db::Database &db = *G().Datenbank;
     const struct {
         QComboBox *box;
-        const char *sql;
-        bool rate;
+        std::function<QStringList()> values;
     } lists[] = {
-        {cboSteuerSatz, "SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;", true},
-        {cboWarenGruppe, "SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;", false},
-        {cboEinheit, "SELECT Einheit FROM Artikel GROUP BY Einheit ORDER BY Einheit ASC;", false},
+        {cboSteuerSatz,
+         [&db] {
+             QStringList rates;
+             for (const double rate : ArtikelSteuerSaetze(db))
+                 rates << fmt(rate, QStringLiteral("0.0"));
+             return rates;
+         }},
+        {cboWarenGruppe,
+         [&db] {
+             QStringList groups = ArtikelWarenGruppen(db);
+             groups.removeIf([](const QString &g) { return g.trimmed().isEmpty(); });
+             return groups;
+         }},
+        {cboEinheit, [&db] { return ArtikelEinheiten(db); }},
     };
     for (const auto &l : lists) {
         auto *intelli = new CIntelliCombo(this);
@@ -282,15 +295,7 @@ void frmArtikelDetail::Form_Load()
         intelli->setEnabled(true);
         m_intelli << intelli;
         try {
-            vtr::db::Recordset rs =
-                G().Datenbank->openRecordset(QString::fromLatin1(l.sql), vtr::db::RecordsetType::Snapshot);
-            for (; !rs.eof(); rs.moveNext()) {
-                const QVariant stored = rs.value(0);
-                const QString value = stored.isNull() ? QString() : stored.toString();
-                if (value.trimmed().isEmpty())
-                    continue;
-                l.box->addItem(l.rate ? fmt(rs.value(0).toDouble(), QStringLiteral("0.0")) : value);
-            }
+            l.box->addItems(l.values());
         } catch (const std::exception &) {
             // A failed step of the load is skipped.
         }
@@ -354,19 +359,14 @@ void frmArtikelDetail::LoadArtikelLieferanten()
     lvwLieferant->clear();
     try {
         const GlobalData &g = G();
-        vtr::db::Recordset rs = g.Datenbank->openRecordset(
-            QStringLiteral("SELECT Lieferanten.LieferantID, Lieferanten.Name_1, ArtikelLieferanten.BestellNummer, "
-                           "ArtikelLieferanten.EKPreis FROM Lieferanten INNER JOIN ArtikelLieferanten ON "
-                           "Lieferanten.LieferantID = ArtikelLieferanten.LieferantID WHERE "
-                           "ArtikelLieferanten.ArtikelNummer = ? ORDER BY ArtikelLieferanten.rowid"),
-            vtr::db::RecordsetType::Snapshot, {g.ArtikelRecord.Nummer});
+        const std::vector<ArtikelLieferantEintrag> links = ArtikelLieferantenVon(*g.Datenbank, g.ArtikelRecord.Nummer);
         const double f = 1.0 + g.ArtikelRecord.SteuerSatz.toDouble() / 100.0;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const ArtikelLieferantEintrag &link : links) {
             auto *item = new QTreeWidgetItem(lvwLieferant);
-            item->setData(0, KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
-            item->setText(0, rs.text(QStringLiteral("Name_1")));
-            item->setText(1, rs.text(QStringLiteral("BestellNummer")));
-            const vtr::Currency price = rs.currency(QStringLiteral("EKPreis"));
+            item->setData(0, KeyRole, QStringLiteral("ID") + link.LieferantID);
+            item->setText(0, link.Name_1);
+            item->setText(1, link.BestellNummer);
+            const vtr::Currency price = link.EKPreis;
             item->setText(2, g.EKPreisNettoAngabe ? fmt(price.toDouble() / f, g.EKPreisFormat)
                                                   : vtr::text::vbFormat(price, g.EKPreisFormat));
             item->setData(2, StoredPriceRole, QVariant::fromValue(price.raw()));
@@ -586,18 +586,14 @@ void frmArtikelDetail::cmdOK_Click()
             refuse(QStringLiteral("Sie müssen eine gültige Artikelnummer eingeben."), txtArtikelNummer);
             return;
         }
-        const int taken =
-            a.New ? G().Datenbank->scalar(QStringLiteral("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ?"),
-                                          {nummer}).toInt()
-                  : G().Datenbank->scalar(QStringLiteral("SELECT Count(*) AS Anzahl FROM Artikel WHERE Nummer = ? AND "
-                                                         "Nummer <> ?"),
-                                          {nummer, m_nummerAtLoad}).toInt();
+        const bool taken = ArtikelNummerVergeben(*G().Datenbank, nummer,
+                                                 a.New ? std::nullopt : std::optional<QString>(m_nummerAtLoad));
         const struct {
             bool refused;
             const char *text;
             QWidget *focus;
         } checks[] = {
-            {taken > 0, "Diese Artikelnummer wird bereits von einem anderen Artikel verwendet.", txtArtikelNummer},
+            {taken, "Diese Artikelnummer wird bereits von einem anderen Artikel verwendet.", txtArtikelNummer},
             {cboWarenGruppe->currentText().trimmed().isEmpty(),
              "Sie müssen eine gültige Warengruppe für diesen Artikel eingeben.", cboWarenGruppe},
             {txtArtikelName->text().trimmed().isEmpty(), "Sie müssen ein gültigen Name für diesen Artikel eingeben.",

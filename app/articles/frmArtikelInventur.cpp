@@ -2,6 +2,8 @@
 
 #include "app/articles/ArtikelBestand.h"
 #include "app/articles/ArtikelSideDialog.h"
+#include "app/articles/ArtikelStore.h"
+#include "app/articles/InventurStore.h"
 #include "app/articles/frmArtikel.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -9,9 +11,6 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
@@ -166,11 +165,7 @@ void frmArtikelInventur::LoadWarenGruppen()
     try {
         cboWarenGruppe->clear();
         cboWarenGruppe->addItem(AlleGruppen);
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            cboWarenGruppe->addItem(rs.text(QStringLiteral("WarenGruppe")));
+        cboWarenGruppe->addItems(ArtikelWarenGruppen(*G().Datenbank));
         if (cboWarenGruppe->count() < 2)
             throw vtr::AppError(380, objectName(), QStringLiteral("Ungültiger Eigenschaftswert"));
         cboWarenGruppe->setCurrentIndex(1);
@@ -193,29 +188,21 @@ void frmArtikelInventur::LoadInventurListe(const QString &WarenGruppe)
         lvwArtikel->clear();
         m_loading = false;
         vtr::ui::doEvents();
-        const QString select = QStringLiteral("SELECT Nummer, Name, VKPreis, EKPreis, SteuerSatz, SollBestand, "
-                                              "IstBestand FROM Artikel WHERE LagerAktiv=-1 ");
-        const QString order = QStringLiteral("ORDER BY Name ASC;");
-        vtr::db::Recordset rs =
-            WarenGruppe.isEmpty()
-                ? G().Datenbank->openRecordset(select + order, vtr::db::RecordsetType::Snapshot)
-                : G().Datenbank->openRecordset(select + QStringLiteral("AND WarenGruppe = ? ") + order,
-                                               vtr::db::RecordsetType::Snapshot, {WarenGruppe});
+        const std::vector<InventurZeile> rows = InventurListe(*G().Datenbank, WarenGruppe);
         const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
         m_loading = true;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const InventurZeile &r : rows) {
             auto *item = new QTreeWidgetItem(lvwArtikel);
-            item->setText(ColNummer, rs.text(QStringLiteral("Nummer")));
+            item->setText(ColNummer, r.Nummer);
             item->setIcon(ColNummer, icon);
-            item->setText(ColName, rs.text(QStringLiteral("Name")));
-            const QVariant soll = rs.value(QStringLiteral("SollBestand"));
-            item->setText(ColSoll, soll.isNull() ? QString() : vbFormat(soll));
-            item->setData(ColNummer, RoleVK, rs.value(QStringLiteral("VKPreis")));
-            item->setData(ColNummer, RoleEK, rs.value(QStringLiteral("EKPreis")));
-            item->setData(ColNummer, RoleSteuer, rs.value(QStringLiteral("SteuerSatz")));
+            item->setText(ColName, r.Name);
+            item->setText(ColSoll, r.SollBestand.isNull() ? QString() : vbFormat(r.SollBestand));
+            item->setData(ColNummer, RoleVK, r.VKPreis);
+            item->setData(ColNummer, RoleEK, r.EKPreis);
+            item->setData(ColNummer, RoleSteuer, r.SteuerSatz);
             for (int c = ColSoll; c <= ColEK; ++c)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            setRowStock(item, rs.value(QStringLiteral("IstBestand")));
+            setRowStock(item, r.IstBestand);
         }
         m_loading = false;
         const bool any = lvwArtikel->topLevelItemCount() > 0;
@@ -266,9 +253,7 @@ void frmArtikelInventur::UpdateWarenwert()
 void frmArtikelInventur::lvwArtikel_ItemClick(QTreeWidgetItem *item)
 {
     try {
-        const QVariant found = G().Datenbank->scalar(
-            QStringLiteral("SELECT Nummer FROM Artikel WHERE Nummer = ?;"), {item->text(ColNummer)});
-        if (found.isNull()) {
+        if (!ArtikelVorhanden(*G().Datenbank, item->text(ColNummer))) {
             ShowNotice(this, QStringLiteral("Das System kann den angeforderten Datensatz nicht finden. "
                                             "Wahrscheinlich wurde dieser durch einen anderen Benutzer "
                                             "gelöscht.\r\n\r\nDas System aktualisiert jetzt Ihre Ansicht."));
@@ -295,28 +280,15 @@ void frmArtikelInventur::book(bool add)
             txtMenge->setFocus();
             return;
         }
-        vtr::db::Database &db = *G().Datenbank;
-        QVariant stock;
-        {
-            // "Dazu Buchen" adds in one relative statement, so sales booked
-            // meanwhile stay counted, and shows the stored result.
-            vtr::db::Transaction t(db);
-            const int changed =
-                add ? db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ?;"),
-                                 {*menge, item->text(ColNummer)}, vtr::db::ExecuteMode::FailOnError)
-                    : db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = ? WHERE Nummer = ?;"),
-                                 {*menge, item->text(ColNummer)}, vtr::db::ExecuteMode::FailOnError);
-            if (changed == 0) {
-                t.rollback();
-                lvwArtikel_ItemClick(item);
-                return;
-            }
-            stock = add ? db.scalar(QStringLiteral("SELECT IstBestand FROM Artikel WHERE Nummer = ?;"),
-                                    {item->text(ColNummer)})
-                        : QVariant(*menge);
-            t.commit();
+        // "Dazu Buchen" adds in one relative statement, so sales booked
+        // meanwhile stay counted, and shows the stored result.
+        const std::optional<QVariant> stock = BucheInventur(*G().Datenbank, item->text(ColNummer), *menge,
+                                                            add ? InventurBuchung::Dazu : InventurBuchung::Setzen);
+        if (!stock) {
+            lvwArtikel_ItemClick(item);
+            return;
         }
-        setRowStock(item, stock);
+        setRowStock(item, *stock);
         vtr::ui::doEvents();
         lvwArtikel_ItemClick(item);
         lvwArtikel->setFocus();
@@ -352,7 +324,7 @@ void frmArtikelInventur::cmdSearch_Click()
 void frmArtikelInventur::cmdKorrektur_Click()
 {
     try {
-        G().Datenbank->execute(QStringLiteral("UPDATE Artikel SET IstBestand='0' WHERE IstBestand < 0;"));
+        ZeroNegativeStock(*G().Datenbank);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
         return;

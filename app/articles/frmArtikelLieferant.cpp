@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelLieferant.h"
+#include "app/articles/ArtikelAbfragen.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/articles/frmArtikelDetail.h"
@@ -112,13 +113,9 @@ void frmArtikelLieferant::Form_Load()
 void frmArtikelLieferant::LoadLieferanten()
 {
     cboLieferant->clear();
-    vtr::db::Recordset rs = G().Datenbank->openRecordset(
-        QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-        vtr::db::RecordsetType::Snapshot);
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon); // "Kontakt"
-    for (; !rs.eof(); rs.moveNext())
-        cboLieferant->addItem(icon, rs.text(QStringLiteral("Name_1")),
-                              QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+    for (const LieferantName &l : LieferantenNamen(*G().Datenbank))
+        cboLieferant->addItem(icon, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
     cboLieferant->setCurrentIndex(cboLieferant->count() > 0 ? 0 : -1);
 }
 

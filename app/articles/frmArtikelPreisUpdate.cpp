@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelPreisUpdate.h"
+#include "app/articles/ArtikelAbfragen.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
@@ -24,33 +25,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-using vtr::db::ExecuteMode;
-
-void UpdateArtikelPreise(vtr::db::Database &db, const PreisUpdate &u)
-{
-    // Our engine takes no joined UPDATE; the supplier's articles are picked
-    // by subqueries on ArtikelLieferanten instead.
-    if (!u.nachLieferant)
-        db.execute(u.ekPreis ? QStringLiteral("UPDATE Artikel SET EKPreis = EKPreis * ? WHERE WarenGruppe = ? AND "
-                                              "EKPreis > 0;")
-                             : QStringLiteral("UPDATE Artikel SET VKPreis = VKPreis * ? WHERE WarenGruppe = ?;"),
-                   {u.factor, u.warenGruppe}, ExecuteMode::SkipFailingRows);
-    else if (u.ekPreis)
-        // An article linked to the supplier twice takes the price of its
-        // first link.
-        db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = (SELECT TOP 1 ArtikelLieferanten.EKPreis FROM "
-                                  "ArtikelLieferanten WHERE ArtikelLieferanten.ArtikelNummer = Artikel.Nummer AND "
-                                  "ArtikelLieferanten.LieferantID = ? AND ArtikelLieferanten.EKPreis > 0 "
-                                  "ORDER BY ArtikelLieferanten.rowid) * ? WHERE "
-                                  "Nummer IN (SELECT ArtikelNummer FROM ArtikelLieferanten WHERE LieferantID = ? AND "
-                                  "EKPreis > 0);"),
-                   {u.lieferantID, u.factor, u.lieferantID}, ExecuteMode::SkipFailingRows);
-    else
-        db.execute(QStringLiteral("UPDATE Artikel SET VKPreis = VKPreis * ? WHERE Nummer IN (SELECT ArtikelNummer FROM "
-                                  "ArtikelLieferanten WHERE LieferantID = ?);"),
-                   {u.factor, u.lieferantID}, ExecuteMode::SkipFailingRows);
-}
 
 frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
 {
@@ -127,16 +101,12 @@ void frmArtikelPreisUpdate::optWahl_Click(int index)
         lblBezeichnung->setText(gruppe ? QStringLiteral("Warengruppe") : QStringLiteral("Lieferant"));
         vtr::ui::doEvents();
         const QIcon icon = style()->standardIcon(gruppe ? QStyle::SP_DirIcon : QStyle::SP_FileDialogInfoView);
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            gruppe ? QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;")
-                   : QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            if (gruppe)
-                cboListe->addItem(icon, rs.text(QStringLiteral("WarenGruppe")));
-            else
-                cboListe->addItem(icon, rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+        if (gruppe) {
+            for (const QString &g : LeseWarenGruppen(*G().Datenbank))
+                cboListe->addItem(icon, g);
+        } else {
+            for (const LieferantName &l : LieferantenNamen(*G().Datenbank))
+                cboListe->addItem(icon, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
         }
         if (cboListe->count() > 0)
             cboListe->setCurrentIndex(0);

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelSerienNummer.h"
+#include "app/articles/SerienNummerStore.h"
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikel.h"
@@ -38,9 +39,7 @@ std::function<QString()> &warenEingang()
 // The article's first row with this serial number, read from the table now.
 vtr::db::Recordset openRow(const QString &artikel, const QString &nummer)
 {
-    return G().Datenbank->openRecordset(
-        QStringLiteral("SELECT * FROM ArtikelSerienNummern WHERE ArtikelNummer = ? AND SNNummer = ?;"),
-        vtr::db::RecordsetType::Dynaset, {artikel, nummer});
+    return OpenSerienNummer(*G().Datenbank, artikel, nummer);
 }
 } // namespace
 
@@ -118,9 +117,7 @@ void frmArtikelSerienNummer::LoadSerienNummern()
     QSignalBlocker block(lvwDetail);
     lvwDetail->clear();
     try {
-        rs_ = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT * FROM ArtikelSerienNummern WHERE ArtikelNummer = ? ORDER BY SNNummer ASC;"),
-            vtr::db::RecordsetType::Dynaset, {artikelNummer_});
+        rs_ = OpenSerienNummern(*G().Datenbank, artikelNummer_);
         // Item keys are built from the numbers (compared as the database
         // compares them), so a second row with a listed number stays out.
         QSet<QString> keys;
@@ -167,7 +164,7 @@ bool frmArtikelSerienNummer::findSelectedRow()
     if (!item)
         throw vtr::AppError(3021, objectName(), QStringLiteral("Kein aktueller Datensatz."));
     const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
-    if (rs_.findFirst(QStringLiteral("ArtikelNummer = ? AND SNNummer = ?"), {artikelNummer_, nummer})
+    if (FindeSerienNummer(rs_, artikelNummer_, nummer)
         && !openRow(artikelNummer_, nummer).eof())
         return true;
     artikelside::vanishedRow(this);
@@ -187,12 +184,7 @@ void frmArtikelSerienNummer::cmdAdd_Click()
         vtr::ui::runModal(input);
         if (r.OK == 0)
             return;
-        const int count = G().Datenbank
-                              ->scalar(QStringLiteral("SELECT COUNT(*) FROM ArtikelSerienNummern WHERE "
-                                                      "ArtikelNummer = ? AND SNNummer = ?;"),
-                                       {artikelNummer_, r.SNNummer})
-                              .toInt();
-        if (count > 0) {
+        if (ZaehleSerienNummer(*G().Datenbank, artikelNummer_, r.SNNummer) > 0) {
             ShowNotice(this, QStringLiteral("Diese Seriennummer wurde bereits vergeben."));
             return;
         }

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelShortCut.h"
+#include "app/articles/ShortCutStore.h"
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/frmArtikelSuche.h"
@@ -139,7 +140,7 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
 void frmArtikelShortCut::Form_Load()
 {
     try {
-        pages_ = G().Datenbank->openRecordset(QStringLiteral("ShortCutGroup"), vtr::db::RecordsetType::Table);
+        pages_ = OpenShortCutGruppen(*G().Datenbank);
         for (; !pages_.eof(); pages_.moveNext()) {
             QPushButton *b = indexed(cmdGruppe, pages_.value(QStringLiteral("GroupNumber")).toInt(), objectName());
             if (!pages_.isNull(QStringLiteral("GroupName")))
@@ -159,12 +160,11 @@ void frmArtikelShortCut::cmdGruppe_Click(int index)
         cmdGruppe[index]->setChecked(true);
         page_ = index;
         txtEbeneName->setText(cmdGruppe[index]->text());
-        if (!pages_.findFirst(QStringLiteral("GroupNumber = ?"), {index})) {
+        if (!FindeShortCutGruppe(pages_, index)) {
             notFound(this);
             return;
         }
-        keys_ = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM ShortCut WHERE GroupNumber = ?;"),
-                                             vtr::db::RecordsetType::Dynaset, {index});
+        keys_ = OpenShortCuts(*G().Datenbank, index);
         for (; !keys_.eof(); keys_.moveNext()) {
             QPushButton *b = indexed(cmdArtikel, keys_.value(QStringLiteral("Number")).toInt(), objectName());
             if (!keys_.isNull(QStringLiteral("Name")))
@@ -192,7 +192,7 @@ void frmArtikelShortCut::cmdArtikel_Click(int index)
         txtArtikelName->setText(caption);
         txtArtikelNummer->setText(nummer);
         if (!keys_.isOpen()
-            || !keys_.findFirst(QStringLiteral("GroupNumber = ? AND Number = ?"), {page_, index})) {
+            || !FindeShortCut(keys_, page_, index)) {
             notFound(this);
             return;
         }
@@ -228,7 +228,7 @@ void frmArtikelShortCut::cmdSave_Click()
         // The page's name and its keys are stored together or not at all.
         vtr::db::Transaction transaction(*G().Datenbank);
         try {
-            if (!pages_.findFirst(QStringLiteral("GroupNumber = ?"), {page_})) {
+            if (!FindeShortCutGruppe(pages_, page_)) {
                 notFound(this);
                 return;
             }
@@ -236,7 +236,7 @@ void frmArtikelShortCut::cmdSave_Click()
             pages_.setValue(QStringLiteral("GroupName"), cmdGruppe[page_]->text());
             pages_.update();
             for (int k = 0; k < 20; ++k) {
-                if (!keys_.isOpen() || !keys_.findFirst(QStringLiteral("GroupNumber = ? AND Number = ?"), {page_, k}))
+                if (!keys_.isOpen() || !FindeShortCut(keys_, page_, k))
                     continue; // no row for this key: none is added
                 keys_.edit();
                 keys_.setValue(QStringLiteral("GroupNumber"), page_);

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelSuche.h"
+#include "app/articles/ArtikelAbfragen.h"
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/ArtikelStore.h"
@@ -100,11 +101,7 @@ void frmArtikelSuche::cmdSuche_Click()
             lvwArtikel->clear();
             cmdOK->setEnabled(false);
             vtr::ui::doEvents();
-            const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
-            rs_ = G().Datenbank->openRecordset(
-                QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? "
-                               "ORDER BY Name ASC;"),
-                vtr::db::RecordsetType::Dynaset, {text, pattern, pattern});
+            rs_ = OpenArtikelSuche(*G().Datenbank, text);
             // Rows are keyed by number; a number found twice cannot have a
             // row of its own.
             const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon); // "Artikel"
@@ -147,7 +144,7 @@ void frmArtikelSuche::chooseRow(QTreeWidgetItem *item)
 {
     try {
         const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
-        if (!rs_.findFirst(QStringLiteral("Nummer = ?"), {nummer})) {
+        if (!FindeArtikelSuche(rs_, nummer)) {
             ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden "
                                             "werden. Wahrscheinlich wurden diese durch einen anderen "
                                             "Benutzer gelöscht."));

@@ -1,4 +1,6 @@
 #include "app/articles/frmArtikelVMPMeldung.h"
+#include "app/articles/ArtikelAbfragen.h"
+#include "app/core/RowValues.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
@@ -101,25 +103,12 @@ void frmArtikelVMPMeldung::LoadVMPBuchungen()
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     try {
         lvwDetail->clear();
-        vtr::db::Database &db = *G().Datenbank;
-        vtr::db::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT ArtikelNummer, ArtikelName, RechnungID, Datum, Zeit, Buchungs_Menge FROM "
-                           "RechnungsDetail WHERE Datum = ? ORDER BY Zeit ASC;"),
-            vtr::db::RecordsetType::Dynaset, {dtDatum->date()});
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString nummer = rs.text(QStringLiteral("ArtikelNummer"));
-            const int links = db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM ArtikelLieferanten WHERE "
-                                                       "ArtikelNummer = ? AND LieferantID = ?;"),
-                                        {nummer, G().VMPLieferantRecord.LieferantID})
-                                  .toInt();
-            if (links <= 0)
-                continue;
-            new QTreeWidgetItem(lvwDetail, {nummer, rs.text(QStringLiteral("ArtikelName")),
-                                            vbFormat(rs.value(QStringLiteral("RechnungID"))),
-                                            vbFormat(rs.value(QStringLiteral("Datum")), QStringLiteral("dd.mm.yyyy")),
-                                            vbFormat(rs.value(QStringLiteral("Zeit")), QStringLiteral("hh:nn:ss")),
-                                            vbFormat(rs.value(QStringLiteral("Buchungs_Menge")))});
-        }
+        for (const RechnungsDetailRow &l :
+             LeseVMPBuchungen(*G().Datenbank, dtDatum->date(), G().VMPLieferantRecord.LieferantID))
+            new QTreeWidgetItem(lvwDetail, {l.ArtikelNummer, l.ArtikelName, vbFormat(QVariant(l.RechnungID)),
+                                            vbFormat(NullIfInvalid(l.Datum), QStringLiteral("dd.mm.yyyy")),
+                                            vbFormat(NullIfInvalid(l.Zeit), QStringLiteral("hh:nn:ss")),
+                                            vbFormat(QVariant(l.Buchungs_Menge))});
         const bool any = lvwDetail->topLevelItemCount() > 0;
         if (any)
             lvwDetail->setCurrentItem(lvwDetail->topLevelItem(0));

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelVerbund.h"
+#include "app/articles/VerbundStore.h"
 
 #include "app/articles/frmArtikel.h"
 #include "app/core/ErrorBox.h"
@@ -69,9 +70,7 @@ void frmArtikelVerbund::LoadVerbundArtikel()
     artikelside::WaitCursor wait;
     lvwDetail->clear();
     try {
-        list_ = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT * FROM VerbundArtikel WHERE SourceArtikelNummer = ?;"),
-            vtr::db::RecordsetType::Dynaset, {source_});
+        list_ = OpenVerbundArtikel(*G().Datenbank, source_);
         for (; !list_.eof(); list_.moveNext())
             artikelside::appendRow(lvwDetail,
                                    {list_.text(QStringLiteral("DestArtikelNummer")),
@@ -162,9 +161,7 @@ void frmArtikelVerbund::cmdRemove_Click()
             this, lvwDetail, QStringLiteral("Möchten Sie diesen Verbundartikel wirklich löschen?"));
         if (!nummer)
             return;
-        G().Datenbank->execute(
-            QStringLiteral("DELETE FROM VerbundArtikel WHERE SourceArtikelNummer = ? AND DestArtikelNummer = ?;"),
-            {source_, *nummer});
+        LoescheVerbundArtikel(*G().Datenbank, source_, *nummer);
         LoadVerbundArtikel();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());

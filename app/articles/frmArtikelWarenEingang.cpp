@@ -13,8 +13,6 @@
 #include "platform/base/AppError.h"
 #include "components/wizard/WizardPane.h"
 #include "components/wizard/sevText.h"
-#include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
@@ -189,10 +187,7 @@ void frmArtikelWarenEingang::Form_Load()
 {
     clearArticle();
     try {
-        m_links = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM ArtikelLieferanten;"),
-                                               vtr::db::RecordsetType::Dynaset);
-        m_artikel = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Artikel;"),
-                                                 vtr::db::RecordsetType::Dynaset);
+        m_store.open(*G().Datenbank);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -203,12 +198,8 @@ void frmArtikelWarenEingang::LoadLieferanten()
 {
     cboLieferant->clear();
     try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Lieferanten;"),
-                                                             vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            cboLieferant->addItem(rs.text(QStringLiteral("Anrede")) + QLatin1Char(' ') +
-                                      rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID_") + rs.text(QStringLiteral("LieferantID")));
+        for (const LieferantEintrag &l : AlleLieferanten(*G().Datenbank))
+            cboLieferant->addItem(l.Anrede + QLatin1Char(' ') + l.Name_1, QStringLiteral("ID_") + l.LieferantID);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -271,36 +262,38 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
         vtr::Currency linkPreis;
         if (bySupplier) {
             const int L = GetKeyID(cboLieferant->currentData().toString(), 3);
-            if (!m_links.findFirst(QStringLiteral("LieferantID = ? AND BestellNummer = ?"), {L, S})) {
+            const std::optional<WarenEingangStore::Link> link = m_store.findLink(L, S);
+            if (!link) {
                 ShowNotice(this, NotFound);
                 txtArtikelNummer->clear();
                 return;
             }
-            m_current = m_links.text(QStringLiteral("ArtikelNummer"));
-            linkPreis = m_links.currency(QStringLiteral("EKPreis"));
+            m_current = link->ArtikelNummer;
+            linkPreis = link->EKPreis;
         } else {
             m_current = S;
         }
-        if (!m_artikel.findFirst(QStringLiteral("Nummer = ?"), {m_current})) {
-            if (m_artikel.recordCount() > 0)
-                m_artikel.moveFirst();
+        std::optional<WarenEingangArtikel> found = m_store.findArtikel(m_current);
+        if (!found) {
             ShowNotice(this, NotFound);
             txtArtikelNummer->clear();
             return;
         }
-        const vtr::db::Recordset &a = m_artikel;
+        m_shown = std::move(*found);
+        const WarenEingangArtikel &w = m_shown;
+        const ArtikelRecordType &a = w.Artikel;
         const QString &fmt = G().VKPreisFormat;
-        txtArtikelName->setText(a.text(QStringLiteral("Name")));
-        txtEinheit->setText(a.text(QStringLiteral("Menge")) + QLatin1Char(' ') + a.text(QStringLiteral("Einheit")));
-        const double f = a.value(QStringLiteral("SteuerSatz")).toDouble() / 100.0 + 1.0;
-        vtr::Currency ek = a.currency(QStringLiteral("EKPreis"));
+        txtArtikelName->setText(a.Name);
+        txtEinheit->setText(w.Menge + QLatin1Char(' ') + a.Einheit);
+        const double f = w.SteuerSatz / 100.0 + 1.0;
+        vtr::Currency ek = a.EKPreis;
         if (G().EKPreisNettoAngabe)
             ek = ek / f;
         txtEKPreis->setText(vtr::text::vbFormat(ek, fmt));
-        txtVKPreis->setText(vtr::text::vbFormat(a.currency(QStringLiteral("VKPreis")), fmt));
-        txtSollBestand->setText(a.text(QStringLiteral("SollBestand")));
-        txtIstBestand->setText(a.text(QStringLiteral("IstBestand")));
-        txtMenge->setText(a.text(QStringLiteral("Menge")));
+        txtVKPreis->setText(vtr::text::vbFormat(a.VKPreis, fmt));
+        txtSollBestand->setText(w.SollBestand);
+        txtIstBestand->setText(w.IstBestand);
+        txtMenge->setText(w.Menge);
         txtNewVKPreis->setText(txtVKPreis->text());
         // The supplier's price as the field takes it: net, like the article's
         // own, when purchase prices are entered net (the link holds it gross).
@@ -310,7 +303,7 @@ void frmArtikelWarenEingang::FindArtikel(const QString &S)
             txtNewEKPreis->setText(vtr::text::vbFormat(linkPreis / f, fmt));
         else
             txtNewEKPreis->setText(vtr::text::vbFormat(linkPreis));
-        const QString bild = ArtikelBildPfad(a.text(QStringLiteral("Nummer")));
+        const QString bild = ArtikelBildPfad(a.Nummer);
         if (QFile::exists(bild))
             sspArtBild->setPixmap(QPixmap(bild).scaled(sspArtBild->size(), Qt::KeepAspectRatio));
         else
@@ -357,71 +350,46 @@ void frmArtikelWarenEingang::cmdOK_Click()
                 return;
             }
         }
-        const QString nummer = m_artikel.text(QStringLiteral("Nummer"));
-        const double steuer = m_artikel.value(QStringLiteral("SteuerSatz")).toDouble();
+        const QString nummer = m_shown.Artikel.Nummer;
+        const double steuer = m_shown.SteuerSatz;
         vtr::db::Database &db = *G().Datenbank;
         {
             artikelside::WaitCursor wait;
-            vtr::db::Transaction tx(db);
-            QString sql = QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ?");
-            QVariantList params{*Q};
             // A purchase price typed net is stored gross, in the article and
             // in the supplier's link alike.
             vtr::Currency ekStored = vtr::Currency::fromDouble(ek.value_or(0));
             if (G().EKPreisNettoAngabe)
                 ekStored = ekStored * (1.0 + steuer / 100.0);
-            if (m_ekChanged) {
-                sql += QStringLiteral(", EKPreis = ?");
-                params << vtr::db::currencyValue(ekStored);
-            }
-            if (m_vkChanged) {
-                sql += QStringLiteral(", VKPreis = ?");
-                params << vtr::db::currencyValue(vtr::Currency::fromDouble(*vk));
-            }
-            params << nummer;
-            db.execute(sql + QStringLiteral(" WHERE Nummer = ?;"), params, vtr::db::ExecuteMode::FailOnError);
-            // Only the link the lookup of this article found gets the new price.
-            if (m_bySupplier && m_ekChanged) {
-                m_links.edit();
-                m_links.setValue(QStringLiteral("EKPreis"), ekStored);
-                try {
-                    m_links.update();
-                } catch (...) {
-                    m_links.cancelUpdate();
-                    throw;
-                }
-            }
-            tx.commit();
+            WarenEingangBuchung b{nummer, *Q, std::nullopt, std::nullopt};
+            if (m_ekChanged)
+                b.EKPreis = ekStored;
+            if (m_vkChanged)
+                b.VKPreis = vtr::Currency::fromDouble(*vk);
+            m_store.book(db, b, m_bySupplier);
         }
         m_ekChanged = m_vkChanged = false;
         const QString bestellNr = m_bySupplier ? txtArtikelNummer->text() : QString();
         m_found = false;
-        vtr::db::Recordset a = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?;"),
-                                                vtr::db::RecordsetType::Snapshot, {nummer});
-        if (a.eof())
+        const std::optional<WarenEingangArtikel> stored = WarenEingangStore::read(db, nummer);
+        if (!stored)
             throw vtr::AppError(3021, objectName(), QStringLiteral("Kein aktueller Datensatz."));
-        artikelside::appendRow(
-            lvwDetail,
-            {a.text(QStringLiteral("Nummer")), bestellNr, a.text(QStringLiteral("Name")),
-             vtr::text::vbFormat(a.currency(QStringLiteral("EKPreis")), QStringLiteral("###0.00")),
-             vtr::text::vbFormat(a.currency(QStringLiteral("VKPreis")), QStringLiteral("###0.00")),
-             a.text(QStringLiteral("SollBestand")), a.text(QStringLiteral("IstBestand"))},
-            {3, 4, 5, 6});
+        const ArtikelRecordType &a = stored->Artikel;
+        artikelside::appendRow(lvwDetail,
+                               {a.Nummer, bestellNr, a.Name, vtr::text::vbFormat(a.EKPreis, QStringLiteral("###0.00")),
+                                vtr::text::vbFormat(a.VKPreis, QStringLiteral("###0.00")), stored->SollBestand,
+                                stored->IstBestand},
+                               {3, 4, 5, 6});
         clearArticle();
         if (ask(this, QStringLiteral("Möchten Sie jetzt ") + qText +
                           QStringLiteral(" Warenetiketten in den Druckcontainer laden?"),
                 QStringLiteral("Druckcontainer..."), vtr::ui::Icon::Information))
-            InsertArtikelToPrintContainer(
-                artikelWindow(), static_cast<int>(std::nearbyint(*Q)), a.text(QStringLiteral("Nummer")),
-                a.text(QStringLiteral("WarenGruppe")), a.text(QStringLiteral("Name")),
-                a.text(QStringLiteral("Zusatz1")), a.text(QStringLiteral("Zusatz2")),
-                a.text(QStringLiteral("FreiFeld")),
-                a.text(QStringLiteral("Menge")) + QLatin1Char(' ') + a.text(QStringLiteral("Einheit")),
-                a.currency(QStringLiteral("VKPreis")), a.currency(QStringLiteral("VKPreis2")),
-                a.currency(QStringLiteral("VKPreis3")), a.text(QStringLiteral("LangText")), false, QString());
-        if (a.value(QStringLiteral("SNAngabe")).toBool() &&
-            ask(this, QStringLiteral("Möchten Sie jetzt die Seriennummern für den Artikel '") +
-                          a.text(QStringLiteral("Name")) + QStringLiteral("' erfassen?"),
+            InsertArtikelToPrintContainer(artikelWindow(), static_cast<int>(std::nearbyint(*Q)), a.Nummer,
+                                          a.WarenGruppe, a.Name, a.Zusatz1, a.Zusatz2, a.FreiFeld,
+                                          stored->Menge + QLatin1Char(' ') + a.Einheit, a.VKPreis, a.VKPreis2,
+                                          a.VKPreis3, a.LangText, false, QString());
+        if (a.SNAngabe &&
+            ask(this, QStringLiteral("Möchten Sie jetzt die Seriennummern für den Artikel '") + a.Name +
+                          QStringLiteral("' erfassen?"),
                 QStringLiteral("Seriennummern erfassen..."), vtr::ui::Icon::Question)) {
             setWarenEingangArtikelNummer([this] { return m_current; });
             G().SNAusWarenEingang = true;

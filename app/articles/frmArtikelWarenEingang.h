@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Recordset.h"
+#include "app/articles/WarenEingangStore.h"
 
 #include <QDialog>
 #include <QList>
@@ -54,10 +54,11 @@ private:
     void clearArticle();
     void PrintWareneingangsliste();
 
-    vtr::db::Recordset m_artikel, m_links;
+    WarenEingangStore m_store;
     QString m_current;
-    bool m_found = false;      // the article recordset stands on the shown article
-    bool m_bySupplier = false; // the shown article came from a supplier link (the link recordset's row)
+    bool m_found = false;      // an article is shown: m_shown is its row
+    bool m_bySupplier = false; // the shown article came from a supplier link (the store's current link)
+    WarenEingangArtikel m_shown;
     bool m_ekChanged = false, m_vkChanged = false;
 };
 

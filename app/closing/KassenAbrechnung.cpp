@@ -1,6 +1,7 @@
 #include "app/closing/KassenAbrechnung.h"
 
 #include "app/closing/AbschlussDruck.h"
+#include "app/closing/KassenAbschlussStore.h"
 #include "app/closing/ReportBericht.h"
 #include "app/closing/frmKasseBestand.h"
 #include "app/core/ErrorBox.h"
@@ -26,14 +27,13 @@ void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
 {
     try {
         GlobalData &g = G();
-        vtr::db::Recordset rs = g.Datenbank->openRecordset(
-            QStringLiteral("SELECT * FROM KassenAbschluss WHERE AbschlussID = ?;"), {nummer});
-        if (rs.eof()) {
+        const std::optional<KassenAbschlussRow> abschluss = LeseKassenAbschluss(*g.Datenbank, nummer);
+        if (!abschluss) {
             vtr::ui::msgBox(AbschlussNichtGefundenMeldung(nummer), vtr::ui::Buttons::OK, vtr::ui::Icon::Critical,
                             SystemMessageTitle, 1, owner);
             return;
         }
-        if (rs.value(QStringLiteral("Abschluss")).toBool()) {
+        if (abschluss->Abschluss) {
             ShowNotice(owner, bereitsAbgerechnet(nummer));
             return;
         }
@@ -68,12 +68,7 @@ void PrintKassenAbrechnung(qint32 nummer, QWidget *owner)
         // Settled only once the report has gone to the printer, and only
         // while nobody else has settled it meanwhile (another window or PC
         // may have counted the same closing while this count was open).
-        rs.close();
-        const int settled = g.Datenbank->execute(
-            QStringLiteral("UPDATE KassenAbschluss SET KassenBestand = ?, Abschluss = True "
-                           "WHERE AbschlussID = ? AND (Abschluss = False OR Abschluss IS NULL)"),
-            {vtr::db::currencyValue(gezaehlt), nummer}, vtr::db::ExecuteMode::FailOnError);
-        if (settled == 0)
+        if (!RechneKassenAbschlussAb(*g.Datenbank, nummer, gezaehlt))
             ShowNotice(owner, bereitsAbgerechnet(nummer));
     } catch (const vtr::AppError &e) {
         ShowErrorMessage(owner, e);

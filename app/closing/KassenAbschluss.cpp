@@ -15,33 +15,6 @@
 
 #include <QCoreApplication>
 
-qint32 NeuerKassenAbschluss(vtr::db::Database &db)
-{
-    const SitzungRecordType &s = G().SitzungRecord;
-    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("KassenAbschluss"));
-    rs.addNew();
-    const qint32 nummer = rs.value(QStringLiteral("AbschlussID")).toInt();
-    rs.setValue(QStringLiteral("Maschine"), s.Maschine);
-    rs.setValue(QStringLiteral("PersonalNummer"), s.PersonalID);
-    rs.setValue(QStringLiteral("PersonalName"), s.Vorname + QLatin1Char(' ') + s.Name);
-    rs.setValue(QStringLiteral("WechselGeld"), G().Wechselgeld);
-    rs.setValue(QStringLiteral("KassenBestand"), vtr::Currency());
-    rs.setValue(QStringLiteral("Abschluss"), false);
-    rs.update();
-    rs.close();
-    return nummer;
-}
-
-void StempleKassenAbschluss(vtr::db::Database &db, const QString &maschine, qint32 nummer)
-{
-    for (const char *table : {"Rechnung", "Stornos"})
-        db.execute(QStringLiteral("UPDATE %1 SET Abschluss = True, AbschlussID = ? WHERE Maschine = ? AND "
-                                  "Abschluss = False;")
-                       .arg(QLatin1String(table)),
-                   {nummer, maschine});
-    db.execute(QStringLiteral("DELETE FROM KassenBestand WHERE Maschine = ?;"), {maschine});
-}
-
 void DruckeKassenAbschlussBeleg(vtr::print::PrintSurface &p, qint32 nummer, bool druckerSchrift)
 {
     const SitzungRecordType &s = G().SitzungRecord;

@@ -5,6 +5,7 @@
 // printer, stamps every open sale and void of this till with it, deletes the
 // till's float row and closes the till window. Cash is counted later, when
 // the closing is settled by its number in the main window.
+#include "app/closing/KassenAbschlussStore.h"
 #include "platform/base/Currency.h"
 
 #include <QString>
@@ -21,12 +22,6 @@ namespace vtr::print { class PrintSurface; }
 // printing, so a failure leaves no closing behind.
 void KassenAbschlussDurchfuehren(QWidget *owner, int offenePositionen, const std::function<void()> &schliessen);
 
-// Adds the closing row of the cashier in SitzungRecord with the float
-// `Wechselgeld` and gives its number (read before the row is saved).
-qint32 NeuerKassenAbschluss(vtr::db::Database &db);
-// Stamps the open sales and voids of till `maschine` with closing `nummer`
-// and deletes the till's float rows.
-void StempleKassenAbschluss(vtr::db::Database &db, const QString &maschine, qint32 nummer);
 // The receipt's text on an open document: number, cashier, till, the hint
 // how the closing is settled.
 void DruckeKassenAbschlussBeleg(vtr::print::PrintSurface &p, qint32 nummer, bool druckerSchrift);

@@ -1,9 +1,11 @@
 #include "app/closing/ReportBericht.h"
 
+#include "app/closing/KassenAbschlussStore.h"
 #include "app/closing/ReportAbschnitte.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/core/RowValues.h"
 #include "app/layouts/DruckSteuerung.h"
 #include "app/layouts/Vorlagen.h"
 #include "components/utils/CSystem.h"
@@ -32,8 +34,7 @@ vtr::db::Database &datenbank()
 
 bool abschlussVorhanden(qint32 id)
 {
-    return !datenbank().scalar(QStringLiteral("SELECT AbschlussID FROM KassenAbschluss WHERE AbschlussID = ?;"), {id})
-                .isNull();
+    return LeseKassenAbschluss(datenbank(), id).has_value();
 }
 
 } // namespace
@@ -63,18 +64,16 @@ AbschlussSummen AbschlussBerichtDokument(PrintSurface &mainPrinter, const Proper
             + beginn.toString(QStringLiteral("HH:mm"));
     } else {
         k.AbschlussID = auftrag.AbschlussID;
-        vtr::db::Recordset rs =
-            k.db.openRecordset(QStringLiteral("SELECT * FROM KassenAbschluss WHERE AbschlussID = ?;"),
-                               vtr::db::RecordsetType::Snapshot, {auftrag.AbschlussID});
-        if (rs.eof())
+        const std::optional<KassenAbschlussRow> a = LeseKassenAbschluss(k.db, auftrag.AbschlussID);
+        if (!a)
             throw AppError(vtr::err::NoCurrentRecord, Quelle, AbschlussNichtGefundenMeldung(auftrag.AbschlussID));
-        k.PersonalName = rs.value(QStringLiteral("PersonalName"));
-        k.KasseName = rs.value(QStringLiteral("Maschine"));
-        k.Datum = rs.value(QStringLiteral("Datum"));
-        k.Zeit = rs.value(QStringLiteral("Zeit"));
-        k.Wechselgeld = rs.currency(QStringLiteral("WechselGeld"));
-        k.Kassenbestand = auftrag.Modus == BerichtModus::Abrechnung ? auftrag.GezaehlterBestand
-                                                                     : rs.currency(QStringLiteral("KassenBestand"));
+        k.PersonalName = a->PersonalName;
+        k.KasseName = a->Maschine;
+        k.Datum = NullIfInvalid(a->Datum);
+        k.Zeit = NullIfInvalid(a->Zeit);
+        k.Wechselgeld = a->WechselGeld;
+        k.Kassenbestand =
+            auftrag.Modus == BerichtModus::Abrechnung ? auftrag.GezaehlterBestand : a->KassenBestand;
     }
 
     k.Werte = auftrag.Werte ? *auftrag.Werte : ReadAbschlussVorlagenWerte(mainProperty);

@@ -1,4 +1,5 @@
 #include "app/closing/frmKasseEinlage.h"
+#include "app/articles/ArtikelAbfragen.h"
 
 #include "app/core/GlobalData.h"
 #include "components/wizard/WizardPane.h"
@@ -54,15 +55,8 @@ frmKasseEinlage::frmKasseEinlage(QWidget *parent)
 
 void frmKasseEinlage::addRates()
 {
-    vtr::db::Recordset rs = G().Datenbank->openRecordset(
-        QStringLiteral("SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;"),
-        vtr::db::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant v = rs.value(0);
-        if (!v.isNull() && !v.toString().isEmpty())
-            cboSteuerSatz->addItem(rateText(v));
-    }
-    rs.close();
+    for (const QVariant &v : LeseArtikelSteuerSaetze(*G().Datenbank))
+        cboSteuerSatz->addItem(rateText(v));
 }
 
 void frmKasseEinlage::showTexts()

@@ -1,10 +1,12 @@
 #include "app/closing/frmKassenAbschluesse.h"
 
 #include "app/closing/KassenAbrechnung.h"
+#include "app/closing/KassenAbschlussStore.h"
 #include "app/closing/ReportBericht.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/core/RowValues.h"
 #include "app/layouts/DruckSteuerung.h"
 #include "app/shell/WindowOpeners.h"
 #include "app/till/frmKasse.h"
@@ -124,45 +126,37 @@ frmKassenAbschluesse::frmKassenAbschluesse(QWidget *parent) : QDialog(parent)
         const BenutzerRecordType &u = G().BenutzerRecord;
         mainStatusBar->setPanelUser(u.Vorname + QLatin1Char(' ') + u.Name);
         dtDatum->setDate(QDate::currentDate());
-        LoadAbschluesse(DatumLiteral(dtDatum->date()));
+        LoadAbschluesse(dtDatum->date());
     } catch (const vtr::AppError &) {
     }
 }
 
 QString frmKassenAbschluesse::DatumLiteral(const QDate &datum)
 {
-    return QLatin1Char('#') + datum.toString(QStringLiteral("MM.dd.yyyy")).replace(QLatin1Char('.'), QLatin1Char('/'))
-           + QLatin1Char('#');
+    return KassenAbschlussDatumLiteral(datum);
 }
 
-void frmKassenAbschluesse::LoadAbschluesse(const QString &DatumFilter)
+void frmKassenAbschluesse::LoadAbschluesse(std::optional<QDate> Datum)
 {
     try {
         lvwAbschluss->clear();
-        // The filter is a date literal this window formats itself.
-        const QString sql = DatumFilter.isEmpty()
-                                ? QStringLiteral("SELECT * FROM KassenAbschluss ORDER BY AbschlussID ASC;")
-                                : QStringLiteral("SELECT * FROM KassenAbschluss WHERE Datum = ") + DatumFilter
-                                      + QStringLiteral(" ORDER BY AbschlussID ASC;");
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Snapshot);
         const QIcon bild = style()->standardIcon(QStyle::SP_DirClosedIcon); // "CloseFolder"
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString id = rs.text(QStringLiteral("AbschlussID"));
-            const QString text = id + QStringLiteral(" - ") + rs.text(QStringLiteral("Maschine")) + QStringLiteral(" (")
-                                 + vtr::text::vbFormat(rs.value(QStringLiteral("Datum")), QStringLiteral("Short Date"))
+        for (const KassenAbschlussRow &r : LeseKassenAbschluesse(*G().Datenbank, Datum)) {
+            const QString id = QString::number(r.AbschlussID);
+            const QString text = id + QStringLiteral(" - ") + r.Maschine + QStringLiteral(" (")
+                                 + vtr::text::vbFormat(NullIfInvalid(r.Datum), QStringLiteral("Short Date"))
                                  + QStringLiteral(" / ")
-                                 + vtr::text::vbFormat(rs.value(QStringLiteral("Zeit")), QStringLiteral("Long Time"))
-                                 + QLatin1Char(' ') + rs.text(QStringLiteral("PersonalName")) + QStringLiteral(")  ");
+                                 + vtr::text::vbFormat(NullIfInvalid(r.Zeit), QStringLiteral("Long Time"))
+                                 + QLatin1Char(' ') + r.PersonalName + QStringLiteral(")  ");
             auto *item = new QTreeWidgetItem(lvwAbschluss, {text});
             item->setData(0, Qt::UserRole, QStringLiteral("ID_") + id);
             item->setIcon(0, bild);
-            if (!rs.value(QStringLiteral("Abschluss")).toBool()) {
+            if (!r.Abschluss) {
                 QFont f = item->font(0);
                 f.setBold(true);
                 item->setFont(0, f);
             }
         }
-        rs.close();
 
         if (LoadAbschlussLayout(druck.mainProperty, G().DBPfad))
             AbschlussSeiteStarten(druck.mainPrinter, druck.mainProperty, G().KassenabschlussDrucker);
@@ -179,12 +173,12 @@ void frmKassenAbschluesse::LoadAbschluesse(const QString &DatumFilter)
 
 void frmKassenAbschluesse::cmdOK_Click()
 {
-    LoadAbschluesse(DatumLiteral(dtDatum->date()));
+    LoadAbschluesse(dtDatum->date());
 }
 
 void frmKassenAbschluesse::cmdAll_Click()
 {
-    LoadAbschluesse(QString());
+    LoadAbschluesse(std::nullopt);
 }
 
 void frmKassenAbschluesse::lvwAbschluss_ItemClick(QTreeWidgetItem *Item)

@@ -1,7 +1,9 @@
 #pragma once
 #include "app/closing/AbschlussDruck.h"
 
+#include <QDate>
 #include <QDialog>
+#include <optional>
 
 class QDateEdit;
 class QFrame;
@@ -42,10 +44,9 @@ public:
 
     // The Jet date literal of a day: #mm/dd/yyyy#.
     static QString DatumLiteral(const QDate &datum);
-    // Fills the list with the closings of `DatumFilter` (a date literal, or
-    // empty for all), starts an empty preview document and previews the
+    // Fills the list with the closings of day `Datum` (all without one), starts an empty preview document and previews the
     // first closing.
-    void LoadAbschluesse(const QString &DatumFilter);
+    void LoadAbschluesse(std::optional<QDate> Datum);
     void cmdOK_Click();
     void cmdAll_Click();
     void lvwAbschluss_ItemClick(QTreeWidgetItem *Item);

@@ -2,6 +2,7 @@
 // and by day, vehicles, monthly turnover, booked receipts and open account
 // invoices, each read with one query into the history list.
 #include "app/contacts/KundenOperations.h"
+#include "app/contacts/KundenStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -106,11 +107,11 @@ void SetStatusColumns(QTreeWidget *list, const QString &tabKey)
 
 } // namespace kunden
 
-// One view: its tab key (for the cell alignments), its statement, how a
+// One view: its tab key (for the cell alignments), the rows it reads, how a
 // result row becomes cells, which money it adds up, and its totals row.
 struct KundenOperations::View {
     QString tab;
-    QString sql;
+    KundenVerlauf rows;
     std::function<QStringList(const vtr::db::Recordset &)> cells;
     std::function<QString(const vtr::db::Recordset &)> key;
     Money money = Money::None;
@@ -132,7 +133,7 @@ void KundenOperations::runView(const View &view)
         const int id = selectedKundenID();
         vtr::Currency net, gross, amount;
         vtr::db::Recordset rs =
-            G().Datenbank->openRecordset(view.sql, vtr::db::RecordsetType::Snapshot, {id});
+            OeffneKundenVerlauf(*G().Datenbank, view.rows, id);
         while (!rs.eof()) {
             auto *item = new QTreeWidgetItem(list, view.cells(rs));
             if (view.key)
@@ -197,15 +198,6 @@ QStringList articleCells(const vtr::db::Recordset &rs, bool withDate)
     return cells;
 }
 
-// The article views group by pack size, so the quantity text shows the
-// group's own pack size (Menge) next to the summed booked quantity.
-const QString ArticleSelect = QStringLiteral(
-    "RechnungsDetail.ArtikelNummer, RechnungsDetail.ArtikelName, RechnungsDetail.Einheit, "
-    "RechnungsDetail.Menge AS Anzahl, SUM(RechnungsDetail.Buchungs_Menge) AS AnzahlGesamt, "
-    "SUM(RechnungsDetail.VKPreis_Netto * RechnungsDetail.Buchungs_Menge) AS Netto, "
-    "SUM(RechnungsDetail.VKPreis_Brutto * RechnungsDetail.Buchungs_Menge) As Brutto "
-    "From RechnungsDetail WHERE RechnungsDetail.KundenNummer = ? ");
-
 QString receiptKey(const vtr::db::Recordset &rs)
 {
     return QStringLiteral("ID_") + rs.text(QStringLiteral("RechnungID"));
@@ -218,14 +210,7 @@ void KundenOperations::runArticleView(bool perDay)
 {
     View v;
     v.tab = perDay ? QStringLiteral("ArtikelDatum") : QStringLiteral("Artikel");
-    v.sql = perDay ? QStringLiteral("SELECT RechnungsDetail.Datum, ") + ArticleSelect +
-                         QStringLiteral("GROUP BY RechnungsDetail.Datum, RechnungsDetail.ArtikelNummer, "
-                                        "RechnungsDetail.ArtikelName, RechnungsDetail.Einheit, RechnungsDetail.Menge "
-                                        "ORDER BY RechnungsDetail.Datum DESC;")
-                   : QStringLiteral("SELECT ") + ArticleSelect +
-                         QStringLiteral("GROUP BY RechnungsDetail.ArtikelNummer, RechnungsDetail.ArtikelName, "
-                                        "RechnungsDetail.Einheit, RechnungsDetail.Menge "
-                                        "ORDER BY RechnungsDetail.ArtikelName ASC;");
+    v.rows = perDay ? KundenVerlauf::ArtikelDatum : KundenVerlauf::Artikel;
     v.cells = [perDay](const vtr::db::Recordset &rs) { return articleCells(rs, perDay); };
     v.money = Money::NetGross;
     v.totalsTag = QStringLiteral("SUMM");
@@ -246,7 +231,7 @@ void KundenOperations::LoadStatusKFZInfo()
 {
     View v;
     v.tab = QStringLiteral("KFZInfo");
-    v.sql = QStringLiteral("SELECT * FROM KundenKFZInfo WHERE KundenID = ? ORDER BY ID ASC;");
+    v.rows = KundenVerlauf::KFZInfo;
     v.cells = [](const vtr::db::Recordset &rs) {
         QStringList cells;
         for (const char *f : {"Kennzeichen", "TUEV", "AU", "Schluessel2", "Schluessel3", "Marke", "Typ",
@@ -263,13 +248,7 @@ void KundenOperations::LoadStatusMonatsUmsatz()
 {
     View v;
     v.tab = QStringLiteral("MonatsUmsatz");
-    v.sql = QStringLiteral(
-        "SELECT Format(Rechnung.Datum,'mmmm yyyy') AS Monat, "
-        "SUM(RechnungsDetail.VKPreis_Netto*RechnungsDetail.Buchungs_Menge) AS Netto, "
-        "SUM(RechnungsDetail.VKPreis_Brutto * RechnungsDetail.Buchungs_Menge) As Brutto "
-        "FROM Rechnung INNER JOIN RechnungsDetail ON Rechnung.RechnungID = RechnungsDetail.RechnungID "
-        "WHERE Rechnung.KundenNummer = ? GROUP BY Format(Rechnung.Datum,'mmmm yyyy') "
-        "ORDER BY MAX(Rechnung.Datum) DESC;");
+    v.rows = KundenVerlauf::MonatsUmsatz;
     v.cells = [](const vtr::db::Recordset &rs) {
         const QVariant netto = rs.value(QStringLiteral("Netto"));
         const QVariant brutto = rs.value(QStringLiteral("Brutto"));
@@ -287,10 +266,7 @@ void KundenOperations::runReceiptView(bool open)
 {
     View v;
     v.tab = open ? QStringLiteral("Reg_Offen") : QStringLiteral("Reg_Gebucht");
-    v.sql = open ? QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, Betrag_Gesamt FROM Rechnung "
-                                  "WHERE ZahlArt='RECHNUNG_OFFEN' AND KundenNummer = ? ORDER BY RechnungID ASC;")
-                 : QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, ZahlArt, Betrag_Gesamt FROM Rechnung "
-                                  "WHERE ZahlArt<>'RECHNUNG_OFFEN' AND KundenNummer = ? ORDER BY RechnungID ASC;");
+    v.rows = open ? KundenVerlauf::RegOffen : KundenVerlauf::RegGebucht;
     v.cells = [open](const vtr::db::Recordset &rs) {
         QStringList cells{rs.text(QStringLiteral("RechnungID")), receiptTimeText(rs), rs.text(QStringLiteral("Kunde"))};
         if (!open)
@@ -343,9 +319,7 @@ void KundenOperations::MarkPaid()
         const int id = GetKeyID(row->data(0, kunden::KeyRole).toString(), 3);
         // Only an invoice that is still open changes; one changed on another
         // PC meanwhile stays as it is.
-        G().Datenbank->execute(
-            QStringLiteral("UPDATE Rechnung SET ZahlArt='RECHNUNG' WHERE RechnungID = ? AND ZahlArt = 'RECHNUNG_OFFEN';"),
-            {id});
+        MarkiereRechnungBezahlt(*G().Datenbank, id);
         LoadStatusRegOffen();
     } catch (const std::exception &e) {
         ShowErrorMessage(host_.hostWindow(), e, QStringLiteral("frmKunden"));

@@ -2,11 +2,11 @@
 // one label and the designer, through the program's one label engine.
 #include "app/contacts/KundenLabels.h"
 #include "app/contacts/KundenOperations.h"
+#include "app/contacts/KundenStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/shell/MainLabel.h"
-#include "platform/db/Database.h"
 #include "platform/labels/LabelEngine.h"
 #include "platform/labels/ProjectLookup.h"
 #include "platform/ui/Messages.h"
@@ -20,18 +20,26 @@ using vtr::labels::VariableType;
 
 struct Variable {
     const char *name;
-    const char *column;
     VariableType type;
+    QString (*content)(const KundenRecordType &k);
 };
 const Variable Catalogue[] = {
-    {"Barcode", "KundenNummer", VariableType::Barcode}, {"Kunden-Nr", "KundenNummer", VariableType::Text},
-    {"Anrede", "Anrede", VariableType::Text},           {"Name_1", "Name_1", VariableType::Text},
-    {"Name_2", "Name_2", VariableType::Text},           {"Strasse", "Strasse", VariableType::Text},
-    {"PLZ", "PLZ", VariableType::Text},                 {"Ort", "Ort", VariableType::Text},
-    {"Land", "Land", VariableType::Text},               {"Telefon", "Telefon", VariableType::Text},
-    {"Telefax", "Telefax", VariableType::Text},         {"Mobil", "Mobil", VariableType::Text},
-    {"EMail", "EMail", VariableType::Text},             {"Freifeld", "FreiFeld", VariableType::Text},
-    {"Preisgruppe", "PreisGruppe", VariableType::Numeric}, {"Rabatt", "Rabatt", VariableType::Numeric},
+    {"Barcode", VariableType::Barcode, [](const KundenRecordType &k) { return k.KundenNummer; }},
+    {"Kunden-Nr", VariableType::Text, [](const KundenRecordType &k) { return k.KundenNummer; }},
+    {"Anrede", VariableType::Text, [](const KundenRecordType &k) { return k.Anrede; }},
+    {"Name_1", VariableType::Text, [](const KundenRecordType &k) { return k.Name_1; }},
+    {"Name_2", VariableType::Text, [](const KundenRecordType &k) { return k.Name_2; }},
+    {"Strasse", VariableType::Text, [](const KundenRecordType &k) { return k.Strasse; }},
+    {"PLZ", VariableType::Text, [](const KundenRecordType &k) { return k.PLZ; }},
+    {"Ort", VariableType::Text, [](const KundenRecordType &k) { return k.Ort; }},
+    {"Land", VariableType::Text, [](const KundenRecordType &k) { return k.Land; }},
+    {"Telefon", VariableType::Text, [](const KundenRecordType &k) { return k.Telefon; }},
+    {"Telefax", VariableType::Text, [](const KundenRecordType &k) { return k.Telefax; }},
+    {"Mobil", VariableType::Text, [](const KundenRecordType &k) { return k.Mobil; }},
+    {"EMail", VariableType::Text, [](const KundenRecordType &k) { return k.EMail; }},
+    {"Freifeld", VariableType::Text, [](const KundenRecordType &k) { return k.FreiFeld; }},
+    {"Preisgruppe", VariableType::Numeric, [](const KundenRecordType &k) { return QString::number(k.PreisGruppe); }},
+    {"Rabatt", VariableType::Numeric, [](const KundenRecordType &k) { return QString::number(k.Rabatt); }},
 };
 constexpr int VariableCount = int(std::size(Catalogue));
 
@@ -44,19 +52,12 @@ const QString NoVariables = QStringLiteral("Das System konnte die für den Druck
 std::optional<QStringList> readCustomer(KundenHost &host)
 {
     KundenOperations ops(host);
-    const int id = ops.selectedKundenID();
-    vtr::db::Recordset rs = G().Datenbank->openRecordset(
-        QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"), vtr::db::RecordsetType::Snapshot, {id});
-    if (rs.eof())
+    const std::optional<KundenRecordType> k = LadeKunde(*G().Datenbank, ops.selectedKundenID());
+    if (!k)
         return std::nullopt;
     QStringList contents;
-    for (const Variable &v : Catalogue) {
-        const QVariant value = rs.value(QString::fromLatin1(v.column));
-        if (v.type == VariableType::Numeric)
-            contents << QString::number(value.isNull() ? 0 : value.toLongLong());
-        else
-            contents << rs.text(QString::fromLatin1(v.column));
-    }
+    for (const Variable &v : Catalogue)
+        contents << v.content(*k);
     return contents;
 }
 

@@ -8,6 +8,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+struct KundenRecordType;
 
 // Where a row of the customer window's lists keeps its key ("ID17",
 // "ID_5"), the key of its icon ("Kontakt", "Gesperrt") and its tag
@@ -103,7 +104,7 @@ private:
     void runView(const View &view);
     void runArticleView(bool perDay);
     void runReceiptView(bool open);
-    void fillRow(QTreeWidgetItem *item);
+    void fillRow(QTreeWidgetItem *item, const KundenRecordType &r);
     void showPicture(const QString &file);
     void clearPicture(const QString &caption);
 

@@ -4,6 +4,7 @@
 // picture and history.
 #include "app/contacts/KundenOperations.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/contacts/KundenStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -46,13 +47,6 @@ void setRowIcon(QTreeWidgetItem *item, bool locked)
     item->setIcon(0, vtr::ui::standardIcon(locked ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileIcon));
 }
 
-// A Yes/No column as our engine reads it (any value but 0 is True); Null
-// is false.
-bool flag(const QVariant &v)
-{
-    return !v.isNull() && v.toBool();
-}
-
 void removePicture(const QString &file)
 {
     if (QFileInfo::exists(file) && !QFile::remove(file))
@@ -67,8 +61,6 @@ void writePicture(const QString &file, const QImage &image)
     if (!written)
         throw vtr::AppError(75, Source, QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"));
 }
-
-const char *const ListColumns[] = {"KundenNummer", "Strasse", "PLZ", "Ort", "Telefon", "Telefax", "Mobil", "EMail"};
 
 } // namespace
 
@@ -101,9 +93,8 @@ void KundenOperations::showPicture(const QString &file)
     contacts::ShowPictureFile(host_.picturePanel(), file, Source);
 }
 
-void KundenOperations::fillRow(QTreeWidgetItem *item)
+void KundenOperations::fillRow(QTreeWidgetItem *item, const KundenRecordType &r)
 {
-    const KundenRecordType &r = G().KundenRecord;
     item->setText(0, r.Name_1);
     const QString texts[] = {r.KundenNummer, r.Strasse, r.PLZ, r.Ort, r.Telefon, r.Telefax, r.Mobil, r.EMail};
     for (int i = 0; i < 8; ++i)
@@ -122,22 +113,14 @@ void KundenOperations::LoadKunden()
         clearPicture(NoPicture);
         host_.picturePanel()->repaint();
         list->viewport()->repaint();
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Kunden ORDER BY Name_1 ASC;"),
-                                                             vtr::db::RecordsetType::Snapshot);
         // The rows are made apart from the list and handed to it at once:
         // a row added to the list announces every text set on it.
         QList<QTreeWidgetItem *> rows;
-        while (!rs.eof()) {
+        for (const KundenRecordType &k : KundenListe(*G().Datenbank)) {
             auto *item = new QTreeWidgetItem;
-            item->setData(0, kunden::KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")));
-            item->setText(0, rs.text(QStringLiteral("Name_1")));
-            int c = 1;
-            for (const char *f : ListColumns)
-                item->setText(c++, rs.text(QString::fromLatin1(f)));
-            item->setData(0, kunden::TagRole, rs.text(QStringLiteral("KundenNummer")));
-            setRowIcon(item, flag(rs.value(QStringLiteral("Gesperrt"))));
+            item->setData(0, kunden::KeyRole, QStringLiteral("ID") + QString::number(k.KundenID));
+            fillRow(item, k);
             rows << item;
-            rs.moveNext();
         }
         list->addTopLevelItems(rows);
         const bool any = list->topLevelItemCount() > 0;
@@ -195,32 +178,13 @@ void KundenOperations::EditKunde(bool IsNew)
             r.Land = QStringLiteral("Deutschland");
         } else {
             const int id = selectedKundenID();
-            vtr::db::Recordset rs =
-                G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"), {id});
-            if (rs.eof()) {
+            const std::optional<KundenRecordType> stored = LadeKunde(*G().Datenbank, id);
+            if (!stored) {
                 ShowNotice(owner, gone);
                 LoadKunden();
                 return;
             }
-            r.KundenID = rs.value(QStringLiteral("KundenID")).toInt();
-            r.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
-            r.Anrede = rs.text(QStringLiteral("Anrede"));
-            r.Name_1 = rs.text(QStringLiteral("Name_1"));
-            r.Name_2 = rs.text(QStringLiteral("Name_2"));
-            r.Strasse = rs.text(QStringLiteral("Strasse"));
-            r.PLZ = rs.text(QStringLiteral("PLZ"));
-            r.Ort = rs.text(QStringLiteral("Ort"));
-            r.Land = rs.text(QStringLiteral("Land"));
-            r.Telefon = rs.text(QStringLiteral("Telefon"));
-            r.Telefax = rs.text(QStringLiteral("Telefax"));
-            r.Mobil = rs.text(QStringLiteral("Mobil"));
-            r.EMail = rs.text(QStringLiteral("EMail"));
-            r.Gesperrt = flag(rs.value(QStringLiteral("Gesperrt")));
-            r.Rabatt = qint16(rs.value(QStringLiteral("Rabatt")).toInt());
-            r.FreiFeld = rs.text(QStringLiteral("FreiFeld"));
-            r.LangText = rs.text(QStringLiteral("LangText"));
-            r.EKPreis = flag(rs.value(QStringLiteral("EKPreis")));
-            r.PreisGruppe = qint16(rs.value(QStringLiteral("PreisGruppe")).toInt());
+            r = *stored;
             const QString file = kunden::PictureFile(r.KundenID);
             if (QFileInfo::exists(file) && !r.Bild.load(file))
                 throw vtr::AppError(481, Source, QStringLiteral("Ungültiges Bild"));
@@ -249,13 +213,13 @@ void KundenOperations::EditKunde(bool IsNew)
             }
             item = new QTreeWidgetItem(list);
             item->setData(0, kunden::KeyRole, QStringLiteral("ID") + QString::number(r.KundenID));
-            fillRow(item);
+            fillRow(item, r);
             host_.resort(list);
             list->setCurrentItem(item);
             list->scrollToItem(item);
         } else {
             item = list->currentItem();
-            fillRow(item);
+            fillRow(item, r);
         }
         ShowKundenStatus(item);
         list->setFocus();
@@ -282,13 +246,12 @@ void KundenOperations::DeleteKunden(bool DeleteAll)
         {
             BusyPointer wait;
             if (DeleteAll) {
-                G().Datenbank->execute(QStringLiteral("DELETE FROM Kunden;"), vtr::db::ExecuteMode::FailOnError);
+                LoescheAlleKunden(*G().Datenbank);
             } else {
                 // The row goes first: a failed delete keeps the customer with
                 // its picture.
                 const int id = selectedKundenID();
-                G().Datenbank->execute(QStringLiteral("DELETE FROM Kunden WHERE KundenID = ?;"), {id},
-                                       vtr::db::ExecuteMode::FailOnError);
+                LoescheKunde(*G().Datenbank, id);
                 removePicture(kunden::PictureFile(id));
             }
         }

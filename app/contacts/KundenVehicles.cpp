@@ -2,6 +2,7 @@
 // selected customer, and create, edit and delete the customer's vehicle rows
 // through the vehicle dialog.
 #include "app/contacts/KundenOperations.h"
+#include "app/contacts/KundenStore.h"
 #include "app/contacts/frmKundenKFZInfo.h"
 
 #include "app/core/ErrorBox.h"
@@ -28,24 +29,6 @@ std::function<void(QWidget *)> &kfzOpener()
     static std::function<void(QWidget *)> opener;
     return opener;
 }
-
-struct VehicleText {
-    const char *column;
-    QString KundenKFZInfoRecordType::*field;
-};
-const VehicleText VehicleTexts[] = {
-    {"Kennzeichen", &KundenKFZInfoRecordType::Kennzeichen},
-    {"Halter", &KundenKFZInfoRecordType::Halter},
-    {"TUEV", &KundenKFZInfoRecordType::TUEV},
-    {"AU", &KundenKFZInfoRecordType::AU},
-    {"Schluessel2", &KundenKFZInfoRecordType::Schluessel2},
-    {"Schluessel3", &KundenKFZInfoRecordType::Schluessel3},
-    {"Marke", &KundenKFZInfoRecordType::Marke},
-    {"Typ", &KundenKFZInfoRecordType::Typ},
-    {"FahrgestellNr", &KundenKFZInfoRecordType::FahrgestellNr},
-    {"KW", &KundenKFZInfoRecordType::KW},
-    {"Hubraum", &KundenKFZInfoRecordType::Hubraum},
-};
 
 } // namespace
 
@@ -103,9 +86,6 @@ void KundenOperations::EditKFZInfo(bool IsNew)
             return;
         }
         const int kundenId = selectedKundenID();
-        const auto vehicleRow = [](qint32 id) {
-            return G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM KundenKFZInfo WHERE ID = ?;"), {id});
-        };
         const auto vehicleGone = [&] {
             ShowNotice(owner, QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
                                              "wurden diese durch einen anderen Benutzer gelöscht.") +
@@ -122,42 +102,24 @@ void KundenOperations::EditKFZInfo(bool IsNew)
             QTreeWidgetItem *row = host_.historyList()->currentItem();
             if (!row)
                 throw vtr::AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-            r.ID = GetKeyID(row->data(0, kunden::KeyRole).toString(), 2);
-            vtr::db::Recordset rs = vehicleRow(r.ID);
-            if (rs.eof()) {
+            const std::optional<KundenKFZInfoRecordType> stored =
+                LadeKundenKFZInfo(*G().Datenbank, GetKeyID(row->data(0, kunden::KeyRole).toString(), 2));
+            if (!stored) {
                 vehicleGone();
                 return;
             }
             // A column without a value opens as an empty field.
-            for (const VehicleText &t : VehicleTexts)
-                r.*t.field = rs.text(QString::fromLatin1(t.column));
-            const QVariant date = rs.value(QStringLiteral("Erstzulassung"));
-            if (!date.isNull())
-                r.Erstzulassung = QDateTime(date.toDate(), QTime(0, 0));
+            r = *stored;
         }
         r.KundenID = kundenId;
         r.OK = 0;
         kunden::RunKundenKFZInfoDialog(owner);
         if (r.OK == 0)
             return;
-        vtr::db::Recordset rs = vehicleRow(r.ID);
-        if (r.New) {
-            rs.addNew();
-        } else {
-            if (rs.eof()) {
-                vehicleGone();
-                return;
-            }
-            rs.edit();
+        if (!SpeichereKundenKFZInfo(*G().Datenbank, r)) {
+            vehicleGone();
+            return;
         }
-        rs.setValue(QStringLiteral("KundenID"), r.KundenID);
-        for (const VehicleText &t : VehicleTexts)
-            rs.setValue(QString::fromLatin1(t.column), r.*t.field);
-        rs.setValue(QStringLiteral("Erstzulassung"),
-                    r.Erstzulassung.isValid() ? QVariant(r.Erstzulassung.date()) : QVariant());
-        if (r.New)
-            r.ID = rs.value(QStringLiteral("ID")).toInt();
-        rs.update();
         if (host_.selectedTabKey() == QLatin1String("KFZInfo"))
             LoadStatusKFZInfo();
     } catch (const std::exception &e) {
@@ -182,9 +144,7 @@ void KundenOperations::DeleteKFZInfo()
             throw vtr::AppError(91, Source, QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
         vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         try {
-            G().Datenbank->execute(QStringLiteral("DELETE FROM KundenKFZInfo WHERE ID = ?;"),
-                                   {GetKeyID(row->data(0, kunden::KeyRole).toString(), 2)},
-                                   vtr::db::ExecuteMode::FailOnError);
+            LoescheKundenKFZInfo(*G().Datenbank, GetKeyID(row->data(0, kunden::KeyRole).toString(), 2));
         } catch (...) {
             vtr::ui::setPointer(vtr::ui::Pointer::Normal);
             throw;

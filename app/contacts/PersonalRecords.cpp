@@ -3,12 +3,12 @@
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmPersonalDetail.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/contacts/PersonalStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "platform/shell/DesktopOpen.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/core/PinHash.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/text/AtomicFile.h"
@@ -25,34 +25,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-
-// The flags of a staff row and of the exchange record, in one order.
-struct Flag {
-    const char *column;
-    bool PersonalRecordType::*field;
-};
-const Flag Flags[] = {
-    {"Gesperrt", &PersonalRecordType::Gesperrt},
-    {"R_Artikel", &PersonalRecordType::R_Artikel},
-    {"R_Kunden", &PersonalRecordType::R_Kunden},
-    {"R_Personal", &PersonalRecordType::R_Personal},
-    {"R_Berichte", &PersonalRecordType::R_Berichte},
-    {"R_Rabatt", &PersonalRecordType::R_Rabatt},
-    {"R_Setup", &PersonalRecordType::R_Setup},
-    {"R_KassenAbschluss", &PersonalRecordType::R_KassenAbschluss},
-    {"R_RechnungEdit", &PersonalRecordType::R_RechnungEdit},
-    {"R_SystemExit", &PersonalRecordType::R_SystemExit},
-};
-struct Text {
-    const char *column;
-    QString PersonalRecordType::*field;
-};
-const Text Texts[] = {
-    {"Name", &PersonalRecordType::Name},       {"Vorname", &PersonalRecordType::Vorname},
-    {"Strasse", &PersonalRecordType::Strasse}, {"PLZ", &PersonalRecordType::PLZ},
-    {"Ort", &PersonalRecordType::Ort},         {"Telefon", &PersonalRecordType::Telefon},
-    {"Mobil", &PersonalRecordType::Mobil},     {"EMail", &PersonalRecordType::EMail},
-};
 
 vtr::AppError noSelection(const QString &source)
 {
@@ -86,30 +58,21 @@ int frmPersonal::selectedId() const
 void frmPersonal::EditPersonal(bool IsNew)
 {
     PersonalRecordType &r = G().PersonalRecord;
-    vtr::db::Recordset rs;
     try {
-        rs = G().Datenbank->openRecordset(QStringLiteral("Personal"), vtr::db::RecordsetType::Dynaset);
         if (IsNew) {
             r = PersonalRecordType();
             r.New = true;
             r.R_Rabatt = r.R_KassenAbschluss = r.R_RechnungEdit = r.R_SystemExit = true;
         } else {
-            const int id = selectedId();
-            if (!rs.findFirst(QStringLiteral("ID = ?"), {id})) {
+            const std::optional<PersonalRecordType> stored = LadePersonal(*G().Datenbank, selectedId());
+            if (!stored) {
                 ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                             "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht.") +
                                  CrLf + CrLf + QStringLiteral("Das System aktualisiert jetzt Ihre Ansicht..."));
                 LoadPersonal();
                 return;
             }
-            r = PersonalRecordType();
-            r.ID = rs.value(QStringLiteral("ID")).toInt();
-            for (const Text &t : Texts)
-                r.*t.field = rs.text(QString::fromLatin1(t.column));
-            for (const Flag &f : Flags)
-                r.*f.field = rs.value(QString::fromLatin1(f.column)).toBool();
-            // The stored PIN is a hash and stays in the row: the record
-            // carries only a PIN the user types.
+            r = *stored;
             const QString file = PictureFile(r.ID);
             if (QFileInfo::exists(file) && !r.Bild.load(file))
                 throw vtr::AppError(481, objectName(), QStringLiteral("Ungültiges Bild"));
@@ -123,24 +86,10 @@ void frmPersonal::EditPersonal(bool IsNew)
             r.PIN.clear();
             return;
         }
-        if (r.New) {
-            rs.addNew();
-            r.ID = rs.value(QStringLiteral("ID")).toInt();
-        } else {
-            rs.edit();
-        }
-        for (const Text &t : Texts)
-            rs.setValue(QString::fromLatin1(t.column), r.*t.field);
-        // An empty PIN field keeps the staff member's PIN; a new staff
-        // member without one gets none.
-        if (!r.PIN.isEmpty())
-            rs.setValue(QStringLiteral("PIN"), HashPin(r.PIN));
-        else if (r.New)
-            rs.setValue(QStringLiteral("PIN"), QString());
+        // A row another user deleted meanwhile is not written again; the
+        // list shows the values as they were confirmed.
+        SpeicherePersonal(*G().Datenbank, r);
         r.PIN.clear();
-        for (const Flag &f : Flags)
-            rs.setValue(QString::fromLatin1(f.column), r.*f.field);
-        rs.update();
 
         const QString file = PictureFile(r.ID);
         if (r.Bild.isNull())
@@ -156,21 +105,19 @@ void frmPersonal::EditPersonal(bool IsNew)
             }
             item = new QTreeWidgetItem(lvwDetail);
             item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(r.ID));
-            fillItem(item);
+            fillItem(item, r);
             if (detailSortColumn_ >= 0)
                 lvwDetail->sortItems(detailSortColumn_, detailOrder_);
             lvwDetail->setCurrentItem(item);
             lvwDetail->scrollToItem(item);
         } else {
             item = lvwDetail->currentItem();
-            fillItem(item);
+            fillItem(item, r);
         }
         lvwDetail_ItemClick(item);
         lvwDetail->setFocus();
     } catch (const std::exception &e) {
         r.PIN.clear();
-        if (rs.isOpen() && rs.editMode() != vtr::db::EditMode::None)
-            rs.cancelUpdate();
         ShowErrorMessage(this, e, objectName());
     }
 }
@@ -182,11 +129,7 @@ void frmPersonal::DeletePersonal()
             return;
         const int id = selectedId();
         vtr::db::Database &db = *G().Datenbank;
-        const int holders =
-            db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM Personal WHERE R_Personal=-1;")).toInt();
-        const bool own =
-            db.scalar(QStringLiteral("SELECT R_Personal FROM Personal WHERE ID = ?;"), {id}).toBool();
-        if (holders == 1 && own) {
+        if (LetzterPersonalVerwalter(db, id)) {
             ShowNotice(this, QStringLiteral("ACHTUNG: Dies ist der letzte Mitarbeiter der Zugriff auf die "
                                         "Mitarbeiterverwaltung hat. Der Zugriff wird verweigert."));
             return;
@@ -198,16 +141,13 @@ void frmPersonal::DeletePersonal()
         if (vtr::ui::msgBox(question, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1, this) !=
             vtr::ui::Answer::Yes)
             return;
-        const int receipts =
-            db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM Rechnung WHERE PersonalNummer = ?;"), {id})
-                .toInt();
-        if (receipts > 0) {
+        if (PersonalHatBuchungen(db, id)) {
             ShowNotice(this, QStringLiteral("Sie können diesen Mitarbeiter nicht löschen, da dessen Konto bereits "
                                         "bebucht ist. Setzen Sie diesen Mitarbeiter auf gesperrt."));
             return;
         }
         vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-        db.execute(QStringLiteral("DELETE FROM Personal WHERE ID = ?;"), {id}, vtr::db::ExecuteMode::FailOnError);
+        LoeschePersonal(db, id);
         vtr::ui::doEvents();
         removeFile(PictureFile(id));
         vtr::ui::doEvents();

@@ -1,4 +1,5 @@
 #include "app/contacts/WarenAnkauf.h"
+#include "app/contacts/LieferantenStore.h"
 
 #include "app/articles/ArticleNumbers.h"
 #include "app/core/ErrorBox.h"
@@ -133,14 +134,10 @@ std::optional<qint64> WarenAnkaufNummerVorschlag(vtr::db::Database &db, const Wa
 std::vector<WarenAnkaufVerkaeuferEintrag> WarenAnkaufVerkaeuferListe(vtr::db::Database &db)
 {
     std::vector<WarenAnkaufVerkaeuferEintrag> out;
-    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("Lieferanten"), vtr::db::RecordsetType::Snapshot);
-    while (!rs.eof()) {
-        auto t = [&](const char *f) { return rs.text(QString::fromLatin1(f)); };
-        out.push_back({QStringLiteral("ID_") + t("LieferantID"),
-                       t("Anrede") + QLatin1Char(' ') + t("Name_1") + QStringLiteral(", ") + t("Strasse")
-                           + QStringLiteral(", ") + t("PLZ") + QLatin1Char(' ') + t("Ort")});
-        rs.moveNext();
-    }
+    for (const LieferantRecordType &l : LieferantenListe(db))
+        out.push_back({QStringLiteral("ID_") + QString::number(l.LieferantID),
+                       l.Anrede + QLatin1Char(' ') + l.Name_1 + QStringLiteral(", ") + l.Strasse + QStringLiteral(", ")
+                           + l.PLZ + QLatin1Char(' ') + l.Ort});
     return out;
 }
 
@@ -150,21 +147,21 @@ std::optional<WarenAnkaufVerkaeufer> LadeWarenAnkaufVerkaeufer(vtr::db::Database
                                              vtr::db::RecordsetType::Snapshot, {lieferantID});
     if (rs.eof())
         return std::nullopt;
-    auto t = [&](const char *f) { return rs.text(QString::fromLatin1(f)); }; // Null reads as ""
+    const LieferantRecordType l = ReadLieferantRow(rs); // Null reads as ""
     WarenAnkaufVerkaeufer v;
-    v.KundenNummer = t("KundenNummer");
-    v.Anrede = t("Anrede");
-    v.Name_1 = t("Name_1");
-    v.Name_2 = t("Name_2");
-    v.Strasse = t("Strasse");
-    v.PLZ = t("PLZ");
-    v.Ort = t("Ort");
-    v.Telefon = t("Telefon");
-    v.Telefax = t("Telefax");
-    v.Land = t("Land");
-    v.Bank = t("Bank");
-    v.BLZ = t("BLZ");
-    v.Konto = t("Konto");
+    v.KundenNummer = l.KundenNummer;
+    v.Anrede = l.Anrede;
+    v.Name_1 = l.Name_1;
+    v.Name_2 = l.Name_2;
+    v.Strasse = l.Strasse;
+    v.PLZ = l.PLZ;
+    v.Ort = l.Ort;
+    v.Telefon = l.Telefon;
+    v.Telefax = l.Telefax;
+    v.Land = l.Land;
+    v.Bank = l.Bank;
+    v.BLZ = l.BLZ;
+    v.Konto = l.Konto;
     return v;
 }
 

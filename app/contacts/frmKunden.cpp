@@ -1,6 +1,7 @@
 #include "app/contacts/frmKunden.h"
 #include "app/contacts/ContactWindow.h"
 #include "app/contacts/KundenLabels.h"
+#include "app/contacts/KundenStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -374,26 +375,10 @@ void frmKunden::popupStatusBand(const QPoint &globalPos)
 void frmKunden::cmdSearch_Click()
 {
     const auto fill = [this](const QString &term) {
-        // One term for all eleven conditions, in their order; typed "*" and
-        // "?" keep their meaning inside the pattern.
-        const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
-        QVariantList params;
-        for (int i = 0; i < 8; ++i)
-            params << pattern;
-        params << term << pattern << pattern;
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT KundenID, Name_1, Strasse, PLZ, Ort FROM Kunden WHERE Name_1 LIKE ? OR "
-                           "Name_2 LIKE ? OR Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR "
-                           "Telefon LIKE ? OR Telefax LIKE ? OR KundenNummer = ? OR Mobil LIKE ? OR "
-                           "FreiFeld LIKE ? ORDER BY Name_1 ASC;"),
-            vtr::db::RecordsetType::Snapshot, params);
         vtr::ui::PendingRows hits{lvwResult, {}};
-        while (!rs.eof()) {
-            contacts::AddHit(hits, QStringLiteral("ID") + rs.text(QStringLiteral("KundenID")),
-                             {rs.text(QStringLiteral("Name_1")), rs.text(QStringLiteral("Strasse")),
-                              rs.text(QStringLiteral("PLZ")), rs.text(QStringLiteral("Ort"))});
-            rs.moveNext();
-        }
+        for (const KundenRecordType &k : SucheKunden(*G().Datenbank, term))
+            contacts::AddHit(hits, QStringLiteral("ID") + QString::number(k.KundenID),
+                             {k.Name_1, k.Strasse, k.PLZ, k.Ort});
     };
     contacts::RunSearch({this, txtSearchText, cmdSearch, lvwResult, &resultSort_}, fill, [](const QString &term) {
         return QStringLiteral("Es konnten keine Kunden mit dem Suchbegriff '") + term +

@@ -1,5 +1,7 @@
 #include "app/contacts/frmKundenDetail.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/contacts/Auswahllisten.h"
+#include "app/contacts/KundenStore.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
@@ -129,12 +131,11 @@ void frmKundenDetail::Form_Load()
         m_anrede = new CIntelliCombo(this);
         m_anrede->setCombo(cboAnrede);
         m_anrede->setEnabled(true);
-        AddChoices(cboAnrede, *G().Datenbank,
-                   QStringLiteral("SELECT Anrede FROM Kunden GROUP BY Anrede ORDER BY Anrede ASC;"));
+        AddChoices(cboAnrede, KundenAnreden(*G().Datenbank));
         m_land = new CIntelliCombo(this);
         m_land->setCombo(cboLand);
         m_land->setEnabled(true);
-        AddChoices(cboLand, *G().Datenbank, QStringLiteral("SELECT Land FROM Kunden GROUP BY Land ORDER BY Land ASC;"));
+        AddChoices(cboLand, KundenLaender(*G().Datenbank));
         setWindowTitle(r.New ? QStringLiteral("Neuer Kunde") : r.Name_1);
         loadAddress(r);
         txtMobil->setText(r.Mobil);
@@ -186,14 +187,9 @@ void frmKundenDetail::cmdOK_Click()
             return refuse(QStringLiteral("Sie müssen eine Kundennummer für diesen Kunden eingeben."), txtKundenNummer);
         // The number is stored trimmed, so the trimmed number is the one that
         // must be free.
-        const int taken =
-            r.New ? G().Datenbank->scalar(QStringLiteral("SELECT COUNT(*) FROM Kunden WHERE KundenNummer = ?;"), {number})
-                        .toInt()
-                  : G().Datenbank
-                        ->scalar(QStringLiteral("SELECT COUNT(*) FROM Kunden WHERE KundenNummer = ? AND KundenID <> ?;"),
-                                 {number, r.KundenID})
-                        .toInt();
-        if (taken > 0)
+        const bool taken = KundenNummerVergeben(*G().Datenbank, number,
+                                                r.New ? std::nullopt : std::optional<qint32>(r.KundenID));
+        if (taken)
             return refuse(QStringLiteral("Diese Kundennummer wird bereits von einem anderen Kunden verwendet."),
                           txtKundenNummer);
         if (cboAnrede->currentText().trimmed().isEmpty())

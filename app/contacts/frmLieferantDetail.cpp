@@ -1,4 +1,5 @@
 #include "app/contacts/frmLieferantDetail.h"
+#include "app/contacts/Auswahllisten.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
@@ -107,15 +108,14 @@ void frmLieferantDetail::Form_Load()
     r.OK = 0;
     setWindowTitle(r.New ? QStringLiteral("Neuer Lieferant...") : r.Name_1);
     try {
-        const std::pair<QComboBox *, const char *> lists[] = {
-            {cboAnrede, "SELECT Anrede FROM Lieferanten GROUP BY Anrede ORDER BY Anrede ASC;"},
-            {cboLand, "SELECT Land FROM Lieferanten GROUP BY Land ORDER BY Land ASC;"}};
-        for (const auto &[box, sql] : lists) {
+        const std::pair<QComboBox *, QVariantList (*)(vtr::db::Database &)> lists[] = {
+            {cboAnrede, LieferantenAnreden}, {cboLand, LieferantenLaender}};
+        for (const auto &[box, values] : lists) {
             auto *intelli = new CIntelliCombo(this);
             intelli->setCombo(box);
             intelli->setEnabled(true);
             m_intelli << intelli;
-            AddChoices(box, *G().Datenbank, QString::fromLatin1(sql));
+            AddChoices(box, values(*G().Datenbank));
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -178,25 +178,4 @@ bool ShowLieferantDetail(QWidget *owner)
     frmLieferantDetail dialog(owner);
     vtr::ui::runModal(dialog);
     return G().LieferantRecord.OK != 0;
-}
-
-void SetLieferantColumns(vtr::db::Recordset &rs, const LieferantRecordType &r)
-{
-    const std::pair<const char *, const QString *> columns[] = {
-        {"KundenNummer", &r.KundenNummer}, {"Anrede", &r.Anrede}, {"Name_1", &r.Name_1},   {"Name_2", &r.Name_2},
-        {"Strasse", &r.Strasse},           {"PLZ", &r.PLZ},       {"Ort", &r.Ort},         {"Telefon", &r.Telefon},
-        {"Telefax", &r.Telefax},           {"EMail", &r.EMail},   {"Internet", &r.Internet}, {"Land", &r.Land},
-        {"Bank", &r.Bank},                 {"BLZ", &r.BLZ},       {"Konto", &r.Konto}};
-    for (const auto &[column, value] : columns)
-        rs.setValue(QString::fromLatin1(column), *value);
-}
-
-qint32 AddLieferantRow(vtr::db::Database &db, const LieferantRecordType &r)
-{
-    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("Lieferanten"), vtr::db::RecordsetType::Dynaset);
-    rs.addNew();
-    const qint32 id = rs.value(QStringLiteral("LieferantID")).toInt();
-    SetLieferantColumns(rs, r);
-    rs.update();
-    return id;
 }

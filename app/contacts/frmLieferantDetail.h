@@ -1,4 +1,5 @@
 #pragma once
+#include "app/contacts/LieferantenStore.h" // the supplier row writers the callers of the dialog use
 #include "app/core/GlobalData.h"
 #include "app/shell/AddressFields.h"
 
@@ -46,10 +47,3 @@ private:
 // Shows the supplier detail dialog modally for G().LieferantRecord; true
 // when the user saved (LieferantRecord.OK is 1).
 bool ShowLieferantDetail(QWidget *owner);
-
-// Sets the fifteen text columns of the Lieferanten row being added or
-// edited in `rs` from the record (the id is the table's counter).
-void SetLieferantColumns(vtr::db::Recordset &rs, const LieferantRecordType &record);
-
-// Adds a Lieferanten row with the record's fifteen texts; returns its new id.
-qint32 AddLieferantRow(vtr::db::Database &db, const LieferantRecordType &record);

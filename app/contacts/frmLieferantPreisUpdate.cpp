@@ -2,6 +2,7 @@
 #include "app/shell/DialogControls.h"
 
 #include "app/contacts/LieferantEKPreis.h"
+#include "app/contacts/LieferantenStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -73,15 +74,10 @@ void frmLieferantPreisUpdate::Form_Load()
 {
     try {
         cboListe->clear();
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-            vtr::db::RecordsetType::Snapshot);
         const QIcon kontakt = style()->standardIcon(QStyle::SP_FileIcon);
-        while (!rs.eof()) {
-            cboListe->addItem(kontakt, rs.text(QStringLiteral("Name_1")),
-                              QStringLiteral("ID") + rs.text(QStringLiteral("LieferantID")));
+        for (const LieferantName &l : LieferantenNamen(*G().Datenbank)) {
+            cboListe->addItem(kontakt, l.Name_1, QStringLiteral("ID") + QString::number(l.LieferantID));
             cboListe->setItemData(cboListe->count() - 1, QStringLiteral("Kontakt"), Qt::UserRole + 1);
-            rs.moveNext();
         }
         if (cboListe->count() > 0)
             cboListe->setCurrentIndex(0);

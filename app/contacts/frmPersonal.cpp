@@ -1,5 +1,6 @@
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/contacts/PersonalStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -239,9 +240,8 @@ void frmPersonal::mainToolBar_ToolClick(const QString &key)
 // ---------------------------------------------------------------------------
 // The staff list
 
-void frmPersonal::fillItem(QTreeWidgetItem *item)
+void frmPersonal::fillItem(QTreeWidgetItem *item, const PersonalRecordType &r)
 {
-    const PersonalRecordType &r = G().PersonalRecord;
     item->setText(0, r.Name + QStringLiteral(", ") + r.Vorname);
     const QString texts[] = {r.Strasse, r.PLZ, r.Ort, r.Telefon, r.Mobil, r.EMail};
     for (int i = 0; i < 6; ++i)
@@ -260,23 +260,11 @@ void frmPersonal::LoadPersonal()
         lvwDetail->header()->setSortIndicatorShown(false);
         clearPicture(NoPicture);
         vtr::ui::doEvents();
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort, Telefon, Mobil, EMail, Gesperrt "
-                           "FROM Personal ORDER BY Name ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_MessageBoxCritical};
         vtr::ui::PendingRows rows{lvwDetail, {}};
-        while (!rs.eof()) {
+        for (const PersonalRecordType &r : PersonalListe(*G().Datenbank)) {
             QTreeWidgetItem *item = rows.add();
-            item->setData(0, Qt::UserRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
-            item->setText(0, rs.text(QStringLiteral("Name")) + QStringLiteral(", ") + rs.text(QStringLiteral("Vorname")));
-            int c = 1;
-            for (const char *f : {"Strasse", "PLZ", "Ort", "Telefon", "Mobil", "EMail"})
-                item->setText(c++, rs.text(s(f)));
-            const bool locked = rs.value(QStringLiteral("Gesperrt")).toBool();
-            item->setData(0, Qt::UserRole + 1, locked ? QStringLiteral("Gesperrt") : QStringLiteral("Kontakt"));
-            item->setIcon(0, vtr::ui::standardIcon(icons[locked ? 1 : 0]));
-            rs.moveNext();
+            item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(r.ID));
+            fillItem(item, r);
         }
         rows.flush();
         const bool any = lvwDetail->topLevelItemCount() > 0;
@@ -363,24 +351,10 @@ void frmPersonal::cmdSearch_Click()
               QStringLiteral("Es konnten keine Mitarbeiter mit dem Suchbegriff '") + term +
                   QStringLiteral("' gefunden werden."),
               [&] {
-                  const QString pattern = QStringLiteral("*") + term + QStringLiteral("*");
-                  QVariantList params;
-                  for (int i = 0; i < 8; ++i)
-                      params << pattern;
-                  vtr::db::Recordset rs = G().Datenbank->openRecordset(
-                      QStringLiteral("SELECT ID, Name, Vorname, Strasse, PLZ, Ort FROM Personal WHERE Name LIKE ? OR "
-                                     "Strasse LIKE ? OR PLZ LIKE ? OR Ort LIKE ? OR EMail LIKE ? OR Vorname LIKE ? OR "
-                                     "Telefon LIKE ? OR Mobil LIKE ? ORDER BY Name ASC, Vorname ASC;"),
-                      vtr::db::RecordsetType::Snapshot, params);
                   vtr::ui::PendingRows hits{lvwResult, {}};
-                  while (!rs.eof()) {
-                      contacts::AddHit(hits, QStringLiteral("ID") + rs.text(QStringLiteral("ID")),
-                                       {rs.text(QStringLiteral("Name")) + QStringLiteral(", ") +
-                                            rs.text(QStringLiteral("Vorname")),
-                                        rs.text(QStringLiteral("Strasse")), rs.text(QStringLiteral("PLZ")),
-                                        rs.text(QStringLiteral("Ort"))});
-                      rs.moveNext();
-                  }
+                  for (const PersonalRecordType &r : SuchePersonal(*G().Datenbank, term))
+                      contacts::AddHit(hits, QStringLiteral("ID") + QString::number(r.ID),
+                                       {r.Name + QStringLiteral(", ") + r.Vorname, r.Strasse, r.PLZ, r.Ort});
                   hits.flush();
                   if (resultSortColumn_ >= 0)
                       lvwResult->sortItems(resultSortColumn_, resultOrder_);

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QTreeWidgetItem;
+struct PersonalRecordType;
 
 // The staff window: every staff member of table Personal in a list, a search
 // over names, addresses and phone numbers, the current staff member's
@@ -60,7 +61,7 @@ private:
     void Form_Load();
     void layoutPanes() override;
     // Text, sub-items and icon of a list row from G().PersonalRecord.
-    void fillItem(QTreeWidgetItem *item);
+    void fillItem(QTreeWidgetItem *item, const PersonalRecordType &r);
     int selectedId() const;
     void showPicture(const QString &file);
     void clearPicture(const QString &caption);

@@ -1,4 +1,5 @@
 #include "app/contacts/frmWarenAnkauf.h"
+#include "app/contacts/Auswahllisten.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
@@ -260,23 +261,20 @@ void frmWarenAnkauf::Form_Load()
 
         struct Liste {
             QComboBox *box;
-            const char *sql;
+            QVariantList (*values)(vtr::db::Database &);
             bool rate;
         };
         const Liste listen[] = {
-            {cboSteuerSatz, "SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;", true},
-            {cboWarenGruppe, "SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;", false},
-            {cboEinheit, "SELECT Einheit FROM Artikel GROUP BY Einheit ORDER BY Einheit ASC;", false},
-            {cboAnrede, "SELECT Anrede FROM Lieferanten GROUP BY Anrede ORDER BY Anrede ASC;", false},
-            {cboLand, "SELECT Land FROM Lieferanten GROUP BY Land ORDER BY Land ASC;", false},
+            {cboSteuerSatz, WarenAnkaufSteuerSaetze, true}, {cboWarenGruppe, WarenAnkaufWarenGruppen, false},
+            {cboEinheit, WarenAnkaufEinheiten, false},       {cboAnrede, LieferantenAnreden, false},
+            {cboLand, LieferantenLaender, false},
         };
         for (const Liste &l : listen) {
             auto intelli = std::make_unique<CIntelliCombo>(this);
             intelli->setCombo(l.box);
             intelli->setEnabled(true);
             m_intelli.push_back(std::move(intelli));
-            AddChoices(l.box, *G().Datenbank, QString::fromLatin1(l.sql),
-                       l.rate ? QStringLiteral("0.0") : QString());
+            AddChoices(l.box, l.values(*G().Datenbank), l.rate ? QStringLiteral("0.0") : QString());
             l.box->setCurrentIndex(-1);
             l.box->setEditText(QString());
         }

@@ -1,5 +1,6 @@
 #include "app/documents/BelegLoeschen.h"
 
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 const char *const BelegImAbschlussText =
@@ -33,4 +34,29 @@ bool LoescheOffenenBeleg(vtr::db::Database &db, qint32 id)
     }
     tx.commit();
     return true;
+}
+
+std::vector<RechnungRow> LeseBelege(vtr::db::Database &db, std::optional<QDate> tag)
+{
+    const QString felder = QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, ZahlArt, Betrag_Gesamt FROM Rechnung ");
+    const QString ordnung = QStringLiteral("ORDER BY RechnungID DESC");
+    vtr::db::Recordset rs = tag ? db.openRecordset(felder + QStringLiteral("WHERE Datum = ? ") + ordnung,
+                                                   vtr::db::RecordsetType::Snapshot, {*tag})
+                                : db.openRecordset(felder + ordnung, vtr::db::RecordsetType::Snapshot);
+    std::vector<RechnungRow> belege;
+    for (; !rs.eof(); rs.moveNext())
+        belege.push_back(ReadRechnungRow(rs));
+    return belege;
+}
+
+std::vector<RechnungsDetailRow> LeseBelegLinien(vtr::db::Database &db, qint32 id)
+{
+    vtr::db::Recordset rs =
+        db.openRecordset(QStringLiteral("SELECT ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, Einheit, "
+                                        "VKPreis_Brutto FROM RechnungsDetail WHERE RechnungID = ? ORDER BY Zeit ASC"),
+                         vtr::db::RecordsetType::Snapshot, {id});
+    std::vector<RechnungsDetailRow> linien;
+    for (; !rs.eof(); rs.moveNext())
+        linien.push_back(ReadRechnungsDetailRow(rs));
+    return linien;
 }

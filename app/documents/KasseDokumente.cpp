@@ -1,5 +1,6 @@
 #include "app/documents/KasseDokumente.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -174,11 +175,9 @@ void LoescheDokument(Database &db, const DokumentArt &art, qint32 id, bool lager
             db.execute(QStringLiteral("DELETE FROM Gutscheine WHERE GutscheinID = ?"),
                        {rs.text(QStringLiteral("SNNummer")).trimmed().toInt()}, ExecuteMode::FailOnError);
         if (art.Lieferschein && lagerZurueck && !bezahlt)
-            db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
-                                      "LagerAktiv = True"),
-                       {rs.value(QStringLiteral("Buchungs_Menge")).toDouble() * rs.value(QStringLiteral("Menge")).toDouble(),
-                        nummer},
-                       ExecuteMode::FailOnError);
+            MoveStock(db, nummer,
+                      rs.value(QStringLiteral("Buchungs_Menge")).toDouble() * rs.value(QStringLiteral("Menge")).toDouble(),
+                      StockRule::StockKeepingOnly);
     }
     rs.close();
     db.execute(sql(art, "DELETE FROM {Linien} WHERE {ID} = ?"), {id}, ExecuteMode::FailOnError);

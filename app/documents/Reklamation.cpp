@@ -1,5 +1,6 @@
 #include "app/documents/Reklamation.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -54,21 +55,7 @@ std::vector<RueckgabePosition> Reklamation::ReadPositionen(qint32 RechnungID, bo
             QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = ? ORDER BY ArtikelNummer ASC, Zeit ASC"),
             RecordsetType::Snapshot, {RechnungID});
         for (; !rs.eof(); rs.moveNext()) {
-            RueckgabePosition p;
-            p.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
-            p.Kunde = rs.text(QStringLiteral("Kunde"));
-            p.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
-            p.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
-            p.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
-            p.Menge = rs.value(QStringLiteral("Menge")).toDouble();
-            p.Einheit = rs.text(QStringLiteral("Einheit"));
-            p.VKPreis_Brutto = rs.currency(QStringLiteral("VKPreis_Brutto"));
-            p.VKPreis_Netto = rs.currency(QStringLiteral("VKPreis_Netto"));
-            p.SteuerSatz = rs.value(QStringLiteral("SteuerSatz")).toDouble();
-            p.SNNummer = rs.text(QStringLiteral("SNNummer"));
-            p.EKPreis = rs.currency(QStringLiteral("EKPreis"));
-            p.WarenGruppe = rs.text(QStringLiteral("WarenGruppe"));
-            linien.push_back(std::move(p));
+            linien.push_back({ReadRechnungsDetailRow(rs)});
         }
     }
     hatteLinien = !linien.empty();
@@ -196,7 +183,7 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
         id = head.value(QStringLiteral("RechnungID")).toInt();
         head.setValue(QStringLiteral("Maschine"), maschine);
         head.setValue(QStringLiteral("PersonalNummer"), personalID);
-        head.setValue(QStringLiteral("KundenNummer"), letzte.KundenNummer.toInt());
+        head.setValue(QStringLiteral("KundenNummer"), letzte.KundenNummer);
         head.setValue(QStringLiteral("Kunde"), letzte.Kunde);
         head.setValue(QStringLiteral("ZahlArt"), RueckgabeZahlArt);
         head.setValue(QStringLiteral("Betrag_Gesamt"), -summe);
@@ -228,7 +215,7 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
             line.setValue(QStringLiteral("Datum"), jetzt.date());
             line.setValue(QStringLiteral("Zeit"), zeit);
             line.setValue(QStringLiteral("PersonalNummer"), personalID);
-            line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer.toInt());
+            line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer);
             line.setValue(QStringLiteral("Kunde"), p.Kunde);
             line.setValue(QStringLiteral("ArtikelNummer"), p.ArtikelNummer);
             line.setValue(QStringLiteral("ArtikelName"), p.ArtikelName);
@@ -243,9 +230,7 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
             line.setValue(QStringLiteral("WarenGruppe"), p.WarenGruppe);
             line.update();
         }
-        m_db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
-                                    "LagerAktiv = True"),
-                     {r.anzahl * p.Menge, p.ArtikelNummer}, ExecuteMode::FailOnError);
+        MoveStock(m_db, p.ArtikelNummer, r.anzahl * p.Menge, StockRule::StockKeepingOnly);
         if (!p.SNNummer.isEmpty())
             m_db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = '', RechnungID = 0 WHERE "
                                         "ArtikelNummer = ? AND SNNummer = ?"),

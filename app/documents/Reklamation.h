@@ -2,6 +2,7 @@
 // Taking goods of an earlier sale back at the till, without widgets: the
 // sale's lines found by receipt or serial number, what of each line can
 // still come back, the count rule, the refund total and the booking.
+#include "app/core/RechnungRows.h"
 #include "app/core/Schema.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
@@ -11,24 +12,11 @@
 #include <stdexcept>
 #include <vector>
 
-// One line of the sale's receipt as the returns keep it.
-struct RueckgabePosition {
-    QString KundenNummer; // the customer id of the sale, as text
-    QString Kunde;
-    QString ArtikelNummer;
-    QString ArtikelName;
-    // What can still come back of the line: the count booked on the sale
-    // minus what earlier returns of that receipt took back (`Rueckgaben`).
-    double Buchungs_Menge = 0;
-    double Menge = 0; // quantity per booked unit
-    QString Einheit;
-    vtr::Currency VKPreis_Brutto;
-    vtr::Currency VKPreis_Netto;
-    double SteuerSatz = 0;
-    QString SNNummer;
-    vtr::Currency EKPreis;
-    QString WarenGruppe;
-};
+// One line of the sale's receipt as the returns keep it. Its
+// `Buchungs_Menge` is what can still come back of the line: the count booked
+// on the sale minus what earlier returns of that receipt took back
+// (`Rueckgaben`).
+struct RueckgabePosition : RechnungsDetailRow {};
 
 class Reklamation {
 public:

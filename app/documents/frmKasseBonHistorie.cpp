@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/core/RowValues.h"
 #include "app/documents/BelegLoeschen.h"
 #include "app/documents/DocumentList.h"
 #include "app/documents/frmKassePrintDlg.h"
@@ -10,7 +11,6 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
@@ -109,28 +109,20 @@ void frmKasseBonHistorie::LoadRechnungen(bool alle)
     vtr::ui::setPointer(Pointer::Hourglass);
     try {
         lvwRechnung->clear();
-        const QString felder =
-            QStringLiteral("SELECT RechnungID, Datum, Zeit, Kunde, ZahlArt, Betrag_Gesamt FROM Rechnung ");
-        const QString ordnung = QStringLiteral("ORDER BY RechnungID DESC");
-        vtr::db::Database &db = *G().Datenbank;
-        vtr::db::Recordset rs =
-            alle ? db.openRecordset(felder + ordnung, vtr::db::RecordsetType::Snapshot)
-                 : db.openRecordset(felder + QStringLiteral("WHERE Datum = ? ") + ordnung,
-                                    vtr::db::RecordsetType::Snapshot, {dtDatum->date()});
+        const std::vector<RechnungRow> belege =
+            LeseBelege(*G().Datenbank, alle ? std::nullopt : std::optional<QDate>(dtDatum->date()));
         m_alle = alle;
         const QString &format = G().VKPreisFormat;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const RechnungRow &r : belege) {
             auto *item = new QTreeWidgetItem(lvwRechnung);
-            item->setText(0, rs.value(QStringLiteral("RechnungID")).toString());
-            item->setText(1, vbFormat(rs.value(QStringLiteral("Datum")), QStringLiteral("Short Date")) +
-                                 QLatin1Char(' ') +
-                                 vbFormat(rs.value(QStringLiteral("Zeit")), QStringLiteral("Long Time")));
-            item->setText(2, rs.value(QStringLiteral("Kunde")).toString());
-            item->setText(3, rs.value(QStringLiteral("ZahlArt")).toString());
-            item->setText(4, vbFormat(rs.value(QStringLiteral("Betrag_Gesamt")), format));
+            item->setText(0, QString::number(r.RechnungID));
+            item->setText(1, vbFormat(NullIfInvalid(r.Datum), QStringLiteral("Short Date")) + QLatin1Char(' ') +
+                                 vbFormat(NullIfInvalid(r.Zeit), QStringLiteral("Long Time")));
+            item->setText(2, r.Kunde);
+            item->setText(3, r.ZahlArt);
+            item->setText(4, vbFormat(QVariant(r.Betrag_Gesamt.toDouble()), format));
             AlignDocumentCells(item, RechnungRechts);
         }
-        rs.close();
 
         if (lvwRechnung->topLevelItemCount() == 0) {
             // The lines of the receipt shown before stay.
@@ -172,22 +164,16 @@ void frmKasseBonHistorie::lvwRechnung_ItemClick(QTreeWidgetItem *Item)
         const qint32 id = Item->text(0).toInt(&ok);
         if (!ok)
             throw vtr::AppError(vtr::err::TypeMismatch, Source, QStringLiteral("Typen unverträglich"));
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, Einheit, VKPreis_Brutto "
-                           "FROM RechnungsDetail WHERE RechnungID = ? ORDER BY Zeit ASC"),
-            vtr::db::RecordsetType::Snapshot, {id});
         const QString &format = G().VKPreisFormat;
-        for (; !rs.eof(); rs.moveNext()) {
+        for (const RechnungsDetailRow &l : LeseBelegLinien(*G().Datenbank, id)) {
             auto *item = new QTreeWidgetItem(lvwDetail);
-            item->setText(0, rs.value(QStringLiteral("ArtikelNummer")).toString());
-            item->setText(1, rs.value(QStringLiteral("ArtikelName")).toString());
-            item->setText(2, DocumentMengeText(rs.value(QStringLiteral("Buchungs_Menge")).toDouble(),
-                                       rs.value(QStringLiteral("Menge")).toDouble()));
-            item->setText(3, rs.value(QStringLiteral("Einheit")).toString());
-            item->setText(4, vbFormat(rs.value(QStringLiteral("VKPreis_Brutto")), format));
+            item->setText(0, l.ArtikelNummer);
+            item->setText(1, l.ArtikelName);
+            item->setText(2, DocumentMengeText(l.Buchungs_Menge, l.Menge));
+            item->setText(3, l.Einheit);
+            item->setText(4, vbFormat(QVariant(l.VKPreis_Brutto.toDouble()), format));
             AlignDocumentCells(item, DetailRechts);
         }
-        rs.close();
     } catch (const vtr::AppError &e) {
         if (e.number() != vtr::err::TypeMismatch)
             ShowErrorMessage(this, e);

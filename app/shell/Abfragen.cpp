@@ -236,3 +236,8 @@ vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const Abfrag
     readOnly.commit();
     return rs;
 }
+
+bool IstAuswahlAbfrage(const QString &text)
+{
+    return text.left(6).toUpper() == QLatin1String("SELECT");
+}

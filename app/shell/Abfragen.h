@@ -48,6 +48,10 @@ QString AbfrageFileName(const QString &label);
 // or is empty; 53 when the old file is gone; 75 when the rename fails.
 bool RenameAbfrageFile(const QString &folder, const QString &oldName, const QString &newName);
 
+// Whether a query text may run as a report: only a select query, its first
+// six characters "SELECT" in any letter case (blanks before it count).
+bool IstAuswahlAbfrage(const QString &text);
+
 // A statement ready to run: the query's text with its placeholders filled
 // and the values the user typed as bound parameters.
 struct AbfrageStatement {

@@ -115,12 +115,17 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 void AddChoices(QComboBox *box, vtr::db::Database &db, const QString &sql, const QString &format)
 {
-    vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant v = rs.value(0);
+    QVariantList values;
+    for (vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot); !rs.eof(); rs.moveNext())
+        values << rs.value(0);
+    AddChoices(box, values, format);
+}
+
+void AddChoices(QComboBox *box, const QVariantList &values, const QString &format)
+{
+    for (const QVariant &v : values)
         if (!v.isNull() && !v.toString().trimmed().isEmpty())
             box->addItem(format.isEmpty() ? v.toString() : vtr::text::vbFormat(v, format));
-    }
 }
 
 void AddDialogFoot(QVBoxLayout *layout, std::initializer_list<QPushButton *> buttons)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <initializer_list>
 
 // What the back office's dialogs share in building their controls: the
@@ -52,6 +53,8 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 // their order; Null and blank values are left out. Where `format` is given,
 // each value is shown in that Format pattern.
 void AddChoices(QComboBox *box, vtr::db::Database &db, const QString &sql, const QString &format = QString());
+// The same for values a store has read.
+void AddChoices(QComboBox *box, const QVariantList &values, const QString &format = QString());
 
 // Adds a row under what `layout` holds so far: the buttons side by side in
 // their order at its right end, 240 twips in from either side.

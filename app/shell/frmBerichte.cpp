@@ -513,7 +513,7 @@ void frmBerichte::DeleteAbfrage()
 void frmBerichte::RunAbfrage()
 {
     const QString text = TrimBlanks(txtSQL->toPlainText());
-    if (text.left(6).toUpper() != QLatin1String("SELECT")) {
+    if (!IstAuswahlAbfrage(text)) {
         ShowNotice(this, QStringLiteral("Dieser Abfragetyp kann nicht verarbeitet werden. Es sind nur Auswahlabfragen "
                                         "zulässig."));
         return;

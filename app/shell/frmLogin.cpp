@@ -1,4 +1,5 @@
 #include "app/shell/frmLogin.h"
+#include "app/contacts/PersonalStore.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -120,13 +121,9 @@ void frmLogin::FillUserList()
     cboUser->clear();
     // Without a database (start-up before one exists) nobody is listed.
     if (G().Datenbank && G().Datenbank->isOpen()) {
-        rsUser = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Personal WHERE Gesperrt=0;"),
-                                              vtr::db::RecordsetType::Dynaset);
         const QIcon picture = style()->standardIcon(QStyle::SP_DirHomeIcon);
-        for (; !rsUser.eof(); rsUser.moveNext())
-            cboUser->addItem(picture, rsUser.text(QStringLiteral("Vorname")) + QLatin1Char(' ')
-                                          + rsUser.text(QStringLiteral("Name")),
-                             QStringLiteral("ID") + QString::number(rsUser.value(QStringLiteral("ID")).toInt()));
+        for (const PersonalRecordType &p : EntsperrtesPersonal(*G().Datenbank))
+            cboUser->addItem(picture, p.Vorname + QLatin1Char(' ') + p.Name, QStringLiteral("ID") + QString::number(p.ID));
     }
     if (cboUser->count() > 0)
         cboUser->setCurrentIndex(0);

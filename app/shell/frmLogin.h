@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/db/Recordset.h"
-
 #include <QWidget>
 
 class QComboBox;
@@ -37,9 +35,6 @@ private:
     void login(Source source);
     void refuse(const QString &text);
     void selectTypedName(const QString &text);
-
-    // The unlocked staff, read when the list is filled.
-    vtr::db::Recordset rsUser;
 };
 
 // Connects start-up to the settings dialog, the terminal hint and the login

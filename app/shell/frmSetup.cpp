@@ -604,17 +604,16 @@ void frmSetup::ladeTest()
 void frmSetup::activateColorScheme()
 {
     vtr::db::Database &db = *G().Datenbank;
-    db.execute(QStringLiteral("UPDATE Colors SET Aktiv=0;"), vtr::db::ExecuteMode::FailOnError);
+    DeaktiviereFarbSchemata(db);
     if (cboColors->currentIndex() < 0) {
         // No scheme chosen: every row is inactive now, so the reloaded list
         // selects its first scheme, which becomes the active one.
         LoadColorSchemes();
-        db.execute(QStringLiteral("UPDATE Colors SET Aktiv=0;"), vtr::db::ExecuteMode::FailOnError);
+        DeaktiviereFarbSchemata(db);
         if (cboColors->currentIndex() < 0)
             return;
     }
-    const int id = GetKeyID(cboColors->currentData().toString(), 2);
-    db.execute(QStringLiteral("UPDATE Colors SET Aktiv=-1 WHERE ID=?;"), {id}, vtr::db::ExecuteMode::FailOnError);
+    AktiviereFarbSchema(db, GetKeyID(cboColors->currentData().toString(), 2));
 }
 
 void frmSetup::save()
@@ -758,33 +757,6 @@ void frmSetup::cancel()
 
 namespace {
 
-FarbenRecord defaultColors()
-{
-    FarbenRecord f;
-    f.BC = 13813442;  // D2C6C2
-    f.FC = 16777215;  // FFFFFF
-    f.PBC = 16118256; // F5F1F0
-    f.TBC = 9533303;  // 917777
-    return f;
-}
-
-// Adds a scheme with the default colours; returns its ID.
-qint32 addScheme(vtr::db::Database &db, const QString &name, bool aktiv)
-{
-    const FarbenRecord f = defaultColors();
-    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("Colors"));
-    rs.addNew();
-    const qint32 id = rs.value(QStringLiteral("ID")).toInt();
-    rs.setValue(QStringLiteral("Name"), name);
-    rs.setValue(QStringLiteral("BC"), qint64(f.BC));
-    rs.setValue(QStringLiteral("FC"), qint64(f.FC));
-    rs.setValue(QStringLiteral("PBC"), qint64(f.PBC));
-    rs.setValue(QStringLiteral("TBC"), qint64(f.TBC));
-    rs.setValue(QStringLiteral("Aktiv"), aktiv);
-    rs.update();
-    return id;
-}
-
 quint32 oleColor(const QColor &c)
 {
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
@@ -888,16 +860,17 @@ void frmSetup::LoadColorSchemes()
         vtr::db::Database &db = *G().Datenbank;
         for (;;) {
             cboColors->clear();
-            m_rsColors = db.openRecordset(QStringLiteral("Colors"));
+            m_colors = FarbSchemata(db);
+            m_colorsRead = true;
+            m_currentColors.reset();
             int selected = -1;
-            for (; !m_rsColors.eof(); m_rsColors.moveNext()) {
-                cboColors->addItem(m_rsColors.text(QStringLiteral("Name")),
-                                   QStringLiteral("ID") + m_rsColors.text(QStringLiteral("ID")));
-                if (m_rsColors.value(QStringLiteral("Aktiv")).toBool())
+            for (const FarbSchema &f : m_colors) {
+                cboColors->addItem(f.Name, QStringLiteral("ID") + QString::number(f.ID));
+                if (f.Aktiv)
                     selected = cboColors->count() - 1;
             }
             if (cboColors->count() == 0) {
-                addScheme(db, QStringLiteral("Silver"), true);
+                NeuesFarbSchema(db, QStringLiteral("Silver"), true);
                 continue;
             }
             cboColors->setCurrentIndex(selected >= 0 ? selected : 0);
@@ -915,9 +888,16 @@ void frmSetup::cboColors_Click()
     try {
         const int id = GetKeyID(cboColors->currentData().toString(), 2);
         // The row may have gone since the list was filled (another PC).
-        const bool exists =
-            m_rsColors.isOpen() && m_rsColors.findFirst(QStringLiteral("ID = ?"), {id})
-            && G().Datenbank->scalar(QStringLiteral("SELECT COUNT(*) FROM Colors WHERE ID = ?;"), {id}).toInt() > 0;
+        bool found = false;
+        if (m_colorsRead) {
+            for (std::size_t i = 0; i < m_colors.size() && !found; ++i) {
+                if (m_colors[i].ID == id) {
+                    m_currentColors = i;
+                    found = true;
+                }
+            }
+        }
+        const bool exists = found && FarbSchemaVorhanden(*G().Datenbank, id);
         if (!exists) {
             const QString crlf = QStringLiteral("\r\n");
             ShowNotice(this, QStringLiteral("Der angeforderte Datensatz konnte nicht gefunden werden. Wahrscheinlich "
@@ -927,10 +907,11 @@ void frmSetup::cboColors_Click()
             return;
         }
         sspBG->hide();
-        applyPreview(SchemeColor::BC, m_rsColors.value(QStringLiteral("BC")).toUInt());
-        applyPreview(SchemeColor::FC, m_rsColors.value(QStringLiteral("FC")).toUInt());
-        applyPreview(SchemeColor::PBC, m_rsColors.value(QStringLiteral("PBC")).toUInt());
-        applyPreview(SchemeColor::TBC, m_rsColors.value(QStringLiteral("TBC")).toUInt());
+        const FarbSchema &f = m_colors[*m_currentColors];
+        applyPreview(SchemeColor::BC, f.BC);
+        applyPreview(SchemeColor::FC, f.FC);
+        applyPreview(SchemeColor::PBC, f.PBC);
+        applyPreview(SchemeColor::TBC, f.TBC);
         sspBG->show();
     } catch (const std::exception &e) {
         unexpected(this, e);
@@ -968,27 +949,32 @@ void frmSetup::chooseColor(SchemeColor which)
     try {
         QString title;
         quint32 start = 0;
-        const char *column = "";
+        FarbSchemaFarbe column = FarbSchemaFarbe::BC;
+        quint32 FarbSchema::*field = &FarbSchema::BC;
         switch (which) {
         case SchemeColor::BC:
             title = QStringLiteral("Hintergrundfarbe auswählen");
             start = backgroundOf(sspBG);
-            column = "BC";
+            column = FarbSchemaFarbe::BC;
+            field = &FarbSchema::BC;
             break;
         case SchemeColor::FC:
             title = QStringLiteral("Fordergrundfarbe auswählen");
             start = Title->ForeColor();
-            column = "FC";
+            column = FarbSchemaFarbe::FC;
+            field = &FarbSchema::FC;
             break;
         case SchemeColor::PBC:
             title = QStringLiteral("Panel Hintergrundfarbe auswählen");
             start = backgroundOf(sspBG_Panel);
-            column = "PBC";
+            column = FarbSchemaFarbe::PBC;
+            field = &FarbSchema::PBC;
             break;
         case SchemeColor::TBC:
             title = QStringLiteral("Panel Hintergrundfarbe auswählen");
             start = Title->ShapeColor();
-            column = "TBC";
+            column = FarbSchemaFarbe::TBC;
+            field = &FarbSchema::TBC;
             break;
         }
         QColorDialog dlg(this);
@@ -1000,11 +986,11 @@ void frmSetup::chooseColor(SchemeColor which)
             return;
         const quint32 chosen = oleColor(dlg.selectedColor());
         applyPreview(which, chosen);
-        if (!m_rsColors.isOpen() || m_rsColors.eof() || m_rsColors.bof())
+        if (!m_colorsRead || !m_currentColors)
             return;
-        m_rsColors.edit();
-        m_rsColors.setValue(QLatin1String(column), qint64(chosen));
-        m_rsColors.update();
+        FarbSchema &f = m_colors[*m_currentColors];
+        SetzeFarbSchemaFarbe(*G().Datenbank, f.ID, column, chosen);
+        f.*field = chosen;
     } catch (const std::exception &e) {
         unexpected(this, e);
     }
@@ -1022,7 +1008,7 @@ void frmSetup::cmdNew_Click()
                                                QStringLiteral("Farbschema erstellen..."), QString(), this);
         if (name.trimmed().isEmpty())
             return;
-        const QString key = QStringLiteral("ID") + QString::number(addScheme(*G().Datenbank, name, false));
+        const QString key = QStringLiteral("ID") + QString::number(NeuesFarbSchema(*G().Datenbank, name, false));
         LoadColorSchemes();
         const int index = cboColors->findData(key);
         if (index >= 0)

@@ -1,11 +1,13 @@
 #pragma once
-#include "platform/db/Recordset.h"
+#include "app/core/ColorSchemes.h"
 
 #include <QDialog>
 #include <QMap>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ButtonBar;
 class QCheckBox;
@@ -124,7 +126,10 @@ private:
     bool m_databaseOpen = false;
     bool m_printBruttoAtOpening = false;
     QMap<QString, QString> m_captions; // pane-bar key -> caption
-    vtr::db::Recordset m_rsColors;
+    // The schemes as the list was filled, and the one last shown.
+    std::vector<FarbSchema> m_colors;
+    bool m_colorsRead = false;
+    std::optional<std::size_t> m_currentColors;
     std::unique_ptr<vtr::serial::CommControl> m_mainCom;
 };
 

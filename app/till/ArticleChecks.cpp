@@ -1,5 +1,6 @@
 #include "app/till/ArticleChecks.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/ArticleEntryDialogs.h"
@@ -94,14 +95,9 @@ PrepareResult PrepareArtikel(vtr::db::Database &db, GlobalData &g, vtr::db::Reco
 
     ArtikelRecordType &a = g.ArtikelRecord;
     a.Buchungs_Menge = BuchungsMengeOf(till.quantityText());
-    a.Nummer = row.text(QStringLiteral("Nummer"));
-    a.WarenGruppe = row.text(QStringLiteral("WarenGruppe"));
-    a.Name = row.text(QStringLiteral("Name"));
-    a.LangText = row.text(QStringLiteral("LangText"));
-    a.EKPreis = row.currency(QStringLiteral("EKPreis"));
+    ReadArtikelRecord(row, a);
 
-    const vtr::Currency listPrice = row.currency(QStringLiteral("VKPreis"));
-    a.VKPreis = listPrice;
+    const vtr::Currency listPrice = a.VKPreis;
     vtr::db::Recordset promotion = db.openRecordset(
         QStringLiteral("SELECT AktionsPreis, Von, Bis FROM AktionsPreise WHERE ArtikelNummer = ?"),
         vtr::db::RecordsetType::Snapshot, {a.Nummer});
@@ -114,22 +110,6 @@ PrepareResult PrepareArtikel(vtr::db::Database &db, GlobalData &g, vtr::db::Reco
     }
     promotion.close();
 
-    a.VKPreis2 = row.currency(QStringLiteral("VKPreis2"));
-    a.VKPreis3 = row.currency(QStringLiteral("VKPreis3"));
-    a.SteuerSatz = vtr::Currency::fromDouble(row.value(QStringLiteral("SteuerSatz")).toDouble());
-    a.FreiFeld = row.text(QStringLiteral("FreiFeld"));
-    a.Menge = row.value(QStringLiteral("Menge")).toDouble();
-    a.Einheit = row.text(QStringLiteral("Einheit"));
-    a.Rabatt = row.value(QStringLiteral("Rabatt")).toBool();
-    a.Aktiv = row.value(QStringLiteral("Aktiv")).toBool();
-    a.PreisAngabe = row.value(QStringLiteral("PreisAngabe")).toBool();
-    a.VolumenAngabe = row.value(QStringLiteral("VolumenAngabe")).toBool();
-    a.LagerAktiv = row.value(QStringLiteral("LagerAktiv")).toBool();
-    a.SNAngabe = row.value(QStringLiteral("SNAngabe")).toBool();
-    a.SollBestand = row.value(QStringLiteral("SollBestand")).toDouble();
-    a.IstBestand = row.value(QStringLiteral("IstBestand")).toDouble();
-    a.Zusatz1 = row.text(QStringLiteral("Zusatz1"));
-    a.Zusatz2 = row.text(QStringLiteral("Zusatz2"));
     a.SNNummer.clear();
     a.PreisInfoMenge = a.Menge;
     a.PreisInfoPreis = listPrice;

@@ -199,17 +199,6 @@ bool OrderHoldsSerialNumber(Database &db, const QString &maschine, const QString
            > 0;
 }
 
-std::vector<LinkedArticle> ReadLinkedArticles(Database &db, const QString &artikelNummer)
-{
-    Recordset links = db.openRecordset(
-        QStringLiteral("SELECT DestArtikelNummer, Anzahl FROM VerbundArtikel WHERE SourceArtikelNummer = ?"),
-        RecordsetType::Snapshot, {artikelNummer});
-    std::vector<LinkedArticle> rows;
-    for (; !links.eof(); links.moveNext())
-        rows.push_back({links.text(QStringLiteral("DestArtikelNummer")), links.value(QStringLiteral("Anzahl")).toDouble()});
-    return rows;
-}
-
 ArticleStockFigures ReadArticleStockFigures(Database &db, const QString &nummer)
 {
     // The article and what all open orders hold of it, in one statement;

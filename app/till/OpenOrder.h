@@ -115,14 +115,6 @@ bool RemovePosition(vtr::db::Database &db, qint32 id);
 // `snNummer`.
 bool OrderHoldsSerialNumber(vtr::db::Database &db, const QString &maschine, const QString &snNummer);
 
-// The articles linked to `artikelNummer` (table `VerbundArtikel`), each with
-// its count per piece of the main article, in the order the table gives.
-struct LinkedArticle {
-    QString ArtikelNummer;
-    double Anzahl = 0;
-};
-std::vector<LinkedArticle> ReadLinkedArticles(vtr::db::Database &db, const QString &artikelNummer);
-
 // The stock figures of an article beside what all open orders of every
 // till hold of it (`Reserviert`, Buchungs_Menge x Menge summed; 0 when none
 // do), read in one statement; `article` empty when there is no such article.

@@ -5,6 +5,7 @@
 #include "app/core/KundenFelder.h"
 #include "app/till/OpenOrder.h"
 #include "app/till/OrderTill.h"
+#include "app/contacts/KundenStore.h"
 #include "app/till/TillCustomers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -37,7 +38,7 @@ bool restoreKunde(qint32 kundenId)
 {
     if (kundenId == 0)
         return false;
-    const std::optional<KasseKunde> k = FindKasseKunde(db(), kundenId);
+    const std::optional<KundenRecordType> k = LadeKunde(db(), kundenId);
     if (!k)
         return false;
     TakeKasseKunde(*k, G().SitzungRecord);

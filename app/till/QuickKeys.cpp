@@ -1,5 +1,6 @@
 #include "app/till/QuickKeys.h"
 
+#include "app/articles/ShortCutStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/InputLine.h"
@@ -65,8 +66,7 @@ void QuickKeyGruppeClick(QuickKeyTill &till, int g)
         if (!G().Datenbank || !G().Datenbank->isOpen())
             throw vtr::AppError(91, QStringLiteral("frmKasse"),
                                 QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-        vtr::db::Recordset keys = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT * FROM ShortCut WHERE GroupNumber = ?"), vtr::db::RecordsetType::Snapshot, {g});
+        vtr::db::Recordset keys = OpenShortCuts(*G().Datenbank, g);
         while (!keys.eof()) {
             const int n = keys.value(QStringLiteral("Number")).toInt();
             if (n < 0 || n > 19)
@@ -108,7 +108,7 @@ void ToggleQuickKeyAccess(QuickKeyTill &till)
 
 std::vector<QuickKeyGroup> ReadQuickKeyGroups(vtr::db::Database &db)
 {
-    vtr::db::Recordset groups = db.openRecordset(QStringLiteral("ShortCutGroup"), vtr::db::RecordsetType::Snapshot);
+    vtr::db::Recordset groups = OpenShortCutGruppen(db);
     std::vector<QuickKeyGroup> rows;
     for (; !groups.eof(); groups.moveNext())
         rows.push_back({groups.value(QStringLiteral("GroupNumber")).toInt(), groups.text(QStringLiteral("GroupName"))});

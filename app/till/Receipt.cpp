@@ -115,17 +115,7 @@ std::optional<ReceiptHead> ReadReceiptHead(Database &db, qint32 rechnungID)
                                     RecordsetType::Snapshot, {rechnungID});
     if (rs.eof())
         return std::nullopt;
-    ReceiptHead h;
-    h.RechnungID = rs.value(QStringLiteral("RechnungID")).toInt();
-    h.KundenNummer = rs.value(QStringLiteral("KundenNummer")).toInt();
-    h.PersonalNummer = rs.value(QStringLiteral("PersonalNummer")).toInt();
-    h.Datum = rs.value(QStringLiteral("Datum")).toDate(); // a date-time gives its date
-    h.Betrag_Gesamt = rs.currency(QStringLiteral("Betrag_Gesamt"));
-    h.Betrag_Gegeben = rs.currency(QStringLiteral("Betrag_Gegeben"));
-    h.Betrag_Zurueck = rs.currency(QStringLiteral("Betrag_Zurueck"));
-    h.ZahlArt = rs.text(QStringLiteral("ZahlArt"));
-    h.KartenTyp = rs.text(QStringLiteral("KartenTyp"));
-    return h;
+    return ReadRechnungRow(rs);
 }
 
 std::optional<ReceiptCustomer> ReadReceiptCustomer(Database &db, qint32 kundenID)
@@ -162,23 +152,7 @@ std::vector<ReceiptLine> ReadReceiptLines(Database &db, qint32 rechnungID)
                                     RecordsetType::Snapshot, {rechnungID});
     std::vector<ReceiptLine> lines;
     for (; !rs.eof(); rs.moveNext()) {
-        ReceiptLine l;
-        l.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
-        l.Menge = rs.value(QStringLiteral("Menge")).toDouble();
-        l.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
-        l.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
-        l.Einheit = rs.text(QStringLiteral("Einheit"));
-        l.VKPreis_Brutto = rs.currency(QStringLiteral("VKPreis_Brutto"));
-        l.VKPreis_Netto = rs.value(QStringLiteral("VKPreis_Netto")).toDouble();
-        l.VKPreisOrg = rs.currency(QStringLiteral("VKPreisOrg"));
-        l.SteuerSatz = rs.value(QStringLiteral("SteuerSatz")).toDouble();
-        l.PreisInfo = rs.text(QStringLiteral("PreisInfo"));
-        l.Zusatz1 = rs.text(QStringLiteral("Zusatz1"));
-        l.Zusatz2 = rs.text(QStringLiteral("Zusatz2"));
-        l.BestellNummer = rs.text(QStringLiteral("BestellNummer"));
-        l.SNNummer = rs.text(QStringLiteral("SNNummer"));
-        l.LangText = rs.text(QStringLiteral("LangText"));
-        lines.push_back(std::move(l));
+        lines.push_back(ReadRechnungsDetailRow(rs));
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 // rows and the tax summary.
 #include "app/core/GlobalData.h"
 #include "app/core/PrintedSums.h"
+#include "app/core/RechnungRows.h"
 #include "app/core/Schema.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
@@ -42,14 +43,7 @@ struct ReceiptSettings {
 int ReceiptCopies(qint16 kopies);
 
 // The `Rechnung` row of a receipt.
-struct ReceiptHead {
-    qint32 RechnungID = 0;
-    qint32 KundenNummer = 0;   // the customer's KundenID; 0 the walk-in customer
-    qint32 PersonalNummer = 0; // the cashier who made the sale
-    QDate Datum;
-    vtr::Currency Betrag_Gesamt, Betrag_Gegeben, Betrag_Zurueck;
-    QString ZahlArt, KartenTyp;
-};
+using ReceiptHead = RechnungRow;
 
 // The receipt's customer, from `Kunden`.
 struct ReceiptCustomer {
@@ -59,16 +53,7 @@ struct ReceiptCustomer {
 };
 
 // One `RechnungsDetail` row.
-struct ReceiptLine {
-    double Buchungs_Menge = 0;
-    double Menge = 0;
-    QString ArtikelNummer, ArtikelName, Einheit;
-    vtr::Currency VKPreis_Brutto; // gross unit price charged
-    double VKPreis_Netto = 0;     // net unit price
-    vtr::Currency VKPreisOrg;     // gross unit price before discount
-    double SteuerSatz = 0;
-    QString PreisInfo, Zusatz1, Zusatz2, BestellNummer, SNNummer, LangText;
-};
+using ReceiptLine = RechnungsDetailRow;
 
 // Nothing when the receipt number has no row.
 std::optional<ReceiptHead> ReadReceiptHead(vtr::db::Database &db, qint32 rechnungID);

@@ -1,5 +1,6 @@
 #include "app/till/SaleWriter.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/till/BookingPrice.h"
 #include "platform/base/AppError.h"
@@ -42,9 +43,7 @@ QDateTime writingTime()
 // stock. A special position without an article row changes nothing.
 void lowerStock(Database &db, const OpenOrderRow &row)
 {
-    db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand - ? "
-                              "WHERE Nummer = ? AND LagerAktiv = True"),
-               {row.Buchungs_Menge * row.Menge, row.ArtikelNummer}, ExecuteMode::FailOnError);
+    MoveStock(db, row.ArtikelNummer, -(row.Buchungs_Menge * row.Menge), StockRule::StockKeepingOnly);
 }
 
 // Lowers the stock of every given line, in the order of the article

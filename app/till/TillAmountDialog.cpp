@@ -1,5 +1,6 @@
 #include "app/till/TillAmountDialog.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"

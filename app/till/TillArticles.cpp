@@ -1,5 +1,6 @@
 #include "app/till/TillArticles.h"
 
+#include "app/articles/VerbundStore.h"
 #include "platform/db/Database.h"
 
 using vtr::db::Database;
@@ -19,12 +20,6 @@ QStringList firstColumn(Database &db, const QString &sql)
 
 } // namespace
 
-QStringList ArtikelWarenGruppen(Database &db)
-{
-    return firstColumn(db,
-                       QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"));
-}
-
 QStringList VerkaufteWarenGruppen(Database &db)
 {
     return firstColumn(
@@ -36,7 +31,7 @@ Recordset OpenArtikelAlle(Database &db)
     return db.openRecordset(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"), RecordsetType::Dynaset);
 }
 
-Recordset OpenArtikelSuche(Database &db, const QString &s)
+Recordset OpenKasseArtikelSuche(Database &db, const QString &s)
 {
     const QString contains = QLatin1Char('*') + s + QLatin1Char('*');
     return db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer LIKE ? OR Name LIKE ? OR LangText LIKE ? "
@@ -48,16 +43,6 @@ Recordset OpenArtikelGruppe(Database &db, const QString &warenGruppe)
 {
     return db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
                             RecordsetType::Dynaset, {warenGruppe});
-}
-
-bool FindArtikelInSet(Recordset &set, const QString &nummer)
-{
-    return set.findFirst(QStringLiteral("Nummer = ?"), {nummer});
-}
-
-bool ArtikelExists(Database &db, const QString &nummer)
-{
-    return db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?;"), {nummer}).toInt() > 0;
 }
 
 std::vector<BestellNummerArtikel> ReadArtikelZuBestellNummer(Database &db, const QString &bestellNummer)
@@ -77,9 +62,11 @@ std::vector<BestellNummerArtikel> ReadArtikelZuBestellNummer(Database &db, const
     return list;
 }
 
-Recordset OpenSerienNummern(Database &db, const QString &artikelNummer)
+std::vector<LinkedArticle> ReadLinkedArticles(Database &db, const QString &artikelNummer)
 {
-    return db.openRecordset(
-        QStringLiteral("SELECT * FROM ArtikelSerienNummern WHERE ArtikelNummer = ? ORDER BY SNNummer ASC"),
-        RecordsetType::Dynaset, {artikelNummer});
+    Recordset links = OpenVerbundArtikel(db, artikelNummer);
+    std::vector<LinkedArticle> rows;
+    for (; !links.eof(); links.moveNext())
+        rows.push_back({links.text(QStringLiteral("DestArtikelNummer")), links.value(QStringLiteral("Anzahl")).toDouble()});
+    return rows;
 }

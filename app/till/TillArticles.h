@@ -1,7 +1,8 @@
 #pragma once
-// The till's reads of articles and their side tables for its dialogs: the
-// article search, the supplier order numbers, the serial numbers, the
-// goods groups the free-article and amount dialogs offer. Every value
+// The till's reads of articles and their side tables: the article search,
+// the supplier order numbers, the goods groups the free-article dialog
+// offers and the linked articles a booking brings along (the serial
+// numbers: SerienNummerStore.h). Every value
 // reaches the database as a bound parameter; errors are thrown.
 #include "platform/base/Currency.h"
 #include "platform/db/Recordset.h"
@@ -14,9 +15,7 @@ namespace vtr::db {
 class Database;
 }
 
-// The goods groups of the articles, each once, in ascending order; a Null
-// group is an empty text.
-QStringList ArtikelWarenGruppen(vtr::db::Database &db);
+// (The articles' own goods groups: ArtikelWarenGruppen in ArtikelStore.h.)
 // The goods groups of the sold lines (table RechnungsDetail), each once, in
 // ascending order; a Null group is an empty text.
 QStringList VerkaufteWarenGruppen(vtr::db::Database &db);
@@ -29,13 +28,8 @@ QStringList VerkaufteWarenGruppen(vtr::db::Database &db);
 //   patterns as it stands);
 // - the articles of one goods group.
 vtr::db::Recordset OpenArtikelAlle(vtr::db::Database &db);
-vtr::db::Recordset OpenArtikelSuche(vtr::db::Database &db, const QString &suchBegriff);
+vtr::db::Recordset OpenKasseArtikelSuche(vtr::db::Database &db, const QString &suchBegriff);
 vtr::db::Recordset OpenArtikelGruppe(vtr::db::Database &db, const QString &warenGruppe);
-// Moves `set` (one of the sets above) to the row of article `nummer`; false
-// when the set holds none.
-bool FindArtikelInSet(vtr::db::Recordset &set, const QString &nummer);
-// Whether article `nummer` is stored now.
-bool ArtikelExists(vtr::db::Database &db, const QString &nummer);
 
 // The articles that a supplier order number names: only links whose
 // supplier and article both exist, in the order the database gives them.
@@ -48,6 +42,10 @@ struct BestellNummerArtikel {
 };
 std::vector<BestellNummerArtikel> ReadArtikelZuBestellNummer(vtr::db::Database &db, const QString &bestellNummer);
 
-// The serial numbers of article `artikelNummer` (table
-// ArtikelSerienNummern, every column, updatable), by number ascending.
-vtr::db::Recordset OpenSerienNummern(vtr::db::Database &db, const QString &artikelNummer);
+// The articles linked to `artikelNummer` (table `VerbundArtikel`), each with
+// its count per piece of the main article, in the order the table gives.
+struct LinkedArticle {
+    QString ArtikelNummer;
+    double Anzahl = 0;
+};
+std::vector<LinkedArticle> ReadLinkedArticles(vtr::db::Database &db, const QString &artikelNummer);

@@ -1,5 +1,6 @@
 #include "app/till/TillCustomers.h"
 
+#include "app/contacts/KundenStore.h"
 #include "platform/db/Database.h"
 
 using vtr::db::Database;
@@ -40,40 +41,17 @@ bool FindKundeInSet(Recordset &set, const QString &kundenNummer)
     return set.findFirst(QStringLiteral("UCase(KundenNummer) = ?"), {kundenNummer.toUpper()});
 }
 
-std::vector<KundenFahrzeug> ReadKundenFahrzeuge(Database &db, qint32 kundenId)
+std::vector<KundenKFZInfoRecordType> ReadKundenFahrzeuge(Database &db, qint32 kundenId)
 {
     Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM KundenKFZInfo WHERE KundenID=?;"),
                                     RecordsetType::Snapshot, {kundenId});
-    std::vector<KundenFahrzeug> rows;
+    std::vector<KundenKFZInfoRecordType> rows;
     for (; !rs.eof(); rs.moveNext())
-        rows.push_back({rs.text(QStringLiteral("ID")), rs.text(QStringLiteral("Kennzeichen")),
-                        rs.text(QStringLiteral("TUEV")), rs.text(QStringLiteral("AU")),
-                        rs.text(QStringLiteral("Marke")), rs.text(QStringLiteral("Typ"))});
+        rows.push_back(ReadKundenKFZInfoRow(rs));
     return rows;
 }
 
-std::optional<KasseKunde> FindKasseKunde(Database &db, qint32 kundenId)
-{
-    Recordset k = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"),
-                                   RecordsetType::Snapshot, {kundenId});
-    if (k.eof())
-        return std::nullopt;
-    KasseKunde c;
-    c.KundenID = k.value(QStringLiteral("KundenID")).toInt();
-    c.KundenNummer = k.text(QStringLiteral("KundenNummer"));
-    c.Anrede = k.text(QStringLiteral("Anrede"));
-    c.Name_1 = k.text(QStringLiteral("Name_1"));
-    c.Ort = k.text(QStringLiteral("Ort"));
-    c.PLZ = k.text(QStringLiteral("PLZ"));
-    c.Land = k.text(QStringLiteral("Land"));
-    c.Strasse = k.text(QStringLiteral("Strasse"));
-    c.Rabatt = static_cast<qint16>(k.value(QStringLiteral("Rabatt")).toInt());
-    c.EKPreis = k.value(QStringLiteral("EKPreis")).toBool();
-    c.PreisGruppe = static_cast<qint16>(k.value(QStringLiteral("PreisGruppe")).toInt());
-    return c;
-}
-
-void TakeKasseKunde(const KasseKunde &k, SitzungRecordType &s)
+void TakeKasseKunde(const KundenRecordType &k, SitzungRecordType &s)
 {
     s.Anrede = k.Anrede;
     s.KundenID = k.KundenID;

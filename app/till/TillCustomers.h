@@ -1,13 +1,13 @@
 #pragma once
 // The till's reads of customers: the customer search's list, a customer's
 // vehicles, and the customer a till takes into its SitzungRecord (from the
-// search or with a recalled order). Every value reaches the database as a
-// bound parameter; errors are thrown.
+// search or with a recalled order). The rows are read by the customer
+// family's readers (app/contacts/KundenStore.h). Every value reaches the
+// database as a bound parameter; errors are thrown.
 #include "app/core/GlobalData.h"
 #include "platform/db/Recordset.h"
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 namespace vtr::db {
@@ -26,31 +26,8 @@ bool FindKundeInSet(vtr::db::Recordset &set, const QString &kundenNummer);
 
 // The vehicles of customer `kundenId` (table KundenKFZInfo), in the order
 // the table gives.
-struct KundenFahrzeug {
-    QString ID;
-    QString Kennzeichen;
-    QString TUEV;
-    QString AU;
-    QString Marke;
-    QString Typ;
-};
-std::vector<KundenFahrzeug> ReadKundenFahrzeuge(vtr::db::Database &db, qint32 kundenId);
+std::vector<KundenKFZInfoRecordType> ReadKundenFahrzeuge(vtr::db::Database &db, qint32 kundenId);
 
-// The columns of a customer row that the till takes.
-struct KasseKunde {
-    qint32 KundenID = 0;
-    QString KundenNummer;
-    QString Anrede;
-    QString Name_1;
-    QString Ort;
-    QString PLZ;
-    QString Land;
-    QString Strasse;
-    qint16 Rabatt = 0;
-    bool EKPreis = false;
-    qint16 PreisGruppe = 0;
-};
-// Customer `kundenId` as stored now; empty when there is none.
-std::optional<KasseKunde> FindKasseKunde(vtr::db::Database &db, qint32 kundenId);
-// The customer into the customer part of `s` (the other parts stay).
-void TakeKasseKunde(const KasseKunde &k, SitzungRecordType &s);
+// The customer into the customer part of `s`: number, address, discount,
+// purchase-price flag and price group (the other parts stay).
+void TakeKasseKunde(const KundenRecordType &k, SitzungRecordType &s);

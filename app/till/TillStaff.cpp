@@ -1,13 +1,13 @@
 #include "app/till/TillStaff.h"
 
+#include "app/contacts/PersonalStore.h"
 #include "platform/db/Database.h"
 
-std::vector<StaffListEntry> ReadStaffList(vtr::db::Database &db)
+std::vector<PersonalRecordType> ReadStaffList(vtr::db::Database &db)
 {
     vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Personal;"), vtr::db::RecordsetType::Snapshot);
-    std::vector<StaffListEntry> rows;
+    std::vector<PersonalRecordType> rows;
     for (; !rs.eof(); rs.moveNext())
-        rows.push_back({rs.value(QStringLiteral("ID")).toInt(), rs.text(QStringLiteral("Vorname")),
-                        rs.text(QStringLiteral("Name"))});
+        rows.push_back(ReadPersonalRow(rs));
     return rows;
 }

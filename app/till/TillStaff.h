@@ -1,6 +1,7 @@
 #pragma once
 // The staff list of the till's cashier change.
-#include <QString>
+#include "app/core/GlobalData.h"
+
 #include <vector>
 
 namespace vtr::db {
@@ -8,10 +9,5 @@ class Database;
 }
 
 // Every staff member (table Personal, blocked ones too), in the order the
-// table gives.
-struct StaffListEntry {
-    qint32 ID = 0;
-    QString Vorname;
-    QString Name;
-};
-std::vector<StaffListEntry> ReadStaffList(vtr::db::Database &db);
+// table gives, read by the staff family's reader (ReadPersonalRow).
+std::vector<PersonalRecordType> ReadStaffList(vtr::db::Database &db);

@@ -133,7 +133,7 @@ void frmDesktopLogin::FillUserList()
     try {
         lvwUsers->clear();
         const QIcon picture = style()->standardIcon(QStyle::SP_DirHomeIcon);
-        for (const StaffListEntry &u : ReadStaffList(*G().Datenbank)) {
+        for (const PersonalRecordType &u : ReadStaffList(*G().Datenbank)) {
             auto *item = new QTreeWidgetItem(lvwUsers, {u.Vorname + QLatin1Char(' ') + u.Name});
             item->setIcon(0, picture);
             item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(u.ID));

@@ -15,6 +15,7 @@
 #include "app/till/QuickKeys.h"
 #include "app/till/StockLine.h"
 #include "app/till/StornoPosition.h"
+#include "app/till/TillArticles.h"
 #include "app/till/TillNameLock.h"
 #include "app/till/frmKasseArtikelInfo.h"
 #include "components/bars/VTRNStatusBar.h"
@@ -476,29 +477,29 @@ void frmKasse::ShowArtikelInfo()
             return;
         // The article row as stored now, so that an article added or
         // changed at another PC after the till opened shows as it is.
-        const std::optional<ArtikelRecordType> art = FindArtikel(db(), selected->text(0));
-        if (!art)
+        ArtikelRecordType art;
+        if (!ReadArtikel(db(), selected->text(0), art))
             return;
         // The card shows these; the other parts of the record stay.
         ArtikelRecordType &a = G().ArtikelRecord;
-        a.Nummer = art->Nummer;
-        a.WarenGruppe = art->WarenGruppe;
-        a.Name = art->Name;
-        a.LangText = art->LangText;
-        a.EKPreis = art->EKPreis;
-        a.VKPreis = art->VKPreis;
-        a.VKPreis2 = art->VKPreis2;
-        a.VKPreis3 = art->VKPreis3;
-        a.SteuerSatz = art->SteuerSatz;
-        a.Einheit = art->Einheit;
-        a.Menge = art->Menge;
-        a.Rabatt = art->Rabatt;
-        a.Aktiv = art->Aktiv;
-        a.PreisAngabe = art->PreisAngabe;
-        a.VolumenAngabe = art->VolumenAngabe;
-        a.LagerAktiv = art->LagerAktiv;
-        a.SollBestand = art->SollBestand;
-        a.IstBestand = art->IstBestand;
+        a.Nummer = art.Nummer;
+        a.WarenGruppe = art.WarenGruppe;
+        a.Name = art.Name;
+        a.LangText = art.LangText;
+        a.EKPreis = art.EKPreis;
+        a.VKPreis = art.VKPreis;
+        a.VKPreis2 = art.VKPreis2;
+        a.VKPreis3 = art.VKPreis3;
+        a.SteuerSatz = art.SteuerSatz;
+        a.Einheit = art.Einheit;
+        a.Menge = art.Menge;
+        a.Rabatt = art.Rabatt;
+        a.Aktiv = art.Aktiv;
+        a.PreisAngabe = art.PreisAngabe;
+        a.VolumenAngabe = art.VolumenAngabe;
+        a.LagerAktiv = art.LagerAktiv;
+        a.SollBestand = art.SollBestand;
+        a.IstBestand = art.IstBestand;
         const QString path = ArtikelBildPfad(a.Nummer);
         a.Bild = QPixmap();
         if (QFile::exists(path) && !a.Bild.load(path))

@@ -1,5 +1,6 @@
 #include "app/till/frmKasseArtikelSuche.h"
 
+#include "app/articles/ArtikelAbfragen.h"
 #include "app/articles/ArtikelStore.h"
 
 #include "app/core/ErrorBox.h"
@@ -219,7 +220,7 @@ void frmKasseArtikelSuche::cmdSuche_Click()
         }
         // The typed text goes into bound LIKE patterns: no character reaches
         // the statement itself.
-        ListArtikel([&s] { return OpenArtikelSuche(*G().Datenbank, s); });
+        ListArtikel([&s] { return OpenKasseArtikelSuche(*G().Datenbank, s); });
     });
 }
 
@@ -312,7 +313,7 @@ void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)
     // The set holds the rows of its fill; another till may have deleted the
     // article since, which the stored table tells.
     const bool found =
-        m_rs.isOpen() && FindArtikelInSet(m_rs, nummer) && ArtikelExists(*G().Datenbank, nummer);
+        m_rs.isOpen() && FindeArtikelSuche(m_rs, nummer) && ArtikelVorhanden(*G().Datenbank, nummer);
     if (!found) {
         ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                         "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));

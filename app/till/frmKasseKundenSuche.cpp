@@ -9,6 +9,7 @@
 #include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
 #include "app/till/KeyPad.h"
+#include "app/contacts/KundenStore.h"
 #include "app/till/TillCustomers.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
@@ -258,9 +259,9 @@ void frmKasseKundenSuche::lvwKunde_ItemClick(QTreeWidgetItem *Item)
     if (!id.isValid())
         return;
     try {
-        for (const KundenFahrzeug &f : ReadKundenFahrzeuge(*G().Datenbank, id.toInt())) {
+        for (const KundenKFZInfoRecordType &f : ReadKundenFahrzeuge(*G().Datenbank, id.toInt())) {
             auto *v = new QTreeWidgetItem(lvwKFZ, {f.Kennzeichen, f.TUEV, f.AU, f.Marke, f.Typ});
-            v->setData(0, KeyRole, QStringLiteral("ID") + f.ID);
+            v->setData(0, KeyRole, QStringLiteral("ID") + QString::number(f.ID));
             v->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }
     } catch (const std::exception &) {
@@ -323,9 +324,9 @@ void frmKasseKundenSuche::cmdOK_Click()
         const QString nummer = GetKeyText(key, 2);
         // The row of the last fill, then its current values: a customer that
         // another user deleted or renumbered since the fill is not taken.
-        std::optional<KasseKunde> row;
+        std::optional<KundenRecordType> row;
         if (m_rs.isOpen() && FindKundeInSet(m_rs, nummer)) {
-            row = FindKasseKunde(*G().Datenbank, m_rs.value(QStringLiteral("KundenID")).toInt());
+            row = LadeKunde(*G().Datenbank, m_rs.value(QStringLiteral("KundenID")).toInt());
             if (row && row->KundenNummer.toUpper() != nummer.toUpper())
                 row.reset();
         }

@@ -1,9 +1,9 @@
 #include "app/till/frmKasseSNAngabe.h"
 
+#include "app/articles/SerienNummerStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/OpenOrder.h"
-#include "app/till/TillArticles.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 

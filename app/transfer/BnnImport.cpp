@@ -11,7 +11,6 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
@@ -39,22 +38,12 @@ namespace vtr::transfer {
 
 namespace {
 
-const QString Source = QStringLiteral("BnnImport");
-
 // A price field: its number rounded to the currency's four places, 0 when
 // it is none, shown with two decimals.
 QString priceText(const QString &field)
 {
     const std::optional<double> value = vtr::text::parseGermanNumber(field.trimmed());
     return vtr::text::vbFormat(value ? Currency::fromDouble(*value) : Currency(), QStringLiteral("###0.00"));
-}
-
-double listNumber(const QString &text)
-{
-    const std::optional<double> value = vtr::text::parseGermanNumber(text);
-    if (!value)
-        throw AppError(13, Source, QStringLiteral("Typen unverträglich: \"%1\"").arg(text));
-    return *value;
 }
 
 } // namespace
@@ -119,32 +108,6 @@ std::vector<QStringList> ReadBnnFile(const QString &fileName, const QStringList 
         }
     }
     return rows;
-}
-
-void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId)
-{
-    const QString nummer = ImportText(row.value(0), 30, QStringLiteral("Nummer"));
-    if (nummer.trimmed().isEmpty())
-        throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
-    // Values longer than their columns fail the row rather than being cut.
-    const QString einheit = ImportText(row.value(7), 20, QStringLiteral("Einheit"));
-    const QString bestellNummer = ImportText(row.value(4), 50, QStringLiteral("BestellNummer"));
-    const double ek = listNumber(row.value(5));
-    const double vk = listNumber(row.value(6));
-    const double rate = listNumber(row.value(8));
-    const qint64 found = FindArticleRow(db, nummer);
-    if (found < 0)
-        ImportWrite(db, QStringLiteral("INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Einheit, SteuerSatz, "
-                                  "EKPreis, VKPreis, Menge, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
-                                  "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, True, True, True, False, False, False, "
-                                  "'', '', '');"),
-                   {nummer, row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk});
-    else
-        ImportWrite(db, QStringLiteral("UPDATE Artikel SET Name=?, LangText=?, WarenGruppe=?, Einheit=?, SteuerSatz=?, "
-                                  "EKPreis=?, VKPreis=? WHERE rowid=?;"),
-                   {row.value(1), row.value(2), row.value(3), einheit, rate, ek, vk, found});
-    WriteSupplierLink(db, nummer, supplierId, bestellNummer, ek);
 }
 
 } // namespace vtr::transfer
@@ -283,12 +246,11 @@ void frmArtikelImportBNN::load()
     cboLieferant->clear();
     try {
         const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
+        vtr::transfer::ReadImportSuppliers(*G().Datenbank, vtr::transfer::SupplierOrder::ByName,
+                                           [&](int id, const QString &name) {
+                                               cboLieferant->addItem(contact, name,
+                                                                     QStringLiteral("ID") + QString::number(id));
+                                           });
         if (cboLieferant->count() > 0)
             cboLieferant->setCurrentIndex(0);
     } catch (const vtr::AppError &e) {
@@ -326,15 +288,14 @@ void frmArtikelImportBNN::onNext(short page)
     const QString path = txtFileName->text().trimmed();
     const QStringList rates{txtSteuerSatz_1->text(), txtSteuerSatz_2->text(), txtSteuerSatz_3->text()};
     // Read afresh each time: going back and on again lists every article once.
-    lvwBNN->clear();
+    Rows.clear();
+    ShowImportRows(lvwBNN, Rows);
     frmArtikelImportBNNReadData reading(this, [&] {
-        QList<QTreeWidgetItem *> items;
-        for (const QStringList &row : vtr::transfer::ReadBnnFile(path, rates))
-            items << new QTreeWidgetItem(row);
-        lvwBNN->addTopLevelItems(items);
+        Rows = vtr::transfer::ReadBnnFile(path, rates);
+        ShowImportRows(lvwBNN, Rows);
     });
     vtr::ui::runModal(reading);
-    lblDataCount->setText(QStringLiteral("Es wurden ") + QString::number(lvwBNN->topLevelItemCount())
+    lblDataCount->setText(QStringLiteral("Es wurden ") + QString::number(Rows.size())
                           + QStringLiteral(" Datensätze für den Import aufbereitet."));
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     vtr::ui::doEvents();
@@ -345,7 +306,7 @@ void frmArtikelImportBNN::onFinish()
 {
     setWriting(true);
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
-    const int total = lvwBNN->topLevelItemCount();
+    const int total = int(Rows.size());
     mainProgressBar->setRange(0, total);
     mainProgressBar->show();
     ErrorCount = 0;
@@ -360,11 +321,7 @@ void frmArtikelImportBNN::onFinish()
         const vtr::transfer::ImportRunResult result = vtr::transfer::RunImport(
             db, total,
             [&](int index) {
-                QStringList row;
-                const QTreeWidgetItem *item = lvwBNN->topLevelItem(index);
-                for (int c = 0; c < lvwBNN->columnCount(); ++c)
-                    row << item->text(c);
-                vtr::transfer::WriteBnnArticle(db, row, LieferantID);
+                vtr::transfer::WriteBnnArticle(db, Rows[size_t(index)], LieferantID);
                 return vtr::transfer::RowOutcome::Written;
             },
             hooks);

@@ -9,7 +9,6 @@
 //     frmArtikelImportBNN wizard(this);
 //     vtr::ui::runModal(wizard);
 #include "app/transfer/TransferWizard.h"
-#include "platform/db/Database.h"
 
 #include <QDialog>
 #include <QList>
@@ -35,16 +34,12 @@ QString BnnGroupName(const QString &code);
 
 // The rows of a BNN file as the list shows them: number, name, long text,
 // group, order number, purchase and sale price ("###0.00"), unit, rate
-// ("0.0"); the name is cut to 30 characters, the other texts stay whole. `rates` are the texts of the three rate boxes (codes 1, 2, 3;
-// any other code takes the second). Lines end at CR LF, LF or CR. A file
-// that cannot be opened gives the rows read so far (none).
+// ("0.0"); the name is cut to 30 characters, the other texts stay whole.
+// `rates` are the texts of the three rate boxes (codes 1, 2, 3; any other
+// code takes the second). Lines end at CR LF, LF or CR. A file that cannot
+// be opened gives the rows read so far (none). Finish writes each row with
+// WriteBnnArticle (ImportRows.h).
 std::vector<QStringList> ReadBnnFile(const QString &fileName, const QStringList &rates);
-
-// Writes one listed row for the supplier: a new article with the import's
-// constants, or the existing one's name, long text, group, unit, rate and
-// prices; then the supplier's link. Throws AppError when it cannot, 3163
-// for a number, unit or order number longer than its column.
-void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId);
 
 } // namespace vtr::transfer
 
@@ -80,6 +75,9 @@ public:
     QLabel *lblDataCount;
     QProgressBar *mainProgressBar;
 
+    // The rows read from the file, as the list shows them and Finish
+    // writes them.
+    std::vector<QStringList> Rows;
     int LieferantID = 0;
     int ErrorCount = 0;
 

@@ -12,7 +12,6 @@
 #include "components/wizard/WizardCtl.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
@@ -138,6 +137,16 @@ QString BuschGroupName(const QString &code)
     return QStringLiteral("Standardgruppe");
 }
 
+const QStringList &BuschDataCaptions()
+{
+    static const QStringList captions = {
+        QStringLiteral("Bestell-Nr"), QStringLiteral("EAN / Artikel-Nr."), QStringLiteral("Artikelname"),
+        QStringLiteral("Warengruppe"), QStringLiteral("Menge"), QStringLiteral("Einheit"),
+        QStringLiteral("Steuersatz"), QStringLiteral("EKPreis"), QStringLiteral("VKPreis"),
+        QStringLiteral("Rabatt Ja/Nein")};
+    return captions;
+}
+
 std::vector<QStringList> ReadBuschDataFile(const QString &fileName, int markupPercent)
 {
     QFile file(fileName);
@@ -236,10 +245,7 @@ frmArtikelImportBuschData::frmArtikelImportBuschData(QWidget *parent) : Transfer
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     lvwDetail->setRootIsDecorated(false);
     lvwDetail->setUniformRowHeights(true);
-    lvwDetail->setHeaderLabels({QStringLiteral("Bestell-Nr"), QStringLiteral("EAN / Artikel-Nr."),
-                                QStringLiteral("Artikelname"), QStringLiteral("Warengruppe"), QStringLiteral("Menge"),
-                                QStringLiteral("Einheit"), QStringLiteral("Steuersatz"), QStringLiteral("EKPreis"),
-                                QStringLiteral("VKPreis"), QStringLiteral("Rabatt Ja/Nein")});
+    lvwDetail->setHeaderLabels(vtr::transfer::BuschDataCaptions());
     vtr::controls::moveTwips(lvwDetail, 240, 1140, 10320, 5640);
 
     WizardPane *p2 = wizPane[2];
@@ -340,13 +346,12 @@ void frmArtikelImportBuschData::onNext(short page)
                       txtAufschlag);
     MarkupPercent = qint16(rounded);
     SupplierId = GetKeyID(cboLieferant->currentData().toString(), 2);
-    lvwDetail->clear();
+    Rows.clear();
+    ShowImportRows(lvwDetail, Rows);
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
     try {
-        QList<QTreeWidgetItem *> items;
-        for (const QStringList &row : vtr::transfer::ReadBuschDataFile(name, MarkupPercent))
-            items << new QTreeWidgetItem(row);
-        lvwDetail->addTopLevelItems(items);
+        Rows = vtr::transfer::ReadBuschDataFile(name, MarkupPercent);
+        ShowImportRows(lvwDetail, Rows);
     } catch (const vtr::AppError &e) {
         // A file that cannot be opened is reported, and the page stays.
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
@@ -380,19 +385,12 @@ void frmArtikelImportBuschData::runFinish()
     using namespace vtr::transfer;
     for (QCheckBox *box : {chkVKUpdate, chkVK2Update, chkVK3Update, chkEKNetto, chkVKNetto})
         box->setEnabled(false);
-    const int total = lvwDetail->topLevelItemCount();
-    const int columns = lvwDetail->columnCount();
-    const auto cellsOf = [columns](const QTreeWidgetItem *item) {
-        QStringList cells;
-        for (int c = 0; c < columns; ++c)
-            cells << item->text(c);
-        return cells;
-    };
+    const int total = int(Rows.size());
     mainProgressBar->setRange(0, total);
     mainProgressBar->show();
     lblStatus->show();
     FailedRowCount = 0;
-    ImportErrorList errors(cellsOf(lvwDetail->headerItem()));
+    ImportErrorList errors(BuschDataCaptions());
     BuschImportSwitches s;
     s.supplierId = SupplierId;
     s.ekNetto = chkEKNetto->isChecked();
@@ -404,14 +402,14 @@ void frmArtikelImportBuschData::runFinish()
     hooks.progress = runProgress(lblStatus, mainProgressBar);
     hooks.failed = [&](int index, const vtr::AppError &) {
         ++FailedRowCount;
-        errors.writeRow(cellsOf(lvwDetail->topLevelItem(index)));
+        errors.writeRow(Rows[size_t(index)]);
     };
     hooks.beforeCommit = [&] { errors.close(); };
     vtr::db::Database &db = *G().Datenbank;
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
-            ImportBuschRow(db, cellsOf(lvwDetail->topLevelItem(index)), s);
+            ImportBuschRow(db, Rows[size_t(index)], s);
             return RowOutcome::Written;
         },
         hooks);

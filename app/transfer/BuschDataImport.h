@@ -30,6 +30,10 @@ namespace vtr::transfer {
 // for any other.
 QString BuschGroupName(const QString &code);
 
+// The captions of the ten preview cells, as the list and the error list
+// show them.
+const QStringList &BuschDataCaptions();
+
 // The ten preview cells of every line of the file ("Bestell-Nr",
 // "EAN / Artikel-Nr.", "Artikelname", "Warengruppe", "Menge", "Einheit",
 // "Steuersatz", "EKPreis", "VKPreis", "Rabatt Ja/Nein"). Lines end at CR LF,
@@ -72,6 +76,9 @@ public:
     QProgressBar *mainProgressBar;
     QLabel *lblStatus;
 
+    // The file's rows as read, as the list shows them and Finish writes
+    // them.
+    std::vector<QStringList> Rows;
     int SupplierId = 0;
     qint16 MarkupPercent = 0;
     int FailedRowCount = 0;

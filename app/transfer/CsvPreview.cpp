@@ -6,9 +6,9 @@
 #include "app/core/Helpers.h"
 #include "app/transfer/ExportFile.h"
 #include "platform/base/AppError.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
+#include "platform/ui/ListRows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Twips.h"
 
@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -50,11 +51,11 @@ void FillLieferantenChoice(QComboBox *cboLieferant)
     cboLieferant->addItem(contact, QStringLiteral("keine Lieferantenzurodnung"), QStringLiteral("ID0"));
     cboLieferant->setCurrentIndex(0);
     try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(QStringLiteral("Lieferanten"),
-                                                             vtr::db::RecordsetType::Dynaset);
-        for (; !rs.eof(); rs.moveNext())
-            cboLieferant->addItem(contact, rs.text(QStringLiteral("Name_1")),
-                                  QStringLiteral("ID") + QString::number(rs.value(QStringLiteral("LieferantID")).toInt()));
+        vtr::transfer::ReadImportSuppliers(*G().Datenbank, vtr::transfer::SupplierOrder::Stored,
+                                           [&](int id, const QString &name) {
+                                               cboLieferant->addItem(contact, name,
+                                                                     QStringLiteral("ID") + QString::number(id));
+                                           });
     } catch (const vtr::AppError &) {
         // The entries added so far stay.
     }
@@ -154,35 +155,59 @@ void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegr
         record(fields);
 }
 
-bool ReadCsvPreview(QWidget *owner, QTreeWidget *lvwDetail, const QComboBox *cboTrennZeichen,
-                    const QComboBox *cboTextBegrenzung, const QString &FileName)
+void ReadCsvTable(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,
+                  vtr::transfer::ImportTable &table)
 {
-    lvwDetail->clear();
-    lvwDetail->setColumnCount(0);
-    lvwDetail->setHeaderLabels({});
-    const int trenn = cboTrennZeichen->currentIndex();
-    const int begrenzung = cboTextBegrenzung->currentIndex();
-    int columns = -1; // no header line yet
+    table = {};
+    bool header = false;
+    ReadCsvRecords(fileName, trennZeichenIndex, textBegrenzungIndex, [&](const QStringList &fields) {
+        if (fields.size() < 2)
+            return;
+        if (!header) {
+            if (fields.size() > std::numeric_limits<short>::max())
+                throw vtr::AppError(vtr::err::Overflow, Source, QStringLiteral("Überlauf"));
+            table.captions = fields;
+            header = true;
+            return;
+        }
+        const qsizetype columns = table.captions.size();
+        QStringList cells = fields.mid(0, columns);
+        while (cells.size() < columns)
+            cells << QString();
+        table.rows.push_back(std::move(cells));
+    });
+}
+
+void ShowImportRows(QTreeWidget *list, const std::vector<QStringList> &rows)
+{
+    list->clear();
+    vtr::ui::PendingRows items{list, {}};
+    for (const QStringList &row : rows) {
+        QTreeWidgetItem *item = items.add();
+        for (int i = 0; i < int(row.size()); ++i)
+            item->setText(i, row[i]);
+    }
+}
+
+bool ReadCsvPreview(QWidget *owner, QTreeWidget *lvwDetail, const QComboBox *cboTrennZeichen,
+                    const QComboBox *cboTextBegrenzung, const QString &FileName, vtr::transfer::ImportTable *rows)
+{
+    vtr::transfer::ImportTable shown;
+    vtr::transfer::ImportTable &table = rows ? *rows : shown;
+    std::optional<vtr::AppError> failure;
     try {
-        ReadCsvRecords(FileName, trenn, begrenzung, [&](const QStringList &fields) {
-            if (fields.size() < 2)
-                return;
-            if (columns < 0) {
-                if (fields.size() > std::numeric_limits<short>::max())
-                    throw vtr::AppError(vtr::err::Overflow, Source, QStringLiteral("Überlauf"));
-                columns = int(fields.size());
-                lvwDetail->setColumnCount(columns);
-                lvwDetail->setHeaderLabels(fields);
-                for (int i = 0; i < columns; ++i)
-                    lvwDetail->setColumnWidth(i, vtr::ui::twips(1600));
-                return;
-            }
-            auto *item = new QTreeWidgetItem(lvwDetail);
-            for (int i = 0; i < columns && i < fields.size(); ++i)
-                item->setText(i, fields[i]);
-        });
+        ReadCsvTable(FileName, cboTrennZeichen->currentIndex(), cboTextBegrenzung->currentIndex(), table);
     } catch (const vtr::AppError &e) {
-        ShowErrorMessage(owner, e);
+        failure = e;
+    }
+    lvwDetail->clear();
+    lvwDetail->setColumnCount(int(table.captions.size()));
+    lvwDetail->setHeaderLabels(table.captions);
+    for (int i = 0; i < lvwDetail->columnCount(); ++i)
+        lvwDetail->setColumnWidth(i, vtr::ui::twips(1600));
+    ShowImportRows(lvwDetail, table.rows);
+    if (failure) {
+        ShowErrorMessage(owner, *failure);
         return false;
     }
     return true;
@@ -203,7 +228,8 @@ QString CsvOpenFileName(QWidget *owner, const QString &filter)
 }
 
 bool LeaveCsvFilePage(QWidget *owner, QLineEdit *txtFileName, QTreeWidget *lvwDetail,
-                      const QComboBox *cboTrennZeichen, const QComboBox *cboTextBegrenzung)
+                      const QComboBox *cboTrennZeichen, const QComboBox *cboTextBegrenzung,
+                      vtr::transfer::ImportTable *table)
 {
     const QString name = TrimBlanks(txtFileName->text());
     if (name.isEmpty()) {
@@ -211,7 +237,7 @@ bool LeaveCsvFilePage(QWidget *owner, QLineEdit *txtFileName, QTreeWidget *lvwDe
         txtFileName->setFocus();
         return false;
     }
-    return ReadCsvPreview(owner, lvwDetail, cboTrennZeichen, cboTextBegrenzung, name);
+    return ReadCsvPreview(owner, lvwDetail, cboTrennZeichen, cboTextBegrenzung, name, table);
 }
 
 QString ImportErrorList::path()

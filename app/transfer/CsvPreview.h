@@ -1,12 +1,16 @@
 #pragma once
 // The delimited files the article, customer and supplier imports read: the
 // delimiter and text-qualifier choices of their file page and the preview
-// reader that fills the wizard's list `lvwDetail` (first line with at least
-// two fields = column captions, every later such line = one row).
+// reader that reads the file into the wizard's rows and shows them in its
+// list `lvwDetail` (first line with at least two fields = column captions,
+// every later such line = one row).
+#include "app/transfer/ImportRows.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QTreeWidget;
@@ -42,11 +46,27 @@ void FillLieferantenChoice(QComboBox *cboLieferant);
 void ReadCsvRecords(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,
                     const std::function<void(const QStringList &fields)> &record);
 
-// Reads the whole file into `lvwDetail` with the choices of the two combos.
-// False after a failure, which the common error box has shown (owned by
-// `owner`); what was read before it stays in the list.
+// Reads the whole file into `table`: the first record with at least two
+// fields gives the captions, every later such record a row of exactly that
+// many cells (missing ones empty, further ones left out); records of fewer
+// fields are passed over. Throws AppError 53 / 75 when the file can't be
+// opened, 6 for more than 32767 columns; what was read before a failure
+// stays in `table`.
+void ReadCsvTable(const QString &fileName, int trennZeichenIndex, int textBegrenzungIndex,
+                  vtr::transfer::ImportTable &table);
+
+// Reads the whole file with the choices of the two combos into `table`
+// (the wizard's rows; none: only the list keeps them) and shows it in
+// `lvwDetail`. False after a failure, which the common error box has shown
+// (owned by `owner`); what was read before it stays in the table and the
+// list.
 bool ReadCsvPreview(QWidget *owner, QTreeWidget *lvwDetail, const QComboBox *cboTrennZeichen,
-                    const QComboBox *cboTextBegrenzung, const QString &FileName);
+                    const QComboBox *cboTextBegrenzung, const QString &FileName,
+                    vtr::transfer::ImportTable *table = nullptr);
+
+// Shows `rows` in `list` in place of the rows it showed (one item a row,
+// one column a cell); the captions stay.
+void ShowImportRows(QTreeWidget *list, const std::vector<QStringList> &rows);
 
 class QLineEdit;
 namespace vtr::text {
@@ -62,7 +82,8 @@ QString CsvOpenFileName(QWidget *owner, const QString &filter = QStringLiteral("
 // Datei auswählen.", focus back to the box), otherwise reads the preview from
 // the trimmed name. True when the wizard may go on.
 bool LeaveCsvFilePage(QWidget *owner, QLineEdit *txtFileName, QTreeWidget *lvwDetail,
-                      const QComboBox *cboTrennZeichen, const QComboBox *cboTextBegrenzung);
+                      const QComboBox *cboTrennZeichen, const QComboBox *cboTextBegrenzung,
+                      vtr::transfer::ImportTable *table = nullptr);
 
 // "ImportArtikelError.csv" in the program folder: the rows a Finish run of an
 // article import could not write. Created afresh by every run; the file

@@ -117,6 +117,32 @@ QString ImportText(const QString &cell, int width, const QString &column)
     return cell;
 }
 
+std::vector<QStringList> MapImportRows(const std::vector<QStringList> &preview, const std::vector<FieldSource> &sources)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(preview.size());
+    for (const QStringList &cells : preview) {
+        QStringList row;
+        row.reserve(qsizetype(sources.size()));
+        for (const FieldSource &source : sources)
+            row << (source.column < 0 ? source.fallback : cells.value(source.column));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void ReadImportSuppliers(vtr::db::Database &db, SupplierOrder order,
+                         const std::function<void(int id, const QString &name)> &supplier)
+{
+    vtr::db::Recordset rs =
+        order == SupplierOrder::ByName
+            ? db.openRecordset(QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"),
+                               vtr::db::RecordsetType::Snapshot)
+            : db.openRecordset(QStringLiteral("Lieferanten"), vtr::db::RecordsetType::Dynaset);
+    for (; !rs.eof(); rs.moveNext())
+        supplier(rs.value(QStringLiteral("LieferantID")).toInt(), rs.text(QStringLiteral("Name_1")));
+}
+
 qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
 {
     return firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
@@ -144,9 +170,75 @@ void WriteSupplierLink(vtr::db::Database &db, const QString &nummer, int supplie
                     {bestellNummer, ek, link});
 }
 
+void WriteArticleWithLink(vtr::db::Database &db, const QString &nummer, int supplierId,
+                          const std::function<ArticleRowWrite(bool isNew)> &prepare)
+{
+    std::optional<ImportRowGuard> guard;
+    if (supplierId > 0 && importFaults().beforeLink)
+        guard.emplace(db);
+
+    const qint64 row = FindArticleRow(db, nummer);
+    const bool isNew = row < 0;
+    ArticleRowWrite w = prepare(isNew);
+    // INSERT INTO Artikel (a, b) VALUES (?, ?);  or  UPDATE Artikel SET a=?, b=? WHERE rowid=?;
+    QString sql = isNew ? QStringLiteral("INSERT INTO Artikel (") : QStringLiteral("UPDATE Artikel SET ");
+    for (size_t i = 0; i < w.columns.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += QLatin1String(w.columns[i]);
+        if (!isNew)
+            sql += QLatin1String("=?");
+    }
+    if (isNew) {
+        sql += QLatin1String(") VALUES (");
+        for (size_t i = 0; i < w.columns.size(); ++i)
+            sql += QLatin1String(i > 0 ? ", ?" : "?");
+        sql += QLatin1String(");");
+    } else {
+        sql += QLatin1String(" WHERE rowid=?;");
+        w.values << row;
+    }
+    ImportWrite(db, sql, w.values);
+
+    if (supplierId <= 0)
+        return;
+    if (importFaults().beforeLink)
+        importFaults().beforeLink();
+    WriteSupplierLink(db, nummer, supplierId, w.bestellNummer, w.ek);
+    if (guard)
+        guard->commit();
+}
+
 ArticleCells articleCellsOf(const QStringList &row)
 {
     return [row](ArticleField field) { return row.value(int(field)); };
+}
+
+OwnFormatColumns FindOwnFormatColumns(const QStringList &captions)
+{
+    using F = ArticleField;
+    static const std::pair<F, const char *> names[] = {
+        {F::Nummer, "Nummer"}, {F::Name, "Name"}, {F::LangText, "LangText"}, {F::WarenGruppe, "WarenGruppe"},
+        {F::Menge, "Menge"}, {F::Einheit, "Einheit"}, {F::SteuerSatz, "SteuerSatz"}, {F::EKPreis, "EKPreis"},
+        {F::VKPreis, "VKPreis"}, {F::VKPreis2, "VKPreis2"}, {F::VKPreis3, "VKPreis3"},
+        {F::SollBestand, "SollBestand"}, {F::IstBestand, "IstBestand"}, {F::BestellNummer, "BestellNummer"},
+        {F::Zusatz1, "Zusatz1"}, {F::Zusatz2, "Zusatz2"}, {F::Aktiv, "Aktiv"}, {F::LagerAktiv, "LagerAktiv"},
+        {F::Rabatt, "Rabatt"}, {F::PreisAngabe, "PreisAngabe"}, {F::VolumenAngabe, "VolumenAngabe"},
+        {F::SNAngabe, "SNAngabe"}, {F::FreiFeld, "FreiFeld"},
+    };
+    OwnFormatColumns columns;
+    columns.fill(-1);
+    for (const auto &[field, name] : names)
+        columns[size_t(field)] = int(captions.indexOf(QLatin1String(name)));
+    return columns;
+}
+
+ArticleCells OwnFormatCells(const OwnFormatColumns &columns, const QStringList &row)
+{
+    return [&columns, &row](ArticleField field) {
+        const int at = columns[size_t(field)];
+        return at < 0 ? QString() : row.value(at);
+    };
 }
 
 void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const ArticleImportSwitches &s)
@@ -168,70 +260,56 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     const QString zusatz1 = columnText(cells(F::Zusatz1), 20, "Zusatz1");
     const QString zusatz2 = columnText(cells(F::Zusatz2), 20, "Zusatz2");
     const auto vkPrice = [&](F field) { return price(cells(field), s.vkNetto, rate); };
-    // The link's order number, checked after the article's cells and
-    // before the article is written.
-    QString bestellNummer;
-    const auto checkLink = [&] {
-        if (s.supplierId > 0)
-            bestellNummer = columnText(cells(F::BestellNummer), 50, "BestellNummer");
-    };
-    std::optional<ImportRowGuard> guard;
-    if (s.supplierId > 0 && importFaults().beforeLink)
-        guard.emplace(db);
-
-    const qint64 row = FindArticleRow(db, nummer);
-    if (row < 0) {
-        bool flags[] = {s.aktiv, s.lagerAktiv, s.rabatt, s.preisAngabe, s.volumenAngabe, s.snAngabe};
-        // The free field of a new article, only without a supplier.
-        QString freiFeld;
-        if (s.fromOwnFormat) {
-            const F flagFields[] = {F::Aktiv, F::LagerAktiv, F::Rabatt, F::PreisAngabe, F::VolumenAngabe, F::SNAngabe};
+    WriteArticleWithLink(db, nummer, s.supplierId, [&](bool isNew) {
+        ArticleRowWrite w;
+        w.ek = ek;
+        for (const auto &[column, value] :
+             {std::pair<const char *, QVariant>{"Nummer", nummer}, {"Name", name}, {"LangText", langText},
+              {"WarenGruppe", gruppe}, {"Menge", menge}, {"Einheit", einheit}, {"SteuerSatz", rate},
+              {"EKPreis", ek}})
+            w.set(column, value);
+        if (isNew) {
+            bool flags[] = {s.aktiv, s.lagerAktiv, s.rabatt, s.preisAngabe, s.volumenAngabe, s.snAngabe};
+            // The free field of a new article, only without a supplier.
+            QString freiFeld;
+            if (s.fromOwnFormat) {
+                const F flagFields[] = {F::Aktiv, F::LagerAktiv, F::Rabatt, F::PreisAngabe, F::VolumenAngabe, F::SNAngabe};
+                for (int i = 0; i < 6; ++i)
+                    flags[i] = number(cells(flagFields[i])) != 0.0;
+                if (s.supplierId == 0)
+                    freiFeld = columnText(cells(F::FreiFeld), 50, "FreiFeld");
+            } else if (s.supplierId == 0) {
+                freiFeld = columnText(cells(F::BestellNummer), 50, "FreiFeld");
+            }
+            w.set("VKPreis", vkPrice(F::VKPreis));
+            w.set("VKPreis2", vkPrice(F::VKPreis2));
+            w.set("VKPreis3", vkPrice(F::VKPreis3));
+            w.set("SollBestand", number(cells(F::SollBestand)));
+            w.set("IstBestand", number(cells(F::IstBestand)));
+            const char *const flagColumns[] = {"Aktiv", "LagerAktiv", "Rabatt", "PreisAngabe", "VolumenAngabe", "SNAngabe"};
             for (int i = 0; i < 6; ++i)
-                flags[i] = number(cells(flagFields[i])) != 0.0;
-            if (s.supplierId == 0)
-                freiFeld = columnText(cells(F::FreiFeld), 50, "FreiFeld");
-        } else if (s.supplierId == 0) {
-            freiFeld = columnText(cells(F::BestellNummer), 50, "FreiFeld");
+                w.set(flagColumns[i], flags[i]);
+            w.set("FreiFeld", freiFeld);
+        } else {
+            if (s.vkUpdate)
+                w.set("VKPreis", vkPrice(F::VKPreis));
+            if (s.vk2Update)
+                w.set("VKPreis2", vkPrice(F::VKPreis2));
+            if (s.vk3Update)
+                w.set("VKPreis3", vkPrice(F::VKPreis3));
+            if (s.sollBestandUpdate)
+                w.set("SollBestand", number(cells(F::SollBestand)));
+            if (s.istBestandUpdate)
+                w.set("IstBestand", number(cells(F::IstBestand)));
         }
-        const QVariantList values{nummer, name, langText, gruppe, menge, einheit, rate, ek, vkPrice(F::VKPreis),
-                                  vkPrice(F::VKPreis2), vkPrice(F::VKPreis3), number(cells(F::SollBestand)),
-                                  number(cells(F::IstBestand)), flags[0], flags[1], flags[2], flags[3], flags[4],
-                                  flags[5], freiFeld, zusatz1, zusatz2};
-        checkLink();
-        ImportWrite(db, QStringLiteral(
-                       "INSERT INTO Artikel (Nummer, Name, LangText, WarenGruppe, Menge, Einheit, SteuerSatz, "
-                       "EKPreis, VKPreis, VKPreis2, VKPreis3, SollBestand, IstBestand, Aktiv, LagerAktiv, Rabatt, "
-                       "PreisAngabe, VolumenAngabe, SNAngabe, FreiFeld, Zusatz1, Zusatz2) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                   values);
-    } else {
-        QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, LangText=?, WarenGruppe=?, Menge=?, "
-                                     "Einheit=?, SteuerSatz=?, EKPreis=?");
-        QVariantList params{nummer, name, langText, gruppe, menge, einheit, rate, ek};
-        const auto set = [&](bool on, const char *column, const std::function<double()> &value) {
-            if (!on)
-                return;
-            sql += QStringLiteral(", ") + QLatin1String(column) + QStringLiteral("=?");
-            params << value();
-        };
-        set(s.vkUpdate, "VKPreis", [&] { return vkPrice(F::VKPreis); });
-        set(s.vk2Update, "VKPreis2", [&] { return vkPrice(F::VKPreis2); });
-        set(s.vk3Update, "VKPreis3", [&] { return vkPrice(F::VKPreis3); });
-        set(s.sollBestandUpdate, "SollBestand", [&] { return number(cells(F::SollBestand)); });
-        set(s.istBestandUpdate, "IstBestand", [&] { return number(cells(F::IstBestand)); });
-        sql += QStringLiteral(", Zusatz1=?, Zusatz2=? WHERE rowid=?;");
-        params << zusatz1 << zusatz2 << row;
-        checkLink();
-        ImportWrite(db, sql, params);
-    }
-
-    if (s.supplierId <= 0)
-        return;
-    if (importFaults().beforeLink)
-        importFaults().beforeLink();
-    WriteSupplierLink(db, nummer, s.supplierId, bestellNummer, ek);
-    if (guard)
-        guard->commit();
+        w.set("Zusatz1", zusatz1);
+        w.set("Zusatz2", zusatz2);
+        // The link's order number, checked after the article's cells and
+        // before the article is written.
+        if (s.supplierId > 0)
+            w.bestellNummer = columnText(cells(F::BestellNummer), 50, "BestellNummer");
+        return w;
+    });
 }
 
 void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImportSwitches &s)
@@ -246,32 +324,67 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     const QString gruppe = columnText(c.value(3), 50, "WarenGruppe");
     const QString einheit = columnText(c.value(5), 20, "Einheit");
     const QString bestellNummer = columnText(c.value(0), 50, s.supplierId == 0 ? "FreiFeld" : "BestellNummer");
-    const qint64 row = FindArticleRow(db, nummer);
-    if (row < 0) {
-        ImportWrite(db, QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, Menge, Einheit, SteuerSatz, "
-                                  "EKPreis, VKPreis, VKPreis2, VKPreis3, Rabatt, LangText, SollBestand, IstBestand, "
-                                  "Aktiv, LagerAktiv, PreisAngabe, VolumenAngabe, SNAngabe, Zusatz1, Zusatz2, FreiFeld) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', 0, 0, True, True, False, False, False, "
-                                  "'', '', ?);"),
-                   {nummer, name, gruppe, menge, einheit, rate, ek, vk, vk, vk,
-                    c.value(9) == QStringLiteral("Ja"), s.supplierId == 0 ? bestellNummer : QString()});
-    } else {
-        QString sql = QStringLiteral("UPDATE Artikel SET Nummer=?, Name=?, WarenGruppe=?, Menge=?, Einheit=?, "
-                                     "SteuerSatz=?, EKPreis=?");
-        QVariantList params{nummer, name, gruppe, menge, einheit, rate, ek};
-        for (const auto &[on, column] : {std::pair{s.vkUpdate, "VKPreis"}, std::pair{s.vk2Update, "VKPreis2"},
-                                         std::pair{s.vk3Update, "VKPreis3"}}) {
-            if (!on)
-                continue;
-            sql += QStringLiteral(", ") + QLatin1String(column) + QStringLiteral("=?");
-            params << vk;
+    WriteArticleWithLink(db, nummer, s.supplierId, [&](bool isNew) {
+        ArticleRowWrite w;
+        w.ek = ek;
+        w.bestellNummer = bestellNummer;
+        for (const auto &[column, value] :
+             {std::pair<const char *, QVariant>{"Nummer", nummer}, {"Name", name}, {"WarenGruppe", gruppe},
+              {"Menge", menge}, {"Einheit", einheit}, {"SteuerSatz", rate}, {"EKPreis", ek}})
+            w.set(column, value);
+        if (isNew) {
+            // A new article: all three sale prices, the discount flag, and
+            // the import's constants.
+            for (const auto &[column, value] :
+                 {std::pair<const char *, QVariant>{"VKPreis", vk}, {"VKPreis2", vk}, {"VKPreis3", vk},
+                  {"Rabatt", c.value(9) == QStringLiteral("Ja")}, {"LangText", QString()}, {"SollBestand", 0},
+                  {"IstBestand", 0}, {"Aktiv", true}, {"LagerAktiv", true}, {"PreisAngabe", false},
+                  {"VolumenAngabe", false}, {"SNAngabe", false}, {"Zusatz1", QString()}, {"Zusatz2", QString()},
+                  {"FreiFeld", s.supplierId == 0 ? bestellNummer : QString()}})
+                w.set(column, value);
+        } else {
+            for (const auto &[on, column] : {std::pair{s.vkUpdate, "VKPreis"}, std::pair{s.vk2Update, "VKPreis2"},
+                                             std::pair{s.vk3Update, "VKPreis3"}})
+                if (on)
+                    w.set(column, vk);
         }
-        sql += QStringLiteral(" WHERE rowid=?;");
-        params << row;
-        ImportWrite(db, sql, params);
-    }
-    if (s.supplierId > 0)
-        WriteSupplierLink(db, nummer, s.supplierId, bestellNummer, ek);
+        return w;
+    });
+}
+
+void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId)
+{
+    const QString nummer = ImportText(row.value(0), 30, QStringLiteral("Nummer"));
+    if (nummer.trimmed().isEmpty())
+        throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
+    // Values longer than their columns fail the row rather than being cut.
+    const QString einheit = ImportText(row.value(7), 20, QStringLiteral("Einheit"));
+    const QString bestellNummer = ImportText(row.value(4), 50, QStringLiteral("BestellNummer"));
+    const double ek = number(row.value(5));
+    const double vk = number(row.value(6));
+    const double rate = number(row.value(8));
+    WriteArticleWithLink(db, nummer, supplierId, [&](bool isNew) {
+        ArticleRowWrite w;
+        w.ek = ek;
+        w.bestellNummer = bestellNummer;
+        if (isNew)
+            w.set("Nummer", nummer);
+        for (const auto &[column, value] :
+             {std::pair<const char *, QVariant>{"Name", row.value(1)}, {"LangText", row.value(2)},
+              {"WarenGruppe", row.value(3)}, {"Einheit", einheit}, {"SteuerSatz", rate}, {"EKPreis", ek},
+              {"VKPreis", vk}})
+            w.set(column, value);
+        if (isNew) {
+            // The import's constants of a new article.
+            for (const auto &[column, value] :
+                 {std::pair<const char *, QVariant>{"Menge", 1}, {"SollBestand", 0}, {"IstBestand", 0},
+                  {"Aktiv", true}, {"LagerAktiv", true}, {"Rabatt", true}, {"PreisAngabe", false},
+                  {"VolumenAngabe", false}, {"SNAngabe", false}, {"FreiFeld", QString()}, {"Zusatz1", QString()},
+                  {"Zusatz2", QString()}})
+                w.set(column, value);
+        }
+        return w;
+    });
 }
 
 void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)

@@ -1,5 +1,6 @@
 #pragma once
-// The row writers of the delimited imports and the one Finish run they share.
+// The rows of the imports, their row writers (the delimited imports', the
+// fixed-column and the BNN import's) and the one Finish run they share.
 // Each writer turns one row's texts into a row of its table; it throws
 // AppError when the row cannot be written, and the run then rolls that row
 // back whole and counts it. Keys are looked up by one indexed query with the
@@ -11,9 +12,34 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace vtr::transfer {
+
+// ---- The rows of an import -------------------------------------------------
+
+// The rows an import has read or built, as its wizard's lists show them:
+// the column captions and every row with one text per caption. The lists
+// only show a table; the Finish run and the error list take their values
+// from it.
+struct ImportTable {
+    QStringList captions;
+    std::vector<QStringList> rows;
+};
+
+// Where a mapped import takes one field of its result rows from: the
+// preview column `column`, or with -1 the text `fallback` (the field's
+// default, trimmed).
+struct FieldSource {
+    int column = -1;
+    QString fallback;
+};
+// The result rows of a mapped import: for every preview row one cell per
+// source, in the order of `sources`; a column the row does not have gives
+// the empty text.
+std::vector<QStringList> MapImportRows(const std::vector<QStringList> &preview, const std::vector<FieldSource> &sources);
 
 // A text cell for a column of `width` characters, as it is. A longer value
 // fails its row (AppError 3163 naming `column`) instead of being stored cut:
@@ -21,6 +47,14 @@ namespace vtr::transfer {
 QString ImportText(const QString &cell, int width, const QString &column);
 
 // ---- Articles -------------------------------------------------------------
+
+// The suppliers an import offers to link its articles to, each with its
+// `LieferantID` and `Name_1`: in the table's stored order, or by name.
+// `supplier` is called for each in turn, so a failure of the reading
+// (AppError) leaves the ones handed over so far.
+enum class SupplierOrder { Stored, ByName };
+void ReadImportSuppliers(vtr::db::Database &db, SupplierOrder order,
+                         const std::function<void(int id, const QString &name)> &supplier);
 
 // The row id of the first article with this number, or -1.
 qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer);
@@ -33,6 +67,32 @@ qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int suppli
 // with the order number and purchase price (the import writers' last write).
 void WriteSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId, const QString &bestellNummer,
                        double ek);
+
+// What one import row writes into its article: the columns and their
+// values (in the order given), and for the supplier link its order number
+// and purchase price.
+struct ArticleRowWrite {
+    std::vector<const char *> columns;
+    QVariantList values;
+    QString bestellNummer;
+    double ek = 0.0;
+    void set(const char *column, const QVariant &value)
+    {
+        columns.push_back(column);
+        values << value;
+    }
+};
+
+// The one "insert or update an article with its supplier link" of every
+// article import. Looks up the first article with `nummer`, then asks
+// `prepare(isNew)` what to write: the columns of a new article, or those of
+// the found one to update (its row id is bound last). `prepare` checks and
+// converts every cell the write needs, so a row it refuses (AppError) has
+// written nothing. Then inserts or updates the article and, with a supplier
+// (`supplierId` > 0), inserts or updates that supplier's link
+// (WriteSupplierLink). Every write goes through ImportWrite.
+void WriteArticleWithLink(vtr::db::Database &db, const QString &nummer, int supplierId,
+                          const std::function<ArticleRowWrite(bool isNew)> &prepare);
 
 // The 16 fields of an article row, in the order of the mapped import's
 // result list.
@@ -50,6 +110,15 @@ inline constexpr int ArticleFieldCount = 16; // the fields of the mapped import
 using ArticleCells = std::function<QString(ArticleField field)>;
 // The cells of a result row (16 texts in field order).
 ArticleCells articleCellsOf(const QStringList &row);
+
+// The column of each article field in an own-format file: the first
+// caption of the field's name, as the article export writes them (letter
+// case counts; -1 for none), found once for a run.
+using OwnFormatColumns = std::array<int, size_t(ArticleField::FreiFeld) + 1>;
+OwnFormatColumns FindOwnFormatColumns(const QStringList &captions);
+// An own-format row's cells by those columns (empty where there is none).
+// The row must outlive the cells.
+ArticleCells OwnFormatCells(const OwnFormatColumns &columns, const QStringList &row);
 
 // The wizard's switches, read once for a whole run.
 struct ArticleImportSwitches {
@@ -85,6 +154,13 @@ struct BuschImportSwitches {
 // prices from cell 8, the discount flag from cell 9 ("Ja"); a new article
 // gets the import's constants, an existing one only the file's fields.
 void ImportBuschRow(vtr::db::Database &db, const QStringList &cells, const BuschImportSwitches &switches);
+
+// Writes one row of the BNN import (its nine list cells, as ReadBnnFile
+// gives them) for the chosen supplier: a new article with the import's
+// constants, or the existing one's name, long text, group, unit, rate and
+// prices; then the supplier's link. Throws AppError when it cannot, 3163
+// for a number, unit or order number longer than its column.
+void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId);
 
 // ---- Customers and suppliers ---------------------------------------------
 
@@ -156,7 +232,7 @@ private:
 QString ImportClosingText(int rows, int failed);
 QString ImportFailureText(const vtr::AppError &e);
 
-// Test seams: `beforeLink` runs in the article writer between the article
+// Test seams: `beforeLink` runs in the article writers between the article
 // and its supplier link (a failure point after a write: while it is set the
 // writer guards the row); `afterRow` runs in the Finish run after each row.
 // Both may throw.

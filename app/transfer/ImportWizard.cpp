@@ -150,56 +150,7 @@ QLabel *label(QWidget *pane, const QString &text, int left, int top, int width =
     return l;
 }
 
-
-// The cells of a list row: its text, then its sub-items.
-QStringList rowTexts(const QTreeWidgetItem *item, int columns)
-{
-    QStringList cells;
-    for (int i = 0; i < columns; ++i)
-        cells << item->text(i);
-    return cells;
-}
-
 } // namespace
-
-QString GetColumnValue(const QTreeWidget *lvwDetail, const QString &name, const QTreeWidgetItem *row)
-{
-    const QTreeWidgetItem *header = lvwDetail->headerItem();
-    for (int i = 0; i < lvwDetail->columnCount(); ++i)
-        if (header->text(i) == name)
-            return row->text(i);
-    return QString();
-}
-
-OwnFormatColumns FindOwnFormatColumns(const QTreeWidget *lvwDetail)
-{
-    using F = vtr::transfer::ArticleField;
-    static const std::pair<F, const char *> names[] = {
-        {F::Nummer, "Nummer"}, {F::Name, "Name"}, {F::LangText, "LangText"}, {F::WarenGruppe, "WarenGruppe"},
-        {F::Menge, "Menge"}, {F::Einheit, "Einheit"}, {F::SteuerSatz, "SteuerSatz"}, {F::EKPreis, "EKPreis"},
-        {F::VKPreis, "VKPreis"}, {F::VKPreis2, "VKPreis2"}, {F::VKPreis3, "VKPreis3"},
-        {F::SollBestand, "SollBestand"}, {F::IstBestand, "IstBestand"}, {F::BestellNummer, "BestellNummer"},
-        {F::Zusatz1, "Zusatz1"}, {F::Zusatz2, "Zusatz2"}, {F::Aktiv, "Aktiv"}, {F::LagerAktiv, "LagerAktiv"},
-        {F::Rabatt, "Rabatt"}, {F::PreisAngabe, "PreisAngabe"}, {F::VolumenAngabe, "VolumenAngabe"},
-        {F::SNAngabe, "SNAngabe"}, {F::FreiFeld, "FreiFeld"},
-    };
-    OwnFormatColumns columns;
-    columns.fill(-1);
-    const QTreeWidgetItem *header = lvwDetail->headerItem();
-    for (const auto &[field, name] : names)
-        for (int i = 0; i < lvwDetail->columnCount() && columns[size_t(field)] < 0; ++i)
-            if (header->text(i) == QLatin1String(name))
-                columns[size_t(field)] = i;
-    return columns;
-}
-
-vtr::transfer::ArticleCells OwnFormatCells(const OwnFormatColumns &columns, const QTreeWidgetItem *row)
-{
-    return [&columns, row](vtr::transfer::ArticleField field) {
-        const int at = columns[size_t(field)];
-        return at < 0 ? QString() : row->text(at);
-    };
-}
 
 ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent), m_kind(kind)
 {
@@ -234,11 +185,10 @@ ImportWizard::ImportWizard(QWidget *parent, Kind kind) : TransferWizard(parent),
             QStringLiteral("Sie sehen hier die Vorschau der Daten wie diese importiert werden. Klicken Sie auf Weiter, "
                            "um den Import zu starten..."));
         lvwResult = makeList(wizPane[3], "lvwResult");
-        QStringList captions;
         for (const ImportFieldDef &f : fields())
-            captions << QString::fromUtf8(f.result);
-        lvwResult->setColumnCount(int(captions.size()));
-        lvwResult->setHeaderLabels(captions);
+            Result.captions << QString::fromUtf8(f.result);
+        lvwResult->setColumnCount(int(Result.captions.size()));
+        lvwResult->setHeaderLabels(Result.captions);
     }
     buildFinishPage(wizPane[lastPage()]);
 
@@ -425,15 +375,12 @@ void ImportWizard::FillSupplierCombo()
 
 void ImportWizard::FillMappingCombos()
 {
-    QStringList captions;
-    for (int i = 0; i < lvwDetail->columnCount(); ++i)
-        captions << lvwDetail->headerItem()->text(i);
     for (size_t i = 0; i < m_combos.size(); ++i) {
         QComboBox *combo = m_combos[i];
         combo->clear();
         if (hasDefaultEntry(int(i)))
             combo->addItem(QStringLiteral("Standardwert"));
-        combo->addItems(captions);
+        combo->addItems(Preview.captions);
         combo->setCurrentIndex(-1);
     }
     if (m_kind == Kind::Artikel) {
@@ -465,33 +412,25 @@ bool ImportWizard::ValidateMapping()
 
 void ImportWizard::BuildImportResult()
 {
-    const bool articles = m_kind == Kind::Artikel;
-    if (articles)
-        lvwResult->headerItem()->setText(int(vtr::transfer::ArticleField::BestellNummer),
-                                         SupplierId < 1 ? QStringLiteral("Freifeld") : QStringLiteral("BestellNr"));
-    lvwResult->clear();
-    const int columns = lvwDetail->columnCount();
-    std::vector<int> choice(m_combos.size());
-    QStringList defaults;
+    if (m_kind == Kind::Artikel) {
+        const int column = int(vtr::transfer::ArticleField::BestellNummer);
+        Result.captions[column] = SupplierId < 1 ? QStringLiteral("Freifeld") : QStringLiteral("BestellNr");
+        lvwResult->headerItem()->setText(column, Result.captions[column]);
+    }
+    // Each field from its chosen column; the entry "Standardwert" (first
+    // where a field has a default) takes the default box's text.
+    std::vector<vtr::transfer::FieldSource> sources(m_combos.size());
     for (size_t i = 0; i < m_combos.size(); ++i) {
-        choice[i] = m_combos[i]->currentIndex();
-        defaults << (m_defaults[i] ? TrimBlanks(m_defaults[i]->text()) : QString());
+        const int choice = m_combos[i]->currentIndex();
+        if (!hasDefaultEntry(int(i)))
+            sources[i].column = choice;
+        else if (choice == 0)
+            sources[i].fallback = TrimBlanks(m_defaults[i]->text());
+        else
+            sources[i].column = choice - 1;
     }
-    QList<QTreeWidgetItem *> rows;
-    for (int r = 0; r < lvwDetail->topLevelItemCount(); ++r) {
-        const QStringList preview = rowTexts(lvwDetail->topLevelItem(r), columns);
-        QStringList cells;
-        for (size_t i = 0; i < choice.size(); ++i) {
-            if (!hasDefaultEntry(int(i)))
-                cells << preview.value(choice[i]);
-            else if (choice[i] == 0)
-                cells << defaults[int(i)];
-            else
-                cells << preview.value(choice[i] - 1);
-        }
-        rows << new QTreeWidgetItem(cells);
-    }
-    lvwResult->addTopLevelItems(rows);
+    Result.rows = vtr::transfer::MapImportRows(Preview.rows, sources);
+    ShowImportRows(lvwResult, Result.rows);
 }
 
 void ImportWizard::onComboActivated(int field, int index)
@@ -513,7 +452,7 @@ void ImportWizard::onNext(short page)
     case 0: {
         if (cboLieferant)
             SupplierId = GetKeyID(cboLieferant->currentData().toString(), 2);
-        if (!LeaveCsvFilePage(this, txtFileName, lvwDetail, cboTrennZeichen, cboTextBegrenzung))
+        if (!LeaveCsvFilePage(this, txtFileName, lvwDetail, cboTrennZeichen, cboTextBegrenzung, &Preview))
             return;
         vtr::ui::doEvents();
         mainWiz->NextPane();
@@ -589,11 +528,10 @@ void ImportWizard::runFinish()
         fraUpdate->hide();
     }
     vtr::ui::doEvents();
-    // The mapped imports write their result list, the own-format import the
+    // The mapped imports write their result rows, the own-format import the
     // file's rows as they were read.
-    QTreeWidget *source = mapped() ? lvwResult : lvwDetail;
-    const int total = source->topLevelItemCount();
-    const int columns = source->columnCount();
+    const ImportTable &source = mapped() ? Result : Preview;
+    const int total = int(source.rows.size());
     mainProgressBar->setRange(0, total);
     mainProgressBar->setValue(0);
     mainProgressBar->show();
@@ -603,7 +541,7 @@ void ImportWizard::runFinish()
     std::unique_ptr<ImportErrorList> errors;
     ArticleImportSwitches switches;
     if (articles()) {
-        errors = std::make_unique<ImportErrorList>(rowTexts(source->headerItem(), columns));
+        errors = std::make_unique<ImportErrorList>(source.captions);
         switches.supplierId = SupplierId;
         switches.ekNetto = chkEKNetto->isChecked();
         switches.vkNetto = chkVKNetto->isChecked();
@@ -631,7 +569,7 @@ void ImportWizard::runFinish()
         ++FailedRowCount;
         if (!errors)
             return;
-        const QStringList cells = rowTexts(source->topLevelItem(index), columns);
+        const QStringList &cells = source.rows[size_t(index)];
         if (mapped())
             errors->writeRow(cells);
         else
@@ -641,23 +579,23 @@ void ImportWizard::runFinish()
         if (errors)
             errors->close();
     };
-    const OwnFormatColumns ownColumns = FindOwnFormatColumns(lvwDetail);
+    const OwnFormatColumns ownColumns = FindOwnFormatColumns(Preview.captions);
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
-            const QTreeWidgetItem *item = source->topLevelItem(index);
+            const QStringList &row = source.rows[size_t(index)];
             switch (m_kind) {
             case Kind::Artikel:
-                ImportArticleRow(db, articleCellsOf(rowTexts(item, columns)), switches);
+                ImportArticleRow(db, articleCellsOf(row), switches);
                 return RowOutcome::Written;
             case Kind::ArtikelEigen:
-                ImportArticleRow(db, OwnFormatCells(ownColumns, item), switches);
+                ImportArticleRow(db, OwnFormatCells(ownColumns, row), switches);
                 return RowOutcome::Written;
             case Kind::Kunden:
-                ImportCustomerRow(db, rowTexts(item, columns));
+                ImportCustomerRow(db, row);
                 return RowOutcome::Written;
             case Kind::Lieferanten:
-                return ImportSupplierRow(db, rowTexts(item, columns));
+                return ImportSupplierRow(db, row);
             }
             return RowOutcome::Skipped;
         },

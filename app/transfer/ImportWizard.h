@@ -14,7 +14,6 @@
 #include "app/transfer/TransferWizard.h"
 
 #include <QList>
-#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -25,7 +24,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 class WizardCtl;
 class WizardPane;
 
@@ -58,6 +56,12 @@ public:
     QCheckBox *chkVKUpdate = nullptr, *chkVK2Update = nullptr, *chkVK3Update = nullptr,
               *chkSollBestandUpdate = nullptr, *chkIstBestandUpdate = nullptr;
     QCheckBox *chkVKNetto = nullptr, *chkEKNetto = nullptr;
+
+    // The file's rows as read (shown in lvwDetail) and, in a mapped import,
+    // the rows the mapping makes of them (shown in lvwResult): Finish writes
+    // these, and the error list takes its lines from them.
+    vtr::transfer::ImportTable Preview;
+    vtr::transfer::ImportTable Result;
 
     int SupplierId = 0;
     int FailedRowCount = 0;
@@ -109,18 +113,6 @@ class frmArtikelImportOwnCSV : public ImportWizard {
 public:
     explicit frmArtikelImportOwnCSV(QWidget *parent = nullptr) : ImportWizard(parent, Kind::ArtikelEigen) {}
 };
-
-// The value of a preview row in the first column whose caption is exactly
-// `name` (letter case counts); the empty text when there is none.
-QString GetColumnValue(const QTreeWidget *lvwDetail, const QString &name, const QTreeWidgetItem *row);
-
-// The column of each article field in an own-format preview: the first
-// header of the field's name, as the article export writes them (-1 for
-// none), found once for a run.
-using OwnFormatColumns = std::array<int, size_t(vtr::transfer::ArticleField::FreiFeld) + 1>;
-OwnFormatColumns FindOwnFormatColumns(const QTreeWidget *lvwDetail);
-// An own-format row's cells by those columns (empty where there is none).
-vtr::transfer::ArticleCells OwnFormatCells(const OwnFormatColumns &columns, const QTreeWidgetItem *row);
 
 class frmKundenImportCSV : public ImportWizard {
     Q_OBJECT

@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -211,7 +210,7 @@ int main(int argc, char **argv)
     frmArtikelImportCSV wizard;
     QElapsedTimer t;
     t.start();
-    ReadCsvPreview(nullptr, wizard.lvwDetail, wizard.cboTrennZeichen, wizard.cboTextBegrenzung, file);
+    ReadCsvPreview(nullptr, wizard.lvwDetail, wizard.cboTrennZeichen, wizard.cboTextBegrenzung, file, &wizard.Preview);
     const double preview = seconds(t);
 
     wizard.FillMappingCombos();
@@ -224,14 +223,7 @@ int main(int argc, char **argv)
     wizard.BuildImportResult();
     const double result = seconds(t);
 
-    std::vector<QStringList> cells;
-    const int columns = wizard.lvwResult->columnCount();
-    for (int i = 0; i < wizard.lvwResult->topLevelItemCount(); ++i) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c)
-            row << wizard.lvwResult->topLevelItem(i)->text(c);
-        cells.push_back(row);
-    }
+    const std::vector<QStringList> &cells = wizard.Result.rows;
     ArticleImportSwitches switches;
     vtr::db::Database &db = *G().Datenbank;
     auto finish = [&] {
@@ -258,17 +250,18 @@ int main(int argc, char **argv)
     ExportArtikel(db, own, ArtikelGruppen(db), true);
     frmArtikelImportOwnCSV ownWizard;
     t.restart();
-    ReadCsvPreview(nullptr, ownWizard.lvwDetail, ownWizard.cboTrennZeichen, ownWizard.cboTextBegrenzung, own);
+    ReadCsvPreview(nullptr, ownWizard.lvwDetail, ownWizard.cboTrennZeichen, ownWizard.cboTextBegrenzung, own,
+                   &ownWizard.Preview);
     const double ownPreview = seconds(t);
     const auto ownFinish = [&] {
         // Cells by header name, as the wizard's Finish takes them.
-        const OwnFormatColumns columns = FindOwnFormatColumns(ownWizard.lvwDetail);
+        const OwnFormatColumns columns = FindOwnFormatColumns(ownWizard.Preview.captions);
         ArticleImportSwitches own;
         own.fromOwnFormat = true;
         QElapsedTimer run;
         run.start();
-        RunImport(db, ownWizard.lvwDetail->topLevelItemCount(), [&](int i) {
-            ImportArticleRow(db, OwnFormatCells(columns, ownWizard.lvwDetail->topLevelItem(i)), own);
+        RunImport(db, int(ownWizard.Preview.rows.size()), [&](int i) {
+            ImportArticleRow(db, OwnFormatCells(columns, ownWizard.Preview.rows[size_t(i)]), own);
             return RowOutcome::Written;
         });
         return seconds(run);
@@ -276,9 +269,9 @@ int main(int argc, char **argv)
     db.execute("DELETE FROM Artikel");
     sqlite3_exec(floor.h, "DELETE FROM Artikel", nullptr, nullptr, nullptr);
     numbers.clear();
-    const OwnFormatColumns ownColumns = FindOwnFormatColumns(ownWizard.lvwDetail);
-    for (int i = 0; i < ownWizard.lvwDetail->topLevelItemCount(); ++i)
-        numbers.push_back(OwnFormatCells(ownColumns, ownWizard.lvwDetail->topLevelItem(i))(ArticleField::Nummer));
+    const OwnFormatColumns ownColumns = FindOwnFormatColumns(ownWizard.Preview.captions);
+    for (const QStringList &row : ownWizard.Preview.rows)
+        numbers.push_back(OwnFormatCells(ownColumns, row)(ArticleField::Nummer));
     const double ownInserts = ownFinish();
     const double ownInsertsFloor = floorOf(numbers, 0);
     const double ownUpdates = ownFinish();

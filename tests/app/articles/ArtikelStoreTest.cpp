@@ -140,3 +140,39 @@ TEST_F(ArtikelStoreTest, RenumberingMovesSideRowsAndPictureButNotSalesLines)
     EXPECT_FALSE(QFile::exists(ArtikelBildPfad(QStringLiteral("100"))));
     EXPECT_TRUE(QFile::exists(ArtikelBildPfad(QStringLiteral("200"))));
 }
+
+// A sale, a return or a delivery note moves only the stock of an article
+// that keeps stock; goods-in, stock-taking and delivery files move every
+// article's figure.
+TEST_F(ArtikelStoreTest, StockMovesByRuleAndStockTakingSetsTheFigure)
+{
+    addArtikel(QStringLiteral("100"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 1.0, 10);
+    addArtikel(QStringLiteral("101"), QStringLiteral("Obst"), QStringLiteral("Dienst"), 1.0, 10);
+    db.execute(QStringLiteral("UPDATE Artikel SET LagerAktiv = False WHERE Nummer = '101'"),
+               vtr::db::ExecuteMode::FailOnError);
+    const struct {
+        const char *nummer;
+        StockRule rule;
+        double delta;
+        int changed;
+        double after;
+    } cases[] = {
+        {"100", StockRule::StockKeepingOnly, -3, 1, 7},
+        {"101", StockRule::StockKeepingOnly, -3, 0, 10},
+        {"100", StockRule::AnyArticle, 2.5, 1, 9.5},
+        {"101", StockRule::AnyArticle, 2.5, 1, 12.5},
+        {"999", StockRule::AnyArticle, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const QString nummer = QString::fromLatin1(c.nummer);
+        EXPECT_EQ(MoveStock(db, nummer, c.delta, c.rule), c.changed) << c.nummer;
+        EXPECT_EQ(stock(nummer), c.after) << c.nummer;
+    }
+
+    EXPECT_EQ(SetStock(db, QStringLiteral("101"), -4), 1);
+    EXPECT_EQ(SetStock(db, QStringLiteral("999"), 4), 0);
+    EXPECT_EQ(stock(QStringLiteral("101")), -4);
+    ZeroNegativeStock(db);
+    EXPECT_EQ(stock(QStringLiteral("101")), 0);
+    EXPECT_EQ(stock(QStringLiteral("100")), 9.5);
+}

@@ -162,6 +162,47 @@ TEST_F(ImportRowsTest, AFailedRowAndAFailedRunLeaveNothingHalfWritten)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// The mapped, the fixed-column and the BNN import write an article and its
+// supplier link through the one writer: a row whose link cannot be written
+// leaves no article behind, whichever import it belongs to.
+TEST_P(ImportRowsOnBoth, EveryArticleImportTakesBackARowWhoseLinkFails)
+{
+    db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
+    const int supplier = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
+    ArticleImportSwitches mapped;
+    mapped.supplierId = supplier;
+    BuschImportSwitches busch;
+    busch.supplierId = supplier;
+    const std::vector<std::pair<QString, std::function<void(const QString &nummer)>>> imports = {
+        {"M", [&](const QString &n) { ImportArticleRow(db(), articleCellsOf(article(n)), mapped); }},
+        {"F", [&](const QString &n) {
+             ImportBuschRow(db(), {"O-1", n, "Lok", "Gruppe", "1", "Stück", "19", "10,00", "15,00", "Ja"}, busch);
+         }},
+        {"B", [&](const QString &n) {
+             WriteBnnArticle(db(), {n, "Apfel", "lang", "Obst", "B-1", "1,20", "2,50", "kg", "7,0"}, supplier);
+         }},
+    };
+    for (const auto &[prefix, write] : imports) {
+        int links = 0;
+        importFaults().beforeLink = [&] {
+            if (++links == 2)
+                throw vtr::AppError(3260, "Test", "gesperrt");
+        };
+        const ImportRunResult r = RunImport(db(), 3, [&](int i) {
+            write(prefix + QString::number(i + 1));
+            return RowOutcome::Written;
+        });
+        EXPECT_EQ(r.failed, 1) << prefix.toStdString();
+        EXPECT_EQ(value("SELECT Count(*) FROM Artikel WHERE Nummer LIKE ?", {prefix + "*"}).toInt(), 2)
+            << prefix.toStdString();
+        EXPECT_EQ(value("SELECT Count(*) FROM Artikel WHERE Nummer=?", {prefix + "2"}).toInt(), 0)
+            << prefix.toStdString();
+        EXPECT_EQ(value("SELECT Count(*) FROM ArtikelLieferanten WHERE ArtikelNummer LIKE ?", {prefix + "*"}).toInt(),
+                  2)
+            << prefix.toStdString();
+    }
+}
+
 TEST_P(ImportRowsOnBoth, CustomerRows)
 {
     db().execute("INSERT INTO Kunden (KundenNummer, Name_1, Gesperrt, EKPreis) VALUES ('k-1', 'Alt', True, True)");

@@ -1,0 +1,98 @@
+#include "app/articles/ArtikelAbfragen.h"
+
+using vtr::db::Recordset;
+using vtr::db::RecordsetType;
+
+QStringList LeseWarenGruppen(vtr::db::Database &db)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
+        RecordsetType::Snapshot);
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.text(QStringLiteral("WarenGruppe"));
+    return out;
+}
+
+std::vector<QVariant> LeseArtikelSteuerSaetze(vtr::db::Database &db)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;"),
+        RecordsetType::Snapshot);
+    std::vector<QVariant> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QVariant v = rs.value(0);
+        if (!v.isNull() && !v.toString().isEmpty())
+            out.push_back(v);
+    }
+    return out;
+}
+
+std::vector<BestellVorschlagRow> LeseBestellVorschlag(vtr::db::Database &db, qint32 lieferantID)
+{
+    Recordset rs =
+        lieferantID == 0
+            ? db.openRecordset(
+                  QStringLiteral("SELECT Nummer, Name, Einheit, SollBestand, IstBestand, (SollBestand - IstBestand) "
+                                 "AS Menge, EKPreis FROM Artikel WHERE LagerAktiv=-1 AND (SollBestand - "
+                                 "IstBestand) > 0 ORDER BY Name ASC;"),
+                  RecordsetType::Snapshot)
+            : db.openRecordset(
+                  QStringLiteral("SELECT Artikel.Nummer AS Nummer, ArtikelLieferanten.BestellNummer AS "
+                                 "BestellNummer, Artikel.Name AS Name, Artikel.Einheit AS Einheit, "
+                                 "Artikel.SollBestand AS SollBestand, Artikel.IstBestand AS IstBestand, "
+                                 "(Artikel.SollBestand - Artikel.IstBestand) AS Menge, ArtikelLieferanten.EKPreis "
+                                 "AS EKPreis FROM Artikel INNER JOIN ArtikelLieferanten ON Artikel.Nummer = "
+                                 "ArtikelLieferanten.ArtikelNummer WHERE Artikel.LagerAktiv=-1 AND "
+                                 "(Artikel.SollBestand - Artikel.IstBestand) > 0 AND "
+                                 "ArtikelLieferanten.LieferantID = ? ORDER BY Artikel.Name ASC, "
+                                 "ArtikelLieferanten.rowid ASC;"),
+                  RecordsetType::Snapshot, {lieferantID});
+    std::vector<BestellVorschlagRow> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        BestellVorschlagRow r;
+        r.Nummer = rs.text(QStringLiteral("Nummer"));
+        if (lieferantID != 0)
+            r.BestellNummer = rs.text(QStringLiteral("BestellNummer"));
+        r.Name = rs.text(QStringLiteral("Name"));
+        r.Einheit = rs.text(QStringLiteral("Einheit"));
+        r.SollBestand = rs.value(QStringLiteral("SollBestand")).toDouble();
+        r.IstBestand = rs.value(QStringLiteral("IstBestand")).toDouble();
+        r.Menge = rs.value(QStringLiteral("Menge")).toDouble();
+        r.EKPreis = rs.currency(QStringLiteral("EKPreis"));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+Recordset OpenArtikelSuche(vtr::db::Database &db, const QString &text)
+{
+    const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
+    return db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? "
+                                           "ORDER BY Name ASC;"),
+                            RecordsetType::Dynaset, {text, pattern, pattern});
+}
+
+bool FindeArtikelSuche(Recordset &rs, const QString &nummer)
+{
+    return rs.findFirst(QStringLiteral("Nummer = ?"), {nummer});
+}
+
+std::vector<RechnungsDetailRow> LeseVMPBuchungen(vtr::db::Database &db, const QDate &tag, qint32 lieferantID)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT ArtikelNummer, ArtikelName, RechnungID, Datum, Zeit, Buchungs_Menge FROM "
+                       "RechnungsDetail WHERE Datum = ? ORDER BY Zeit ASC;"),
+        RecordsetType::Dynaset, {tag});
+    std::vector<RechnungsDetailRow> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        RechnungsDetailRow l = ReadRechnungsDetailRow(rs);
+        const int links = db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM ArtikelLieferanten WHERE "
+                                                   "ArtikelNummer = ? AND LieferantID = ?;"),
+                                    {l.ArtikelNummer, lieferantID})
+                              .toInt();
+        if (links > 0)
+            out.push_back(std::move(l));
+    }
+    return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The typed rows of the sales tables, `Rechnung` (the receipt's head) and
+// `RechnungsDetail` (its lines), read in one place for every reader: the
+// receipt printers, the receipt history, the returns and the reports.
+//
+// A reader takes the current row of an open recordset and fills the fields
+// the query selected; a column the query left out keeps its default, so a
+// narrow list query reads through the same reader as `SELECT *`. Money
+// columns come as vtr::Currency (Null as 0), counts, quantities and tax
+// rates as double, Null texts as empty, Null numbers as 0 and Null dates
+// and times as invalid.
+#include "platform/base/Currency.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// One `Rechnung` row.
+struct RechnungRow {
+    qint32 RechnungID = 0;
+    QString Maschine;
+    QDate Datum; // a date-time gives its date
+    QTime Zeit;
+    qint32 PersonalNummer = 0;
+    qint32 KundenNummer = 0; // the customer's KundenID; 0 the walk-in customer
+    QString Kunde;
+    QString ZahlArt;
+    vtr::Currency Betrag_Gesamt, Betrag_Gegeben, Betrag_Zurueck;
+    QString KartenTyp;
+    bool Abschluss = false;
+    QString Zusatz;
+    qint32 AbschlussID = 0;
+    bool UpdateKassenBuch = false;
+    qint32 RueckgabeVonID = 0;
+};
+
+// One `RechnungsDetail` row.
+struct RechnungsDetailRow {
+    qint32 RechnungID = 0;
+    QString Maschine;
+    QDate Datum;
+    QTime Zeit;
+    qint32 PersonalNummer = 0;
+    qint32 KundenNummer = 0;
+    QString Kunde;
+    QString ArtikelNummer, ArtikelName;
+    double Buchungs_Menge = 0; // the count booked
+    double Menge = 0;          // the quantity per booked unit
+    QString Einheit;
+    vtr::Currency EKPreis;
+    vtr::Currency VKPreis_Brutto; // gross unit price charged
+    vtr::Currency VKPreis_Netto;  // net unit price
+    vtr::Currency VKPreisOrg;     // gross unit price before discount
+    double SteuerSatz = 0;
+    QString SNNummer, WarenGruppe, LangText, BestellNummer, Zusatz1, Zusatz2, PreisInfo;
+};
+
+RechnungRow ReadRechnungRow(const vtr::db::Recordset &rs);
+RechnungsDetailRow ReadRechnungsDetailRow(const vtr::db::Recordset &rs);
