@@ -3,31 +3,6 @@
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
 
-QStringList LeseWarenGruppen(vtr::db::Database &db)
-{
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
-        RecordsetType::Snapshot);
-    QStringList out;
-    for (; !rs.eof(); rs.moveNext())
-        out << rs.text(QStringLiteral("WarenGruppe"));
-    return out;
-}
-
-std::vector<QVariant> LeseArtikelSteuerSaetze(vtr::db::Database &db)
-{
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT SteuerSatz FROM Artikel GROUP BY SteuerSatz ORDER BY SteuerSatz ASC;"),
-        RecordsetType::Snapshot);
-    std::vector<QVariant> out;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant v = rs.value(0);
-        if (!v.isNull() && !v.toString().isEmpty())
-            out.push_back(v);
-    }
-    return out;
-}
-
 std::vector<BestellVorschlagRow> LeseBestellVorschlag(vtr::db::Database &db, qint32 lieferantID)
 {
     Recordset rs =

@@ -1,8 +1,8 @@
 #pragma once
 // The read-only lists the small article dialogs and the till's cash
-// dialogs show: goods groups and tax rates in use, the order proposal, the
-// search result and the day's sales of a supplier's articles for the VMP
-// report. Suppliers by name come from the supplier store.
+// dialogs show: the order proposal, the search result and the day's sales of
+// a supplier's articles for the VMP report. Suppliers by name come from the
+// supplier store, goods groups and tax rates in use from ArtikelStore.
 #include "app/contacts/LieferantenStore.h"
 #include "app/core/RechnungRows.h"
 #include "platform/base/Currency.h"
@@ -13,13 +13,6 @@
 #include <QString>
 #include <QVariant>
 #include <vector>
-
-// The goods groups the articles use, ascending, one each (Null as empty).
-QStringList LeseWarenGruppen(vtr::db::Database &db);
-
-// The tax rates the articles use, ascending, one each; Null and empty left
-// out. The values as the database gives them.
-std::vector<QVariant> LeseArtikelSteuerSaetze(vtr::db::Database &db);
 
 // One article of the order proposal: an article that keeps stock and is
 // below its target stock, with the count missing.

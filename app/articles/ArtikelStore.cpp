@@ -363,11 +363,6 @@ void SetRabattAllerArtikel(vtr::db::Database &db, bool rabatt)
 // ---------------------------------------------------------------------------
 // Suppliers
 
-std::vector<LieferantEintrag> LieferantenNachName(vtr::db::Database &db)
-{
-    return lieferanten(db, QStringLiteral("SELECT LieferantID, Name_1 FROM Lieferanten ORDER BY Name_1 ASC;"));
-}
-
 std::vector<LieferantEintrag> AlleLieferanten(vtr::db::Database &db)
 {
     return lieferanten(db, QStringLiteral("SELECT * FROM Lieferanten;"));

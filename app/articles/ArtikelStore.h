@@ -162,8 +162,6 @@ struct LieferantEintrag {
     QString Anrede;
     QString Name_1;
 };
-// Every supplier by name (the article window's tree).
-std::vector<LieferantEintrag> LieferantenNachName(vtr::db::Database &db);
 // Every supplier in the order the table gives them (goods-in's choice).
 std::vector<LieferantEintrag> AlleLieferanten(vtr::db::Database &db);
 

@@ -6,6 +6,7 @@
 #include "app/articles/ArtikelPrint.h"
 #include "app/articles/frmArtikelPreisUpdate.h"
 #include "app/articles/ArtikelStore.h"
+#include "app/contacts/LieferantenStore.h"
 #include "app/articles/frmArtikelDetail.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -592,10 +593,10 @@ void frmArtikel::FillGruppenTree()
         QTreeWidgetItem *suppliers = root(QStringLiteral("alle Lieferanten"), QStringLiteral("ROOT_LIEF"));
         if (!second)
             second = suppliers;
-        for (const LieferantEintrag &lief : LieferantenNachName(*G().Datenbank)) {
+        for (const LieferantName &lief : LieferantenNamen(*G().Datenbank)) {
             auto *node = new QTreeWidgetItem(suppliers, {lief.Name_1});
             node->setData(0, TagRole, QStringLiteral("CHILD_LIEF"));
-            node->setData(0, KeyRole, QStringLiteral("LIEF") + lief.LieferantID);
+            node->setData(0, KeyRole, QStringLiteral("LIEF") + QString::number(lief.LieferantID));
             node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
         }
         suppliers->setExpanded(true);

@@ -1,5 +1,6 @@
 #include "app/articles/frmArtikelPreisUpdate.h"
 #include "app/articles/ArtikelAbfragen.h"
+#include "app/articles/ArtikelStore.h"
 #include "app/shell/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
@@ -102,7 +103,7 @@ void frmArtikelPreisUpdate::optWahl_Click(int index)
         vtr::ui::doEvents();
         const QIcon icon = style()->standardIcon(gruppe ? QStyle::SP_DirIcon : QStyle::SP_FileDialogInfoView);
         if (gruppe) {
-            for (const QString &g : LeseWarenGruppen(*G().Datenbank))
+            for (const QString &g : ArtikelWarenGruppen(*G().Datenbank))
                 cboListe->addItem(icon, g);
         } else {
             for (const LieferantName &l : LieferantenNamen(*G().Datenbank))

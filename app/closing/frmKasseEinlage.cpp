@@ -1,5 +1,5 @@
 #include "app/closing/frmKasseEinlage.h"
-#include "app/articles/ArtikelAbfragen.h"
+#include "app/articles/ArtikelStore.h"
 
 #include "app/core/GlobalData.h"
 #include "components/wizard/WizardPane.h"
@@ -55,8 +55,8 @@ frmKasseEinlage::frmKasseEinlage(QWidget *parent)
 
 void frmKasseEinlage::addRates()
 {
-    for (const QVariant &v : LeseArtikelSteuerSaetze(*G().Datenbank))
-        cboSteuerSatz->addItem(rateText(v));
+    for (const double rate : ArtikelSteuerSaetze(*G().Datenbank))
+        cboSteuerSatz->addItem(rateText(rate));
 }
 
 void frmKasseEinlage::showTexts()
