@@ -11,6 +11,7 @@
 #include "app/articles/frmArtikel.h"
 #include "app/articles/frmArtikelWarenEingang.h"
 #include "app/documents/frmRechnungsVorlage.h"
+#include "app/documents/KasseDokumentOpeners.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/contacts/frmKunden.h"
 #include "app/contacts/frmPersonal.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     RegisterArtikelWindow();
     RegisterArtikelPrintContainer();
     RegisterImportWizards();
+    RegisterExportWizards();
     RegisterArtikelSideDialogs();
     RegisterArtikelWarenEingang();
     RegisterArtikelBestandDialogs();
@@ -74,6 +76,7 @@ int main(int argc, char **argv)
     RegisterZvtComponent();
     RegisterPrintTargetDialog();
     RegisterSchlussTextDialog();
+    RegisterKasseDokumentFenster();
     vtr::ui::installPrintDialog();
     startupHooks().InstallVorlagen = [](const QString &dbPfad) {
         InstallVorlagen(dbPfad);

@@ -5,7 +5,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/frmBerichteDLG.h"
+#include "app/kit/frmBerichteDLG.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

@@ -8,7 +8,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Events.h"

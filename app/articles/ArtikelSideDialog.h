@@ -3,7 +3,7 @@
 // their header band, buttons, boxes and the wait cursor.
 #include "platform/base/Currency.h"
 #include "platform/db/Recordset.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include <QList>
 #include <QString>

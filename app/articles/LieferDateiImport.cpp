@@ -3,7 +3,7 @@
 #include "app/articles/ArtikelStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/documents/LieferDatei.h"
+#include "app/articles/LieferDatei.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"

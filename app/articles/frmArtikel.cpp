@@ -11,7 +11,6 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/transfer/ExportWizard.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -63,10 +62,6 @@ QMap<QString, ArtikelDialog> &dialogs()
 {
     static QMap<QString, ArtikelDialog> table = [] {
         QMap<QString, ArtikelDialog> t;
-        t.insert(QStringLiteral("FileExport"), [](frmArtikel &owner) {
-            frmArtikelExport wizard(&owner);
-            vtr::ui::runModal(wizard);
-        });
         t.insert(QStringLiteral("EditDeleteArtikel"), DeleteArtikel);
         t.insert(QStringLiteral("EditDeleteGruppe"), DeleteWarenGruppe);
         t.insert(QStringLiteral("EditDeleteAll"), DeleteAllArtikel);

@@ -4,7 +4,7 @@
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "components/wizard/sevText.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 #include "app/articles/frmArtikelDetail.h"
-#include "app/shell/DialogControls.h"
-#include "app/articles/ArticleNumbers.h"
+#include "app/kit/DialogControls.h"
+#include "app/core/ArticleNumbers.h"
 #include "app/articles/ArtikelStore.h"
 
 #include "app/articles/frmArtikelLieferant.h"

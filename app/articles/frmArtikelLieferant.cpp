@@ -1,6 +1,6 @@
 #include "app/articles/frmArtikelLieferant.h"
 #include "app/articles/ArtikelAbfragen.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/articles/frmArtikelDetail.h"
 #include "app/contacts/frmLieferantDetail.h"

@@ -1,7 +1,7 @@
 #include "app/articles/frmArtikelPreisUpdate.h"
 #include "app/articles/ArtikelAbfragen.h"
 #include "app/articles/ArtikelStore.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"

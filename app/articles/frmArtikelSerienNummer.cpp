@@ -6,7 +6,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -1,11 +1,11 @@
 #include "app/articles/frmArtikelVMPMeldung.h"
 #include "app/articles/ArtikelAbfragen.h"
 #include "app/core/RowValues.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/transfer/ExportFile.h"
+#include "app/kit/ExportWriter.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

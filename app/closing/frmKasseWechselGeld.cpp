@@ -3,7 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Messages.h"

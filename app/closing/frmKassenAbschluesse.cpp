@@ -8,8 +8,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/RowValues.h"
 #include "app/layouts/DruckSteuerung.h"
-#include "app/shell/WindowOpeners.h"
-#include "app/till/frmKasse.h"
+#include "app/kit/WindowOpeners.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -122,7 +121,7 @@ frmKassenAbschluesse::frmKassenAbschluesse(QWidget *parent) : QDialog(parent)
         setWindowState(Qt::WindowMaximized);
         setWindowTitle(QStringLiteral("Berichte"));
         mainStatusBar->setPanelDatabase(QStringLiteral("Database: ") + vtr::db::Database::engineVersion());
-        mainStatusBar->setPanelMessage(frmKasse::AppTitle());
+        mainStatusBar->setPanelMessage(KasseAppTitle());
         const BenutzerRecordType &u = G().BenutzerRecord;
         mainStatusBar->setPanelUser(u.Vorname + QLatin1Char(' ') + u.Name);
         dtDatum->setDate(QDate::currentDate());

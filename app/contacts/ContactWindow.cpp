@@ -1,7 +1,7 @@
 #include "app/contacts/ContactWindow.h"
 
 #include "app/core/ErrorBox.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Events.h"

@@ -6,7 +6,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/MainLabel.h"
+#include "app/kit/MainLabel.h"
 #include "platform/labels/LabelEngine.h"
 #include "platform/labels/ProjectLookup.h"
 #include "platform/ui/Messages.h"

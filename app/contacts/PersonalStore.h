@@ -2,7 +2,7 @@
 // The staff family's reads and writes: the `Personal` rows as the staff
 // window, its detail dialog and the login list use them, and the guards of
 // a delete. The login's own read of one member with the stored PIN is
-// ReadStaffRow (app/shell/StaffLogin.h).
+// ReadStaffRow (app/contacts/StaffLogin.h).
 //
 // Every value reaches the database as a bound parameter; each function runs
 // one statement (or one single-row write) and asks nobody, so the caller

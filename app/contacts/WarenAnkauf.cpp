@@ -1,7 +1,7 @@
 #include "app/contacts/WarenAnkauf.h"
 #include "app/contacts/LieferantenStore.h"
 
-#include "app/articles/ArticleNumbers.h"
+#include "app/core/ArticleNumbers.h"
 #include "app/core/ErrorBox.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/WarenankaufFormular.h"

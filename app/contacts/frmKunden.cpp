@@ -6,9 +6,8 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/WindowOpeners.h"
-#include "app/shell/frmAbout.h"
-#include "app/transfer/ExportWizard.h"
+#include "app/kit/WindowOpeners.h"
+#include "app/kit/frmAbout.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Events.h"
@@ -39,6 +38,12 @@ namespace {
 QPointer<frmKunden> g_instance;
 
 KundenImportFunction &importFunction()
+{
+    static KundenImportFunction f;
+    return f;
+}
+
+KundenImportFunction &exportFunction()
 {
     static KundenImportFunction f;
     return f;
@@ -112,6 +117,11 @@ bool isEnter(const QKeyEvent *key)
 void setKundenImport(KundenImportFunction open)
 {
     importFunction() = std::move(open);
+}
+
+void setKundenExport(KundenImportFunction open)
+{
+    exportFunction() = std::move(open);
 }
 
 frmKunden *frmKunden::Instance()
@@ -267,10 +277,9 @@ void frmKunden::mainToolBar_ToolClick(const QString &key)
             ops.EditKunde(false);
         else if (key == QLatin1String("FileEMail"))
             ops.SendKundenEMail();
-        else if (key == QLatin1String("FileExport")) {
-            frmKundenExport wizard(this);
-            vtr::ui::runModal(wizard);
-        } else if (key == QLatin1String("FileImport"))
+        else if (key == QLatin1String("FileExport"))
+            openPlugged(exportFunction());
+        else if (key == QLatin1String("FileImport"))
             openPlugged(importFunction());
         else if (key == QLatin1String("FileExit"))
             close();

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/contacts/ContactWindow.h"
 #include "app/contacts/KundenOperations.h"
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 
 #include <QString>
 #include <functional>
@@ -88,3 +88,5 @@ void RegisterKundenWindow();
 // it is plugged in, until then the not-available notice.
 using KundenImportFunction = std::function<void(QWidget *owner)>;
 void setKundenImport(KundenImportFunction open);
+// The same for the export command and the customer export.
+void setKundenExport(KundenImportFunction open);

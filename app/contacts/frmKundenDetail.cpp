@@ -2,7 +2,7 @@
 #include "app/contacts/ContactWindow.h"
 #include "app/contacts/Auswahllisten.h"
 #include "app/contacts/KundenStore.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -232,4 +232,29 @@ void frmKundenDetail::reject()
 {
     G().KundenRecord.OK = 0;
     QDialog::reject();
+}
+
+namespace {
+
+std::function<void(QWidget *)> &kundenDetailOpener()
+{
+    static std::function<void(QWidget *)> opener;
+    return opener;
+}
+
+} // namespace
+
+void SetKundenDetailOpener(std::function<void(QWidget *)> opener)
+{
+    kundenDetailOpener() = std::move(opener);
+}
+
+void RunKundenDetailDialog(QWidget *owner)
+{
+    if (kundenDetailOpener()) {
+        kundenDetailOpener()(owner);
+        return;
+    }
+    frmKundenDetail dialog(owner);
+    vtr::ui::runModal(dialog);
 }

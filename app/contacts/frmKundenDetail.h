@@ -1,8 +1,9 @@
 #pragma once
 #include "app/contacts/DialogPicture.h"
-#include "app/shell/AddressFields.h"
+#include "app/kit/AddressFields.h"
 
 #include <QDialog>
+#include <functional>
 
 class CIntelliCombo;
 class QCheckBox;
@@ -43,3 +44,10 @@ private:
     CIntelliCombo *m_anrede = nullptr;
     CIntelliCombo *m_land = nullptr;
 };
+
+// The customer detail dialog for a new customer, as the till's customer search opens it:
+// KundenRecord in, `OK` 1 with the confirmed values out. The customer
+// window's record operations open it through here too; tests plug in a
+// stand-in.
+void RunKundenDetailDialog(QWidget *owner);
+void SetKundenDetailOpener(std::function<void(QWidget *)> opener);

@@ -1,6 +1,6 @@
 #include "app/contacts/frmLieferantDetail.h"
 #include "app/contacts/Auswahllisten.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"

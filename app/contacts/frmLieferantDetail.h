@@ -1,7 +1,7 @@
 #pragma once
 #include "app/contacts/LieferantenStore.h" // the supplier row writers the callers of the dialog use
 #include "app/core/GlobalData.h"
-#include "app/shell/AddressFields.h"
+#include "app/kit/AddressFields.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,5 +1,5 @@
 #include "app/contacts/frmLieferantPreisUpdate.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/contacts/LieferantEKPreis.h"
 #include "app/contacts/LieferantenStore.h"

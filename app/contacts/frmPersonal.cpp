@@ -5,9 +5,8 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/WindowOpeners.h"
-#include "app/shell/frmAbout.h"
-#include "app/transfer/ExportWizard.h"
+#include "app/kit/WindowOpeners.h"
+#include "app/kit/frmAbout.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
@@ -45,10 +44,7 @@ const QString NoPicture = QStringLiteral("Kein Mitarbeiterbild verfügbar");
 
 PersonalExportFunction &exportFunction()
 {
-    static PersonalExportFunction f = [](QWidget *owner) {
-        frmPersonalExport wizard(owner);
-        vtr::ui::runModal(wizard);
-    };
+    static PersonalExportFunction f;
     return f;
 }
 

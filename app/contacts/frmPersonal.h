@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 
 #include <QString>
 #include <functional>
@@ -76,6 +76,6 @@ private:
 void RegisterPersonalWindow();
 
 // What the window's export command shows modally: the staff export wizard
-// unless another is plugged in.
+// once it is plugged in, until then the not-available notice.
 using PersonalExportFunction = std::function<void(QWidget *owner)>;
 void setPersonalExport(PersonalExportFunction open);

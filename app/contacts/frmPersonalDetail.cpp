@@ -1,6 +1,6 @@
 #include "app/contacts/frmPersonalDetail.h"
 #include "app/contacts/ContactWindow.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"

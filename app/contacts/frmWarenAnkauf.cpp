@@ -1,12 +1,11 @@
 #include "app/contacts/frmWarenAnkauf.h"
 #include "app/contacts/Auswahllisten.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/till/frmKasse.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -310,7 +309,7 @@ void frmWarenAnkauf::cboLieferant_Click()
         if (!v) {
             vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. Das System "
                                            "aktualisiert jetzt Ihre Ansicht."),
-                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, frmKasse::AppTitle(), 1, this);
+                            vtr::ui::Buttons::OK, vtr::ui::Icon::Information, KasseAppTitle(), 1, this);
             FillSellerCombo();
             return;
         }

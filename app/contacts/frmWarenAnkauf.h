@@ -1,6 +1,6 @@
 #pragma once
 #include "app/contacts/WarenAnkauf.h"
-#include "app/shell/AddressFields.h"
+#include "app/kit/AddressFields.h"
 
 #include <QDialog>
 #include <memory>

@@ -158,3 +158,8 @@ QString TrimBlanks(const QString &text)
         --last;
     return text.mid(first, last - first);
 }
+
+QString KasseAppTitle()
+{
+    return QStringLiteral("VTRNTLRA Kassensystem");
+}

@@ -51,3 +51,7 @@ void SelectAllOnFocus(QWidget *field);
 // `text` without leading and trailing blanks, as VB's Trim: spaces only;
 // tabs and line ends stay.
 QString TrimBlanks(const QString &text);
+
+// The program's caption outside till-only mode, which the till, the closings
+// browser and the goods purchase show: "VTRNTLRA Kassensystem".
+QString KasseAppTitle();

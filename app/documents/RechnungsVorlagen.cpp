@@ -1,6 +1,6 @@
 #include "app/documents/RechnungsVorlagen.h"
 
-#include "app/shell/Abfragen.h"
+#include "app/kit/Abfragen.h"
 
 #include <QDir>
 #include <QFile>

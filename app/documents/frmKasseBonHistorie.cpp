@@ -6,7 +6,7 @@
 #include "app/documents/BelegLoeschen.h"
 #include "app/documents/DocumentList.h"
 #include "app/documents/frmKassePrintDlg.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "app/till/Settlement.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"

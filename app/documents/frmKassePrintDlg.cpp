@@ -2,7 +2,7 @@
 #include "app/core/ErrorBox.h"
 
 #include "app/core/GlobalData.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "app/till/Settlement.h"
 #include "components/utils/CSystem.h"
 #include "components/wizard/WizardPane.h"

@@ -2,9 +2,9 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/documents/RechnungsVorlagen.h"
-#include "app/shell/Abfragen.h"
+#include "app/kit/Abfragen.h"
 #include "app/layouts/FormularDruck.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Messages.h"

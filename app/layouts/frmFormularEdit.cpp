@@ -4,7 +4,6 @@
 #include "app/core/GlobalData.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/layouts/Vorschau.h"
-#include "app/shell/frmSetup.h"
 #include "platform/ui/Events.h"
 #include "platform/base/AppError.h"
 #include "platform/print/PrintPreview.h"
@@ -360,4 +359,3 @@ void OpenFormularEdit(QWidget *owner)
     vtr::ui::runModal(editor);
 }
 
-void RegisterFormularEditWindow() { frmSetup::setFormularEditOpener(&OpenFormularEdit); }

@@ -77,5 +77,3 @@ private:
 
 // Opens the editor modally for the layout FormularEditRecord names.
 void OpenFormularEdit(QWidget *owner);
-// Makes the settings dialog's "Bearbeiten" open the editor.
-void RegisterFormularEditWindow();

@@ -2,7 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/closing/frmKasseWechselGeld.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"

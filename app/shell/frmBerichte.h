@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "platform/db/Database.h"
 
 #include <QString>

@@ -7,8 +7,8 @@
 #include "app/core/Startup.h"
 #include "app/shell/OpenKasse.h"
 #include "app/core/PinHash.h"
-#include "app/shell/StaffLogin.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/contacts/StaffLogin.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/shell/frmInfo.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSetup.h"
@@ -47,6 +47,7 @@ frmLogin::frmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Anmeldung..."));
     setAttribute(Qt::WA_DeleteOnClose);
     loginInstance() = this;
+    setLoginWindow(this);
     setMinimumWidth(twips(7200));
 
     auto *layout = new QVBoxLayout(this);

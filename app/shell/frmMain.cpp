@@ -4,7 +4,7 @@
 #include "app/core/GlobalData.h"
 #include "app/shell/ButtonBar.h"
 #include "app/shell/OpenKasse.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/shell/frmLogin.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
@@ -206,6 +206,7 @@ void ShowMainWindow()
         delete old;
     auto *w = new frmMain;
     mainInstance() = w;
+    setMainWindow(w);
     w->show();
 }
 

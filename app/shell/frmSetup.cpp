@@ -1,5 +1,5 @@
 #include "app/shell/frmSetup.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/DatabaseOpen.h"
 #include "app/core/ErrorBox.h"
@@ -7,8 +7,9 @@
 #include "app/core/Helpers.h"
 #include "app/core/Settings.h"
 #include "app/shell/ButtonBar.h"
+#include "app/layouts/frmFormularEdit.h"
 #include "app/shell/SetupCatalogue.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/CustomerDisplay.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "components/wizard/ControlDesign.h"
@@ -1029,3 +1030,5 @@ void RegisterSetupWindow()
     };
     setWindowOpener(Area::Setup, std::move(opener));
 }
+
+void RegisterFormularEditWindow() { frmSetup::setFormularEditOpener(&OpenFormularEdit); }

@@ -135,3 +135,5 @@ private:
 
 // Plugs the settings dialog into the main window's area table.
 void RegisterSetupWindow();
+// Makes the settings dialog's "Bearbeiten" open the layout editor.
+void RegisterFormularEditWindow();

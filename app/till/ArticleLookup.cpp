@@ -7,7 +7,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/ArticleEntryDialogs.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -7,7 +7,7 @@
 #include "app/layouts/VorlagenDruck.h"
 #include "app/till/ArticleLookup.h"
 #include "app/till/BonKopf.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

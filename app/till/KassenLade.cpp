@@ -4,7 +4,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/frmMain.h"
+#include "app/kit/WindowOpeners.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/print/PrintSurface.h"
@@ -202,7 +202,7 @@ void RegisterKassenLade()
         // The main window's own serial control, apart from the till's.
         static vtr::serial::CommControl mainCom;
         mainCom.setSettings(QStringLiteral("9600,n,8,1"));
-        QWidget *owner = frmMainInstance();
+        QWidget *owner = MainWindow();
         OpenKassenLadeMain(KassenLadeSettings::fromGlobalData(), mainCom, owner ? owner : QApplication::activeWindow());
     });
 }

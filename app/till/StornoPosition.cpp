@@ -2,7 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/frmLogin.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/ParkedOrder.h"
 #include "app/till/InputLine.h"
 #include "app/till/OpenOrder.h"
@@ -146,6 +146,6 @@ void FinishCloseKasse(vtr::serial::CommControl &com)
         // A port that will not close must not keep the till open.
     }
     if (G().OnlyKassenModus)
-        if (frmLogin *login = frmLoginInstance())
+        if (QWidget *login = LoginWindow())
             login->show();
 }

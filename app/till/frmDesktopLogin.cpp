@@ -4,7 +4,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/core/PinHash.h"
-#include "app/shell/StaffLogin.h"
+#include "app/contacts/StaffLogin.h"
 #include "app/till/TillStaff.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"

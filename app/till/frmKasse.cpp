@@ -107,7 +107,7 @@ frmKasse *frmKasse::Instance()
 
 QString frmKasse::AppTitle()
 {
-    return QStringLiteral("VTRNTLRA Kassensystem");
+    return KasseAppTitle();
 }
 
 frmKasse *frmKasse::OpenKasse(QWidget *parent)

@@ -7,7 +7,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/till/ArticleEntryDialogs.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "app/till/TillArticles.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"

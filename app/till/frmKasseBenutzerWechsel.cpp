@@ -3,10 +3,7 @@
 #include "app/contacts/frmWarenAnkauf.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/documents/frmKasseLieferung.h"
-#include "app/documents/frmKasseReklamation.h"
-#include "app/documents/frmRechnungFromLieferschein.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
 #include "app/core/KundenFelder.h"
 #include "app/till/ArticleChecks.h"
@@ -40,6 +37,14 @@ void showWindow(const std::function<void(QWidget *)> &window, QWidget *owner)
         ShowNotYetAvailable(owner);
 }
 
+void showDocument(const std::function<void(SettlementTill &)> &window, SettlementTill &till)
+{
+    if (window)
+        window(till);
+    else
+        ShowNotYetAvailable(till.owner());
+}
+
 // Offers and delivery notes have put their lines into the open order and
 // their customer into SitzungRecord.
 void refreshAfterDocument(OrderTill &till)
@@ -68,6 +73,12 @@ KasseFenster &kasseFenster()
         k.WarenAnkauf = &RunWarenAnkauf;
         return k;
     }();
+    return f;
+}
+
+KasseDokumentFenster &kasseDokumentFenster()
+{
+    static KasseDokumentFenster f;
     return f;
 }
 
@@ -134,7 +145,7 @@ void KasseShowAngebote(SettlementTill &till)
     if (!G().AngebotsHistorie)
         return;
     guarded(till.owner(), [&] {
-        RunKasseAngebote(till);
+        showDocument(kasseDokumentFenster().Angebote, till);
         refreshAfterDocument(till);
     });
 }
@@ -144,7 +155,7 @@ void KasseShowLieferscheine(SettlementTill &till)
     if (!G().LieferscheinHistorie)
         return;
     guarded(till.owner(), [&] {
-        RunKasseLieferung(till);
+        showDocument(kasseDokumentFenster().Lieferscheine, till);
         refreshAfterDocument(till);
     });
 }
@@ -155,7 +166,7 @@ void KasseShowReklamation(SettlementTill &till)
         return;
     guarded(till.owner(), [&] {
         if (G().SitzungRecord.R_RechnungEdit)
-            RunKasseReklamation(till);
+            showDocument(kasseDokumentFenster().Reklamation, till);
         else
             vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmedlung..."), 1,
@@ -166,10 +177,15 @@ void KasseShowReklamation(SettlementTill &till)
 void KasseShowRechnungFromLieferschein(SettlementTill &till)
 {
     guarded(till.owner(), [&] {
-        RunRechnungFromLieferschein(till);
+        showDocument(kasseDokumentFenster().RechnungFromLieferschein, till);
         if (G().AbfrageLoginProOrder)
             till.ChangeBenutzer();
     });
+}
+
+void KasseOpenBonHistorie(SettlementTill &till)
+{
+    showDocument(kasseDokumentFenster().BonHistorie, till);
 }
 
 void KasseShowWarenAnkauf(QWidget *owner, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)

@@ -5,7 +5,6 @@ class ArticleEntryTill;
 class InputLineTill;
 class OrderTill;
 class QWidget;
-class SettlementTill;
 class VTRNStatusBar;
 namespace vtr::print { class PrintSurface; }
 namespace vtr::proplist { class PropertyList; }
@@ -29,6 +28,20 @@ struct KasseFenster {
 };
 KasseFenster &kasseFenster();
 
+class SettlementTill;
+// The document windows of the till, which the documents area plugs in at
+// start-up (RegisterKasseDokumentFenster): each is shown modally with the
+// till's side of the settlement. Without one, the till tells the cashier
+// that the window is not available in this build.
+struct KasseDokumentFenster {
+    std::function<void(SettlementTill &till)> Angebote;                 // frmKasseAngebote
+    std::function<void(SettlementTill &till)> Lieferscheine;            // frmKasseLieferung
+    std::function<void(SettlementTill &till)> Reklamation;              // frmKasseReklamation
+    std::function<void(SettlementTill &till)> RechnungFromLieferschein; // frmRechnungFromLieferschein
+    std::function<void(SettlementTill &till)> BonHistorie;              // frmKasseBonHistorie
+};
+KasseDokumentFenster &kasseDokumentFenster();
+
 // The cashier change shows the new cashier in the till's `statusBar`.
 void KasseChangeBenutzer(QWidget *owner, VTRNStatusBar &statusBar);
 void KasseSelectKunde(OrderTill &till);
@@ -41,6 +54,8 @@ void KasseShowAngebote(SettlementTill &till);
 void KasseShowLieferscheine(SettlementTill &till);
 void KasseShowReklamation(SettlementTill &till);
 void KasseShowRechnungFromLieferschein(SettlementTill &till);
+// The receipt and invoice history.
+void KasseOpenBonHistorie(SettlementTill &till);
 // The goods purchase window, when the switch `WarenAnkauf` is on; the till
 // does nothing afterwards.
 void KasseShowWarenAnkauf(QWidget *owner, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property);

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 
 // The free-price pad: a new sale price for the selected position, from and
 // into FreierPreisRecord.Preis (OK 1 when confirmed).

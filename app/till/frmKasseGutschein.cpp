@@ -1,7 +1,7 @@
 #include "app/till/frmKasseGutschein.h"
 
 #include "app/core/GlobalData.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/ui/Twips.h"
 

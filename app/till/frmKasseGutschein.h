@@ -1,5 +1,5 @@
 #pragma once
-#include "app/till/TillAmountDialog.h"
+#include "app/closing/TillAmountDialog.h"
 
 class QGroupBox;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 
 // The credit-note pad: asks the amount of a credit note into
 // ArtikelRecord.VKPreis (OK 1 when confirmed); an amount above 9999 is

@@ -8,8 +8,8 @@
 #include "app/core/GlobalData.h"
 #include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
-#include "app/till/KeyPad.h"
 #include "app/contacts/KundenStore.h"
+#include "app/kit/KeyPad.h"
 #include "app/till/TillCustomers.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
@@ -74,28 +74,7 @@ QTreeWidget *reportList(QWidget *parent, const char *name, const QStringList &ca
     return list;
 }
 
-std::function<void(QWidget *)> &kundenDetailOpener()
-{
-    static std::function<void(QWidget *)> opener;
-    return opener;
-}
-
 } // namespace
-
-void SetKundenDetailOpener(std::function<void(QWidget *)> opener)
-{
-    kundenDetailOpener() = std::move(opener);
-}
-
-void RunKundenDetailDialog(QWidget *owner)
-{
-    if (kundenDetailOpener()) {
-        kundenDetailOpener()(owner);
-        return;
-    }
-    frmKundenDetail dialog(owner);
-    vtr::ui::runModal(dialog);
-}
 
 frmKasseKundenSuche::frmKasseKundenSuche(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {

@@ -65,10 +65,3 @@ private:
 
 // The till's customer search, modal with `owner`; SitzungRecord as above.
 void RunKundenSuche(QWidget *owner);
-
-// The customer detail dialog for a new customer, as the search opens it:
-// KundenRecord in, `OK` 1 with the confirmed values out. The customer
-// window's record operations open it through here too; tests plug in a
-// stand-in.
-void RunKundenDetailDialog(QWidget *owner);
-void SetKundenDetailOpener(std::function<void(QWidget *)> opener);

@@ -2,7 +2,7 @@
 
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/ui/Twips.h"
 

@@ -8,7 +8,6 @@
 #include "app/closing/Umsatz.h"
 
 #include "app/core/ErrorBox.h"
-#include "app/documents/frmKasseBonHistorie.h"
 #include "app/core/GlobalData.h"
 #include "app/till/KasseEntryTill.h"
 #include "app/till/KundenKonto.h"
@@ -327,7 +326,7 @@ void frmKasse::ShowWarenAnkauf()
 {
     KasseShowWarenAnkauf(this, m_settlement->mainPrinter, m_settlement->mainProperty);
 }
-void frmKasse::ShowBonHistorie() { KasseShowBonHistorie(*m_settlement); }
+void frmKasse::ShowBonHistorie() { KasseOpenBonHistorie(*m_settlement); }
 void frmKasse::ShowAngebote() { KasseShowAngebote(*m_settlement); }
 void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*m_settlement); }
 void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*m_settlement); }

@@ -1,6 +1,6 @@
 // Plugs the till window into the table of window openers through which the
 // login and the main window open it.
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmKasse.h"
 
 void RegisterKasseWindow()

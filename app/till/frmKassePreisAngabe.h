@@ -1,5 +1,5 @@
 #pragma once
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 
 // The price pad of an article that asks its price at sale: shows
 // ArtikelRecord.VKPreis and returns the price typed there (OK 1 when

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 
 #include <QString>
 

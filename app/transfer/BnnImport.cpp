@@ -3,7 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
 #include "components/wizard/ControlDesign.h"

@@ -2,10 +2,12 @@
 
 #include "app/articles/frmArtikel.h"
 #include "app/contacts/frmKunden.h"
+#include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmLieferantDetail.h"
 #include "app/contacts/frmLieferantPreisUpdate.h"
 #include "app/transfer/BnnImport.h"
 #include "app/transfer/BuschDataImport.h"
+#include "app/transfer/ExportWizard.h"
 #include "app/transfer/ImportWizard.h"
 #include "platform/ui/Modal.h"
 
@@ -32,4 +34,11 @@ void RegisterImportWizards()
                      [](frmArtikel &w) { runWizard<frmLieferantPreisUpdate>(&w); });
     setKundenImport([](QWidget *owner) { runWizard<frmKundenImportCSV>(owner); });
     setBuschSupplierDialog([](QWidget *owner) { return ShowLieferantDetail(owner); });
+}
+
+void RegisterExportWizards()
+{
+    setArtikelDialog(QStringLiteral("FileExport"), [](frmArtikel &w) { runWizard<frmArtikelExport>(&w); });
+    setKundenExport([](QWidget *owner) { runWizard<frmKundenExport>(owner); });
+    setPersonalExport([](QWidget *owner) { runWizard<frmPersonalExport>(owner); });
 }

@@ -4,3 +4,6 @@
 // the fixed-column import the supplier dialog for a new supplier. Also the
 // article window's supplier price update.
 void RegisterImportWizards();
+// Plugs the export wizards into the article, customer and staff windows'
+// "FileExport".
+void RegisterExportWizards();

@@ -5,7 +5,7 @@
 #include "app/core/Helpers.h"
 #include "app/transfer/CsvPreview.h"
 #include "app/transfer/ImportRows.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardCtl.h"
 #include "components/wizard/WizardPane.h"

@@ -7,7 +7,7 @@
 // "open".
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DesktopOpen.h"

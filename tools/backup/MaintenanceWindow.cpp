@@ -1,6 +1,6 @@
 #include "tools/backup/MaintenanceWindow.h"
 
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "platform/ui/Twips.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "app/core/DatabaseLocation.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/Startup.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"

@@ -3,7 +3,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/Startup.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/ui/Events.h"

@@ -4,7 +4,7 @@
 #include "ArtikelFixture.h"
 
 #include "app/articles/ArtikelPrintContainer.h"
-#include "app/shell/MainLabel.h"
+#include "app/kit/MainLabel.h"
 #include "platform/base/AppError.h"
 #include "platform/labels/ProjectLookup.h"
 #include "platform/labels/RecordingEngine.h"

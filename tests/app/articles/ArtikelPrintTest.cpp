@@ -2,7 +2,7 @@
 // recorded print jobs.
 #include "ArtikelFixture.h"
 
-#include "app/shell/frmBerichteDLG.h"
+#include "app/kit/frmBerichteDLG.h"
 #include "platform/base/AppError.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/Printers.h"

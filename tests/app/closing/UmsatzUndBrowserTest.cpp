@@ -4,7 +4,7 @@
 #include "app/closing/Umsatz.h"
 #include "app/closing/frmKassenAbschluesse.h"
 #include "app/closing/frmKasseWechselGeld.h"
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/layouts/DruckSteuerung.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/ui/ToolBar.h"

@@ -1,7 +1,7 @@
 // Address labels and customer cards against the recording label engine.
 #include "KundenFixture.h"
 #include "app/contacts/KundenLabels.h"
-#include "app/shell/MainLabel.h"
+#include "app/kit/MainLabel.h"
 #include "platform/labels/RecordingEngine.h"
 
 using namespace contactstest;

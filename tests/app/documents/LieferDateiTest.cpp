@@ -1,4 +1,4 @@
-#include "app/documents/LieferDatei.h"
+#include "app/articles/LieferDatei.h"
 
 #include "platform/text/Codec.h"
 #include "tests/app/till/TillFixture.h"

@@ -1,4 +1,4 @@
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 #include "platform/ui/Twips.h"
 
 #include <QFrame>

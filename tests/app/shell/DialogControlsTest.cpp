@@ -1,4 +1,4 @@
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "platform/ui/Twips.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/shell/frmAbout.h"
+#include "app/kit/frmAbout.h"
 #include "tests/support/ScriptedUi.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"

@@ -1,5 +1,5 @@
 #include "app/core/GlobalData.h"
-#include "app/shell/frmBerichteDLG.h"
+#include "app/kit/frmBerichteDLG.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/ui/Modal.h"
 #include "tests/support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "BerichteFixture.h"
 
-#include "app/shell/Abfragen.h"
+#include "app/kit/Abfragen.h"
 #include "app/shell/ResultGrid.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Transaction.h"

@@ -1,6 +1,6 @@
 // Till dialogs open in the middle of the till, with the size they have
 // once their controls are laid out.
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 
 #include <QDialog>
 #include <QScreen>

@@ -10,7 +10,7 @@
 
 #include "app/closing/KassenAbschluss.h"
 #include "app/closing/ReportBericht.h"
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 #include "tests/support/PrintedClosingCheck.h"
 #include "app/till/ReceiptPrint.h"
 #include "platform/print/PrintSurface.h"

@@ -6,6 +6,7 @@
 #include "app/core/DatabaseLocation.h"
 #include "app/core/NewDatabase.h"
 #include "app/core/Startup.h"
+#include "app/documents/KasseDokumentOpeners.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/till/frmKasse.h"
 #include "components/utils/CSystem.h"
@@ -76,6 +77,7 @@ protected:
         LoadColors();
         writeKarten({"VISA", "American Express"});
         maschine = CSystem().ComputerName();
+        RegisterKasseDokumentFenster(); // the till's document windows, as start-up plugs them in
     }
 
     void TearDown() override

@@ -1,6 +1,6 @@
 #include "TillFixture.h"
 
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "app/till/frmKasse.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "components/bars/VTRNTitleBar.h"

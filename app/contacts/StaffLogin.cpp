@@ -1,4 +1,4 @@
-#include "app/shell/StaffLogin.h"
+#include "app/contacts/StaffLogin.h"
 
 #include "app/core/PinHash.h"
 #include "platform/base/AppError.h"

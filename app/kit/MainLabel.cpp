@@ -1,4 +1,4 @@
-#include "app/shell/MainLabel.h"
+#include "app/kit/MainLabel.h"
 
 #include "platform/labels/Engine.h"
 

@@ -1,8 +1,8 @@
-#include "app/shell/frmBerichteDLG.h"
+#include "app/kit/frmBerichteDLG.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/Abfragen.h"
+#include "app/kit/Abfragen.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"

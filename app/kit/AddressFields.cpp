@@ -1,5 +1,5 @@
-#include "app/shell/AddressFields.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/AddressFields.h"
+#include "app/kit/DialogControls.h"
 
 #include "platform/ui/Twips.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/Helpers.h"
 #include "components/wizard/WizardPane.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Abfragen.h"
+#include "app/kit/Abfragen.h"
 
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 #include "platform/ui/Events.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
-#include "app/till/KeyPad.h"
+#include "app/kit/KeyPad.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
-#include "app/shell/DialogControls.h"
+#include "app/kit/DialogControls.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"

@@ -1,8 +1,8 @@
-#include "app/shell/BackOfficeWindow.h"
+#include "app/kit/BackOfficeWindow.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/shell/frmAbout.h"
+#include "app/kit/frmAbout.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DesktopOpen.h"

@@ -1,4 +1,4 @@
-#include "app/articles/ArticleNumbers.h"
+#include "app/core/ArticleNumbers.h"
 
 #include "platform/db/Database.h"
 

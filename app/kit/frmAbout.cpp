@@ -1,4 +1,4 @@
-#include "app/shell/frmAbout.h"
+#include "app/kit/frmAbout.h"
 
 #include "components/wizard/ControlDesign.h"
 #include "platform/ui/Events.h"

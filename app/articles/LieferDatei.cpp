@@ -1,6 +1,6 @@
-#include "app/documents/LieferDatei.h"
+#include "app/articles/LieferDatei.h"
 
-#include "app/transfer/ExportFile.h"
+#include "app/kit/ExportWriter.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Codec.h"
 #include "platform/text/VbFormat.h"

@@ -56,3 +56,11 @@ void RunKassenAbrechnung(qint32 number, QWidget *owner);
 // The notice of an area that this build does not have yet.
 QString NotYetAvailableText();
 void ShowNotYetAvailable(QWidget *owner);
+
+// The login window and the back-office main window enter themselves here
+// while they exist, so that the till and the drawer reach them without
+// knowing the shell: null when there is none.
+void setLoginWindow(QWidget *window);
+QWidget *LoginWindow();
+void setMainWindow(QWidget *window);
+QWidget *MainWindow();

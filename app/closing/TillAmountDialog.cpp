@@ -1,4 +1,4 @@
-#include "app/till/TillAmountDialog.h"
+#include "app/closing/TillAmountDialog.h"
 
 #include "app/articles/ArtikelStore.h"
 #include "app/core/CIntelliCombo.h"
@@ -6,9 +6,8 @@
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/core/NumberKeys.h"
-#include "app/shell/DialogControls.h"
-#include "app/till/KeyPad.h"
-#include "app/till/TillArticles.h"
+#include "app/kit/DialogControls.h"
+#include "app/kit/KeyPad.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

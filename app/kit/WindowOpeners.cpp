@@ -1,6 +1,9 @@
-#include "app/shell/WindowOpeners.h"
+#include "app/kit/WindowOpeners.h"
 
 #include "app/core/ErrorBox.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <map>
 
@@ -15,6 +18,18 @@ Registry &registry()
 {
     static Registry r;
     return r;
+}
+
+QPointer<QWidget> &loginWindow()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+QPointer<QWidget> &mainWindow()
+{
+    static QPointer<QWidget> w;
+    return w;
 }
 
 } // namespace
@@ -79,3 +94,8 @@ void ShowNotYetAvailable(QWidget *owner)
 {
     ShowNotice(owner, NotYetAvailableText());
 }
+
+void setLoginWindow(QWidget *window) { loginWindow() = window; }
+QWidget *LoginWindow() { return loginWindow().data(); }
+void setMainWindow(QWidget *window) { mainWindow() = window; }
+QWidget *MainWindow() { return mainWindow().data(); }

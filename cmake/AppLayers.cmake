@@ -1,0 +1,97 @@
+# The layer check of the main program's folders (app/CMakeLists.txt).
+#
+# vtr_check_app_layers(<source root> <state file>)
+#   At configure time, after every folder's vtr_app_library(): checks that
+#   each folder's declared DEPS lie below it in VTR_APP_LAYERS (so the
+#   declared graph has no cycle) and that every `#include "app/<folder>/..."`
+#   of a folder's sources names the folder itself or one of its declared
+#   DEPS. Any failure stops the configure with the file, line and include.
+#   It writes the order and the declared DEPS to <state file>, from which
+#   the test "AppLayers" runs the same check again on the sources as they
+#   are at test time:
+#     cmake -DVTR_ROOT=<source root> -DVTR_APP_LAYERS_STATE=<state file> -P AppLayers.cmake
+#
+# app/main.cpp, the program's entry point, sits above every folder and is
+# not checked.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.25)
+endif()
+
+function(vtr_app_layer_problems root out)
+  set(problems "")
+  set(below "")
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${root}/app ${root}/app/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${root}/app/${entry} AND NOT entry IN_LIST VTR_APP_LAYERS)
+      list(APPEND problems "app/${entry} is no layer of VTR_APP_LAYERS (app/CMakeLists.txt)")
+    endif()
+  endforeach()
+  foreach(folder IN LISTS VTR_APP_LAYERS)
+    set(deps ${VTR_APP_DEPS_${folder}})
+    foreach(dep IN LISTS deps)
+      if(NOT dep IN_LIST below)
+        list(APPEND problems
+             "app/${folder} declares ${dep}, which is not below it (bottom first: ${VTR_APP_LAYERS})")
+      endif()
+    endforeach()
+    file(GLOB sources ${root}/app/${folder}/*.cpp ${root}/app/${folder}/*.h)
+    foreach(source IN LISTS sources)
+      file(STRINGS ${source} includes ENCODING UTF-8
+           REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/[^/\">]+/")
+      foreach(include IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]app/([^/\">]+)/.*$" "\\1" used "${include}")
+        if(used STREQUAL folder OR used IN_LIST deps)
+          continue()
+        endif()
+        # The line number, for the message only.
+        file(READ ${source} content)
+        string(FIND "${content}" "${include}" at)
+        string(SUBSTRING "${content}" 0 ${at} before)
+        string(REGEX MATCHALL "\n" breaks "${before}")
+        list(LENGTH breaks line)
+        math(EXPR line "${line} + 1")
+        file(RELATIVE_PATH name ${root} ${source})
+        if(used IN_LIST below)
+          set(why "app/${used} is below app/${folder} but not among its library's DEPS")
+        else()
+          set(why "app/${used} is not below app/${folder}")
+        endif()
+        string(STRIP "${include}" include)
+        list(APPEND problems "${name}:${line}: ${include}: ${why}")
+      endforeach()
+    endforeach()
+    list(APPEND below ${folder})
+  endforeach()
+  set(${out} "${problems}" PARENT_SCOPE)
+endfunction()
+
+function(vtr_report_app_layers problems)
+  list(LENGTH problems count)
+  if(count GREATER 0)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "The folders of app/ break their layers (${count}):\n  ${text}\n"
+                        "A folder may include only itself and the folders its library names in "
+                        "app/<folder>/CMakeLists.txt, all of them below it. Move a shared piece "
+                        "down or let the higher folder register an opener (app/kit/WindowOpeners.h).")
+  endif()
+endfunction()
+
+function(vtr_check_app_layers root state)
+  set(text "set(VTR_APP_LAYERS ${VTR_APP_LAYERS})\n")
+  foreach(folder IN LISTS VTR_APP_LAYERS)
+    get_property(deps GLOBAL PROPERTY VTR_APP_DEPS_${folder})
+    set(VTR_APP_DEPS_${folder} ${deps})
+    string(APPEND text "set(VTR_APP_DEPS_${folder} ${deps})\n")
+  endforeach()
+  file(WRITE ${state} "${text}")
+  vtr_app_layer_problems(${root} problems)
+  vtr_report_app_layers("${problems}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  include(${VTR_APP_LAYERS_STATE})
+  vtr_app_layer_problems(${VTR_ROOT} problems)
+  vtr_report_app_layers("${problems}")
+  message(STATUS "app/ layers hold: ${VTR_APP_LAYERS}")
+endif()

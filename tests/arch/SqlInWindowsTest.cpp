@@ -1,0 +1,174 @@
+// Windows show, stores write: no method of a widget class in app/ holds an
+// SQL literal. The SQL of a window belongs in its family's store (a plain
+// unit taking vtr::db::Database&, as app/till/SaleWriter.h).
+#include "tests/arch/SourceScan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+using arch::SourceFile;
+using arch::SqlHit;
+
+// ===== THE SQL STILL TO MOVE OUT OF THE WINDOWS =====
+// The literals that windows still hold while their SQL moves into the
+// stores, as file, class and count. The list only shrinks, and is empty once
+// every window's SQL has moved: a literal in a window that is not counted
+// here fails, and so does an entry whose count is above what is left (lower
+// it, or drop the entry at 0). VTR_SQL_IN_WINDOWS=print prints the counts
+// as they are.
+struct Remaining {
+    const char *file;
+    const char *cls;
+    int count;
+};
+const std::vector<Remaining> RemainingToMove = {};
+
+// ---------------------------------------------------------------- the scan
+
+struct Case {
+    const char *name;
+    std::vector<SourceFile> files;
+    std::vector<std::tuple<std::string, int, std::string>> hits; // file, line, class
+};
+
+std::vector<std::tuple<std::string, int, std::string>> scan(const std::vector<SourceFile> &files)
+{
+    std::vector<std::tuple<std::string, int, std::string>> out;
+    for (const SqlHit &h : arch::FindSqlInWidgetMethods(files, "app/"))
+        out.emplace_back(h.file, h.line, h.cls);
+    return out;
+}
+
+TEST(SqlInWindowsScan, FindsEveryFormOfLiteralInEveryKindOfMethod)
+{
+    const Case cases[] = {
+        {"a method defined outside, QStringLiteral",
+         {{"app/a/W.cpp", "class W : public QDialog { void f(); };\n"
+                          "void W::f()\n{\n    db.execute(QStringLiteral(\"DELETE FROM Artikel WHERE Nummer = ?\"));\n}\n"}},
+         {{"app/a/W.cpp", 4, "W"}}},
+        {"derived through a class of another file, inline in a header",
+         {{"app/a/Base.h", "class Base : public vtr::ui::Pane {};\nclass vtr::ui::Pane : public QFrame {};\n"},
+          {"app/a/D.h", "#include \"Base.h\"\nstruct D final : Base<int>, private Mixin {\n"
+                        "    int n() const { return q(\"SELECT COUNT(*) FROM Kunden\"); }\n};\n"}},
+         {{"app/a/D.h", 3, "D"}}},
+        {"joined literals over lines, reported at the first; a raw literal; a suffix",
+         {{"app/a/W.cpp", "class W : public QWidget {};\n"
+                          "W::W(QWidget *p) : QWidget(p)\n{\n    q(\"SELECT Name \"\n      \"FROM Artikel\"\n"
+                          "      \" WHERE Nummer = ?\");\n    q(R\"sql(\nUPDATE Artikel\nSET Name = ?)sql\");\n"
+                          "    q(u\"INSERT INTO Kunden (Name) VALUES (?)\"_s);\n}\n"}},
+         {{"app/a/W.cpp", 4, "W"}, {"app/a/W.cpp", 7, "W"}, {"app/a/W.cpp", 10, "W"}}},
+        {"a lambda inside a method, a constructor's initializer list",
+         {{"app/a/W.cpp", "class W : public QMainWindow {};\n"
+                          "W::W() : QMainWindow(nullptr), m_sql{QStringLiteral(\"PRAGMA foreign_keys\")}, m_n(1)\n{\n"
+                          "    connect(b, &B::clicked, this, [this] {\n        run(\"DROP TABLE Temp\");\n    });\n}\n"}},
+         {{"app/a/W.cpp", 2, "W"}, {"app/a/W.cpp", 5, "W"}}},
+        {"beside a window in its own file: a free function after a constructor with braces in its "
+         "initializer list, a constant, a plain class",
+         {{"app/a/W.cpp", "class W : public QDialog {};\n"
+                          "W::W() : QDialog(nullptr), m_list{1, 2}\n{\n    setObjectName(\"W\");\n}\n"
+                          "void Store(Database &db) { db.execute(\"UPDATE Artikel SET Name = ?\"); }\n"
+                          "namespace { const char *const Sql = \"DELETE FROM Bestellung\"; }\n"
+                          "struct Row { QString q() { return \"SELECT 1\"; } };\n"}},
+         {{"app/a/W.cpp", 6, arch::FreeInWindowFile},
+          {"app/a/W.cpp", 7, arch::FreeInWindowFile},
+          {"app/a/W.cpp", 8, arch::FreeInWindowFile}}},
+        {"a method whose return type is a template",
+         {{"app/a/W.cpp", "class W : public QWizardPage {};\n"
+                          "std::function<void(QWidget *)> &W::opener()\n{\n    static auto f = [] { q(\"ALTER TABLE X ADD Y\"); };\n"
+                          "    return f;\n}\n"}},
+         {{"app/a/W.cpp", 4, "W"}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scan(c.files), c.hits) << c.name;
+}
+
+TEST(SqlInWindowsScan, LeavesStoresFreeFunctionsCommentsAndTextAlone)
+{
+    const Case cases[] = {
+        {"a file without windows: a store, a free function, a plain class, a non-widget Qt class",
+         {{"app/a/Store.cpp", "struct Row { QString q() { return \"SELECT 1\"; } };\n"
+                              "class Filter : public QObject { void f() { q(\"SELECT 2\"); } };\n"
+                              "int Count(Database &db) { return db.scalar(\"SELECT COUNT(*) FROM Artikel\"); }\n"}},
+         {}},
+        {"comments, preprocessor lines, words inside words, German text",
+         {{"app/a/W.cpp", "class W : public QWidget {\n    // SELECT * FROM Artikel\n"
+                          "    /* \"DELETE FROM Kunden\" */\n#define Q \"DROP TABLE X\"\n"
+                          "    void f() { setObjectName(\"frmArtikelPreisUpdate\"); msg(\"UPDATES\"); msg(\"SELECTED\");\n"
+                          "               msg(\"Das Löschen alter Daten\"); msg(\"Update\"); c = '\"'; }\n};\n"}},
+         {}},
+        {"a widget class outside app/",
+         {{"platform/ui/P.h", "class P : public QWidget { void f() { q(\"SELECT 1\"); } };\n"}},
+         {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scan(c.files), c.hits) << c.name;
+}
+
+// ---------------------------------------------------------------- the rule
+
+std::vector<SqlHit> appHits()
+{
+    const auto files = arch::ReadSources(VTR_SOURCE_DIR, {"app", "platform", "components"});
+    return arch::FindSqlInWidgetMethods(files, "app/");
+}
+
+std::string oneLine(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+    return out.size() > 90 ? out.substr(0, 87) + "..." : out;
+}
+
+TEST(SqlInWindows, NoWindowMethodHoldsSqlBeyondTheRemainingList)
+{
+    const std::vector<SqlHit> hits = appHits();
+    ASSERT_FALSE(arch::ReadSources(VTR_SOURCE_DIR, {"app"}).empty()) << "no sources under " << VTR_SOURCE_DIR;
+
+    std::map<std::pair<std::string, std::string>, std::vector<const SqlHit *>> found;
+    for (const SqlHit &h : hits)
+        found[{h.file, h.cls}].push_back(&h);
+
+    if (const char *mode = std::getenv("VTR_SQL_IN_WINDOWS"); mode && std::string(mode) == "print") {
+        for (const auto &[key, list] : found)
+            std::cout << "    {\"" << key.first << "\", \"" << key.second << "\", " << list.size() << "},\n";
+    }
+
+    std::map<std::pair<std::string, std::string>, int> remaining;
+    for (const Remaining &r : RemainingToMove)
+        remaining[{r.file, r.cls}] += r.count;
+
+    std::ostringstream failures;
+    for (const auto &[key, list] : found) {
+        const auto it = remaining.find(key);
+        const int allowed = it == remaining.end() ? 0 : it->second;
+        const int count = int(list.size());
+        if (count > allowed) {
+            const bool free = key.second == arch::FreeInWindowFile;
+            failures << key.first << ": " << count << " SQL literal(s) in "
+                     << (free ? "the window's own file outside its classes" : "methods of " + key.second)
+                     << (allowed ? ", the list of those to move counts " + std::to_string(allowed) : std::string())
+                     << "; move them into the family's store:\n";
+            for (const SqlHit *h : list)
+                failures << "  " << h->file << ":" << h->line << ": " << h->cls << ": \"" << oneLine(h->text)
+                         << "\"\n";
+        } else if (count < allowed) {
+            failures << key.first << ": " << key.second << " holds " << count << " SQL literal(s), the list of those "
+                     << "to move counts " << allowed << ": lower its count to " << count << "\n";
+        }
+    }
+    for (const auto &[key, allowed] : remaining)
+        if (!found.count(key))
+            failures << key.first << ": " << key.second << " holds no SQL literal any more: drop its entry ("
+                     << allowed << ") from the list of those to move\n";
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+}
+
+} // namespace
