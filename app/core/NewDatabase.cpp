@@ -146,18 +146,17 @@ void insertDeliveredRows(Database &db, const QString &administratorPin)
 {
     vtr::db::Transaction tx(db);
     for (int page = 0; page < quickKeyPages; ++page) {
-        db.execute(QStringLiteral("INSERT INTO ShortCutGroup (GroupNumber, GroupName) VALUES (?, ?)"),
-                   {page, QStringLiteral("Gruppe %1").arg(page + 1)}, vtr::db::ExecuteMode::FailOnError);
+        db.executeBatched(QStringLiteral("INSERT INTO ShortCutGroup (GroupNumber, GroupName) VALUES (?, ?)"),
+                          {page, QStringLiteral("Gruppe %1").arg(page + 1)});
         for (int key = 0; key < quickKeysPerPage; ++key)
-            db.execute(QStringLiteral("INSERT INTO ShortCut (GroupNumber, [Number], Name, ArtikelNummer) "
-                                      "VALUES (?, ?, ?, ?)"),
-                       {page, key, QString(""), QString("")}, vtr::db::ExecuteMode::FailOnError);
+            db.executeBatched(QStringLiteral("INSERT INTO ShortCut (GroupNumber, [Number], Name, ArtikelNummer) "
+                                             "VALUES (?, ?, ?, ?)"),
+                              {page, key, QString(""), QString("")});
     }
     for (const Scheme &s : schemes)
-        db.execute(QStringLiteral("INSERT INTO Colors (Name, BC, FC, PBC, TBC, Aktiv) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {QString::fromUtf8(s.name), qint64(s.bc), qint64(s.fc), qint64(s.pbc), qint64(s.tbc),
-                    qstrcmp(s.name, activeScheme) == 0},
-                   vtr::db::ExecuteMode::FailOnError);
+        db.executeBatched(QStringLiteral("INSERT INTO Colors (Name, BC, FC, PBC, TBC, Aktiv) VALUES (?, ?, ?, ?, ?, ?)"),
+                          {QString::fromUtf8(s.name), qint64(s.bc), qint64(s.fc), qint64(s.pbc), qint64(s.tbc),
+                           qstrcmp(s.name, activeScheme) == 0});
     db.execute(QStringLiteral(
                    "INSERT INTO Personal (Name, Vorname, Strasse, PLZ, Ort, Telefon, Mobil, EMail, PIN, Gesperrt, "
                    "R_Artikel, R_Kunden, R_Personal, R_Berichte, R_Rabatt, R_Setup, R_KassenAbschluss, "

@@ -131,9 +131,10 @@ void moveLieferDateienListe(StepContext &ctx)
         const QDateTime when = QDateTime::fromString(line.left(a), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (b < 0 || !when.isValid())
             continue;
-        ctx.db.execute(QStringLiteral("INSERT INTO LieferDateien (Eingelesen, Pruefsumme, DateiName) VALUES (?, ?, ?)"),
-                       {when, line.mid(a + 1, b - a - 1), line.mid(b + 1)}, vtr::db::ExecuteMode::FailOnError);
+        ctx.db.executeBatched(QStringLiteral("INSERT INTO LieferDateien (Eingelesen, Pruefsumme, DateiName) VALUES (?, ?, ?)"),
+                              {when, line.mid(a + 1, b - a - 1), line.mid(b + 1)});
     }
+    ctx.db.flushRows();
 }
 
 void moveArtikelLieferanten(StepContext &ctx)

@@ -4,10 +4,14 @@
 //
 //   bench_dbmove [articles] [target]
 //
-// Without `target` the copy goes into a new file; a server address
+// The copy goes into a new file; with a server address `target`
 // ("postgresql://user@host:port/dbname", an empty database; the password in
-// VTR_PG_PASSWORD) measures the move to a server.
+// VTR_PG_PASSWORD) it also goes to the server, in the same run: every row
+// written through the layer to the server, beside the same rows written to
+// a file (the floor), and the ratio. Goal: the server at most 3 times the
+// file.
 #include "bench/common/BenchDatabase.h"
+#include "app/core/DatabaseLocation.h"
 #include "app/core/NewDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -49,21 +53,45 @@ int main(int argc, char **argv)
         t.commit();
     }
     db.close();
-    const QString targetLocation = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                            : dir.filePath(QStringLiteral("ziel.mdb"));
-    const bool server = argc > 2;
-
-    QElapsedTimer timer;
-    timer.start();
-    vtr::db::Database from = vtr::db::Database::open(source, true, false, QString());
-    vtr::db::Database to = server ? vtr::db::Database::open(targetLocation, true, false,
-                                                            qEnvironmentVariable("VTR_PG_PASSWORD"))
-                                  : vtr::db::Database::create(targetLocation);
-    const vtr::dbmove::Comparison c = vtr::dbmove::CopyAndCompare(from, to, false);
-    if (const QString note = vtr::bench::serverDurabilityNote(targetLocation); !note.isEmpty())
+    // The copy is every row written through the layer in one transaction;
+    // the compare reads both databases back; the commit ends it.
+    struct Run {
+        double copy = 0, compare = 0, total = 0;
+        bool equal = false;
+    };
+    const auto move = [&source](vtr::db::Database to) {
+        Run run;
+        QElapsedTimer timer;
+        timer.start();
+        vtr::db::Database from = vtr::db::Database::open(source, true, false, QString());
+        {
+            vtr::db::Transaction tx(to);
+            const vtr::dbmove::NextNumbers next = vtr::dbmove::CopyDatabase(from, to);
+            run.copy = timer.nsecsElapsed() / 1e9;
+            run.equal = vtr::dbmove::CompareDatabases(from, to, !vtr::core::IsServerLocation(to.path()),
+                                                      &next)
+                            .equal();
+            run.compare = timer.nsecsElapsed() / 1e9 - run.copy;
+            tx.commit();
+        }
+        run.total = timer.nsecsElapsed() / 1e9;
+        return run;
+    };
+    const auto print = [&](const char *what, const Run &r) {
+        std::printf("%-15s %d articles, %d receipts, %d lines: copy %.2f s, compare %.2f s, total %.2f s, %s\n", what,
+                    articles, receipts, receipts * 3, r.copy, r.compare, r.total,
+                    r.equal ? "compared equal" : "DIFFERENT");
+    };
+    const Run file = move(vtr::db::Database::create(dir.filePath(QStringLiteral("ziel.mdb"))));
+    print("file -> file:", file);
+    if (argc <= 2)
+        return file.equal ? 0 : 1;
+    const QString server = QString::fromLocal8Bit(argv[2]);
+    if (const QString note = vtr::bench::serverDurabilityNote(server); !note.isEmpty())
         std::printf("%s\n", qPrintable(note));
-    std::printf("%s: %d articles, %d receipts, %d lines: %.1f s, %s\n", server ? "file -> server" : "file -> file",
-                articles, receipts, receipts * 3, timer.nsecsElapsed() / 1e9,
-                c.equal() ? "compared equal" : "DIFFERENT");
-    return c.equal() ? 0 : 1;
+    const Run onServer = move(vtr::db::Database::open(server, true, false, qEnvironmentVariable("VTR_PG_PASSWORD")));
+    print("file -> server:", onServer);
+    std::printf("  copy to the server %.2f s   floor: the copy to a file %.2f s   ratio %.1f x (goal <= 3)\n",
+                onServer.copy, file.copy, file.copy > 0 ? onServer.copy / file.copy : 0.0);
+    return file.equal && onServer.equal ? 0 : 1;
 }

@@ -55,18 +55,18 @@ QString ean(int i) { return QStringLiteral("40%1").arg(i, 10, 10, QLatin1Char('0
 void fill(Database &db, int articles)
 {
     vtr::db::Transaction tx(db);
-    for (int i = 0; i < articles; ++i) {
-        const QString nummer = i % 2 == 0 ? inHouse(i) : ean(i);
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, VKPreis2, "
-                                  "VKPreis3, SteuerSatz, Menge, Einheit, Rabatt, Aktiv, PreisAngabe, VolumenAngabe, "
-                                  "SNAngabe, LagerAktiv, SollBestand, IstBestand) VALUES (?, ?, ?, 1, ?, 0, 0, 19, 1, "
-                                  "'Stk', True, True, False, False, False, True, 0, 10)"),
-                   {nummer, QStringLiteral("Gruppe %1").arg(i % 40), QStringLiteral("Artikel %1").arg(i),
-                    double(i % 1000) / 10.0 + 0.5});
-        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
-                                  "EKPreis) VALUES (?, ?, ?, 1)"),
-                   {nummer, i % 25, QStringLiteral("B-%1").arg(i)});
-    }
+    const auto nummer = [](int i) { return i % 2 == 0 ? inHouse(i) : ean(i); };
+    for (int i = 0; i < articles; ++i)
+        db.executeBatched(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, VKPreis2, "
+                                         "VKPreis3, SteuerSatz, Menge, Einheit, Rabatt, Aktiv, PreisAngabe, "
+                                         "VolumenAngabe, SNAngabe, LagerAktiv, SollBestand, IstBestand) VALUES (?, ?, "
+                                         "?, 1, ?, 0, 0, 19, 1, 'Stk', True, True, False, False, False, True, 0, 10)"),
+                          {nummer(i), QStringLiteral("Gruppe %1").arg(i % 40), QStringLiteral("Artikel %1").arg(i),
+                           double(i % 1000) / 10.0 + 0.5});
+    for (int i = 0; i < articles; ++i)
+        db.executeBatched(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
+                                         "EKPreis) VALUES (?, ?, ?, 1)"),
+                          {nummer(i), i % 25, QStringLiteral("B-%1").arg(i)});
     db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis, SteuerSatz, Menge, Einheit, Aktiv) "
                               "VALUES ('@@21', 'Theke', 0, 7, 1, 'kg', True)"));
     tx.commit();

@@ -73,11 +73,10 @@ void prepareSettleShop(const BenchDatabase &at)
     Database db = Database::open(at.location, false, false, at.password);
     vtr::db::Transaction tx(db);
     for (int i = 0; i < Articles; ++i)
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis, SteuerSatz, Menge, Einheit, Aktiv, "
-                                  "LagerAktiv, IstBestand) VALUES (?, ?, ?, 19, 1, 'Stk', True, True, ?)"),
-                   {articleNumber(i), QStringLiteral("Artikel %1").arg(i), vtr::db::currencyValue(articlePrice(i)),
-                    StartStock},
-                   ExecuteMode::FailOnError);
+        db.executeBatched(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis, SteuerSatz, Menge, Einheit, "
+                                         "Aktiv, LagerAktiv, IstBestand) VALUES (?, ?, ?, 19, 1, 'Stk', True, True, ?)"),
+                          {articleNumber(i), QStringLiteral("Artikel %1").arg(i),
+                           vtr::db::currencyValue(articlePrice(i)), StartStock});
     tx.commit();
 }
 

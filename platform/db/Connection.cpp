@@ -837,6 +837,27 @@ Statement Connection::prepareJet(const QString &jetSql, bool injectRowid, bool s
     return Statement(this, p, s);
 }
 
+int Connection::executeJet(const QString &sql, const QVariantList &params, bool skipFailingRows)
+{
+    Statement st = prepareJet(sql, false, skipFailingRows);
+    if (st.cursor()->readOnly() && st.info().isSelect)
+        raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
+    st.bindAll(params);
+    if (!st.cursor()->readOnly()) {
+        // The statement's own text, looked at in place: a write of rows
+        // (every row of an import) copies nothing here.
+        const QStringView text = QStringView(sql).trimmed();
+        if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
+            ++schemaGeneration;
+    }
+    while (st.step()) {
+    }
+    lastChanges = changes();
+    return lastChanges;
+}
+
 Statement Connection::prepareNative(const QString &sql)
 {
     requireOpen();
@@ -991,6 +1012,7 @@ void FileConnection::fail(int rc, const QString &what) const
 void Connection::begin()
 {
     requireOpen();
+    sendQueuedRows();
     if (txDepth > 0)
         requireWritable(); // a savepoint now would start a transaction of its own, without the write lock
     if (txDepth == 0) {
@@ -1027,6 +1049,7 @@ void Connection::commit()
     if (txDepth == 0)
         raise(dberr::NoTransaction, QStringLiteral("Commit without a transaction."));
     requireWritable(); // the work is gone: the commit fails, the scope's rollback ends it
+    sendQueuedRows();
     if (txDepth == 1)
         commitOutermost();
     else
@@ -1043,6 +1066,7 @@ void Connection::rollback()
     requireOpen();
     if (txDepth == 0)
         raise(dberr::NoTransaction, QStringLiteral("Rollback without a transaction."));
+    dropQueuedRows(); // queued since the innermost scope began: each begin sends what is queued
     noteEngineRollback();
     // Every scope ends one level, whatever the engine did: an engine that
     // has already rolled back leaves nothing to undo and that is no error.

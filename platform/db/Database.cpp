@@ -427,24 +427,20 @@ QString Database::fileNamePart(const QString &name)
 
 int Database::execute(const QString &sql, const QVariantList &params, ExecuteMode mode)
 {
+    return c().executeJet(sql, params, mode == ExecuteMode::SkipFailingRows);
+}
+
+void Database::executeBatched(const QString &sql, const QVariantList &params)
+{
     Connection &cn = c();
-    Statement st = cn.prepareJet(sql, false, mode == ExecuteMode::SkipFailingRows);
-    if (st.cursor()->readOnly() && st.info().isSelect)
-        raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
-    st.bindAll(params);
-    if (!st.cursor()->readOnly()) {
-        // The statement's own text, looked at in place: a write of rows
-        // (every row of an import) copies nothing here.
-        const QStringView text = QStringView(sql).trimmed();
-        if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
-            || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
-            || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
-            ++cn.schemaGeneration;
-    }
-    while (st.step()) {
-    }
-    cn.lastChanges = cn.changes();
-    return cn.lastChanges;
+    if (cn.txDepth == 0)
+        raise(dberr::InvalidOperation, QStringLiteral("Rows are written in batches only inside a transaction."));
+    cn.queueRow(sql, params);
+}
+
+void Database::flushRows()
+{
+    c().sendQueuedRows();
 }
 
 int Database::recordsAffected() const

@@ -128,6 +128,24 @@ public:
     int execute(const QString &sql, ExecuteMode mode) { return execute(sql, {}, mode); }
     int recordsAffected() const;
 
+    // A write of many rows inside the caller's transaction (a copy, a
+    // restore, a fill): `sql`, a writing statement with `?`, runs with
+    // `params` as execute(sql, params, FailOnError) runs it, row after row
+    // in the order of the calls, with the same rows stored. A file runs
+    // each row at once (the prepared statement in the open transaction). A
+    // server gets the rows in batches, many in one round trip: they are
+    // sent by flushRows() and by the connection itself before its next
+    // statement, a nested BeginTrans and the CommitTrans; the first row
+    // that breaks a rule raises there the error execute would have raised
+    // for it (3022, 3314, 3163, ...), with the rows before it written and
+    // it and every row after it not. A Rollback drops the rows not sent.
+    // Bad SQL and a wrong number of values raise at once; 3219 outside a
+    // transaction.
+    void executeBatched(const QString &sql, const QVariantList &params);
+    // Sends the rows executeBatched has queued (nothing on a file): where a
+    // caller wants a failing row's error raised, at the end of its rows.
+    void flushRows();
+
     // OpenRecordset: `source` is a table name or a SELECT of the dialect.
     // A table name opens all its rows (Table type, or the given type).
     Recordset openRecordset(const QString &source, RecordsetType type = RecordsetType::Dynaset,

@@ -225,6 +225,9 @@ struct Connection {
     void noteEngineRollback() const;
     // Refuses a write while an engine-ended transaction unwinds.
     void requireWritable() const;
+    // Database::execute after its checks, and Database::executeBatched on
+    // an engine that runs every row at once.
+    int executeJet(const QString &jetSql, const QVariantList &params, bool skipFailingRows);
     // True when the statement that just failed with `rc` may run again
     // because the user chose to wait for the other connection's lock.
     bool retryBusy(int rc) const;
@@ -244,6 +247,17 @@ struct Connection {
     void rollback();
 
     // ---- what differs between the engines
+    // Database::executeBatched inside a transaction: the row written at once
+    // (the prepared statement in the open transaction), or queued for
+    // sendQueuedRows, which the engine then calls before its next statement
+    // and the commit. Raises bad SQL and a wrong number of values at once.
+    virtual void queueRow(const QString &jetSql, const QVariantList &params) { executeJet(jetSql, params, false); }
+    // Writes the queued rows in their order; the first one that fails
+    // raises its error, with the rows before it written and it and every
+    // row after it not.
+    virtual void sendQueuedRows() {}
+    // Forgets the queued rows: the rollback under way undoes them.
+    virtual void dropQueuedRows() {}
     virtual bool isOpen() const = 0;
     virtual void closeHandle() = 0;
     // Close: the handle and every hold on the database.

@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <libpq-fe.h>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -335,6 +336,8 @@ public:
             v = QVariant();
     }
     int step() override;
+    const QByteArray &name() const { return m_name; }
+    bool returnsId() const { return m_returnsId; }
     int writeEachRow(const EachRow &each, const QList<const char *> &values);
     // Prepares the statement again on the session; `deallocate`: the
     // session holds the old one (after a layout change).
@@ -486,6 +489,9 @@ struct ServerConnection final : Connection {
         txDepth = 0;
         readOnlyTx = false;
         heldNames.clear(); // the name locks end with the session
+        queued.clear();
+        trip = {};
+        lastQueuedSql.clear();
     }
     bool closing = false;
     // Frees the opening's lock and every held name before the session ends,
@@ -493,6 +499,47 @@ struct ServerConnection final : Connection {
     // with the session, but only after it has noticed the disconnect).
     void releaseSessionLocks();
     void closeDatabase() override { closeHandle(); } // the advisory lock ends with the session
+    // The rows of Database::executeBatched not yet sent, in their order.
+    struct QueuedRow {
+        QString jetSql;
+        QVariantList params;
+    };
+    QList<QueuedRow> queued;
+    // The statement of the row queued last, checked then.
+    QString lastQueuedSql;
+    int lastQueuedParams = -1;
+    // A trip of rows sent and not yet answered: while it is on its way the
+    // caller makes the next one; nothing else runs on the session meanwhile
+    // (every statement sends what is queued first).
+    struct Trip {
+        QList<QueuedRow> rows; // what it carries (from the start of `rows`, or a part of the rows being sent)
+        struct Sent {
+            qsizetype row;  // the first row a statement writes, -1: a statement of many rows
+            bool returnsId; // it tells the new rows' keys
+        };
+        QList<Sent> sent;
+        bool active = false;
+        bool started = false; // the pipeline began
+    } trip;
+    void queueRow(const QString &jetSql, const QVariantList &params) override;
+    void sendQueuedRows() override;
+    void dropQueuedRows() override;
+    // Writes `rows` in trips; with `failed` other than -1 the first `count`
+    // of them are a trip that failed so (see finishTrip).
+    void sendRows(const QList<QueuedRow> &rows, int failed, int count);
+    // Sends rows [from, from + count) as one trip under one savepoint (with
+    // `together`, an INSERT's rows many in one statement), not waiting for
+    // the answer.
+    void startTrip(const QList<QueuedRow> &rows, qsizetype from, int count, bool together);
+    // The answer of the trip on its way: -1 when every row was written
+    // (adding the rows written to `written`); else, with all of them undone,
+    // the place of the first that failed (0 for the first), or -2 when a
+    // statement of many rows failed.
+    int finishTrip(int &written);
+    // The statements of many rows by the name of the one-row statement they
+    // stand for (empty: none), prepared on session `multiSession`.
+    QHash<QByteArray, QByteArray> multiNames;
+    int multiSession = -1;
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
     void markSingleRowWrite(QString &) const override {} // the server keeps no statement journal to spare
@@ -577,6 +624,22 @@ QByteArray paramText(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
     default: return storageText(v);
+    }
+}
+
+// The texts of a statement's values as libpq takes them (null for Null).
+void paramTexts(const QList<QVariant> &params, QList<QByteArray> &texts, QList<const char *> &values)
+{
+    texts.resize(params.size());
+    values.resize(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        if (!v.isValid() || v.isNull()) {
+            values[i] = nullptr;
+            continue;
+        }
+        texts[i] = paramText(v);
+        values[i] = texts.at(i).constData();
     }
 }
 
@@ -670,17 +733,10 @@ int ServerCursor::step()
             return kStepRow;
         return kStepDone;
     }
-    QList<QByteArray> texts(m_params.size());
-    QList<const char *> values(m_params.size());
-    for (int i = 0; i < m_params.size(); ++i) {
-        const QVariant &v = m_params.at(i);
-        if (!v.isValid() || v.isNull()) {
-            values[i] = nullptr;
-            continue;
-        }
-        texts[i] = paramText(v);
-        values[i] = texts.at(i).constData();
-    }
+    m_c->sendQueuedRows(); // this statement may read or change them
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    paramTexts(m_params, texts, values);
     const bool inTransaction = m_c->inTransaction();
     if (!inTransaction)
         m_c->ensureSession();
@@ -1023,6 +1079,7 @@ PGresult *ServerConnection::run(const QString &sql, const QVariantList &params) 
 {
     requireOpen();
     auto *self = const_cast<ServerConnection *>(this);
+    self->sendQueuedRows();
     const bool inTx = inTransaction();
     self->ensureSession();
     const QByteArray text = sql.toUtf8();
@@ -1306,6 +1363,7 @@ void ServerConnection::refuseStateChanges(const QString &sql) const
 std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bool injectedRowid, bool skipFailingRows)
 {
     requireOpen();
+    sendQueuedRows(); // preparing is synchronous: no trip may be on its way
     // A write after the server ended the transaction (a lost session
     // cannot even prepare): 3246, as on the file.
     if (txDepth > 0 && !isRead(given))
@@ -1447,6 +1505,7 @@ void ServerConnection::syncClock()
 void ServerConnection::execNative(const QString &sql)
 {
     requireOpen();
+    sendQueuedRows();
     const bool inTx = inTransaction();
     ensureSession();
     syncClock();
@@ -1470,6 +1529,288 @@ void ServerConnection::execNative(const QString &sql)
             continue;
         fail(kServerError);
     }
+}
+
+namespace {
+// Rows of Database::executeBatched per round trip: few enough that their
+// answers always fit in the sockets' buffers while the rest is sent.
+constexpr int kQueuedRowsPerTrip = 500;
+// Rows of one INSERT written by one statement of many rows of values.
+constexpr int kRowsPerStatement = 100;
+
+// `sql` (the server form of an INSERT of one row of values, its values
+// numbered $1..$n) as the INSERT of `rows` such rows, the placeholders of
+// row r numbered on by r * n, without the key of each new row the one-row
+// form returns (nothing reads the keys of batched rows); empty when it has
+// another form.
+QString multiRowInsert(const QString &sql, int rows)
+{
+    static const QRegularExpression values(QStringLiteral("\\bVALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = values.match(sql);
+    if (!m.hasMatch() || !sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+        return {};
+    const qsizetype open = m.capturedEnd() - 1;
+    // The row's closing parenthesis, past quoted texts and nested ones.
+    qsizetype close = -1;
+    int depth = 0, params = 0;
+    for (qsizetype i = open; i < sql.size() && close < 0; ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == u'\'' || ch == u'"') {
+            const qsizetype end = sql.indexOf(ch, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+        } else if (ch == u'$') {
+            ++params;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')' && --depth == 0) {
+            close = i;
+        }
+    }
+    QString tail = sql.mid(close + 1);
+    if (close < 0 || params == 0 || tail.contains(u'$') || tail.contains(u'('))
+        return {};
+    if (tail.trimmed().startsWith(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+        tail.clear();
+    else if (!tail.trimmed().isEmpty())
+        return {};
+    const QString row = sql.mid(open, close - open + 1);
+    QString out = sql.left(open);
+    out.reserve(sql.size() + rows * (row.size() + 8));
+    for (int r = 0; r < rows; ++r) {
+        if (r)
+            out += QStringLiteral(", ");
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QChar ch = row.at(i);
+            if (ch == u'\'' || ch == u'"') {
+                const qsizetype end = row.indexOf(ch, i + 1);
+                out += QStringView(row).mid(i, end - i + 1);
+                i = end;
+            } else if (ch == u'$') {
+                qsizetype j = i + 1;
+                while (j < row.size() && row.at(j).isDigit())
+                    ++j;
+                out += u'$' + QString::number(QStringView(row).mid(i + 1, j - i - 1).toInt() + r * params);
+                i = j - 1;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + tail;
+}
+} // namespace
+
+void ServerConnection::queueRow(const QString &jetSql, const QVariantList &params)
+{
+    if (jetSql != lastQueuedSql || params.size() != lastQueuedParams) {
+        // Nothing may be prepared or dropped while a trip is on its way.
+        if (trip.active)
+            sendQueuedRows();
+        // Bad SQL and a wrong number of values fail the call, as execute.
+        Statement st = prepareJet(jetSql);
+        if (st.cursor()->readOnly() && st.info().isSelect)
+            raise(dberr::CannotExecuteSelect, QStringLiteral("Cannot execute a select query."));
+        if (st.cursor()->paramCount() != params.size())
+            st.bindAll(params);
+        lastQueuedSql = jetSql;
+        lastQueuedParams = int(params.size());
+    }
+    queued.append({jetSql, params});
+    if (queued.size() < kQueuedRowsPerTrip)
+        return;
+    // A full trip goes at once, and the server writes it while the caller
+    // makes the next one; the answer of the one before is read first.
+    if (trip.active) {
+        int written = 0;
+        const int failed = finishTrip(written);
+        if (failed != -1) {
+            const int count = int(trip.rows.size());
+            sendRows(std::exchange(trip.rows, {}) + std::exchange(queued, {}), failed, count);
+            return;
+        }
+    }
+    trip.rows = std::exchange(queued, {});
+    startTrip(trip.rows, 0, int(trip.rows.size()), true);
+}
+
+void ServerConnection::sendQueuedRows()
+{
+    int failed = -1, count = 0;
+    QList<QueuedRow> rows;
+    if (trip.active) {
+        int written = 0;
+        failed = finishTrip(written);
+        count = int(trip.rows.size());
+        rows = std::exchange(trip.rows, {});
+        if (failed == -1)
+            rows.clear();
+    }
+    rows += std::exchange(queued, {});
+    if (rows.isEmpty())
+        return;
+    lastQueuedSql.clear(); // the next row's statement is checked again (a layout may change now)
+    sendRows(rows, failed, count);
+}
+
+void ServerConnection::dropQueuedRows()
+{
+    queued.clear();
+    lastQueuedSql.clear();
+    if (trip.active) {
+        int written = 0;
+        finishTrip(written); // its answer read: the rollback undoes it
+    }
+    trip.rows.clear();
+}
+
+// The rows go in trips of kQueuedRowsPerTrip, an INSERT's rows many in one
+// statement. A trip that fails is undone whole and goes again row by row;
+// where a row fails then, the rows before it go again in a trip of their
+// own and the failing row runs alone, exactly as execute runs it, so that
+// its error is the one a row-by-row write raises.
+void ServerConnection::sendRows(const QList<QueuedRow> &rows, int failed, int count)
+{
+    int written = 0;
+    qsizetype next = 0;
+    int size = kQueuedRowsPerTrip;
+    bool together = true;
+    const auto outcome = [&](int failedAt, int sent) {
+        size = kQueuedRowsPerTrip;
+        if (failedAt == -1) {
+            next += sent;
+            together = true;
+        } else if (failedAt == -2) {
+            size = sent;
+            together = false;
+        } else if (failedAt > 0) {
+            size = failedAt;
+        } else {
+            written += executeJet(rows.at(next).jetSql, rows.at(next).params, false);
+            ++next;
+        }
+    };
+    if (failed != -1) // the first `count` rows are a trip that failed
+        outcome(failed, count);
+    while (next < rows.size()) {
+        const int n = int(qMin<qsizetype>(size, rows.size() - next));
+        startTrip(rows, next, n, together);
+        outcome(finishTrip(written), n);
+    }
+    lastCount = written;
+}
+
+void ServerConnection::startTrip(const QList<QueuedRow> &rows, qsizetype from, int count, bool together)
+{
+    // The statements are prepared on this session before the pipeline
+    // starts (nothing synchronous runs inside one).
+    struct Named {
+        QByteArray one, many;
+        bool returnsId = false;
+    };
+    std::map<QString, Named> names;
+    if (multiSession != session) {
+        multiNames.clear(); // prepared on a session that is gone
+        multiSession = session;
+    }
+    for (qsizetype r = from; r < from + count; ++r) {
+        const QString &sql = rows.at(r).jetSql;
+        if (names.count(sql))
+            continue;
+        Statement st = prepareJet(sql);
+        auto *cursor = static_cast<ServerCursor *>(st.cursor());
+        if (cursor->session != session)
+            cursor->prepareAgain(false);
+        if (together && !multiNames.contains(cursor->name())) {
+            const QString many = multiRowInsert(cursor->sql(), kRowsPerStatement);
+            QByteArray name;
+            if (!many.isEmpty() && cursor->paramCount() * kRowsPerStatement <= 65535) {
+                name = "vtr_m" + QByteArray::number(++statementNo);
+                PGresult *res = PQprepare(pg, name.constData(), many.toUtf8().constData(), 0, nullptr);
+                if (PQresultStatus(res) != PGRES_COMMAND_OK)
+                    name.clear(); // row by row then
+                PQclear(res);
+            }
+            multiNames.insert(cursor->name(), name);
+        }
+        names.emplace(sql, Named{cursor->name(), together ? multiNames.value(cursor->name()) : QByteArray(),
+                                 cursor->returnsId()});
+    }
+    syncClock();
+    trip.active = true;
+    trip.sent.clear();
+    trip.started = PQenterPipelineMode(pg) == 1;
+    if (!trip.started)
+        return;
+    PQsendQueryParams(pg, "SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    QList<QByteArray> texts, someTexts;
+    QList<const char *> values, someValues;
+    for (qsizetype r = from; r < from + count;) {
+        const Named &named = names.at(rows.at(r).jetSql);
+        qsizetype run = 1;
+        while (r + run < from + count && run < kRowsPerStatement && rows.at(r + run).jetSql == rows.at(r).jetSql)
+            ++run;
+        if (!named.many.isEmpty() && run == kRowsPerStatement) {
+            texts.clear();
+            values.clear();
+            for (qsizetype k = r; k < r + run; ++k) {
+                paramTexts(rows.at(k).params, someTexts, someValues);
+                for (qsizetype v = 0; v < someValues.size(); ++v) {
+                    texts << someTexts.at(v);
+                    values << (someValues.at(v) ? texts.last().constData() : nullptr);
+                }
+            }
+            PQsendQueryPrepared(pg, named.many.constData(), int(values.size()), values.constData(), nullptr, nullptr,
+                                0);
+            trip.sent.append({-1, false});
+            r += run;
+            continue;
+        }
+        paramTexts(rows.at(r).params, texts, values);
+        PQsendQueryPrepared(pg, named.one.constData(), int(values.size()), values.constData(), nullptr, nullptr, 0);
+        trip.sent.append({r - from, named.returnsId});
+        ++r;
+    }
+    PQsendQueryParams(pg, "RELEASE SAVEPOINT vtr_rows", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(pg);
+}
+
+int ServerConnection::finishTrip(int &written)
+{
+    trip.active = false;
+    if (!trip.started)
+        return 0;
+    const int queries = int(trip.sent.size()) + 2;
+    int failedQuery = -1, tripWritten = 0;
+    qint64 id = 0;
+    for (int q = 0; q < queries && PQstatus(pg) == CONNECTION_OK; ++q) {
+        while (PGresult *r = PQgetResult(pg)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (failedQuery < 0 && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+                failedQuery = q;
+                noteError(r);
+            } else if (failedQuery < 0 && q >= 1 && q <= trip.sent.size()) {
+                tripWritten += QByteArray(PQcmdTuples(r)).toInt();
+                if (trip.sent.at(q - 1).returnsId && PQntuples(r) > 0)
+                    id = QByteArray(PQgetvalue(r, PQntuples(r) - 1, 0)).toLongLong();
+            }
+            PQclear(r);
+        }
+    }
+    endPipeline(pg);
+    if (failedQuery < 0 && PQstatus(pg) == CONNECTION_OK) {
+        written += tripWritten;
+        if (id)
+            lastId = id;
+        return -1;
+    }
+    PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_rows"));
+    PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_rows"));
+    if (failedQuery < 1 || failedQuery > trip.sent.size() || PQstatus(pg) != CONNECTION_OK)
+        return 0;
+    const qsizetype row = trip.sent.at(failedQuery - 1).row;
+    return row < 0 ? -2 : int(row);
 }
 
 int ServerConnection::execQuiet(const QString &sql)

@@ -222,10 +222,11 @@ NextNumbers CopyDatabase(Database &source, Database &target,
                 values << rs.value(i);
             if (counterIndex >= 0)
                 highest = std::max(highest, values.at(counterIndex).toLongLong());
-            target.execute(insert, values, vtr::db::ExecuteMode::FailOnError);
+            target.executeBatched(insert, values);
             ++rows;
         }
         rs.close();
+        target.flushRows(); // a row that cannot be written fails its table's copy
         if (counter)
             counted.append({table, fields, counterIndex, highest});
         if (progress)
