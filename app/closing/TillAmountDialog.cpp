@@ -1,5 +1,6 @@
 #include "app/closing/TillAmountDialog.h"
 
+#include "app/articles/ArtikelStore.h"
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -80,8 +81,9 @@ void TillAmountDialog::Form_Load()
         m_intelliSteuer->setEnabled(true);
         // The goods groups of the articles, as stored; the texts filled in
         // below need not be entries of the lists.
-        AddChoices(cboWarenGruppe, *g.Datenbank,
-                   QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"));
+        for (const QString &gruppe : ArtikelWarenGruppen(*g.Datenbank))
+            if (!gruppe.trimmed().isEmpty())
+                cboWarenGruppe->addItem(gruppe);
         addRates();
         showTexts();
         cboWarenGruppe->setEditText(m_record.WarenGruppe);

@@ -1,9 +1,6 @@
 #include "app/till/KasseKeys.h"
 
 #include "app/core/GlobalData.h"
-#include "app/till/InputLine.h"
-#include "app/till/QuickKeys.h"
-#include "app/till/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/terminal/PaymentTerminal.h"
 
@@ -25,7 +22,7 @@ bool F8IsFreierPreis()
 
 } // namespace
 
-void KasseKeyUp(frmKasse &kasse, int KeyCode, int Shift)
+void KasseKeyUp(KasseKeyTill &kasse, int KeyCode, int Shift)
 {
     const GlobalData &g = G();
     const bool ctrl = Shift == CtrlOnly;
@@ -92,7 +89,7 @@ void KasseKeyUp(frmKasse &kasse, int KeyCode, int Shift)
             kasse.ShowLieferscheine();
         break;
     case Qt::Key_Escape:
-        kasse.inputLine()->clearKey();
+        kasse.ClearKey();
         break;
     // The key left of Y on German keyboards: "<" alone, ">" with Shift.
     case Qt::Key_Less:
@@ -104,14 +101,14 @@ void KasseKeyUp(frmKasse &kasse, int KeyCode, int Shift)
         break;
     case Qt::Key_S:
         if (Shift == ShiftOnly && g.EnabledSWShortCut)
-            ToggleQuickKeyAccess(kasse);
+            kasse.ToggleQuickKeys();
         break;
     default:
         break;
     }
 }
 
-bool KasseTerminalTool(frmKasse &kasse, const QString &key)
+bool KasseTerminalTool(KasseKeyTill &kasse, const QString &key)
 {
     using Operation = bool (vtr::terminal::PaymentTerminal::*)();
     Operation op = nullptr;

@@ -1,7 +1,5 @@
 #include "app/till/KassenLade.h"
 
-#include "app/till/frmKasse.h"
-
 #include "app/closing/AbschlussDruck.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -151,14 +149,14 @@ void OpenKassenLadeKasse(const KassenLadeSettings &s, QWidget *owner)
     vtr::serial::DeviceFile::writeLines(s.devices, GetPortString(s.Port), lines);
 }
 
-void KasseOpenKassenLade(frmKasse &kasse)
+void KasseOpenKassenLade(QWidget *owner, const vtr::serial::DeviceMap &devices)
 {
     try {
         KassenLadeSettings s = KassenLadeSettings::fromGlobalData();
-        s.devices = kasse.mainCom.deviceMap();
-        OpenKassenLadeKasse(s, &kasse);
+        s.devices = devices;
+        OpenKassenLadeKasse(s, owner);
     } catch (const std::exception &e) {
-        ShowTillErrorMessage(&kasse, e, QStringLiteral("frmKasse"));
+        ShowTillErrorMessage(owner, e, QStringLiteral("frmKasse"));
     }
 }
 

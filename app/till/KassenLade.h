@@ -5,7 +5,6 @@
 #include <functional>
 
 class QWidget;
-class frmKasse;
 namespace vtr::serial { class CommControl; }
 
 // The cash drawer. It opens on a short command to the device it hangs on:
@@ -36,9 +35,9 @@ QByteArray KassenLadeCommand(const QString &openCode);
 void OpenKassenLadeKasse(const KassenLadeSettings &settings, QWidget *owner);
 
 // The till window's drawer (frmKasse.OpenKassenLade): the start-up values
-// with the till's devices; a failure shows the common error box owned by
-// the till, and the caller goes on.
-void KasseOpenKassenLade(frmKasse &kasse);
+// with the till's devices `devices`; a failure shows the common error box
+// owned by `owner` (the till), and the caller goes on.
+void KasseOpenKassenLade(QWidget *owner, const vtr::serial::DeviceMap &devices);
 
 // The main window's drawer for the settlement of a closing: a serial port
 // goes through the serial control `com` (raw bytes, no line ends) unless

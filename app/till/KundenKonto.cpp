@@ -3,24 +3,24 @@
 
 #include "app/core/GlobalData.h"
 #include "app/till/ParkedOrder.h"
-#include "app/till/frmKasse.h"
+#include "app/core/KundenFelder.h"
+#include "app/till/OpenOrder.h"
+#include "app/till/OrderTill.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
-#include <QTreeWidget>
-
 namespace {
 
 vtr::db::Database &db() { return *G().Datenbank; }
 
-void bookKundenKonto(frmKasse &kasse)
+void bookKundenKonto(OrderTill &till)
 {
     const qint32 kundenId = G().SitzungRecord.KundenID;
     const QStringList position = BuchungsPositionColumns();
-    MoveOpenOrderInto(kasse, QStringLiteral("KundenKontoOrder"),
+    MoveOpenOrderInto(till, QStringLiteral("KundenKontoOrder"),
                       [&](const vtr::db::Recordset &order, vtr::db::Recordset &konto) {
                           konto.setValue(QStringLiteral("Datum"), order.value(QStringLiteral("Datum")));
                           konto.setValue(QStringLiteral("Zeit"), order.value(QStringLiteral("Zeit")));
@@ -33,12 +33,12 @@ void bookKundenKonto(frmKasse &kasse)
 }
 
 // Copies the account's rows into the open order, all or none.
-void recallRows(frmKasse &kasse, vtr::db::Recordset &konto)
+void recallRows(vtr::db::Recordset &konto)
 {
     const SitzungRecordType &s = G().SitzungRecord;
     const QStringList position = BuchungsPositionColumns();
-    vtr::db::Recordset &order = kasse.rsBestellung;
     vtr::db::Transaction trans(db());
+    vtr::db::Recordset order = OpenOrderForAdding(db());
     FillOrderAllOrNone(trans, order, [&] {
         while (!konto.eof()) {
             order.addNew();
@@ -67,7 +67,7 @@ void deleteRecalled(vtr::db::Recordset &konto)
     trans.commit();
 }
 
-void loadKundenKonto(frmKasse &kasse)
+void loadKundenKonto(OrderTill &till)
 {
     GlobalData &g = G();
     vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
@@ -75,15 +75,15 @@ void loadKundenKonto(frmKasse &kasse)
                                                   vtr::db::RecordsetType::Dynaset, {g.SitzungRecord.KundenID});
     if (konto.eof()) {
         ShowNotice(nullptr, QStringLiteral("Es konnten keine Buchungen auf dem Kundenkonto gefunden werden."));
-        frmKasse::ResetKunde();
+        SetzeStandardkunde(G().SitzungRecord);
         // The title follows the till's customer.
-        kasse.WriteKundenZeile();
+        till.WriteKundenZeile();
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
         return;
     }
-    recallRows(kasse, konto);
-    kasse.WriteKundenZeile();
-    kasse.LoadBestellungen();
+    recallRows(konto);
+    till.WriteKundenZeile();
+    till.LoadBestellungen();
     vtr::ui::setPointer(vtr::ui::Pointer::Normal);
 
     const QString question =
@@ -97,31 +97,31 @@ void loadKundenKonto(frmKasse &kasse)
 
 } // namespace
 
-void BookKundenKonto(frmKasse &kasse)
+void BookKundenKonto(OrderTill &till, const std::function<void()> &selectKunde)
 {
-    RunOrderMove(kasse,
-                 {{[&] { return kasse.lvwBestellung->topLevelItemCount() == 0; },
+    RunOrderMove(till,
+                 {{[&] { return till.positionCount() == 0; },
                    QStringLiteral("Es sind keine Positionen vorhanden die auf ein Kundenkonto gebucht werden können.")},
                   {[&] {
-                       kasse.SelectKunde();
+                       selectKunde();
                        return G().SitzungRecord.KundenID == 0;
                    },
                    QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den Standardkunde "
                                   "kann nicht erstellt werden.")}},
-                 [&] { bookKundenKonto(kasse); });
+                 [&] { bookKundenKonto(till); });
 }
 
-void LoadKundenKonto(frmKasse &kasse)
+void LoadKundenKonto(OrderTill &till, const std::function<void()> &selectKunde)
 {
-    RunOrderMove(kasse,
-                 {{[&] { return kasse.lvwBestellung->topLevelItemCount() > 0; },
+    RunOrderMove(till,
+                 {{[&] { return till.positionCount() > 0; },
                    QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie das Kundenkonto "
                                   "abrufen können.")},
                   {[&] {
-                       kasse.SelectKunde();
+                       selectKunde();
                        return G().SitzungRecord.KundenID == 0;
                    },
                    QStringLiteral("Sie müssen ein gültigen Kunden auswählen. Ein Kundenkonto für den Standardkunde "
                                   "existiert nicht.")}},
-                 [&] { loadKundenKonto(kasse); }, false);
+                 [&] { loadKundenKonto(till); }, false);
 }

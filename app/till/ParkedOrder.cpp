@@ -2,14 +2,17 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
-#include "app/till/frmKasse.h"
+#include "app/core/KundenFelder.h"
+#include "app/till/OpenOrder.h"
+#include "app/till/OrderTill.h"
+#include "app/contacts/KundenStore.h"
+#include "app/till/TillCustomers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
-#include <QTreeWidget>
 
 namespace {
 
@@ -35,41 +38,29 @@ bool restoreKunde(qint32 kundenId)
 {
     if (kundenId == 0)
         return false;
-    vtr::db::Recordset k = db().openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?"),
-                                              vtr::db::RecordsetType::Snapshot, {kundenId});
-    if (k.eof())
+    const std::optional<KundenRecordType> k = LadeKunde(db(), kundenId);
+    if (!k)
         return false;
-    SitzungRecordType &s = G().SitzungRecord;
-    s.Anrede = k.text(QStringLiteral("Anrede"));
-    s.KundenID = k.value(QStringLiteral("KundenID")).toInt();
-    s.Name_1 = k.text(QStringLiteral("Name_1"));
-    s.KundenNummer = k.text(QStringLiteral("KundenNummer"));
-    s.Ort = k.text(QStringLiteral("Ort"));
-    s.PLZ = k.text(QStringLiteral("PLZ"));
-    s.Land = k.text(QStringLiteral("Land"));
-    s.Strasse = k.text(QStringLiteral("Strasse"));
-    s.Rabatt = static_cast<qint16>(k.value(QStringLiteral("Rabatt")).toInt());
-    s.EKPreis = k.value(QStringLiteral("EKPreis")).toBool();
-    s.PreisGruppe = static_cast<qint16>(k.value(QStringLiteral("PreisGruppe")).toInt());
+    TakeKasseKunde(*k, G().SitzungRecord);
     return true;
 }
 
-void parkBestellung(frmKasse &kasse)
+void parkBestellung(OrderTill &till)
 {
-    MoveOpenOrderInto(kasse, QStringLiteral("TMPOrder"),
+    MoveOpenOrderInto(till, QStringLiteral("TMPOrder"),
                       [](const vtr::db::Recordset &order, vtr::db::Recordset &parked) {
                           copyColumns(order, parked, ParkedOrderColumns());
                       });
 }
 
-void loadParkedBestellung(frmKasse &kasse)
+void loadParkedBestellung(OrderTill &till)
 {
     GlobalData &g = G();
     const QString &maschine = g.SitzungRecord.Maschine;
-    vtr::db::Recordset &order = kasse.rsBestellung;
     qint32 kundenId = 0;
     {
         vtr::db::Transaction trans(db());
+        vtr::db::Recordset order = OpenOrderForAdding(db());
         // Read in the order they were parked, so the positions come back in
         // booking order.
         vtr::db::Recordset parked = db().openRecordset(QStringLiteral("SELECT * FROM TMPOrder WHERE Maschine = ?"),
@@ -88,9 +79,9 @@ void loadParkedBestellung(frmKasse &kasse)
         });
     }
     if (!restoreKunde(kundenId))
-        frmKasse::ResetKunde();
-    kasse.WriteKundenZeile();
-    kasse.LoadBestellungen();
+        SetzeStandardkunde(G().SitzungRecord);
+    till.WriteKundenZeile();
+    till.LoadBestellungen();
 }
 
 } // namespace
@@ -113,15 +104,14 @@ QStringList BuchungsPositionColumns()
     return ParkedOrderColumns().mid(5);
 }
 
-void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
+void MoveOpenOrderInto(OrderTill &till, const QString &table,
                        const std::function<void(const vtr::db::Recordset &order, vtr::db::Recordset &row)> &copy)
 {
     const QString &maschine = G().SitzungRecord.Maschine;
-    vtr::db::Recordset &order = kasse.rsBestellung;
     {
         vtr::db::Transaction trans(db());
         vtr::db::Recordset target = db().openRecordset(table, vtr::db::RecordsetType::Dynaset);
-        order.requery();
+        vtr::db::Recordset order = OpenOrderSet(db(), maschine);
         QList<qint32> moved;
         while (!order.eof()) {
             target.addNew();
@@ -138,10 +128,10 @@ void MoveOpenOrderInto(frmKasse &kasse, const QString &table,
                          vtr::db::ExecuteMode::FailOnError);
         trans.commit();
     }
-    frmKasse::ResetKunde();
-    kasse.WriteKundenZeile();
-    order.requery();
-    kasse.LoadBestellungen();
+    SetzeStandardkunde(G().SitzungRecord);
+    till.WriteKundenZeile();
+    till.requeryOrder();
+    till.LoadBestellungen();
 }
 
 void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, const std::function<void()> &fill)
@@ -159,13 +149,13 @@ void FillOrderAllOrNone(vtr::db::Transaction &trans, vtr::db::Recordset &order, 
     }
 }
 
-void RunOrderMove(frmKasse &kasse, std::initializer_list<OrderMoveRefusal> refusals,
+void RunOrderMove(OrderTill &till, std::initializer_list<OrderMoveRefusal> refusals,
                   const std::function<void()> &move, bool busy)
 {
     try {
         for (const OrderMoveRefusal &r : refusals) {
             if (r.holds()) {
-                ShowNotice(&kasse, r.text);
+                ShowNotice(till.owner(), r.text);
                 return;
             }
         }
@@ -176,32 +166,32 @@ void RunOrderMove(frmKasse &kasse, std::initializer_list<OrderMoveRefusal> refus
             vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     } catch (const std::exception &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        ShowTillErrorMessage(&kasse, e, QStringLiteral("frmKasse"));
+        ShowTillErrorMessage(till.owner(), e, QStringLiteral("frmKasse"));
     }
 }
 
-void ParkBestellung(frmKasse &kasse)
+void ParkBestellung(OrderTill &till)
 {
     if (!G().BestellungParken)
         return;
-    RunOrderMove(kasse,
-                 {{[&] { return kasse.lvwBestellung->topLevelItemCount() == 0; },
+    RunOrderMove(till,
+                 {{[&] { return till.positionCount() == 0; },
                    QStringLiteral("Es sind keine Positionen vorhanden die geparkt werden können.")},
                   {[] { return parkedCount() > 0; },
                    QStringLiteral("Funktion kann nich ausgeführt werden, da bereits eine Bestellung geparkt ist.")}},
-                 [&] { parkBestellung(kasse); });
+                 [&] { parkBestellung(till); });
 }
 
-void LoadParkedBestellung(frmKasse &kasse)
+void LoadParkedBestellung(OrderTill &till)
 {
     if (!G().BestellungParken)
         return;
-    RunOrderMove(kasse,
+    RunOrderMove(till,
                  {{[] { return parkedCount() == 0; }, QStringLiteral("Es sind keine geparkte Bestellungen vorhanden.")},
-                  {[&] { return kasse.lvwBestellung->topLevelItemCount() > 0; },
+                  {[&] { return till.positionCount() > 0; },
                    QStringLiteral("Sie müssen zuerst die aktuelle Bestellung abrechnen, bevor Sie die geparkte "
                                   "Bestellung abrufen können.")}},
-                 [&] { loadParkedBestellung(kasse); });
+                 [&] { loadParkedBestellung(till); });
 }
 
 bool HasParkedBestellung()

@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/BookingPrice.h"
+#include "app/till/OpenOrder.h"
 #include "app/till/frmKasse.h"
 #include "app/till/frmKasseFreierPreis.h"
 #include "app/till/frmKasseGutschrift.h"
@@ -10,7 +11,6 @@
 #include "app/till/frmKasseRabatt.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -48,7 +48,7 @@ bool backToPosition(frmKasse &kasse, int id)
 {
     vtr::db::Recordset &rs = kasse.rsBestellung;
     rs.requery();
-    return rs.findFirst(QStringLiteral("ID = ?"), {id});
+    return FindPosition(rs, id);
 }
 
 // The list line of the position `id`.
@@ -101,12 +101,12 @@ void FillGutschriftArtikel(ArtikelRecordType &a, vtr::Currency amount)
 
 void PositionEdit::showChargedPrice(vtr::Currency charged)
 {
-    const vtr::db::Recordset &rs = m_kasse.rsBestellung;
-    QTreeWidgetItem *line = lineOf(m_kasse, rs.value(QStringLiteral("ID")).toInt());
+    const OpenOrderRow position = ReadOpenOrderRow(m_kasse.rsBestellung);
+    QTreeWidgetItem *line = lineOf(m_kasse, position.ID);
     if (!line)
         return;
     const GlobalData &g = G();
-    const double count = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
+    const double count = position.Buchungs_Menge;
     line->setText(4, vtr::text::vbFormat(charged, g.VKPreisFormat));
     // The line total as the list shows it after a reload.
     line->setText(5, BookingLineTotalText(charged, qint32(std::lround(count)),
@@ -136,8 +136,9 @@ void PositionEdit::SetRabatt()
         if (!alle) {
             if (!hasSelectedRow(m_kasse))
                 return;
-            id = rs.value(QStringLiteral("ID")).toInt();
-            if (!rs.value(QStringLiteral("IsRabatt")).toBool()) {
+            const OpenOrderRow position = ReadOpenOrderRow(rs);
+            id = position.ID;
+            if (!position.IsRabatt) {
                 ShowNotice(&m_kasse, NichtRabattierbar);
                 return;
             }
@@ -155,31 +156,20 @@ void PositionEdit::SetRabatt()
             // Each position's price is rounded on its own (a volume-priced
             // one through its price per unit), all of them in one write.
             vtr::db::Database db = *g.Datenbank;
-            vtr::db::Recordset rows = db.openRecordset(
-                QStringLiteral("SELECT ID, VKPreis, Menge, PreisInfo FROM Bestellung WHERE Maschine = ? AND "
-                               "IsRabatt = True ORDER BY ID"),
-                vtr::db::RecordsetType::Snapshot, {g.SitzungRecord.Maschine});
-            std::vector<std::pair<int, vtr::Currency>> prices;
-            for (; !rows.eof(); rows.moveNext())
-                prices.emplace_back(rows.value(QStringLiteral("ID")).toInt(),
-                                    DiscountedPosition(rows.currency(QStringLiteral("VKPreis")),
-                                                       rows.value(QStringLiteral("Menge")).toDouble(),
-                                                       rows.text(QStringLiteral("PreisInfo")), prozent.toDouble()));
-            rows.close();
-            vtr::db::Transaction write(db);
-            for (const auto &[rowId, price] : prices)
-                db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ? WHERE ID = ?"),
-                           {vtr::db::currencyValue(price), rowId});
-            write.commit();
+            std::vector<ChargedPrice> prices;
+            for (const OpenOrderRow &row : ReadDiscountablePositions(db, g.SitzungRecord.Maschine))
+                prices.push_back(
+                    {row.ID, DiscountedPosition(row.VKPreis, row.Menge, row.PreisInfo, prozent.toDouble())});
+            SetChargedPrices(db, prices);
             rs.requery();
             m_kasse.LoadBestellungen();
             return;
         }
         if (!backToPosition(m_kasse, id))
             return;
+        const OpenOrderRow position = ReadOpenOrderRow(rs);
         const vtr::Currency charged =
-            DiscountedPosition(rs.currency(QStringLiteral("VKPreis")), rs.value(QStringLiteral("Menge")).toDouble(),
-                               rs.text(QStringLiteral("PreisInfo")), prozent.toDouble());
+            DiscountedPosition(position.VKPreis, position.Menge, position.PreisInfo, prozent.toDouble());
         rs.edit();
         try {
             rs.setValue(QStringLiteral("VKPreis_Rabatt"), charged);
@@ -208,20 +198,21 @@ void PositionEdit::SetFreierPreis()
         vtr::db::Recordset &rs = m_kasse.rsBestellung;
         if (!hasSelectedRow(m_kasse))
             return;
-        if (!rs.value(QStringLiteral("IsRabatt")).toBool()) {
+        const OpenOrderRow position = ReadOpenOrderRow(rs);
+        if (!position.IsRabatt) {
             ShowNotice(&m_kasse, NichtRabattierbar);
             return;
         }
-        const int id = rs.value(QStringLiteral("ID")).toInt();
+        const int id = position.ID;
         // A volume-priced position takes its new price per unit (the pad
         // shows the listed one), so that it prints as its quantity times the
         // price per unit it was charged at.
-        const double menge = rs.value(QStringLiteral("Menge")).toDouble();
-        std::optional<vtr::VolumePrice> volume = ParseVolumePrice(rs.text(QStringLiteral("PreisInfo")));
+        const double menge = position.Menge;
+        std::optional<vtr::VolumePrice> volume = ParseVolumePrice(position.PreisInfo);
         if (menge == 0)
             volume.reset();
         g.FreierPreisRecord.OK = 0;
-        g.FreierPreisRecord.Preis = volume ? volume->Preis : rs.currency(QStringLiteral("VKPreis"));
+        g.FreierPreisRecord.Preis = volume ? volume->Preis : position.VKPreis;
         {
             frmKasseFreierPreis pad(&m_kasse);
             runModal(pad);
@@ -235,7 +226,7 @@ void PositionEdit::SetFreierPreis()
             volume ? vtr::VolumePiecePrice(menge, typed, volume->Basis, pieceDecimals(g)) : typed;
         if (!backToPosition(m_kasse, id))
             return;
-        CheckLineTotalFits(preis, rs.value(QStringLiteral("Buchungs_Menge")).toDouble());
+        CheckLineTotalFits(preis, ReadOpenOrderRow(rs).Buchungs_Menge);
         rs.edit();
         try {
             rs.setValue(QStringLiteral("VKPreis"), preis);
@@ -264,9 +255,10 @@ void PositionEdit::EditLangText()
         vtr::db::Recordset &rs = m_kasse.rsBestellung;
         if (!hasSelectedRow(m_kasse))
             return;
-        const int id = rs.value(QStringLiteral("ID")).toInt();
+        const OpenOrderRow position = ReadOpenOrderRow(rs);
+        const int id = position.ID;
         g.LangTextRecord.OK = 0;
-        g.LangTextRecord.Text = rs.text(QStringLiteral("LangText"));
+        g.LangTextRecord.Text = position.LangText;
         {
             frmKasseLangText dialog(&m_kasse);
             runModal(dialog);

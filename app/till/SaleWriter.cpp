@@ -30,20 +30,6 @@ std::function<void(const char *)> &stepProbe()
     return probe;
 }
 
-QDate dateOf(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return v.toDate();
-}
-
-QTime timeOf(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().time();
-    return v.toTime();
-}
-
 // The time of writing, to the second (the layer's clock, so tests can set it).
 QDateTime writingTime()
 {
@@ -300,42 +286,6 @@ void SaleWriterStep(const char *step)
 {
     if (stepProbe())
         stepProbe()(step);
-}
-
-std::vector<OpenOrderRow> ReadOpenOrder(Database &db, const QString &maschine)
-{
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID ASC"),
-                                    RecordsetType::Snapshot, {maschine});
-    const bool hasDatum = rs.hasField(QStringLiteral("Datum"));
-    const bool hasZeit = rs.hasField(QStringLiteral("Zeit"));
-    std::vector<OpenOrderRow> rows;
-    rows.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        OpenOrderRow r;
-        r.ID = rs.value(QStringLiteral("ID")).toInt();
-        if (hasDatum)
-            r.Datum = dateOf(rs.value(QStringLiteral("Datum")));
-        if (hasZeit)
-            r.Zeit = timeOf(rs.value(QStringLiteral("Zeit")));
-        r.PersonalNummer = rs.value(QStringLiteral("PersonalNummer")).toInt();
-        r.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
-        r.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
-        r.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
-        r.Menge = rs.value(QStringLiteral("Menge")).toDouble();
-        r.Einheit = rs.text(QStringLiteral("Einheit"));
-        r.EKPreis = rs.currency(QStringLiteral("EKPreis"));
-        r.VKPreis = rs.currency(QStringLiteral("VKPreis"));
-        r.VKPreis_Rabatt = rs.currency(QStringLiteral("VKPreis_Rabatt"));
-        r.SteuerSatz = rs.value(QStringLiteral("SteuerSatz")).toDouble();
-        r.SNNummer = rs.text(QStringLiteral("SNNummer"));
-        r.WarenGruppe = rs.text(QStringLiteral("WarenGruppe"));
-        r.LangText = rs.text(QStringLiteral("LangText"));
-        r.Zusatz1 = rs.text(QStringLiteral("Zusatz1"));
-        r.Zusatz2 = rs.text(QStringLiteral("Zusatz2"));
-        r.PreisInfo = rs.text(QStringLiteral("PreisInfo"));
-        rows.push_back(std::move(r));
-    }
-    return rows;
 }
 
 double NetUnitPrice(Currency vkPreisRabatt, double steuerSatz)

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/GlobalData.h"
+#include "app/till/OpenOrder.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
 
@@ -25,35 +26,6 @@ class QWidget;
 // consumed are removed in its transaction, so a sale and the removal of its
 // order stand together. Printing and putting back the walk-in customer are
 // the caller's steps, after the commit.
-
-// One position of the till's open order, as the writers copy it.
-struct OpenOrderRow {
-    qint32 ID = 0;
-    // When the position was booked; invalid when the order table keeps no
-    // booking time (the writers then use the time of writing).
-    QDate Datum;
-    QTime Zeit;
-    qint32 PersonalNummer = 0;
-    QString ArtikelNummer;
-    QString ArtikelName;
-    double Buchungs_Menge = 0;
-    double Menge = 0;
-    QString Einheit;
-    vtr::Currency EKPreis;
-    vtr::Currency VKPreis;        // gross unit price before discount
-    vtr::Currency VKPreis_Rabatt; // gross unit price charged
-    double SteuerSatz = 0;
-    QString SNNummer;
-    QString WarenGruppe;
-    QString LangText;
-    QString Zusatz1;
-    QString Zusatz2;
-    QString PreisInfo;
-};
-
-// The rows of `Bestellung` whose `Maschine` is `maschine`, in booking order
-// (ascending `ID`). Texts that are Null come back empty, numbers 0.
-std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &maschine);
 
 // The net unit price of a line: the price charged divided by
 // (SteuerSatz / 100 + 1), in double precision, unrounded.

@@ -4,6 +4,7 @@
 // the receipt by the print mode, and the close that readies the till for
 // the next customer.
 #include "app/till/CustomerDisplay.h"
+#include "app/till/OrderTill.h"
 #include "platform/base/Currency.h"
 
 #include <QList>
@@ -13,16 +14,11 @@
 
 class QWidget;
 
-// What the settlement needs of the till window. The till implements it on
-// its own controls; tests give a small one of their own.
-class SettlementTill {
+// What the settlement needs of the till window beyond its open order
+// (OrderTill). The till implements it on its own controls; tests give a
+// small one of their own.
+class SettlementTill : public OrderTill {
 public:
-    virtual ~SettlementTill() = default;
-
-    // The window that owns the messages and modal dialogs.
-    virtual QWidget *owner() = 0;
-    // Number of positions in the order list.
-    virtual int positionCount() = 0;
     // The order total as the total field shows it (VKPreisFormat), and the
     // field itself.
     virtual QString shownTotal() = 0;
@@ -56,11 +52,7 @@ public:
         return std::nullopt;
     }
 
-    // Pieces of the close.
-    virtual void requeryOrder() = 0;
-    virtual void WriteKundenZeile() = 0;
-    virtual void moveMousePointerAway() = 0;
-    virtual void LoadBestellungen() = 0;
+    // Pieces of the close (with those of OrderTill).
     virtual void ChangeBenutzer() = 0;
     virtual void FocusInput() = 0;
 };

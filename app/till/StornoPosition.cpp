@@ -4,14 +4,16 @@
 #include "app/core/GlobalData.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/till/ParkedOrder.h"
-#include "app/till/frmKasse.h"
+#include "app/till/InputLine.h"
+#include "app/till/OpenOrder.h"
+#include "app/till/OrderTill.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/serial/CommControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
 
-#include <QTreeWidget>
 
 using namespace vtr::ui;
 
@@ -58,95 +60,88 @@ bool DeleteGutscheinOfPosition(vtr::db::Database &d, const QString &snNummer)
     return d.execute(QStringLiteral("DELETE FROM Gutscheine WHERE GutscheinID = ?"), {id}) > 0;
 }
 
-void WriteStornoRow(vtr::db::Database &d, const vtr::db::Recordset &position, const SitzungRecordType &sitzung)
+void WriteStornoRow(vtr::db::Database &d, const OpenOrderRow &position, const SitzungRecordType &sitzung)
 {
     // Datum, Zeit, Abschluss and AbschlussID take their column defaults: the
     // row waits for the next till closing of this till.
     d.execute(QStringLiteral("INSERT INTO Stornos (Maschine, PersonalNummer, PersonalName, ArtikelNummer, "
                              "ArtikelName, WarenGruppe, Buchungs_Menge, Menge, Einheit) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {position.text(QStringLiteral("Maschine")), sitzung.PersonalID,
-               sitzung.Vorname + QLatin1Char(' ') + sitzung.Name, position.text(QStringLiteral("ArtikelNummer")),
-               position.text(QStringLiteral("ArtikelName")), position.text(QStringLiteral("WarenGruppe")),
-               position.value(QStringLiteral("Buchungs_Menge")).toDouble(),
-               position.value(QStringLiteral("Menge")).toDouble(), position.text(QStringLiteral("Einheit"))});
+              {position.Maschine, sitzung.PersonalID, sitzung.Vorname + QLatin1Char(' ') + sitzung.Name,
+               position.ArtikelNummer, position.ArtikelName, position.WarenGruppe, position.Buchungs_Menge,
+               position.Menge, position.Einheit});
 }
 
-void StornoSelectedPosition(frmKasse &kasse)
+void StornoSelectedPosition(OrderTill &till, InputLineTill &line)
 {
-    if (kasse.lvwBestellung->topLevelItemCount() == 0)
+    if (till.positionCount() == 0)
         return;
     try {
         // The highlighted line's stored row, re-found by its id.
-        if (!kasse.SelectedPosition())
+        const vtr::db::Recordset *selected = line.currentPosition();
+        if (!selected)
             return;
-        vtr::db::Recordset &rs = kasse.rsBestellung;
-        const int id = rs.value(QStringLiteral("ID")).toInt();
-        const QString nummer = rs.text(QStringLiteral("ArtikelNummer"));
-        const QString sn = rs.text(QStringLiteral("SNNummer"));
+        const OpenOrderRow position = ReadOpenOrderRow(*selected);
+        const int id = position.ID;
+        const QString &nummer = position.ArtikelNummer;
+        const QString &sn = position.SNNummer;
         vtr::db::Database &d = db();
         bool gutscheinGeloescht = false;
         {
             vtr::db::Transaction t(d);
             if (nummer == GutscheinNummer)
                 gutscheinGeloescht = DeleteGutscheinOfPosition(d, sn);
-            WriteStornoRow(d, rs, G().SitzungRecord);
+            WriteStornoRow(d, position, G().SitzungRecord);
             d.execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {id});
             t.commit();
         }
         // Told once the void stands: a failed void deletes no voucher.
         if (gutscheinGeloescht)
-            ShowNotice(&kasse,
+            ShowNotice(till.owner(),
                        QStringLiteral("Der Gutschein mit der Nummer ") + sn + QStringLiteral(" wurde gelöscht."));
-        rs.requery();
-        kasse.LoadBestellungen();
+        till.requeryOrder();
+        till.LoadBestellungen();
     } catch (const std::exception &e) {
-        reportUnexpected(&kasse, e);
+        reportUnexpected(till.owner(), e);
     }
 }
 
-bool QueryCloseKasse(frmKasse &kasse)
+bool QueryCloseKasse(OrderTill &till)
 {
     const QString maschine = G().SitzungRecord.Maschine;
-    if (kasse.lvwBestellung->topLevelItemCount() > 0) {
+    if (till.positionCount() > 0) {
         if (msgBox(QStringLiteral("Es sind noch nicht abgerechnete Buchungen vorhanden. Möchten Sie diese jetzt "
                                   "stornieren?"),
-                   Buttons::YesNo, Icon::Question, SystemMessageTitle, 1, &kasse)
+                   Buttons::YesNo, Icon::Question, SystemMessageTitle, 1, till.owner())
             != Answer::Yes)
             return false;
         try {
             vtr::db::Database &d = db();
             vtr::db::Transaction t(d);
             deleteGutscheineOfBestellung(d, maschine);
-            vtr::db::Recordset rows = d.openRecordset(
-                QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID"),
-                vtr::db::RecordsetType::Snapshot, {maschine});
-            while (!rows.eof()) {
-                WriteStornoRow(d, rows, G().SitzungRecord);
-                rows.moveNext();
-            }
-            rows.close();
+            for (const OpenOrderRow &row : ReadOpenOrder(d, maschine))
+                WriteStornoRow(d, row, G().SitzungRecord);
             d.execute(QStringLiteral("DELETE FROM Bestellung WHERE Maschine = ?"), {maschine});
             t.commit();
-            kasse.rsBestellung.requery();
+            till.requeryOrder();
         } catch (const std::exception &e) {
             // Nothing of the void stands: the order stays, and so does the
             // till, so that no position leaves without its Stornos row.
-            reportUnexpected(&kasse, e);
+            reportUnexpected(till.owner(), e);
             return false;
         }
     }
 
     // The parked order of this till is offered next; the window closes
     // whatever the answer.
-    return QueryCloseParkedBestellung(&kasse);
+    return QueryCloseParkedBestellung(till.owner());
 }
 
-void FinishCloseKasse(frmKasse &kasse)
+void FinishCloseKasse(vtr::serial::CommControl &com)
 {
     try {
-        if (kasse.mainCom.portOpen())
-            kasse.mainCom.setPortOpen(false);
+        if (com.portOpen())
+            com.setPortOpen(false);
     } catch (const std::exception &) {
         // A port that will not close must not keep the till open.
     }

@@ -5,6 +5,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/PinHash.h"
 #include "app/contacts/StaffLogin.h"
+#include "app/till/TillStaff.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/db/Database.h"
@@ -131,15 +132,11 @@ void frmDesktopLogin::FillUserList()
 {
     try {
         lvwUsers->clear();
-        rsUser = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Personal;"),
-                                              vtr::db::RecordsetType::Dynaset);
         const QIcon picture = style()->standardIcon(QStyle::SP_DirHomeIcon);
-        for (; !rsUser.eof(); rsUser.moveNext()) {
-            auto *item = new QTreeWidgetItem(lvwUsers, {rsUser.text(QStringLiteral("Vorname")) + QLatin1Char(' ')
-                                                        + rsUser.text(QStringLiteral("Name"))});
+        for (const PersonalRecordType &u : ReadStaffList(*G().Datenbank)) {
+            auto *item = new QTreeWidgetItem(lvwUsers, {u.Vorname + QLatin1Char(' ') + u.Name});
             item->setIcon(0, picture);
-            item->setData(0, Qt::UserRole,
-                          QStringLiteral("ID") + QString::number(rsUser.value(QStringLiteral("ID")).toInt()));
+            item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(u.ID));
         }
         const QString current = QStringLiteral("ID") + QString::number(G().SitzungRecord.PersonalID);
         QTreeWidgetItem *selected = lvwUsers->topLevelItem(0);

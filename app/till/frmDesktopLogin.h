@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/db/Recordset.h"
 
 #include <QDialog>
 
@@ -44,7 +43,4 @@ private:
     void applyColors();
     void moveSelection(int step);
     void refuse(const QString &text);
-
-    // Every staff row, read when the list is filled.
-    vtr::db::Recordset rsUser;
 };

@@ -11,9 +11,11 @@
 #include "app/till/SettlementKasse.h"
 #include "app/till/InputLine.h"
 #include "app/till/KasseEntryTill.h"
+#include "app/till/OpenOrder.h"
 #include "app/till/QuickKeys.h"
 #include "app/till/StockLine.h"
 #include "app/till/StornoPosition.h"
+#include "app/till/TillArticles.h"
 #include "app/till/TillNameLock.h"
 #include "app/till/frmKasseArtikelInfo.h"
 #include "components/bars/VTRNStatusBar.h"
@@ -150,20 +152,14 @@ bool frmKasse::Form_Load()
             return false;
         }
 
-        rsBestellung = db().openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID"),
-                                          vtr::db::RecordsetType::Dynaset, {g.SitzungRecord.Maschine});
+        rsBestellung = OpenOrderSet(db(), g.SitzungRecord.Maschine);
 
-        vtr::db::Recordset groups = db().openRecordset(QStringLiteral("ShortCutGroup"),
-                                                       vtr::db::RecordsetType::Snapshot);
-        while (!groups.eof()) {
-            const int n = groups.value(QStringLiteral("GroupNumber")).toInt();
-            if (n < 0 || n > 4)
+        for (const QuickKeyGroup &group : ReadQuickKeyGroups(db())) {
+            if (group.Number < 0 || group.Number > 4)
                 throw vtr::AppError(340, objectName(),
-                                    QStringLiteral("Steuerelementfeld-Element '%1' existiert nicht").arg(n));
-            cmdGruppe[n]->setText(groups.text(QStringLiteral("GroupName")));
-            groups.moveNext();
+                                    QStringLiteral("Steuerelementfeld-Element '%1' existiert nicht").arg(group.Number));
+            cmdGruppe[group.Number]->setText(group.Name);
         }
-        groups.close();
 
         cmdGruppe_Click(0);
         WriteKundenZeile();
@@ -327,58 +323,16 @@ bool frmKasse::InsertBestellung()
         const QString marker = systemObject().ReadProfileString(QStringLiteral("GLOBAL"), a.Nummer,
                                                                 g.DBPfad + QStringLiteral("artikel.ini"));
 
-        rsBestellung.addNew();
-        BookingPrice price;
-        try {
-            rsBestellung.setValue(QStringLiteral("Maschine"), s.Maschine);
-            rsBestellung.setValue(QStringLiteral("KundenNummer"), s.KundenID);
-            rsBestellung.setValue(QStringLiteral("PersonalNummer"), s.PersonalID);
-            rsBestellung.setValue(QStringLiteral("ArtikelNummer"), a.Nummer);
-            rsBestellung.setValue(QStringLiteral("ArtikelName"), a.Name);
-            rsBestellung.setValue(QStringLiteral("Buchungs_Menge"), a.Buchungs_Menge);
-            rsBestellung.setValue(QStringLiteral("Menge"), a.Menge);
-            rsBestellung.setValue(QStringLiteral("Einheit"), a.Einheit);
-            rsBestellung.setValue(QStringLiteral("EKPreis"), a.EKPreis);
-            if (marker == QLatin1String("1")) {
-                a.VKPreis = -a.VKPreis;
-                a.VKPreis2 = -a.VKPreis2;
-                a.VKPreis3 = -a.VKPreis3;
-            }
-            // The prices charged are rounded to the price decimals when they
-            // are set, so that every printout's line is its count times its
-            // printed price; a volume-priced position (the volume pad, a
-            // weighed price code) is its quantity times its price per unit.
-            const BookingArticlePrices prices{a.Nummer, a.EKPreis, a.VKPreis, a.VKPreis2, a.VKPreis3, a.Rabatt};
-            const BookingCustomer customer{s.PreisGruppe, s.EKPreis, s.Rabatt};
-            const bool volume = a.VolumenAngabe && a.PreisInfoMenge > 0;
-            // The price per unit of an article sold negated is negated too.
-            const vtr::Currency perBase = vtr::RoundPrinted(
-                marker == QLatin1String("1") ? -a.PreisInfoPreis : a.PreisInfoPreis, g.DecimalStellen);
-            const int pieceDecimals =
-                vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
-            price = volume ? ChooseVolumeBookingPrice(prices, customer, {a.PreisInfoMenge, a.Einheit, perBase},
-                                                      a.Menge, g.DecimalStellen, pieceDecimals)
-                           : ChooseBookingPrice(prices, customer, g.DecimalStellen);
-            CheckLineTotalFits(price.charged, a.Buchungs_Menge);
-            rsBestellung.setValue(QStringLiteral("VKPreis"), price.listPrice);
-            rsBestellung.setValue(QStringLiteral("VKPreis_Rabatt"), price.charged);
-            rsBestellung.setValue(QStringLiteral("SteuerSatz"), a.SteuerSatz.toDouble());
-            rsBestellung.setValue(QStringLiteral("IsRabatt"), a.Rabatt);
-            rsBestellung.setValue(QStringLiteral("SNNummer"), a.SNNummer);
-            rsBestellung.setValue(QStringLiteral("WarenGruppe"), a.WarenGruppe);
-            rsBestellung.setValue(QStringLiteral("LangText"), a.LangText);
-            rsBestellung.setValue(QStringLiteral("Zusatz1"), a.Zusatz1);
-            rsBestellung.setValue(QStringLiteral("Zusatz2"), a.Zusatz2);
-            // The price per unit as listed; a price code whose weight could
-            // not be told carries none.
-            rsBestellung.setValue(QStringLiteral("PreisInfo"),
-                                  volume ? BookingPreisInfoText(a.PreisInfoMenge, a.Einheit, perBase, g.VKPreisFormat)
-                                         : QString());
-            rsBestellung.update();
-        } catch (...) {
-            rsBestellung.cancelUpdate();
-            throw;
+        // An article marked in artikel.ini is sold negated: its prices in
+        // ArtikelRecord are negated in place, and stay so for whatever reads
+        // the record after the booking.
+        const bool negated = marker == QLatin1String("1");
+        if (negated) {
+            a.VKPreis = -a.VKPreis;
+            a.VKPreis2 = -a.VKPreis2;
+            a.VKPreis3 = -a.VKPreis3;
         }
+        AddPosition(db(), BookingPosition(a, s, g, negated));
 
         // The list is rebuilt from the stored rows, so it never shows a
         // position twice or one that was not stored; the new position is
@@ -401,17 +355,12 @@ void frmKasse::BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl)
 {
     VerbundAktiv = true;
     try {
-        vtr::db::Recordset links = db().openRecordset(
-            QStringLiteral("SELECT DestArtikelNummer, Anzahl FROM VerbundArtikel WHERE SourceArtikelNummer = ?"),
-            vtr::db::RecordsetType::Snapshot, {ArtikelNummer});
-        while (!links.eof()) {
-            txtMal->setText(LinkedArticleQuantityText(links.value(QStringLiteral("Anzahl")).toDouble(), Anzahl));
-            txtInput->setText(links.text(QStringLiteral("DestArtikelNummer")));
+        for (const LinkedArticle &link : ReadLinkedArticles(db(), ArtikelNummer)) {
+            txtMal->setText(LinkedArticleQuantityText(link.Anzahl, Anzahl));
+            txtInput->setText(link.ArtikelNummer);
             cmdEnter_Click();
             vtr::ui::doEvents();
-            links.moveNext();
         }
-        links.close();
     } catch (const std::exception &) {
         // Linked articles are a convenience: a failure ends them quietly,
         // the positions booked so far stay.
@@ -447,7 +396,7 @@ bool frmKasse::moveToPosition(QTreeWidgetItem *Item, bool listJustRead)
         if (rsBestellung.value(QStringLiteral("ID")).toInt() == id)
             return true;
     }
-    if (id > 0 && rsBestellung.findFirst(QStringLiteral("ID = ?"), {id}))
+    if (id > 0 && FindPosition(rsBestellung, id))
         return true;
     vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
                                    "wurden diese durch einen anderen Benutzer gelöscht, oder es liegt ein "
@@ -478,16 +427,14 @@ void frmKasse::showPositionInfo(QTreeWidgetItem *Item, bool listJustRead)
     try {
         if (!moveToPosition(Item, listJustRead))
             return;
-        const QString nummer = rsBestellung.text(QStringLiteral("ArtikelNummer"));
+        const OpenOrderRow position = ReadOpenOrderRow(rsBestellung);
         if (!G().ShowLagerBestand) {
             lblBestand->hide();
         } else {
             lblBestand->show();
-            const double own = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble()
-                               * rsBestellung.value(QStringLiteral("Menge")).toDouble();
-            showStockLine(nummer, own, rsBestellung.text(QStringLiteral("Einheit")));
+            showStockLine(position.ArtikelNummer, position.Buchungs_Menge * position.Menge, position.Einheit);
         }
-        showPicture(nummer);
+        showPicture(position.ArtikelNummer);
         m_display->ShowPosition(Item->text(1), Item->text(2), Item->text(3), Item->text(4));
     } catch (const std::exception &e) {
         reportUnexpected(this, e);
@@ -496,26 +443,8 @@ void frmKasse::showPositionInfo(QTreeWidgetItem *Item, bool listJustRead)
 
 void frmKasse::showStockLine(const QString &nummer, double ownQuantity, const QString &einheit)
 {
-    // The article and what all open orders hold of it, in one statement;
-    // the open orders alone when the article is gone.
-    const QString reservedSql =
-        QStringLiteral("SELECT SUM(Buchungs_Menge * Menge) FROM Bestellung WHERE ArtikelNummer = ?");
-    vtr::db::Recordset art = db().openRecordset(
-        QStringLiteral("SELECT SollBestand, IstBestand, LagerAktiv, (%1) AS Reserviert FROM Artikel WHERE Nummer = ?")
-            .arg(reservedSql),
-        vtr::db::RecordsetType::Snapshot, {nummer, nummer});
-    std::optional<StockLineArticle> article;
-    QVariant reserved;
-    if (!art.eof()) {
-        article = StockLineArticle{art.value(QStringLiteral("SollBestand")).toDouble(),
-                                   art.value(QStringLiteral("IstBestand")).toDouble(),
-                                   art.value(QStringLiteral("LagerAktiv")).toBool()};
-        reserved = art.value(QStringLiteral("Reserviert"));
-    } else {
-        reserved = db().scalar(reservedSql, {nummer});
-    }
-    art.close();
-    const StockLine line = MakeStockLine(article, ownQuantity, reserved.isNull() ? 0.0 : reserved.toDouble(), einheit);
+    const ArticleStockFigures figures = ReadArticleStockFigures(db(), nummer);
+    const StockLine line = MakeStockLine(figures.article, ownQuantity, figures.Reserviert, einheit);
     lblBestand->setText(line.text);
     vtr::controls::setTextColor(lblBestand, static_cast<vtr::controls::OleColor>(line.color));
     QFont f = lblBestand->font();
@@ -548,30 +477,29 @@ void frmKasse::ShowArtikelInfo()
             return;
         // The article row as stored now, so that an article added or
         // changed at another PC after the till opened shows as it is.
-        vtr::db::Recordset art = db().openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                    vtr::db::RecordsetType::Snapshot, {selected->text(0)});
-        if (art.eof())
+        ArtikelRecordType art;
+        if (!ReadArtikel(db(), selected->text(0), art))
             return;
+        // The card shows these; the other parts of the record stay.
         ArtikelRecordType &a = G().ArtikelRecord;
-        a.Nummer = art.text(QStringLiteral("Nummer"));
-        a.WarenGruppe = art.text(QStringLiteral("WarenGruppe"));
-        a.Name = art.text(QStringLiteral("Name"));
-        a.LangText = art.text(QStringLiteral("LangText"));
-        a.EKPreis = art.currency(QStringLiteral("EKPreis"));
-        a.VKPreis = art.currency(QStringLiteral("VKPreis"));
-        a.VKPreis2 = art.currency(QStringLiteral("VKPreis2"));
-        a.VKPreis3 = art.currency(QStringLiteral("VKPreis3"));
-        a.SteuerSatz = vtr::Currency::fromDouble(art.value(QStringLiteral("SteuerSatz")).toDouble());
-        a.Einheit = art.text(QStringLiteral("Einheit"));
-        a.Menge = art.value(QStringLiteral("Menge")).toDouble();
-        a.Rabatt = art.value(QStringLiteral("Rabatt")).toBool();
-        a.Aktiv = art.value(QStringLiteral("Aktiv")).toBool();
-        a.PreisAngabe = art.value(QStringLiteral("PreisAngabe")).toBool();
-        a.VolumenAngabe = art.value(QStringLiteral("VolumenAngabe")).toBool();
-        a.LagerAktiv = art.value(QStringLiteral("LagerAktiv")).toBool();
-        a.SollBestand = art.value(QStringLiteral("SollBestand")).toDouble();
-        a.IstBestand = art.value(QStringLiteral("IstBestand")).toDouble();
-        art.close();
+        a.Nummer = art.Nummer;
+        a.WarenGruppe = art.WarenGruppe;
+        a.Name = art.Name;
+        a.LangText = art.LangText;
+        a.EKPreis = art.EKPreis;
+        a.VKPreis = art.VKPreis;
+        a.VKPreis2 = art.VKPreis2;
+        a.VKPreis3 = art.VKPreis3;
+        a.SteuerSatz = art.SteuerSatz;
+        a.Einheit = art.Einheit;
+        a.Menge = art.Menge;
+        a.Rabatt = art.Rabatt;
+        a.Aktiv = art.Aktiv;
+        a.PreisAngabe = art.PreisAngabe;
+        a.VolumenAngabe = art.VolumenAngabe;
+        a.LagerAktiv = art.LagerAktiv;
+        a.SollBestand = art.SollBestand;
+        a.IstBestand = art.IstBestand;
         const QString path = ArtikelBildPfad(a.Nummer);
         a.Bild = QPixmap();
         if (QFile::exists(path) && !a.Bild.load(path))
@@ -588,6 +516,21 @@ void frmKasse::ShowArtikelInfo()
 void frmKasse::moveMousePointerAway()
 {
     QCursor::setPos(QCursor::pos() + QPoint(60000, 60000));
+}
+
+void frmKasse::ClearKey()
+{
+    m_inputLine->clearKey();
+}
+
+void frmKasse::ToggleQuickKeys()
+{
+    ToggleQuickKeyAccess(*this);
+}
+
+void frmKasse::setQuickKeyTitle(const QString &caption)
+{
+    Title_Artikel->setCaption(caption);
 }
 
 // ---------------------------------------------------------------------------
@@ -703,7 +646,7 @@ void frmKasse::closeEvent(QCloseEvent *event)
             return;
         }
         SetLCDDefault();
-        FinishCloseKasse(*this);
+        FinishCloseKasse(mainCom);
     }
     event->accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/till/CustomerDisplay.h"
+#include "app/till/KasseKeys.h"
+#include "app/till/QuickKeys.h"
 #include "app/till/SaleWriter.h"
 #include "app/till/TillNameLock.h"
 #include "platform/db/Recordset.h"
@@ -32,7 +34,13 @@ struct ToolClick;
 // modeless for the cashier in SitzungRecord and always for the walk-in
 // customer; the open order lives in table Bestellung under this till's
 // computer name and comes back when the window is opened again.
-class frmKasse : public QWidget {
+//
+// The till's steps see the window through small roles: the keys
+// (KasseKeyTill) and the quick keys (QuickKeyTill) on the window itself;
+// the settlement and the moves of the open order (SettlementTill,
+// OrderTill) through KasseSettlement; the article entry, the input line
+// and the voids (ArticleEntryTill, InputLineTill) through KasseEntryTill.
+class frmKasse : public QWidget, public KasseKeyTill, public QuickKeyTill {
     Q_OBJECT
 public:
     explicit frmKasse(QWidget *parent = nullptr);
@@ -49,8 +57,8 @@ public:
     // shown and the window has been closed (a till is never left half built).
     bool Form_Load();
     // Keyboard focus into the input line; never fails.
-    void FocusInput();
-    void cmdExit_Click();
+    void FocusInput() override;
+    void cmdExit_Click() override;
 
     // Prints a stored invoice, offer or delivery note on the form printer.
     void Print_Formular(qint32 ID, const QString &Template, int Kind);
@@ -95,9 +103,9 @@ public:
 
     // Menus and buttons.
     void mainToolBar_ToolClick(const vtr::ui::ToolClick &click);
-    void cmdFunction_Click();
-    void cmdAuftrag_Click();
-    void cmdKarte_Click();
+    void cmdFunction_Click() override;
+    void cmdAuftrag_Click() override;
+    void cmdKarte_Click() override;
     virtual void Form_KeyUp(int KeyCode, int Shift);
 
     // The Enter key: books the article whose number is in the input line
@@ -195,7 +203,18 @@ public:
     InputLine *inputLine() const { return m_inputLine; }
 
     // After a modal pad or window: the pointer parked at the lower right.
-    void moveMousePointerAway();
+    void moveMousePointerAway() override;
+
+    // The roles of the keys and the quick keys.
+    void ClearKey() override;
+    void ToggleQuickKeys() override;
+    QPushButton *groupButton(int g) override { return cmdGruppe[g]; }
+    QPushButton *articleButton(int j) override { return cmdArtikel[j]; }
+    void setQuickKeyTitle(const QString &caption) override;
+    QLineEdit *inputField() override { return txtInput; }
+    InputLine &entryLine() override { return *m_inputLine; }
+    void Enter() override { cmdEnter_Click(); }
+    QWidget *owner() override { return this; }
 
     // The caption of the program outside till-only mode.
     static QString AppTitle();

@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/kit/KeyPad.h"
+#include "app/till/TillArticles.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -63,22 +64,14 @@ void frmKasseArtikelLieferanten::Form_Load(const QString &bestellNummer)
         const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
         // Only links whose supplier and article both exist; the rows in the
         // order the database gives them.
-        vtr::db::Recordset rows = g.Datenbank->openRecordset(
-            QStringLiteral("SELECT ArtikelLieferanten.ArtikelNummer, Artikel.Name, Artikel.VKPreis, "
-                           "Artikel.IstBestand, Lieferanten.Name_1 FROM (ArtikelLieferanten INNER JOIN Lieferanten "
-                           "ON ArtikelLieferanten.LieferantID = Lieferanten.LieferantID) INNER JOIN Artikel ON "
-                           "ArtikelLieferanten.ArtikelNummer = Artikel.Nummer WHERE "
-                           "ArtikelLieferanten.BestellNummer = ?"),
-            vtr::db::RecordsetType::Snapshot, {bestellNummer});
-        for (; !rows.eof(); rows.moveNext()) {
+        for (const BestellNummerArtikel &row : ReadArtikelZuBestellNummer(*g.Datenbank, bestellNummer)) {
             auto *item = new QTreeWidgetItem(lvwArtikel);
             item->setIcon(0, icon);
-            item->setText(0, rows.text(QStringLiteral("ArtikelNummer")));
-            item->setText(1, rows.text(QStringLiteral("Name")));
-            item->setText(2, vtr::text::vbFormat(rows.currency(QStringLiteral("VKPreis")), g.VKPreisFormat)
-                                 + QLatin1Char(' ') + g.WaehrungsSymbol);
-            item->setText(3, rows.text(QStringLiteral("Name_1")));
-            item->setText(4, vtr::text::vbFormat(rows.value(QStringLiteral("IstBestand"))));
+            item->setText(0, row.ArtikelNummer);
+            item->setText(1, row.Name);
+            item->setText(2, vtr::text::vbFormat(row.VKPreis, g.VKPreisFormat) + QLatin1Char(' ') + g.WaehrungsSymbol);
+            item->setText(3, row.Lieferant);
+            item->setText(4, vtr::text::vbFormat(row.IstBestand));
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
             if (lvwArtikel->topLevelItemCount() == 1)

@@ -1,5 +1,6 @@
 #include "app/till/frmKasseArtikelSuche.h"
 
+#include "app/articles/ArtikelAbfragen.h"
 #include "app/articles/ArtikelStore.h"
 
 #include "app/core/ErrorBox.h"
@@ -7,6 +8,7 @@
 #include "app/core/Helpers.h"
 #include "app/till/ArticleEntryDialogs.h"
 #include "app/kit/KeyPad.h"
+#include "app/till/TillArticles.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -197,11 +199,8 @@ void frmKasseArtikelSuche::LoadWarenGruppen()
     root->setFont(0, bold);
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     tvwGruppe->setCurrentItem(root);
-    vtr::db::Recordset rs = G().Datenbank->openRecordset(
-        QStringLiteral("SELECT WarenGruppe FROM Artikel GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
-        vtr::db::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext()) {
-        auto *node = new QTreeWidgetItem(root, {rs.text(QStringLiteral("WarenGruppe"))});
+    for (const QString &gruppe : ArtikelWarenGruppen(*G().Datenbank)) {
+        auto *node = new QTreeWidgetItem(root, {gruppe});
         node->setIcon(0, vtr::ui::standardIcon(QStyle::SP_DirClosedIcon));
     }
     root->setExpanded(true);
@@ -216,16 +215,12 @@ void frmKasseArtikelSuche::cmdSuche_Click()
     guarded(this, [this] {
         const QString s = txtSuchBegriff->text().trimmed();
         if (s.isEmpty()) {
-            ListArtikel(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"), {});
+            ListArtikel([] { return OpenArtikelAlle(*G().Datenbank); });
             return;
         }
-        // The typed text goes into bound LIKE patterns: its pattern characters
-        // match as the cashier meant them, and no character reaches the
-        // statement itself.
-        const QString contains = QLatin1Char('*') + s + QLatin1Char('*');
-        ListArtikel(QStringLiteral("SELECT * FROM Artikel WHERE Nummer LIKE ? OR Name LIKE ? OR LangText LIKE ? "
-                                   "OR Zusatz1 LIKE ? OR Zusatz2 LIKE ? ORDER BY Name ASC;"),
-                    {s + QLatin1Char('*'), contains, contains, contains, contains});
+        // The typed text goes into bound LIKE patterns: no character reaches
+        // the statement itself.
+        ListArtikel([&s] { return OpenKasseArtikelSuche(*G().Datenbank, s); });
     });
 }
 
@@ -235,14 +230,13 @@ void frmKasseArtikelSuche::tvwGruppe_NodeClick(QTreeWidgetItem *Node)
         if (!Node)
             return;
         if (Node->data(0, KeyRole).toString() == QLatin1String("ROOT"))
-            ListArtikel(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"), {});
+            ListArtikel([] { return OpenArtikelAlle(*G().Datenbank); });
         else
-            ListArtikel(QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
-                        {Node->text(0)});
+            ListArtikel([gruppe = Node->text(0)] { return OpenArtikelGruppe(*G().Datenbank, gruppe); });
     });
 }
 
-void frmKasseArtikelSuche::ListArtikel(const QString &sql, const QVariantList &params)
+void frmKasseArtikelSuche::ListArtikel(const std::function<vtr::db::Recordset()> &open)
 {
     HourglassScope hourglass;
     m_filling = true;
@@ -253,7 +247,7 @@ void frmKasseArtikelSuche::ListArtikel(const QString &sql, const QVariantList &p
     lvwArtikel->clear();
     m_priceTexts.clear();
     vtr::ui::doEvents();
-    m_rs = G().Datenbank->openRecordset(sql, vtr::db::RecordsetType::Dynaset, params);
+    m_rs = open();
     QSet<QString> keys;
     // The rows are made first and handed to the list at once; the icon is
     // the same for every row.
@@ -318,9 +312,8 @@ void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)
     const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), KeyPrefix.size());
     // The set holds the rows of its fill; another till may have deleted the
     // article since, which the stored table tells.
-    const bool found = m_rs.isOpen() && m_rs.findFirst(QStringLiteral("Nummer = ?"), {nummer})
-                       && G().Datenbank->scalar(QStringLiteral("SELECT Count(*) FROM Artikel WHERE Nummer = ?;"),
-                                                {nummer}).toInt() > 0;
+    const bool found =
+        m_rs.isOpen() && FindeArtikelSuche(m_rs, nummer) && ArtikelVorhanden(*G().Datenbank, nummer);
     if (!found) {
         ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                         "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));

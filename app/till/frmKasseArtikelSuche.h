@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -53,8 +54,9 @@ protected:
 private:
     void Form_Load();
     void LoadWarenGruppen();
-    // Fills the list from a query over Artikel (the new article set).
-    void ListArtikel(const QString &sql, const QVariantList &params);
+    // Fills the list from the article set `open` gives (the new article
+    // set; TillArticles.h).
+    void ListArtikel(const std::function<vtr::db::Recordset()> &open);
     void ChooseRow(QTreeWidgetItem *item);
     void CopyRow();
     void FillRow(QTreeWidgetItem *item);

@@ -5,51 +5,53 @@
 #include "app/core/GlobalData.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/till/frmDesktopLogin.h"
-#include "app/till/frmKasse.h"
+#include "app/core/KundenFelder.h"
+#include "app/till/ArticleChecks.h"
+#include "app/till/InputLine.h"
+#include "app/till/Settlement.h"
 #include "app/till/frmKasseArtikelSuche.h"
 #include "app/till/frmKasseKundenSuche.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
-#include <QLineEdit>
 
 namespace {
 
 // Runs one procedure of the till; an unexpected error ends it with the box.
 template <typename F>
-void guarded(frmKasse &kasse, F &&f)
+void guarded(QWidget *owner, F &&f)
 {
     try {
         f();
     } catch (const std::exception &e) {
-        ShowTillErrorMessage(&kasse, e, QStringLiteral("frmKasse"));
+        ShowTillErrorMessage(owner, e, QStringLiteral("frmKasse"));
     }
 }
 
-void showWindow(const std::function<void(QWidget *)> &window, frmKasse &kasse)
+void showWindow(const std::function<void(QWidget *)> &window, QWidget *owner)
 {
     if (window)
-        window(&kasse);
+        window(owner);
     else
-        ShowNotYetAvailable(&kasse);
+        ShowNotYetAvailable(owner);
 }
 
-void showDocument(const std::function<void(SettlementTill &)> &window, frmKasse &kasse, SettlementTill &till)
+void showDocument(const std::function<void(SettlementTill &)> &window, SettlementTill &till)
 {
     if (window)
         window(till);
     else
-        ShowNotYetAvailable(&kasse);
+        ShowNotYetAvailable(till.owner());
 }
 
 // Offers and delivery notes have put their lines into the open order and
 // their customer into SitzungRecord.
-void refreshAfterDocument(frmKasse &kasse)
+void refreshAfterDocument(OrderTill &till)
 {
-    kasse.rsBestellung.requery();
-    kasse.WriteKundenZeile();
-    kasse.LoadBestellungen();
+    till.requeryOrder();
+    till.WriteKundenZeile();
+    till.LoadBestellungen();
 }
 
 // The flag stays raised exactly as long as the dialog shows, also when
@@ -80,120 +82,120 @@ KasseDokumentFenster &kasseDokumentFenster()
     return f;
 }
 
-void KasseChangeBenutzer(frmKasse &kasse)
+void KasseChangeBenutzer(QWidget *owner, VTRNStatusBar &statusBar)
 {
     if (!G().BenutzerWechsel)
         return;
-    guarded(kasse, [&] {
+    guarded(owner, [&] {
         {
             BenutzerWechselFlag flag;
-            frmDesktopLogin dialog(&kasse);
+            frmDesktopLogin dialog(owner);
             vtr::ui::runModal(dialog);
         }
         const SitzungRecordType &s = G().SitzungRecord;
-        kasse.mainStatusBar->setPanelUser(s.Vorname + QLatin1Char(' ') + s.Name);
+        statusBar.setPanelUser(s.Vorname + QLatin1Char(' ') + s.Name);
     });
 }
 
-void KasseSelectKunde(frmKasse &kasse)
+void KasseSelectKunde(OrderTill &till)
 {
     if (!G().Kunden)
         return;
-    guarded(kasse, [&] {
-        frmKasse::ResetKunde();
+    guarded(till.owner(), [&] {
+        SetzeStandardkunde(G().SitzungRecord);
         G().SitzungRecord.Name_2.clear();
         G().SitzungRecord.Status = 0;
-        showWindow(kasseFenster().KundenSuche, kasse);
-        kasse.moveMousePointerAway();
+        showWindow(kasseFenster().KundenSuche, till.owner());
+        till.moveMousePointerAway();
         if (G().SitzungRecord.Status != 0) {
-            kasse.WriteKundenZeile();
-            kasse.LoadBestellungen();
+            till.WriteKundenZeile();
+            till.LoadBestellungen();
         }
     });
 }
 
-void KasseSearchArtikel(frmKasse &kasse)
+void KasseSearchArtikel(ArticleEntryTill &entry, InputLineTill &line)
 {
-    guarded(kasse, [&] {
+    guarded(entry.owner(), [&] {
         ArtikelRecordType &a = G().ArtikelRecord;
         a = ArtikelRecordType{};
         a.New = false;
         a.OK = 0;
-        a.Nummer = kasse.txtInput->text();
-        a.Name = kasse.txtInput->text();
+        a.Nummer = entry.inputText();
+        a.Name = entry.inputText();
         a.Menge = 1;
         a.Einheit = QStringLiteral("Stück");
         a.Aktiv = true;
         a.LagerAktiv = true;
         a.IstBestand = 0;
-        showWindow(kasseFenster().ArtikelSuche, kasse);
-        kasse.moveMousePointerAway();
+        showWindow(kasseFenster().ArtikelSuche, entry.owner());
+        entry.moveMousePointerAway();
         if (G().ArtikelRecord.OK != 0) {
-            kasse.txtInput->setText(G().ArtikelRecord.Nummer);
-            kasse.cmdEnter_Click();
+            entry.setInputText(G().ArtikelRecord.Nummer);
+            line.Enter();
         } else {
-            kasse.txtInput->clear();
-            kasse.txtMal->clear();
+            entry.setInputText(QString());
+            entry.setQuantityText(QString());
         }
     });
 }
 
-void KasseShowAngebote(frmKasse &kasse, SettlementTill &till)
+void KasseShowAngebote(SettlementTill &till)
 {
     if (!G().AngebotsHistorie)
         return;
-    guarded(kasse, [&] {
-        showDocument(kasseDokumentFenster().Angebote, kasse, till);
-        refreshAfterDocument(kasse);
+    guarded(till.owner(), [&] {
+        showDocument(kasseDokumentFenster().Angebote, till);
+        refreshAfterDocument(till);
     });
 }
 
-void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till)
+void KasseShowLieferscheine(SettlementTill &till)
 {
     if (!G().LieferscheinHistorie)
         return;
-    guarded(kasse, [&] {
-        showDocument(kasseDokumentFenster().Lieferscheine, kasse, till);
-        refreshAfterDocument(kasse);
+    guarded(till.owner(), [&] {
+        showDocument(kasseDokumentFenster().Lieferscheine, till);
+        refreshAfterDocument(till);
     });
 }
 
-void KasseShowReklamation(frmKasse &kasse, SettlementTill &till)
+void KasseShowReklamation(SettlementTill &till)
 {
     if (!G().Warenrueckgabe)
         return;
-    guarded(kasse, [&] {
+    guarded(till.owner(), [&] {
         if (G().SitzungRecord.R_RechnungEdit)
-            showDocument(kasseDokumentFenster().Reklamation, kasse, till);
+            showDocument(kasseDokumentFenster().Reklamation, till);
         else
             vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                             vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Systemmedlung..."), 1,
-                            &kasse);
+                            till.owner());
     });
 }
 
-void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till)
+void KasseShowRechnungFromLieferschein(SettlementTill &till)
 {
-    guarded(kasse, [&] {
-        showDocument(kasseDokumentFenster().RechnungFromLieferschein, kasse, till);
+    guarded(till.owner(), [&] {
+        showDocument(kasseDokumentFenster().RechnungFromLieferschein, till);
         if (G().AbfrageLoginProOrder)
-            kasse.ChangeBenutzer();
+            till.ChangeBenutzer();
     });
 }
 
-void KasseOpenBonHistorie(frmKasse &kasse, SettlementTill &till)
+void KasseOpenBonHistorie(SettlementTill &till)
 {
-    showDocument(kasseDokumentFenster().BonHistorie, kasse, till);
+    showDocument(kasseDokumentFenster().BonHistorie, till);
 }
 
-void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)
+void KasseShowWarenAnkauf(QWidget *owner, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property)
 {
     if (!G().WarenAnkauf)
         return;
-    guarded(kasse, [&] {
+    guarded(owner, [&] {
         if (kasseFenster().WarenAnkauf)
-            kasseFenster().WarenAnkauf(&kasse, printer, property);
+            kasseFenster().WarenAnkauf(owner, printer, property);
         else
-            ShowNotYetAvailable(&kasse);
+            ShowNotYetAvailable(owner);
     });
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
 
-class frmKasse;
+class ArticleEntryTill;
+class InputLineTill;
+class OrderTill;
 class QWidget;
+class VTRNStatusBar;
 namespace vtr::print { class PrintSurface; }
 namespace vtr::proplist { class PropertyList; }
 
@@ -39,17 +42,20 @@ struct KasseDokumentFenster {
 };
 KasseDokumentFenster &kasseDokumentFenster();
 
-void KasseChangeBenutzer(frmKasse &kasse);
-void KasseSelectKunde(frmKasse &kasse);
-void KasseSearchArtikel(frmKasse &kasse);
+// The cashier change shows the new cashier in the till's `statusBar`.
+void KasseChangeBenutzer(QWidget *owner, VTRNStatusBar &statusBar);
+void KasseSelectKunde(OrderTill &till);
+// The article search starts from the input line's text and books the
+// chosen article through the Enter key of `line`.
+void KasseSearchArtikel(ArticleEntryTill &entry, InputLineTill &line);
 // `till` is the till's side of the settlement, which the document windows
 // print, open the drawer and hand a loaded delivery note through.
-void KasseShowAngebote(frmKasse &kasse, SettlementTill &till);
-void KasseShowLieferscheine(frmKasse &kasse, SettlementTill &till);
-void KasseShowReklamation(frmKasse &kasse, SettlementTill &till);
-void KasseShowRechnungFromLieferschein(frmKasse &kasse, SettlementTill &till);
+void KasseShowAngebote(SettlementTill &till);
+void KasseShowLieferscheine(SettlementTill &till);
+void KasseShowReklamation(SettlementTill &till);
+void KasseShowRechnungFromLieferschein(SettlementTill &till);
 // The receipt and invoice history.
-void KasseOpenBonHistorie(frmKasse &kasse, SettlementTill &till);
+void KasseOpenBonHistorie(SettlementTill &till);
 // The goods purchase window, when the switch `WarenAnkauf` is on; the till
 // does nothing afterwards.
-void KasseShowWarenAnkauf(frmKasse &kasse, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property);
+void KasseShowWarenAnkauf(QWidget *owner, vtr::print::PrintSurface &printer, vtr::proplist::PropertyList &property);

@@ -5,6 +5,7 @@
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
 #include "app/kit/KeyPad.h"
+#include "app/till/TillArticles.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -84,15 +85,9 @@ void frmKasseFreierArtikel::Form_Load()
         for (double rate : {g.VollerSteuerSatz, g.HalberSteuerSatz})
             cboSteuerSatz->addItem(vtr::text::vbFormat(QVariant(rate), QStringLiteral("0.0")));
         // The goods groups of sold lines, as stored.
-        vtr::db::Recordset rs = g.Datenbank->openRecordset(
-            QStringLiteral("SELECT WarenGruppe FROM RechnungsDetail GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"),
-            vtr::db::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            const QVariant v = rs.value(0);
-            if (!v.isNull() && !v.toString().isEmpty())
-                cboWarenGruppe->addItem(v.toString());
-        }
-        rs.close();
+        for (const QString &gruppe : VerkaufteWarenGruppen(*g.Datenbank))
+            if (!gruppe.isEmpty())
+                cboWarenGruppe->addItem(gruppe);
         const FreierArtikelRecordType &r = g.FreierArtikelRecord;
         txtName->setText(r.Name);
         cboSteuerSatz->setEditText(vtr::text::vbFormat(QVariant(r.SteuerSatz), QStringLiteral("0.0")));

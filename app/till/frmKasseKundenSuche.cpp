@@ -8,7 +8,9 @@
 #include "app/core/GlobalData.h"
 #include "app/core/KundenFelder.h"
 #include "app/core/Helpers.h"
+#include "app/contacts/KundenStore.h"
 #include "app/kit/KeyPad.h"
+#include "app/till/TillCustomers.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
@@ -58,20 +60,6 @@ struct HourglassScope {
     HourglassScope() { vtr::ui::setPointer(vtr::ui::Pointer::Hourglass); }
     ~HourglassScope() { vtr::ui::setPointer(vtr::ui::Pointer::Normal); }
 };
-
-// A LIKE pattern that finds `text` anywhere, its own pattern characters
-// matched as themselves.
-QString containsPattern(const QString &text)
-{
-    QString p = QStringLiteral("*");
-    for (QChar c : text) {
-        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
-            p += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            p += c;
-    }
-    return p + QLatin1Char('*');
-}
 
 QTreeWidget *reportList(QWidget *parent, const char *name, const QStringList &captions, int rightColumn)
 {
@@ -212,15 +200,11 @@ void frmKasseKundenSuche::LoadKunden(int Mode, const QString &SearchText)
         QSet<QString> keys{WalkInKey};
 
         vtr::db::Database &db = *G().Datenbank;
-        if (Mode == 1 || Mode == 2) {
-            const QString column = Mode == 1 ? QStringLiteral("Name_1") : QStringLiteral("Ort");
-            m_rs = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Gesperrt=0 AND ") + column
-                                        + QStringLiteral(" LIKE ? ORDER BY Name_1 ASC;"),
-                                    vtr::db::RecordsetType::Dynaset, {containsPattern(SearchText)});
-        } else {
-            m_rs = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Gesperrt=0 ORDER BY KundenNummer ASC;"),
-                                    vtr::db::RecordsetType::Dynaset);
-        }
+        m_rs = OpenKundenSuche(db,
+                               Mode == 1   ? KundenSuchFeld::Name
+                               : Mode == 2 ? KundenSuchFeld::Ort
+                                           : KundenSuchFeld::Alle,
+                               SearchText);
         for (; !m_rs.eof(); m_rs.moveNext()) {
             const QString nummer = m_rs.text(QStringLiteral("KundenNummer"));
             const QString key = QStringLiteral("ID") + nummer.toUpper();
@@ -254,14 +238,9 @@ void frmKasseKundenSuche::lvwKunde_ItemClick(QTreeWidgetItem *Item)
     if (!id.isValid())
         return;
     try {
-        vtr::db::Recordset rs = G().Datenbank->openRecordset(
-            QStringLiteral("SELECT * FROM KundenKFZInfo WHERE KundenID=?;"), vtr::db::RecordsetType::Snapshot,
-            {id.toInt()});
-        for (; !rs.eof(); rs.moveNext()) {
-            auto *v = new QTreeWidgetItem(
-                lvwKFZ, {rs.text(QStringLiteral("Kennzeichen")), rs.text(QStringLiteral("TUEV")),
-                         rs.text(QStringLiteral("AU")), rs.text(QStringLiteral("Marke")), rs.text(QStringLiteral("Typ"))});
-            v->setData(0, KeyRole, QStringLiteral("ID") + rs.text(QStringLiteral("ID")));
+        for (const KundenKFZInfoRecordType &f : ReadKundenFahrzeuge(*G().Datenbank, id.toInt())) {
+            auto *v = new QTreeWidgetItem(lvwKFZ, {f.Kennzeichen, f.TUEV, f.AU, f.Marke, f.Typ});
+            v->setData(0, KeyRole, QStringLiteral("ID") + QString::number(f.ID));
             v->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }
     } catch (const std::exception &) {
@@ -324,15 +303,13 @@ void frmKasseKundenSuche::cmdOK_Click()
         const QString nummer = GetKeyText(key, 2);
         // The row of the last fill, then its current values: a customer that
         // another user deleted or renumbered since the fill is not taken.
-        vtr::db::Recordset row;
-        if (m_rs.isOpen() && m_rs.findFirst(QStringLiteral("UCase(KundenNummer) = ?"), {nummer.toUpper()})) {
-            row = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"),
-                                               vtr::db::RecordsetType::Snapshot,
-                                               {m_rs.value(QStringLiteral("KundenID"))});
-            if (row.eof() || row.text(QStringLiteral("KundenNummer")).toUpper() != nummer.toUpper())
-                row = vtr::db::Recordset();
+        std::optional<KundenRecordType> row;
+        if (m_rs.isOpen() && FindKundeInSet(m_rs, nummer)) {
+            row = LadeKunde(*G().Datenbank, m_rs.value(QStringLiteral("KundenID")).toInt());
+            if (row && row->KundenNummer.toUpper() != nummer.toUpper())
+                row.reset();
         }
-        if (!row.isOpen()) {
+        if (!row) {
             vtr::ui::msgBox(QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                            "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht.\r\n\r\n"
                                            "Das System aktualisiert jetzt Ihre Ansicht."),
@@ -341,17 +318,7 @@ void frmKasseKundenSuche::cmdOK_Click()
             vanished = true;
             return;
         }
-        s.Anrede = row.text(QStringLiteral("Anrede"));
-        s.KundenID = row.value(QStringLiteral("KundenID")).toInt();
-        s.Name_1 = row.text(QStringLiteral("Name_1"));
-        s.KundenNummer = row.text(QStringLiteral("KundenNummer"));
-        s.Ort = row.text(QStringLiteral("Ort"));
-        s.PLZ = row.text(QStringLiteral("PLZ"));
-        s.Land = row.text(QStringLiteral("Land"));
-        s.Strasse = row.text(QStringLiteral("Strasse"));
-        s.Rabatt = qint16(row.value(QStringLiteral("Rabatt")).toInt());
-        s.EKPreis = row.value(QStringLiteral("EKPreis")).toBool();
-        s.PreisGruppe = qint16(row.value(QStringLiteral("PreisGruppe")).toInt());
+        TakeKasseKunde(*row, s);
         if (lvwKFZ->topLevelItemCount() > 0 && lvwKFZ->currentItem())
             s.Kennzeichen = lvwKFZ->currentItem()->text(0);
     });

@@ -9,7 +9,9 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/till/KasseEntryTill.h"
 #include "app/till/KundenKonto.h"
+#include "app/till/OpenOrder.h"
 #include "app/till/ParkedOrder.h"
 #include "app/till/KassenLade.h"
 #include "app/till/KasseKeys.h"
@@ -270,7 +272,7 @@ VoucherPayment voucherPayment(frmKasse &kasse, KasseSettlement &settlement)
 {
     return VoucherPayment(settlement, settlement.settlement(), [&kasse] { return kasse.InsertBestellung(); },
                           [&kasse](qint32 id) {
-                              G().Datenbank->execute(QStringLiteral("DELETE FROM Bestellung WHERE ID = ?"), {id});
+                              RemovePosition(*G().Datenbank, id);
                               kasse.LoadBestellungen();
                           });
 }
@@ -284,10 +286,10 @@ void frmKasse::CreateGutschein()
 }
 void frmKasse::BookEinlage() { BookCashSlip(CashSlip::Einlage, *m_settlement, [this] { InsertBestellung(); }); }
 void frmKasse::BookEntnahme() { BookCashSlip(CashSlip::Entnahme, *m_settlement, [this] { InsertBestellung(); }); }
-void frmKasse::ParkBestellung() { ::ParkBestellung(*this); }
-void frmKasse::LoadParkedBestellung() { ::LoadParkedBestellung(*this); }
-void frmKasse::BookKundenKonto() { ::BookKundenKonto(*this); }
-void frmKasse::LoadKundenKonto() { ::LoadKundenKonto(*this); }
+void frmKasse::ParkBestellung() { ::ParkBestellung(*m_settlement); }
+void frmKasse::LoadParkedBestellung() { ::LoadParkedBestellung(*m_settlement); }
+void frmKasse::BookKundenKonto() { ::BookKundenKonto(*m_settlement, [this] { SelectKunde(); }); }
+void frmKasse::LoadKundenKonto() { ::LoadKundenKonto(*m_settlement, [this] { SelectKunde(); }); }
 void frmKasse::CreateRechnung()
 {
     CreateSettlementDocument(SettlementDocument::Rechnung, *m_settlement, m_settlement->settlement());
@@ -300,7 +302,7 @@ void frmKasse::CreateLieferschein()
 {
     CreateSettlementDocument(SettlementDocument::Lieferschein, *m_settlement, m_settlement->settlement());
 }
-void frmKasse::ChangeBenutzer() { KasseChangeBenutzer(*this); }
+void frmKasse::ChangeBenutzer() { KasseChangeBenutzer(this, *mainStatusBar); }
 void frmKasse::DoKassenAbschluss()
 {
     KassenAbschlussDurchfuehren(this, lvwBestellung->topLevelItemCount(), [this] { close(); });
@@ -311,23 +313,23 @@ void frmKasse::PrintZwischenBericht()
 }
 void frmKasse::ShowUmsatz() { ::ShowUmsatz(this); }
 void frmKasse::BookGutschrift() { PositionEdit(*this).BookGutschrift(); }
-void frmKasse::BookPfand() { BookPfandPosition(*this); }
-void frmKasse::OpenKassenLade() { KasseOpenKassenLade(*this); }
+void frmKasse::BookPfand() { BookPfandPosition(*m_entryTill); }
+void frmKasse::OpenKassenLade() { KasseOpenKassenLade(this, mainCom.deviceMap()); }
 void frmKasse::EditLangText() { PositionEdit(*this).EditLangText(); }
-void frmKasse::SelectKunde() { KasseSelectKunde(*this); }
+void frmKasse::SelectKunde() { KasseSelectKunde(*m_settlement); }
 void frmKasse::SetFreierPreis() { PositionEdit(*this).SetFreierPreis(); }
 void frmKasse::SetRabatt() { PositionEdit(*this).SetRabatt(); }
-void frmKasse::StornoPosition() { StornoSelectedPosition(*this); }
-void frmKasse::ShowArtikelSuche() { KasseSearchArtikel(*this); }
-void frmKasse::ShowReklamation() { KasseShowReklamation(*this, *m_settlement); }
+void frmKasse::StornoPosition() { StornoSelectedPosition(*m_settlement, *m_entryTill); }
+void frmKasse::ShowArtikelSuche() { KasseSearchArtikel(*m_entryTill, *m_entryTill); }
+void frmKasse::ShowReklamation() { KasseShowReklamation(*m_settlement); }
 void frmKasse::ShowWarenAnkauf()
 {
-    KasseShowWarenAnkauf(*this, m_settlement->mainPrinter, m_settlement->mainProperty);
+    KasseShowWarenAnkauf(this, m_settlement->mainPrinter, m_settlement->mainProperty);
 }
-void frmKasse::ShowBonHistorie() { KasseOpenBonHistorie(*this, *m_settlement); }
-void frmKasse::ShowAngebote() { KasseShowAngebote(*this, *m_settlement); }
-void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*this, *m_settlement); }
-void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*this, *m_settlement); }
+void frmKasse::ShowBonHistorie() { KasseOpenBonHistorie(*m_settlement); }
+void frmKasse::ShowAngebote() { KasseShowAngebote(*m_settlement); }
+void frmKasse::ShowLieferscheine() { KasseShowLieferscheine(*m_settlement); }
+void frmKasse::ShowRechnungFromLieferschein() { KasseShowRechnungFromLieferschein(*m_settlement); }
 void frmKasse::cmdGruppe_Click(int Index) { QuickKeyGruppeClick(*this, Index); }
 void frmKasse::cmdArtikel_Click(int Index) { QuickKeyArtikelClick(*this, Index); }
-bool frmKasse::QueryCloseBestellung() { return QueryCloseKasse(*this); }
+bool frmKasse::QueryCloseBestellung() { return QueryCloseKasse(*m_settlement); }

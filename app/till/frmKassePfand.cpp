@@ -2,7 +2,7 @@
 
 #include "app/core/GlobalData.h"
 #include "app/till/PositionEdit.h"
-#include "app/till/frmKasse.h"
+#include "app/till/ArticleChecks.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Modal.h"
@@ -138,12 +138,12 @@ void frmKassePfand::Clear()
     txtInput->clear();
 }
 
-void BookPfandPosition(frmKasse &till)
+void BookPfandPosition(ArticleEntryTill &till)
 {
     GlobalData &g = G();
     g.PfandRecord = {false, 1, vtr::Currency()};
     {
-        frmKassePfand pad(&till);
+        frmKassePfand pad(till.owner());
         vtr::ui::runModal(pad);
     }
     const PfandRecordType &p = g.PfandRecord;

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/kit/KeyPad.h"
 
-class frmKasse;
+class ArticleEntryTill;
 
 // The deposit pad: a count and an amount per piece, booked either as
 // deposit on sold bottles ("Pfand  (F4)") or as empties taken back
@@ -31,6 +31,7 @@ private:
     void book(bool empties);
 };
 
-// The till's deposit key: opens the pad with one piece and no amount and
-// books what it returns as a "400-Pfand" position of the open order.
-void BookPfandPosition(frmKasse &till);
+// The till's deposit key: opens the pad (owned by the till) with one piece
+// and no amount and books what it returns as a "400-Pfand" position of the
+// open order.
+void BookPfandPosition(ArticleEntryTill &till);

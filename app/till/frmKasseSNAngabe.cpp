@@ -1,7 +1,9 @@
 #include "app/till/frmKasseSNAngabe.h"
 
+#include "app/articles/SerienNummerStore.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/till/OpenOrder.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
@@ -52,9 +54,7 @@ frmKasseSNAngabe::frmKasseSNAngabe(QWidget *parent)
     g.ArtikelRecord.OK = 0;
     guarded([this, &g] {
         colourPad({cboSN});
-        m_numbers = g.Datenbank->openRecordset(
-            QStringLiteral("SELECT * FROM ArtikelSerienNummern WHERE ArtikelNummer = ? ORDER BY SNNummer ASC"),
-            vtr::db::RecordsetType::Dynaset, {g.ArtikelRecord.Nummer});
+        m_numbers = OpenSerienNummern(*g.Datenbank, g.ArtikelRecord.Nummer);
         for (; !m_numbers.eof(); m_numbers.moveNext()) {
             if (m_numbers.value(QStringLiteral("RechnungID")).toLongLong() == 0)
                 cboSN->addItem(m_numbers.text(QStringLiteral("SNNummer")));
@@ -167,12 +167,7 @@ void frmKasseSNAngabe::Confirm()
             return;
         }
         // This till's open order is the one written with its computer name.
-        const qint64 inOrder = g.Datenbank
-                                   ->scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ? AND "
-                                                           "SNNummer = ?"),
-                                            {g.SitzungRecord.Maschine, n})
-                                   .toLongLong();
-        if (inOrder > 0) {
+        if (OrderHoldsSerialNumber(*g.Datenbank, g.SitzungRecord.Maschine, n)) {
             refuse(QStringLiteral("Diese Serien- Vertragsnummer ist bereits auf der aktiven Bestellung vorhanden."));
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
+#include "app/till/OpenOrder.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
@@ -194,11 +195,4 @@ void frmKasseTotal::Cancel()
 void frmKasseTotal::Clear()
 {
     txtGegeben->setText(txtSumme->text());
-}
-
-int SetAusserHausSteuerSatz(vtr::db::Database &db, double steuerSatz, const QString &maschine)
-{
-    return db.execute(QStringLiteral("UPDATE Bestellung SET SteuerSatz=? WHERE Maschine=?"
-                                     " AND ArtikelNummer NOT LIKE '400-*' AND ArtikelNummer NOT LIKE '401-*';"),
-                      {steuerSatz, maschine}, vtr::db::ExecuteMode::FailOnError);
 }

@@ -5,7 +5,6 @@
 
 class QLabel;
 class QTimer;
-namespace vtr::db { class Database; }
 
 // The payment pad of a cash sale: shows the amount to pay
 // (ZahlungRecord.Betrag_Gesamt), takes the amount given and shows the
@@ -54,9 +53,3 @@ private:
     bool m_started = false;
 };
 
-// The take-away sale: every position of the open order of the till
-// `maschine` (table Bestellung) gets the rate `steuerSatz`; the prices are
-// gross, so only the tax share changes. Special positions (free amounts,
-// deposits, credit notes, vouchers, cash in and out) keep their rate.
-// Returns the number of positions changed.
-int SetAusserHausSteuerSatz(vtr::db::Database &db, double steuerSatz, const QString &maschine);

@@ -28,18 +28,7 @@ struct Remaining {
     const char *cls;
     int count;
 };
-const Remaining RemainingToMove[] = {
-    {"app/closing/TillAmountDialog.cpp", "TillAmountDialog", 1},
-    {"app/till/frmDesktopLogin.cpp", "frmDesktopLogin", 1},
-    {"app/till/frmKasse.cpp", "frmKasse", 5},
-    {"app/till/frmKasseArtikelLieferanten.cpp", "frmKasseArtikelLieferanten", 1},
-    {"app/till/frmKasseArtikelSuche.cpp", "frmKasseArtikelSuche", 6},
-    {"app/till/frmKasseFreierArtikel.cpp", "frmKasseFreierArtikel", 1},
-    {"app/till/frmKasseKundenSuche.cpp", "frmKasseKundenSuche", 4},
-    {"app/till/frmKasseMenu.cpp", arch::FreeInWindowFile, 1},
-    {"app/till/frmKasseSNAngabe.cpp", "frmKasseSNAngabe", 2},
-    {"app/till/frmKasseTotal.cpp", arch::FreeInWindowFile, 1},
-};
+const std::vector<Remaining> RemainingToMove = {};
 
 // ---------------------------------------------------------------- the scan
 
