@@ -9,13 +9,6 @@ using vtr::db::Database;
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
 
-// A Yes/No column as our engine reads it (any value but 0 is True); Null
-// is false.
-bool flag(const QVariant &v)
-{
-    return !v.isNull() && v.toBool();
-}
-
 std::vector<KundenRecordType> readAll(Recordset rs)
 {
     std::vector<KundenRecordType> out;
@@ -93,44 +86,10 @@ QString historySql(KundenVerlauf view)
 
 // --- Kunden ---------------------------------------------------------------
 
-KundenRecordType ReadKundenRow(const Recordset &rs)
-{
-    KundenRecordType r;
-    r.KundenID = rs.value(QStringLiteral("KundenID")).toInt();
-    r.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
-    r.Anrede = rs.text(QStringLiteral("Anrede"));
-    r.Name_1 = rs.text(QStringLiteral("Name_1"));
-    r.Name_2 = rs.text(QStringLiteral("Name_2"));
-    r.Strasse = rs.text(QStringLiteral("Strasse"));
-    r.PLZ = rs.text(QStringLiteral("PLZ"));
-    r.Ort = rs.text(QStringLiteral("Ort"));
-    r.Land = rs.text(QStringLiteral("Land"));
-    r.Telefon = rs.text(QStringLiteral("Telefon"));
-    r.Telefax = rs.text(QStringLiteral("Telefax"));
-    r.Mobil = rs.text(QStringLiteral("Mobil"));
-    r.EMail = rs.text(QStringLiteral("EMail"));
-    r.Gesperrt = flag(rs.value(QStringLiteral("Gesperrt")));
-    r.Rabatt = qint16(rs.value(QStringLiteral("Rabatt")).toInt());
-    r.FreiFeld = rs.text(QStringLiteral("FreiFeld"));
-    r.LangText = rs.text(QStringLiteral("LangText"));
-    r.EKPreis = flag(rs.value(QStringLiteral("EKPreis")));
-    r.PreisGruppe = qint16(rs.value(QStringLiteral("PreisGruppe")).toInt());
-    return r;
-}
-
 std::vector<KundenRecordType> KundenListe(Database &db)
 {
     return readAll(db.openRecordset(QStringLiteral("SELECT * FROM Kunden ORDER BY Name_1 ASC;"),
                                     RecordsetType::Snapshot));
-}
-
-std::optional<KundenRecordType> LadeKunde(Database &db, qint32 kundenID)
-{
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"),
-                                    RecordsetType::Snapshot, {kundenID});
-    if (rs.eof())
-        return std::nullopt;
-    return ReadKundenRow(rs);
 }
 
 std::vector<KundenRecordType> SucheKunden(Database &db, const QString &term)

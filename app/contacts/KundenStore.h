@@ -8,6 +8,7 @@
 // one statement (or one single-row write) and asks nobody, so the caller
 // asks first and writes after. Errors of the database are thrown.
 #include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -21,16 +22,11 @@ class Recordset;
 
 // --- Kunden ---------------------------------------------------------------
 
-// The stored fields of the current `Kunden` row: every column, the picture
-// aside (it lives in its own file). A text without a value reads as the
-// empty text, a Yes/No column without one as false, a number as 0. This is
-// the one reader of whole customer rows.
-KundenRecordType ReadKundenRow(const vtr::db::Recordset &rs);
+// The one reader of whole customer rows, ReadKundenRow, and LadeKunde live
+// in app/core/KundenFelder.h beside the customer row's writer.
 
 // Every customer, by `Name_1`.
 std::vector<KundenRecordType> KundenListe(vtr::db::Database &db);
-// The customer with that id; none when the row is gone.
-std::optional<KundenRecordType> LadeKunde(vtr::db::Database &db, qint32 kundenID);
 // The customers the customer window's search finds, by `Name_1`: `term`
 // inside `Name_1`, `Name_2`, `Strasse`, `PLZ`, `Ort`, `EMail`, `Telefon`,
 // `Telefax`, `Mobil` or `FreiFeld` (typed "*" and "?" keep their meaning),

@@ -6,6 +6,13 @@
 
 namespace {
 
+// A Yes/No column as our engine reads it (any value but 0 is True); Null
+// is false.
+bool kundenFlag(const QVariant &v)
+{
+    return !v.isNull() && v.toBool();
+}
+
 // The stored fields of a customer record into the row being added or
 // edited; the id is the row's own.
 void SchreibeKundenZeile(vtr::db::Recordset &rs, const KundenRecordType &k)
@@ -71,4 +78,38 @@ bool SpeichereKunde(vtr::db::Database &db, const KundenRecordType &k)
     SchreibeKundenZeile(rs, k);
     rs.update();
     return true;
+}
+
+KundenRecordType ReadKundenRow(const vtr::db::Recordset &rs)
+{
+    KundenRecordType r;
+    r.KundenID = rs.value(QStringLiteral("KundenID")).toInt();
+    r.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
+    r.Anrede = rs.text(QStringLiteral("Anrede"));
+    r.Name_1 = rs.text(QStringLiteral("Name_1"));
+    r.Name_2 = rs.text(QStringLiteral("Name_2"));
+    r.Strasse = rs.text(QStringLiteral("Strasse"));
+    r.PLZ = rs.text(QStringLiteral("PLZ"));
+    r.Ort = rs.text(QStringLiteral("Ort"));
+    r.Land = rs.text(QStringLiteral("Land"));
+    r.Telefon = rs.text(QStringLiteral("Telefon"));
+    r.Telefax = rs.text(QStringLiteral("Telefax"));
+    r.Mobil = rs.text(QStringLiteral("Mobil"));
+    r.EMail = rs.text(QStringLiteral("EMail"));
+    r.Gesperrt = kundenFlag(rs.value(QStringLiteral("Gesperrt")));
+    r.Rabatt = qint16(rs.value(QStringLiteral("Rabatt")).toInt());
+    r.FreiFeld = rs.text(QStringLiteral("FreiFeld"));
+    r.LangText = rs.text(QStringLiteral("LangText"));
+    r.EKPreis = kundenFlag(rs.value(QStringLiteral("EKPreis")));
+    r.PreisGruppe = qint16(rs.value(QStringLiteral("PreisGruppe")).toInt());
+    return r;
+}
+
+std::optional<KundenRecordType> LadeKunde(vtr::db::Database &db, qint32 kundenID)
+{
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?;"),
+                                    vtr::db::RecordsetType::Snapshot, {kundenID});
+    if (rs.eof())
+        return std::nullopt;
+    return ReadKundenRow(rs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <optional>
 
 struct KundenRecordType;
 struct SitzungRecordType;
@@ -31,3 +32,11 @@ qint32 ReserviereKundenID(vtr::db::Database &db);
 // when that row is gone (another user deleted the customer meanwhile). The
 // picture lives in its own file.
 bool SpeichereKunde(vtr::db::Database &db, const KundenRecordType &k);
+
+// The stored fields of the current `Kunden` row: every column, the picture
+// aside (it lives in its own file). A text without a value reads as the
+// empty text, a Yes/No column without one as false, a number as 0. This is
+// the one reader of whole customer rows.
+KundenRecordType ReadKundenRow(const vtr::db::Recordset &rs);
+// The customer with that id; none when the row is gone.
+std::optional<KundenRecordType> LadeKunde(vtr::db::Database &db, qint32 kundenID);

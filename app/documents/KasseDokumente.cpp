@@ -1,6 +1,8 @@
 #include "app/documents/KasseDokumente.h"
 
 #include "app/articles/ArtikelStore.h"
+#include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -113,22 +115,18 @@ DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, con
         }
         kundenID = kopf.value(QStringLiteral("KundenNummer")).toInt();
     }
-    {
-        Recordset k = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID = ?"),
-                                       RecordsetType::Snapshot, {kundenID});
-        if (!k.eof()) {
-            DokumentKunde kunde;
-            kunde.KundenID = k.value(QStringLiteral("KundenID")).toInt();
-            kunde.KundenNummer = k.text(QStringLiteral("KundenNummer"));
-            kunde.Anrede = k.text(QStringLiteral("Anrede"));
-            kunde.Name_1 = k.text(QStringLiteral("Name_1"));
-            kunde.Strasse = k.text(QStringLiteral("Strasse"));
-            kunde.PLZ = k.text(QStringLiteral("PLZ"));
-            kunde.Ort = k.text(QStringLiteral("Ort"));
-            kunde.Land = k.text(QStringLiteral("Land"));
-            kunde.Rabatt = qint16(k.value(QStringLiteral("Rabatt")).toInt());
-            result.kunde = kunde;
-        }
+    if (const std::optional<KundenRecordType> k = LadeKunde(db, kundenID)) {
+        DokumentKunde kunde;
+        kunde.KundenID = k->KundenID;
+        kunde.KundenNummer = k->KundenNummer;
+        kunde.Anrede = k->Anrede;
+        kunde.Name_1 = k->Name_1;
+        kunde.Strasse = k->Strasse;
+        kunde.PLZ = k->PLZ;
+        kunde.Ort = k->Ort;
+        kunde.Land = k->Land;
+        kunde.Rabatt = k->Rabatt;
+        result.kunde = kunde;
     }
     const qint32 kundeDerZeilen = result.kunde ? result.kunde->KundenID : 0;
 

@@ -1,5 +1,7 @@
 #include "app/till/Receipt.h"
 
+#include "app/core/GlobalData.h"
+#include "app/core/KundenFelder.h"
 #include "app/layouts/Vorlagen.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/text/VbFormat.h"
@@ -122,18 +124,17 @@ std::optional<ReceiptCustomer> ReadReceiptCustomer(Database &db, qint32 kundenID
 {
     if (kundenID == 0)
         return std::nullopt;
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE KundenID=?;"),
-                                    RecordsetType::Snapshot, {kundenID});
-    if (rs.eof())
+    const std::optional<KundenRecordType> row = LadeKunde(db, kundenID);
+    if (!row)
         return std::nullopt;
     ReceiptCustomer k;
-    k.KundenID = rs.value(QStringLiteral("KundenID")).toInt();
-    k.KundenNummer = rs.text(QStringLiteral("KundenNummer"));
-    k.Name_1 = rs.text(QStringLiteral("Name_1"));
-    k.Strasse = rs.text(QStringLiteral("Strasse"));
-    k.PLZ = rs.text(QStringLiteral("PLZ"));
-    k.Ort = rs.text(QStringLiteral("Ort"));
-    k.Rabatt = static_cast<qint16>(rs.value(QStringLiteral("Rabatt")).toInt());
+    k.KundenID = row->KundenID;
+    k.KundenNummer = row->KundenNummer;
+    k.Name_1 = row->Name_1;
+    k.Strasse = row->Strasse;
+    k.PLZ = row->PLZ;
+    k.Ort = row->Ort;
+    k.Rabatt = row->Rabatt;
     return k;
 }
 
