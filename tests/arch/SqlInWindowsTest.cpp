@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
-#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -15,20 +12,6 @@ namespace {
 
 using arch::SourceFile;
 using arch::SqlHit;
-
-// ===== THE SQL STILL TO MOVE OUT OF THE WINDOWS =====
-// The literals that windows still hold while their SQL moves into the
-// stores, as file, class and count. The list only shrinks, and is empty once
-// every window's SQL has moved: a literal in a window that is not counted
-// here fails, and so does an entry whose count is above what is left (lower
-// it, or drop the entry at 0). VTR_SQL_IN_WINDOWS=print prints the counts
-// as they are.
-struct Remaining {
-    const char *file;
-    const char *cls;
-    int count;
-};
-const std::vector<Remaining> RemainingToMove = {};
 
 // ---------------------------------------------------------------- the scan
 
@@ -127,48 +110,19 @@ std::string oneLine(const std::string &text)
     return out.size() > 90 ? out.substr(0, 87) + "..." : out;
 }
 
-TEST(SqlInWindows, NoWindowMethodHoldsSqlBeyondTheRemainingList)
+TEST(SqlInWindows, NoWindowMethodHoldsSql)
 {
-    const std::vector<SqlHit> hits = appHits();
     ASSERT_FALSE(arch::ReadSources(VTR_SOURCE_DIR, {"app"}).empty()) << "no sources under " << VTR_SOURCE_DIR;
 
-    std::map<std::pair<std::string, std::string>, std::vector<const SqlHit *>> found;
-    for (const SqlHit &h : hits)
-        found[{h.file, h.cls}].push_back(&h);
-
-    if (const char *mode = std::getenv("VTR_SQL_IN_WINDOWS"); mode && std::string(mode) == "print") {
-        for (const auto &[key, list] : found)
-            std::cout << "    {\"" << key.first << "\", \"" << key.second << "\", " << list.size() << "},\n";
-    }
-
-    std::map<std::pair<std::string, std::string>, int> remaining;
-    for (const Remaining &r : RemainingToMove)
-        remaining[{r.file, r.cls}] += r.count;
-
     std::ostringstream failures;
-    for (const auto &[key, list] : found) {
-        const auto it = remaining.find(key);
-        const int allowed = it == remaining.end() ? 0 : it->second;
-        const int count = int(list.size());
-        if (count > allowed) {
-            const bool free = key.second == arch::FreeInWindowFile;
-            failures << key.first << ": " << count << " SQL literal(s) in "
-                     << (free ? "the window's own file outside its classes" : "methods of " + key.second)
-                     << (allowed ? ", the list of those to move counts " + std::to_string(allowed) : std::string())
-                     << "; move them into the family's store:\n";
-            for (const SqlHit *h : list)
-                failures << "  " << h->file << ":" << h->line << ": " << h->cls << ": \"" << oneLine(h->text)
-                         << "\"\n";
-        } else if (count < allowed) {
-            failures << key.first << ": " << key.second << " holds " << count << " SQL literal(s), the list of those "
-                     << "to move counts " << allowed << ": lower its count to " << count << "\n";
-        }
+    for (const SqlHit &h : appHits()) {
+        const bool free = h.cls == arch::FreeInWindowFile;
+        failures << h.file << ":" << h.line << ": "
+                 << (free ? "in the window's own file outside its classes" : "in a method of " + h.cls) << ": \""
+                 << oneLine(h.text) << "\"\n";
     }
-    for (const auto &[key, allowed] : remaining)
-        if (!found.count(key))
-            failures << key.first << ": " << key.second << " holds no SQL literal any more: drop its entry ("
-                     << allowed << ") from the list of those to move\n";
-    EXPECT_TRUE(failures.str().empty()) << failures.str();
+    EXPECT_TRUE(failures.str().empty()) << "SQL literals in windows; move them into the family's store:\n"
+                                        << failures.str();
 }
 
 } // namespace
