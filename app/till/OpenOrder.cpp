@@ -76,6 +76,22 @@ Recordset OpenOrderSet(Database &db, const QString &maschine)
     return db.openRecordset(OrderSql, RecordsetType::Dynaset, {maschine});
 }
 
+Recordset PositionSet(Database &db, qint32 id)
+{
+    return db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = ?"), RecordsetType::Snapshot, {id});
+}
+
+std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID"),
+                                    RecordsetType::Snapshot, {maschine});
+    std::vector<qint32> ids;
+    ids.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext())
+        ids.push_back(rs.value(0).toInt());
+    return ids;
+}
+
 Recordset OpenOrderForAdding(Database &db)
 {
     return db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1"), RecordsetType::Dynaset);

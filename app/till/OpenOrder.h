@@ -65,6 +65,14 @@ std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &ma
 // order), updatable, for its list and its selected position.
 vtr::db::Recordset OpenOrderSet(vtr::db::Database &db, const QString &maschine);
 
+// The position `id` alone, as a set over `Bestellung` (every column, Null
+// as stored); it holds no row when the position is gone.
+vtr::db::Recordset PositionSet(vtr::db::Database &db, qint32 id);
+
+// The `ID`s of the open order of `maschine`, in booking order: which
+// positions it holds, without reading them.
+std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &maschine);
+
 // An updatable set over `Bestellung` that holds no row, for adding rows
 // (Recordset::addNew) that take the column defaults for what is not set.
 vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);

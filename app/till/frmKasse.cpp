@@ -255,23 +255,12 @@ void frmKasse::fillList()
         rsBestellung.moveFirst();
     rsBestellung.requery();
 
-    const GlobalData &g = G();
     // The rows go into the list together (one insertion, not one per row);
     // those made before a failing row still show.
     QList<QTreeWidgetItem *> made;
     try {
         while (!rsBestellung.eof()) {
-            const vtr::Currency charged = rsBestellung.currency(QStringLiteral("VKPreis_Rabatt"));
-            const double count = rsBestellung.value(QStringLiteral("Buchungs_Menge")).toDouble();
-            made << makeListRow(rsBestellung.value(QStringLiteral("ID")).toInt(),
-                                rsBestellung.text(QStringLiteral("ArtikelNummer")),
-                                rsBestellung.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
-                                vtr::text::vbFormat(rsBestellung.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
-                                    + rsBestellung.text(QStringLiteral("Einheit")),
-                                vtr::text::vbFormat(charged, g.VKPreisFormat),
-                                BookingLineTotalText(charged, qint32(std::lround(count)),
-                                                     vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal),
-                                                     g.VKPreisFormat));
+            made << listRowOf(rsBestellung);
             rsBestellung.moveNext();
         }
     } catch (...) {
@@ -279,6 +268,47 @@ void frmKasse::fillList()
         throw;
     }
     lvwBestellung->addTopLevelItems(made);
+}
+
+QTreeWidgetItem *frmKasse::listRowOf(const vtr::db::Recordset &row)
+{
+    const GlobalData &g = G();
+    const vtr::Currency charged = row.currency(QStringLiteral("VKPreis_Rabatt"));
+    const double count = row.value(QStringLiteral("Buchungs_Menge")).toDouble();
+    return makeListRow(row.value(QStringLiteral("ID")).toInt(), row.text(QStringLiteral("ArtikelNummer")),
+                       row.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
+                       vtr::text::vbFormat(row.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
+                           + row.text(QStringLiteral("Einheit")),
+                       vtr::text::vbFormat(charged, g.VKPreisFormat),
+                       BookingLineTotalText(charged, qint32(std::lround(count)),
+                                            vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat));
+}
+
+bool frmKasse::appendPosition(qint32 id)
+{
+    // Only when the stored order is the list's positions and then `id`;
+    // anything else (a position gone or added meanwhile, a list left short
+    // by a failed read) is read whole again.
+    const std::vector<qint32> stored = ReadOpenOrderIds(db(), G().SitzungRecord.Maschine);
+    const int rows = lvwBestellung->topLevelItemCount();
+    if (int(stored.size()) != rows + 1 || stored.back() != id)
+        return false;
+    for (int i = 0; i < rows; ++i) {
+        if (GetKeyID(lvwBestellung->topLevelItem(i)->data(0, Qt::UserRole).toString(), 2) != stored[size_t(i)])
+            return false;
+    }
+    const vtr::db::Recordset row = PositionSet(db(), id);
+    if (row.eof())
+        return false;
+    QTreeWidgetItem *item = listRowOf(row);
+    {
+        const QSignalBlocker quiet(lvwBestellung);
+        lvwBestellung->addTopLevelItem(item);
+    }
+    UpdateSumme();
+    selectLine(item);
+    showPosition(item, ReadOpenOrderRow(row));
+    return true;
 }
 
 void frmKasse::selectLine(QTreeWidgetItem *item)
@@ -332,11 +362,14 @@ bool frmKasse::InsertBestellung()
             a.VKPreis2 = -a.VKPreis2;
             a.VKPreis3 = -a.VKPreis3;
         }
-        AddPosition(db(), BookingPosition(a, s, g, negated));
+        const qint32 id = AddPosition(db(), BookingPosition(a, s, g, negated));
 
-        // The list is rebuilt from the stored rows, so it never shows a
-        // position twice or one that was not stored; the new position is
-        // the last one and becomes the selected one.
+        // The new position is the last one and becomes the selected one.
+        // When the order held just the list's positions before, its line
+        // is added; otherwise the list is rebuilt from the stored rows, so
+        // it never shows a position twice or one that was not stored.
+        if (appendPosition(id))
+            return true;
         fillList();
         UpdateSumme();
         if (const int rows = lvwBestellung->topLevelItemCount(); rows > 0) {
@@ -425,9 +458,16 @@ void frmKasse::showPositionInfo(QTreeWidgetItem *Item, bool listJustRead)
     if (!Item)
         return;
     try {
-        if (!moveToPosition(Item, listJustRead))
-            return;
-        const OpenOrderRow position = ReadOpenOrderRow(rsBestellung);
+        if (moveToPosition(Item, listJustRead))
+            showPosition(Item, ReadOpenOrderRow(rsBestellung));
+    } catch (const std::exception &e) {
+        reportUnexpected(this, e);
+    }
+}
+
+void frmKasse::showPosition(QTreeWidgetItem *Item, const OpenOrderRow &position)
+{
+    try {
         if (!G().ShowLagerBestand) {
             lblBestand->hide();
         } else {

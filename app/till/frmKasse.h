@@ -22,6 +22,7 @@ class VTRNStatusBar;
 class VTRNTitleBar;
 class KasseSettlement;
 class InputLine;
+struct OpenOrderRow;
 class KasseEntryTill;
 
 namespace vtr::ui {
@@ -236,12 +237,20 @@ private:
     static QTreeWidgetItem *makeListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
                                         const QString &menge, const QString &ePreis, const QString &gPreis);
     void fillList();
+    // The list's line of the current row of `row`, a set over `Bestellung`.
+    static QTreeWidgetItem *listRowOf(const vtr::db::Recordset &row);
+    // Adds the line of the position `id`, just booked, to the list, selects
+    // and shows it; false (nothing done) when the stored order is not the
+    // list's positions followed by `id`.
+    bool appendPosition(qint32 id);
     void selectLine(QTreeWidgetItem *item);
     // `listJustRead`: rsBestellung was read again a moment ago (fillList,
     // no statement and no event since), so its rows are the stored ones
     // and `item`, the list's last line, is its last row.
     bool moveToPosition(QTreeWidgetItem *item, bool listJustRead = false);
     void showPositionInfo(QTreeWidgetItem *item, bool listJustRead);
+    // Shows `position`, the stored row of the line `item`.
+    void showPosition(QTreeWidgetItem *item, const OpenOrderRow &position);
     void showStockLine(const QString &nummer, double ownQuantity, const QString &einheit);
     void showPicture(const QString &nummer);
 
