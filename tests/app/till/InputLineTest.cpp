@@ -4,6 +4,7 @@
 #include "app/till/frmKasse.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -264,4 +265,60 @@ TEST_F(InputLineTest, TillWindowBooksFromItsInputLine)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Buchungs_Menge FROM Bestellung")).toDouble(), 4);
     EXPECT_EQ(kasse.lvwBestellung->currentItem()->text(2), "4");
     EXPECT_TRUE(kasse.txtInput->hasFocus());
+}
+
+// Each booking typed at the till adds its line; the list, its selection and
+// its total are what reading the whole order again shows, also when the
+// order was changed behind the window between two bookings (a position
+// gone, one added with no quantity).
+TEST_F(InputLineTest, BookedLinesAreWhatTheWholeOrderReadAgainShows)
+{
+    addArtikel(QStringLiteral("4711"), QStringLiteral("Kaffee"), 4.2);
+    addArtikel(QStringLiteral("4712"), QStringLiteral("Tee"), 2.99);
+    addArtikel(QStringLiteral("4713"), QStringLiteral("Kakao"), 3.5);
+    frmKasse kasse;
+    ASSERT_TRUE(kasse.Form_Load());
+    kasse.show();
+    kasse.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
+    kasse.FocusInput();
+    const auto type = [&](const QString &keys) {
+        QTest::keyClicks(kasse.txtInput, keys);
+        QTest::keyClick(kasse.txtInput, Qt::Key_Return);
+    };
+    const auto shown = [&] {
+        QStringList out;
+        QTreeWidget *list = kasse.lvwBestellung;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list->topLevelItem(i);
+            QString line = item->data(0, Qt::UserRole).toString();
+            for (int c = 0; c < list->columnCount(); ++c)
+                line += QLatin1Char('|') + item->text(c);
+            out << line;
+        }
+        out << QStringLiteral("selected %1").arg(list->indexOfTopLevelItem(list->currentItem()));
+        out << kasse.lblGesamt->text();
+        return out;
+    };
+    const auto rebuilt = [&] {
+        kasse.LoadBestellungen();
+        return shown();
+    };
+
+    type(QStringLiteral("4711"));
+    type(QStringLiteral("3*4712"));
+    type(QStringLiteral("4713"));
+    QStringList booked = shown();
+    EXPECT_EQ(booked.size(), 5);
+    EXPECT_EQ(booked.last(), QStringLiteral("16,67"));
+    EXPECT_EQ(booked, rebuilt());
+
+    db().execute(QStringLiteral("DELETE FROM Bestellung WHERE ArtikelNummer = '4711'"));
+    addBestellung(maschine, QStringLiteral("999"), QStringLiteral("Freier Betrag"), 1, 1.5);
+    db().execute(QStringLiteral("UPDATE Bestellung SET Menge = Null WHERE ArtikelNummer = '999'"));
+    type(QStringLiteral("4711"));
+    booked = shown();
+    EXPECT_EQ(booked.size(), 6);
+    EXPECT_TRUE(booked[2].endsWith(QStringLiteral("|Freier Betrag|1| Stk|1,50|1,50"))) << booked[2].toStdString();
+    EXPECT_EQ(booked, rebuilt());
 }
