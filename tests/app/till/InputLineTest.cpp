@@ -46,6 +46,16 @@ private:
 
 class InputLineTest : public TillFixture {
 protected:
+    // The till window loaded, shown and active, its input line focused.
+    static void openAtInputLine(frmKasse &kasse)
+    {
+        ASSERT_TRUE(kasse.Form_Load());
+        kasse.show();
+        kasse.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
+        kasse.FocusInput();
+    }
+
     void SetUp() override
     {
         TillFixture::SetUp();
@@ -241,11 +251,7 @@ TEST_F(InputLineTest, TillWindowBooksFromItsInputLine)
 {
     addArtikel(QStringLiteral("4711"), QStringLiteral("Kaffee"), 4.2);
     frmKasse kasse;
-    ASSERT_TRUE(kasse.Form_Load());
-    kasse.show();
-    kasse.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
-    kasse.FocusInput();
+    ASSERT_NO_FATAL_FAILURE(openAtInputLine(kasse));
     QTest::keyClicks(kasse.txtInput, QStringLiteral("3"));
     QTest::keyClicks(kasse.txtInput, QStringLiteral("*"));
     EXPECT_EQ(kasse.txtMal->text(), "3");
@@ -277,11 +283,7 @@ TEST_F(InputLineTest, BookedLinesAreWhatTheWholeOrderReadAgainShows)
     addArtikel(QStringLiteral("4712"), QStringLiteral("Tee"), 2.99);
     addArtikel(QStringLiteral("4713"), QStringLiteral("Kakao"), 3.5);
     frmKasse kasse;
-    ASSERT_TRUE(kasse.Form_Load());
-    kasse.show();
-    kasse.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&kasse));
-    kasse.FocusInput();
+    ASSERT_NO_FATAL_FAILURE(openAtInputLine(kasse));
     const auto type = [&](const QString &keys) {
         QTest::keyClicks(kasse.txtInput, keys);
         QTest::keyClick(kasse.txtInput, Qt::Key_Return);
