@@ -1,5 +1,6 @@
 #include "app/transfer/ImportRows.h"
 
+#include "app/core/DatabaseLocation.h"
 #include "app/core/Helpers.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
@@ -7,6 +8,8 @@
 #include "platform/text/VbFormat.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -90,10 +93,87 @@ RowWrites &rowWrites()
     return w;
 }
 
+// Rows of an article import a server writes as one block.
+inline constexpr int kBlockRows = 500;
+
+// The block of rows a server is writing (RunImport with keys): the first
+// article and the first link to the run's supplier of each of its numbers
+// as they were before the block (-1 for none), by the number in lower case,
+// and the block's writes by statement, each statement's rows in the order
+// of the file.
+struct ImportBlock {
+    bool active = false;
+    // A write or a key the block cannot give: the block goes again row by row.
+    bool failed = false;
+    int supplierId = 0;
+    QHash<QString, qint64> articles, links;
+    std::vector<std::pair<QString, std::vector<QVariantList>>> writes;
+};
+ImportBlock &importBlock()
+{
+    static ImportBlock b;
+    return b;
+}
+
+// A number the server compares as the memory does: printable ASCII, where
+// its comparison ignores letter case and nothing else.
+bool comparedAsText(const QString &key)
+{
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// The row id the block holds for this number.
+qint64 blockRow(const QHash<QString, qint64> &rows, const QString &nummer)
+{
+    const auto found = rows.constFind(nummer.toLower());
+    if (found == rows.cend()) {
+        importBlock().failed = true;
+        throw AppError(5, Source, QStringLiteral("Die Nummer gehört nicht zum Block."));
+    }
+    return *found;
+}
+
+// The first row id of each of `keys` (in lower case) in `table` where
+// `column` equals it, read by one query: `select` gives the row id and the
+// stored number, `params` ahead of the keys. False when a stored number is
+// no printable ASCII (the memory cannot tell which key it equals).
+bool readFirstRows(vtr::db::Database &db, const QString &select, const QVariantList &params, const QStringList &keys,
+                   QHash<QString, qint64> &rows)
+{
+    rows.clear();
+    rows.reserve(keys.size());
+    QString sql = select + QStringLiteral(" IN (");
+    QVariantList values = params;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        sql += QLatin1String(i ? ", ?" : "?");
+        values << keys.at(i);
+        rows.insert(keys.at(i), -1);
+    }
+    sql += QStringLiteral(") ORDER BY rowid;");
+    for (vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, values); !rs.eof();
+         rs.moveNext()) {
+        const QString stored = rs.value(1).toString();
+        const auto key = rows.find(stored.toLower());
+        if (!comparedAsText(stored) || key == rows.end())
+            return false;
+        if (*key < 0)
+            *key = rs.value(0).toLongLong();
+    }
+    return true;
+}
+
 } // namespace
 
 void ImportWrite(vtr::db::Database &db, const QString &sql, const QVariantList &params)
 {
+    if (ImportBlock &b = importBlock(); b.active) {
+        auto bucket = std::find_if(b.writes.begin(), b.writes.end(), [&](const auto &w) { return w.first == sql; });
+        if (bucket == b.writes.end())
+            bucket = b.writes.insert(b.writes.end(), {sql, {}});
+        bucket->second.push_back(params);
+        ++rowWrites().unguarded;
+        return;
+    }
     db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
     if (rowWrites().guards == 0)
         ++rowWrites().unguarded;
@@ -145,11 +225,19 @@ void ReadImportSuppliers(vtr::db::Database &db, SupplierOrder order,
 
 qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
 {
+    if (importBlock().active)
+        return blockRow(importBlock().articles, nummer);
     return firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
 }
 
 qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId)
 {
+    if (const ImportBlock &b = importBlock(); b.active) {
+        if (supplierId == b.supplierId)
+            return blockRow(b.links, nummer);
+        importBlock().failed = true;
+        throw AppError(5, Source, QStringLiteral("Der Lieferant gehört nicht zum Block."));
+    }
     // "+ 0" keeps the supplier's column out of the index choice.
     const QVariant id = db.scalar(QStringLiteral("SELECT rowid FROM ArtikelLieferanten WHERE ArtikelNummer=? "
                                                  "AND LieferantID + 0 = ? ORDER BY rowid;"),
@@ -312,9 +400,14 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     });
 }
 
+QString BuschRowNumber(const QStringList &cells)
+{
+    return cells.value(1);
+}
+
 void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImportSwitches &s)
 {
-    const QString nummer = c.value(1);
+    const QString nummer = BuschRowNumber(c);
     requireKey(nummer);
     const double rate = number(c.value(6));
     const double menge = number(c.value(4));
@@ -352,9 +445,14 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     });
 }
 
+QString BnnRowNumber(const QStringList &row)
+{
+    return row.value(0);
+}
+
 void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId)
 {
-    const QString nummer = ImportText(row.value(0), 30, QStringLiteral("Nummer"));
+    const QString nummer = ImportText(BnnRowNumber(row), 30, QStringLiteral("Nummer"));
     if (nummer.trimmed().isEmpty())
         throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
     // Values longer than their columns fail the row rather than being cut.
@@ -464,20 +562,49 @@ ImportFaults &importFaults()
     return faults;
 }
 
+namespace {
+
+// The end of the block of rows from `from` (at most `rows` of them): before
+// the first row whose number is no printable ASCII or one the block holds
+// already in some letter case. `from` itself when its own number is no
+// printable ASCII. The block's numbers in lower case go to `keys`.
+int blockEnd(const std::function<QString(int)> &number, int from, int total, int rows, QStringList &keys)
+{
+    keys.clear();
+    QSet<QString> seen;
+    int end = from;
+    for (; end < total && end - from < rows; ++end) {
+        const QString key = number(end);
+        if (!comparedAsText(key))
+            break;
+        QString lower = key.toLower();
+        if (seen.contains(lower))
+            break;
+        seen.insert(lower);
+        keys << std::move(lower);
+    }
+    return end;
+}
+
+} // namespace
+
 ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
-                          const ImportRunHooks &hooks)
+                          const ImportRunHooks &hooks, const ImportKeys &keys)
 {
     ImportRunResult result;
     vtr::db::Transaction run(db);
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1;
-    for (int i = 0; i < total; ++i) {
+    const auto progress = [&](int i) {
         result.rows = i + 1;
         if (hooks.progress && (shown < 0 || i + 1 == total || clock.elapsed() - shown >= 50)) {
             hooks.progress(i + 1, total);
             shown = clock.elapsed();
         }
+    };
+    const auto writeAlone = [&](int i) {
+        progress(i);
         rowWrites().unguarded = 0;
         try {
             writeRow(i);
@@ -492,6 +619,70 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
         }
         if (importFaults().afterRow)
             importFaults().afterRow(i);
+    };
+    // Rows from .. to-1 as one block; false when it was undone (or its keys
+    // could not be placed) and its rows are to be written alone.
+    QStringList blockKeys;
+    const auto writeBlock = [&](int from, int to) {
+        ImportBlock &b = importBlock();
+        // Whatever way the block ends, the writers write alone again.
+        struct Reset {
+            ~Reset() { importBlock() = {}; }
+        } reset;
+        std::vector<std::pair<int, AppError>> refused;
+        vtr::db::Transaction block(db);
+        try {
+            b.supplierId = keys.supplierId;
+            if (!readFirstRows(db, QStringLiteral("SELECT rowid, Nummer FROM Artikel WHERE Nummer"), {}, blockKeys,
+                               b.articles))
+                return false;
+            if (keys.supplierId > 0
+                && !readFirstRows(db,
+                                  QStringLiteral("SELECT rowid, ArtikelNummer FROM ArtikelLieferanten WHERE "
+                                                 "LieferantID + 0 = ? AND ArtikelNummer"),
+                                  {keys.supplierId}, blockKeys, b.links))
+                return false;
+            b.active = true;
+            for (int i = from; i < to; ++i) {
+                progress(i);
+                rowWrites().unguarded = 0;
+                try {
+                    writeRow(i);
+                } catch (const AppError &e) {
+                    if (b.failed || rowWrites().unguarded > 0)
+                        throw;
+                    refused.emplace_back(i, e);
+                }
+            }
+            b.active = false;
+            for (const auto &[sql, rows] : b.writes)
+                for (const QVariantList &params : rows)
+                    db.executeBatched(sql, params);
+            db.flushRows();
+            block.commit();
+            ++importFaults().blocksWritten;
+        } catch (const AppError &) {
+            return false;
+        }
+        for (const auto &[index, why] : refused) {
+            ++result.failed;
+            if (hooks.failed)
+                hooks.failed(index, why);
+        }
+        return true;
+    };
+    const int blockRows = importFaults().blockRows > 0 ? importFaults().blockRows : kBlockRows;
+    const bool inBlocks = keys.articleNumber && blockRows > 1 && !importFaults().beforeLink
+        && !importFaults().afterRow && vtr::core::IsServerLocation(db.path());
+    for (int i = 0; i < total;) {
+        const int end = inBlocks ? blockEnd(keys.articleNumber, i, total, blockRows, blockKeys) : i;
+        // A row alone needs no block.
+        if (end > i + 1 && writeBlock(i, end)) {
+            i = end;
+            continue;
+        }
+        for (const int last = std::max(end, i + 1); i < last; ++i)
+            writeAlone(i);
     }
     if (hooks.beforeCommit)
         hooks.beforeCommit();
