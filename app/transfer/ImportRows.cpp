@@ -162,6 +162,58 @@ bool readFirstRows(vtr::db::Database &db, const QString &select, const QVariantL
     return true;
 }
 
+// The first row id of every stored number `sql` gives (row id, number),
+// by the number in lower case. False when a stored number is no printable
+// ASCII.
+bool readAllFirstRows(vtr::db::Database &db, const QString &sql, const QVariantList &params,
+                      QHash<QString, qint64> &rows)
+{
+    for (vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, params); !rs.eof();
+         rs.moveNext()) {
+        const QString stored = rs.value(1).toString();
+        if (!comparedAsText(stored))
+            return false;
+        const qint64 id = rs.value(0).toLongLong();
+        const auto key = rows.find(stored.toLower());
+        if (key == rows.end())
+            rows.insert(stored.toLower(), id);
+        else if (id < *key)
+            *key = id;
+    }
+    return true;
+}
+
+// A number a row of the run has written: its first row id is read again
+// when a later block names it.
+inline constexpr qint64 kReadAgain = -2;
+
+// The first row id of each of a block's `keys` for `rows`: from `known`
+// (what the run knows of every stored number) where it holds the number,
+// read by one query for the numbers the run has written; without `known`
+// all read by one query (readFirstRows).
+bool blockFirstRows(vtr::db::Database &db, const QHash<QString, qint64> *known, const QString &select,
+                    const QVariantList &params, const QStringList &keys, QHash<QString, qint64> &rows)
+{
+    if (!known)
+        return readFirstRows(db, select, params, keys, rows);
+    QStringList again;
+    QHash<QString, qint64> read;
+    rows.clear();
+    for (const QString &key : keys) {
+        const qint64 id = known->value(key, -1);
+        if (id == kReadAgain)
+            again << key;
+        else
+            rows.insert(key, id);
+    }
+    if (again.isEmpty())
+        return true;
+    if (!readFirstRows(db, select, params, again, read))
+        return false;
+    rows.insert(read);
+    return true;
+}
+
 } // namespace
 
 void ImportWrite(vtr::db::Database &db, const QString &sql, const QVariantList &params)
@@ -623,6 +675,29 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
     // Rows from .. to-1 as one block; false when it was undone (or its keys
     // could not be placed) and its rows are to be written alone.
     QStringList blockKeys;
+    const int blockRows = importFaults().blockRows > 0 ? importFaults().blockRows : kBlockRows;
+    const bool inBlocks = keys.articleNumber && blockRows > 1 && !importFaults().beforeLink
+        && !importFaults().afterRow && vtr::core::IsServerLocation(db.path());
+    // A run of many rows reads the first article and link of every stored
+    // number once, unless the tables hold far more rows than the file or a
+    // number the memory cannot compare; then each block reads its own.
+    struct {
+        bool known = false;
+        QHash<QString, qint64> articles, links;
+    } stored;
+    if (inBlocks && total >= blockRows) {
+        try {
+            stored.known = db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel;")).toLongLong() <= 10LL * total
+                && readAllFirstRows(db, QStringLiteral("SELECT rowid, Nummer FROM Artikel;"), {}, stored.articles)
+                && (keys.supplierId <= 0
+                    || readAllFirstRows(db,
+                                        QStringLiteral("SELECT rowid, ArtikelNummer FROM ArtikelLieferanten WHERE "
+                                                       "LieferantID = ?;"),
+                                        {keys.supplierId}, stored.links));
+        } catch (const AppError &) {
+            stored.known = false;
+        }
+    }
     const auto writeBlock = [&](int from, int to) {
         ImportBlock &b = importBlock();
         // Whatever way the block ends, the writers write alone again.
@@ -633,14 +708,15 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
         vtr::db::Transaction block(db);
         try {
             b.supplierId = keys.supplierId;
-            if (!readFirstRows(db, QStringLiteral("SELECT rowid, Nummer FROM Artikel WHERE Nummer"), {}, blockKeys,
-                               b.articles))
+            if (!blockFirstRows(db, stored.known ? &stored.articles : nullptr,
+                                QStringLiteral("SELECT rowid, Nummer FROM Artikel WHERE Nummer"), {}, blockKeys,
+                                b.articles))
                 return false;
             if (keys.supplierId > 0
-                && !readFirstRows(db,
-                                  QStringLiteral("SELECT rowid, ArtikelNummer FROM ArtikelLieferanten WHERE "
-                                                 "LieferantID + 0 = ? AND ArtikelNummer"),
-                                  {keys.supplierId}, blockKeys, b.links))
+                && !blockFirstRows(db, stored.known ? &stored.links : nullptr,
+                                   QStringLiteral("SELECT rowid, ArtikelNummer FROM ArtikelLieferanten WHERE "
+                                                  "LieferantID + 0 = ? AND ArtikelNummer"),
+                                   {keys.supplierId}, blockKeys, b.links))
                 return false;
             b.active = true;
             for (int i = from; i < to; ++i) {
@@ -669,11 +745,16 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
             if (hooks.failed)
                 hooks.failed(index, why);
         }
+        // A number the block found nowhere may have been written now.
+        if (stored.known)
+            for (const QString &key : blockKeys) {
+                if (b.articles.value(key) < 0)
+                    stored.articles.insert(key, kReadAgain);
+                if (b.links.value(key) < 0)
+                    stored.links.insert(key, kReadAgain);
+            }
         return true;
     };
-    const int blockRows = importFaults().blockRows > 0 ? importFaults().blockRows : kBlockRows;
-    const bool inBlocks = keys.articleNumber && blockRows > 1 && !importFaults().beforeLink
-        && !importFaults().afterRow && vtr::core::IsServerLocation(db.path());
     for (int i = 0; i < total;) {
         const int end = inBlocks ? blockEnd(keys.articleNumber, i, total, blockRows, blockKeys) : i;
         // A row alone needs no block.
@@ -681,8 +762,18 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
             i = end;
             continue;
         }
-        for (const int last = std::max(end, i + 1); i < last; ++i)
+        for (const int last = std::max(end, i + 1); i < last; ++i) {
             writeAlone(i);
+            if (!stored.known)
+                continue;
+            // What the run knows of the row's number is read again; a row
+            // whose number the memory cannot compare may have written a
+            // number another one equals, so blocks read their own keys.
+            const QString key = keys.articleNumber(i);
+            stored.known = comparedAsText(key);
+            stored.articles.insert(key.toLower(), kReadAgain);
+            stored.links.insert(key.toLower(), kReadAgain);
+        }
     }
     if (hooks.beforeCommit)
         hooks.beforeCommit();
