@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <limits>
 
 namespace vtr::transfer {
@@ -93,19 +94,23 @@ RowWrites &rowWrites()
     return w;
 }
 
-// Rows of an article import a server writes as one block.
-inline constexpr int kBlockRows = 500;
+// Rows of an article import a server writes as one block; a quarter of
+// them of one statement are handed on at once (the server writes them
+// while the next rows are made).
+inline constexpr int kBlockRows = 2000;
 
 // The block of rows a server is writing (RunImport with keys): the first
 // article and the first link to the run's supplier of each of its numbers
 // as they were before the block (-1 for none), by the number in lower case,
-// and the block's writes by statement, each statement's rows in the order
-// of the file.
+// and the block's writes not handed on yet, by statement, each statement's
+// rows in the order of the file (the rows of a block have numbers of their
+// own, so a statement's rows may go ahead of another's).
 struct ImportBlock {
     bool active = false;
     // A write or a key the block cannot give: the block goes again row by row.
     bool failed = false;
     int supplierId = 0;
+    int handOn = 1;
     QHash<QString, qint64> articles, links;
     std::vector<std::pair<QString, std::vector<QVariantList>>> writes;
 };
@@ -224,6 +229,15 @@ void ImportWrite(vtr::db::Database &db, const QString &sql, const QVariantList &
             bucket = b.writes.insert(b.writes.end(), {sql, {}});
         bucket->second.push_back(params);
         ++rowWrites().unguarded;
+        if (bucket->second.size() >= size_t(b.handOn)) {
+            try {
+                for (const QVariantList &row : std::exchange(bucket->second, {}))
+                    db.executeBatched(sql, row);
+            } catch (const AppError &) {
+                b.failed = true; // a row written before failed: the block goes again row by row
+                throw;
+            }
+        }
         return;
     }
     db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
@@ -708,6 +722,7 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
         vtr::db::Transaction block(db);
         try {
             b.supplierId = keys.supplierId;
+            b.handOn = std::max(1, blockRows / 4);
             if (!blockFirstRows(db, stored.known ? &stored.articles : nullptr,
                                 QStringLiteral("SELECT rowid, Nummer FROM Artikel WHERE Nummer"), {}, blockKeys,
                                 b.articles))
