@@ -73,13 +73,12 @@ int wholeNumber(const QString &cell, int low, int high, const QString &what, int
     return int(rounded);
 }
 
-// The row id of the first row whose key column equals `key` (the
-// database's text comparison, letter case ignored), or -1.
-qint64 firstRowWith(vtr::db::Database &db, const QString &table, const QString &column, const QString &key)
+// The row id of the first row `select` gives for `key` (the key column
+// equal to it in the database's text comparison, letter case ignored), or
+// -1.
+qint64 firstRowWith(vtr::db::Database &db, const QString &select, const QString &key)
 {
-    const QVariant id = db.scalar(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") + column
-                                      + QStringLiteral("=? ORDER BY rowid;"),
-                                  {key});
+    const QVariant id = db.scalar(select, {key});
     return id.isNull() ? -1 : id.toLongLong();
 }
 
@@ -293,7 +292,7 @@ qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
 {
     if (importBlock().active)
         return blockRow(importBlock().articles, nummer);
-    return firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
+    return firstRowWith(db, QStringLiteral("SELECT rowid FROM Artikel WHERE Nummer=? ORDER BY rowid;"), nummer);
 }
 
 qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId)
@@ -335,24 +334,37 @@ void WriteArticleWithLink(vtr::db::Database &db, const QString &nummer, int supp
     const bool isNew = row < 0;
     ArticleRowWrite w = prepare(isNew);
     // INSERT INTO Artikel (a, b) VALUES (?, ?);  or  UPDATE Artikel SET a=?, b=? WHERE rowid=?;
-    QString sql = isNew ? QStringLiteral("INSERT INTO Artikel (") : QStringLiteral("UPDATE Artikel SET ");
-    for (size_t i = 0; i < w.columns.size(); ++i) {
-        if (i > 0)
-            sql += QLatin1String(", ");
-        sql += QLatin1String(w.columns[i]);
-        if (!isNew)
-            sql += QLatin1String("=?");
+    // made once for the columns a run writes (the same names, the same
+    // texts, row after row).
+    struct Statement {
+        std::vector<const char *> columns;
+        QString sql;
+    };
+    static Statement made[2];
+    Statement &statement = made[isNew ? 1 : 0];
+    if (statement.sql.isEmpty() || statement.columns != w.columns) {
+        QString &sql = statement.sql;
+        sql = isNew ? QStringLiteral("INSERT INTO Artikel (") : QStringLiteral("UPDATE Artikel SET ");
+        for (size_t i = 0; i < w.columns.size(); ++i) {
+            if (i > 0)
+                sql += QLatin1String(", ");
+            sql += QLatin1String(w.columns[i]);
+            if (!isNew)
+                sql += QLatin1String("=?");
+        }
+        if (isNew) {
+            sql += QLatin1String(") VALUES (");
+            for (size_t i = 0; i < w.columns.size(); ++i)
+                sql += QLatin1String(i > 0 ? ", ?" : "?");
+            sql += QLatin1String(");");
+        } else {
+            sql += QLatin1String(" WHERE rowid=?;");
+        }
+        statement.columns = w.columns;
     }
-    if (isNew) {
-        sql += QLatin1String(") VALUES (");
-        for (size_t i = 0; i < w.columns.size(); ++i)
-            sql += QLatin1String(i > 0 ? ", ?" : "?");
-        sql += QLatin1String(");");
-    } else {
-        sql += QLatin1String(" WHERE rowid=?;");
+    if (!isNew)
         w.values << row;
-    }
-    ImportWrite(db, sql, w.values);
+    ImportWrite(db, statement.sql, w.values);
 
     if (supplierId <= 0)
         return;
@@ -575,7 +587,7 @@ void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
         // stored as 0 to 2; a field that is no number is the first group.
         std::max(0, wholeNumber(row.value(15), 1, 3, QStringLiteral("Die Preisgruppe"), 1) - 1),
     };
-    const qint64 found = firstRowWith(db, QStringLiteral("Kunden"), QStringLiteral("KundenNummer"), nummer);
+    const qint64 found = firstRowWith(db, QStringLiteral("SELECT rowid FROM Kunden WHERE KundenNummer=? ORDER BY rowid;"), nummer);
     if (found < 0) {
         ImportWrite(db, QStringLiteral("INSERT INTO Kunden (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
                                   "Telefon, Telefax, Mobil, EMail, Rabatt, LangText, FreiFeld, Land, PreisGruppe) "
@@ -595,7 +607,7 @@ RowOutcome ImportSupplierRow(vtr::db::Database &db, const QStringList &row)
 {
     const QString nummer = row.value(0);
     requireKey(nummer);
-    if (firstRowWith(db, QStringLiteral("Lieferanten"), QStringLiteral("KundenNummer"), nummer) >= 0)
+    if (firstRowWith(db, QStringLiteral("SELECT rowid FROM Lieferanten WHERE KundenNummer=? ORDER BY rowid;"), nummer) >= 0)
         return RowOutcome::Skipped;
     static const int widths[] = {30, 30, 50, 50, 100, 5, 100, 20, 20, 255, 255};
     static const char *const columns[] = {"KundenNummer", "Anrede", "Name_1",  "Name_2", "Strasse", "PLZ",

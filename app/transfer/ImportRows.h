@@ -76,6 +76,11 @@ struct ArticleRowWrite {
     QVariantList values;
     QString bestellNummer;
     double ek = 0.0;
+    ArticleRowWrite()
+    {
+        columns.reserve(24);
+        values.reserve(24);
+    }
     void set(const char *column, const QVariant &value)
     {
         columns.push_back(column);
