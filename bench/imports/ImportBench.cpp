@@ -276,10 +276,19 @@ int main(int argc, char **argv)
     double ownPreview = 0;
     const auto runImports = [&](vtr::db::Database &db, const std::function<double(const std::vector<QString> &, int)> &floorOf) {
         std::array<double, Runs> took{}, floors{};
-        const auto timed = [&](Run run, const std::vector<QString> &keys, int supplier, const auto &writeAll) {
+        // One Finish run of `rows` (written by `write`, looked up by
+        // `keys`), timed, then its floor.
+        const auto timed = [&](Run run, const std::vector<QStringList> &rows, const std::vector<QString> &keys,
+                               int supplier, const std::function<void(const QStringList &)> &write) {
             QElapsedTimer clock;
             clock.start();
-            const ImportRunResult r = writeAll();
+            const ImportRunResult r = RunImport(
+                db, int(rows.size()),
+                [&](int i) {
+                    write(rows[size_t(i)]);
+                    return RowOutcome::Written;
+                },
+                {}, {[&](int i) { return keys[size_t(i)]; }, supplier});
             took[run] = seconds(clock);
             if (r.failed)
                 std::printf("  (%d rows failed)\n", r.failed);
@@ -287,17 +296,9 @@ int main(int argc, char **argv)
                 floors[run] = floorOf(keys, supplier);
         };
         const ArticleImportSwitches switches;
-        const auto mapped = [&] {
-            return RunImport(
-                db, int(cells.size()),
-                [&](int i) {
-                    ImportArticleRow(db, articleCellsOf(cells[size_t(i)]), switches);
-                    return RowOutcome::Written;
-                },
-                {}, {[&](int i) { return cells[size_t(i)].value(0); }, 0});
-        };
-        timed(Inserts, numbers, 0, mapped);
-        timed(Updates, numbers, 0, mapped);
+        const auto mapped = [&](const QStringList &row) { ImportArticleRow(db, articleCellsOf(row), switches); };
+        timed(Inserts, cells, numbers, 0, mapped);
+        timed(Updates, cells, numbers, 0, mapped);
 
         // The own format: the article export of these articles read back.
         if (!QFile::exists(own)) {
@@ -316,20 +317,14 @@ int main(int argc, char **argv)
             ownNumbers.push_back(OwnFormatCells(columns, row)(ArticleField::Nummer));
         ArticleImportSwitches ownSwitches;
         ownSwitches.fromOwnFormat = true;
-        const auto ownRun = [&] {
-            return RunImport(
-                db, int(ownRows.size()),
-                [&](int i) {
-                    ImportArticleRow(db, OwnFormatCells(columns, ownRows[size_t(i)]), ownSwitches);
-                    return RowOutcome::Written;
-                },
-                {}, {[&](int i) { return ownNumbers[size_t(i)]; }, 0});
+        const auto ownFormat = [&](const QStringList &row) {
+            ImportArticleRow(db, OwnFormatCells(columns, row), ownSwitches);
         };
         db.execute("DELETE FROM Artikel");
         if (floorOf)
             sqlite3_exec(floor.h, "DELETE FROM Artikel", nullptr, nullptr, nullptr);
-        timed(OwnInserts, ownNumbers, 0, ownRun);
-        timed(OwnUpdates, ownNumbers, 0, ownRun);
+        timed(OwnInserts, ownRows, ownNumbers, 0, ownFormat);
+        timed(OwnUpdates, ownRows, ownNumbers, 0, ownFormat);
 
         db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
         const int supplier = db.scalar("SELECT Max(LieferantID) FROM Lieferanten").toInt();
@@ -338,26 +333,11 @@ int main(int argc, char **argv)
             bnnNumbers.push_back(BnnRowNumber(row));
         for (const QStringList &row : buschRows)
             buschNumbers.push_back(BuschRowNumber(row));
-        timed(Bnn, bnnNumbers, supplier, [&] {
-            return RunImport(
-                db, int(bnnRows.size()),
-                [&](int i) {
-                    WriteBnnArticle(db, bnnRows[size_t(i)], supplier);
-                    return RowOutcome::Written;
-                },
-                {}, {[&](int i) { return bnnNumbers[size_t(i)]; }, supplier});
-        });
+        timed(Bnn, bnnRows, bnnNumbers, supplier, [&](const QStringList &row) { WriteBnnArticle(db, row, supplier); });
         BuschImportSwitches buschSwitches;
         buschSwitches.supplierId = supplier;
-        timed(Busch, buschNumbers, supplier, [&] {
-            return RunImport(
-                db, int(buschRows.size()),
-                [&](int i) {
-                    ImportBuschRow(db, buschRows[size_t(i)], buschSwitches);
-                    return RowOutcome::Written;
-                },
-                {}, {[&](int i) { return buschNumbers[size_t(i)]; }, supplier});
-        });
+        timed(Busch, buschRows, buschNumbers, supplier,
+              [&](const QStringList &row) { ImportBuschRow(db, row, buschSwitches); });
         return std::pair{took, floors};
     };
     const auto onFile = runImports(*G().Datenbank, floorOf);
