@@ -372,6 +372,15 @@ TEST_F(Upgrade, AFailedStepIsLoggedAndNamedInOneMessage)
     ASSERT_EQ(r.failures.size(), 2u) << describe(r.failures).toStdString();
     EXPECT_TRUE(db.tableDef(QStringLiteral("Artikel")).hasField(QStringLiteral("VKPreis3"))); // step 44 done
     EXPECT_FALSE(db.tableDef(QStringLiteral("Artikel")).hasField(QStringLiteral("VKPreis2")));
+    // The failed name conversion left the column, and the engine's rule, as they were.
+    EXPECT_EQ(field(QStringLiteral("Artikel"), QStringLiteral("Name")).size(), 30);
+    try {
+        exec(QStringLiteral("INSERT INTO Artikel (Nummer, Name) VALUES ('1', ?)"), {QString(31, u'x')});
+        ADD_FAILURE() << "a name of 31 characters was stored";
+    } catch (const vtr::AppError &e) {
+        EXPECT_EQ(e.number(), vtr::err::ValueTooLong);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Artikel")), QVariant(0));
 
     const QByteArray log = vtr::test::readFileBytes(folder() + QStringLiteral("update.log"));
     const QStringList lines = vtr::text::decode(log).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
