@@ -434,7 +434,7 @@ bool FileConnection::redeclareInPlace(const QString &table, const QList<Field> &
     {
         // Triggers of others go with the copy; a table that has any is copied.
         Statement st = prepareNative(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
-                                                    "tbl_name = ?1 AND substr(name, 1, 8) <> 'vtr_cur_'"));
+                                                    "tbl_name = ?1 COLLATE NOCASE AND substr(name, 1, 8) <> 'vtr_cur_'"));
         st.bindAll({table});
         if (st.step())
             return false;
@@ -735,10 +735,7 @@ bool FileConnection::declaresOwnDefaults(const QString &table, const QList<Field
                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 4))));
     }
     for (const Field &f : fields) {
-        QString own = defaultSql(f);
-        if (own.startsWith(u'(') && own.endsWith(u')'))
-            own = own.mid(1, own.size() - 2);
-        if (own != declared.value(f.name().toLower()))
+        if (withoutParentheses(defaultSql(f)) != declared.value(f.name().toLower()))
             return false;
     }
     return true;
