@@ -13,6 +13,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vtr::transfer;
@@ -327,7 +328,8 @@ TEST_F(ImportRowsTest, ExportedTextsReadBackExactly)
 // letter case, a stored one too), with a row the checks refuse and a number
 // the server compares by more than letter case, and a file with a row the
 // database refuses in the middle of a block give the rows, counts and
-// errors of a row-by-row run, in blocks of four rows and in one block.
+// errors of a row-by-row run, in blocks of four rows and in one block, for
+// the mapped, the BNN and the fixed-column writer.
 TEST_P(ImportRowsOnBoth, RowsInBlocksAreStoredAsRowByRow)
 {
     db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
@@ -365,7 +367,29 @@ TEST_P(ImportRowsOnBoth, RowsInBlocksAreStoredAsRowByRow)
         ImportRunResult result;
         QStringList errors, articles, links;
     };
-    const auto importInBlocksOf = [&](const std::vector<QStringList> &rows, int blockRows) {
+    // The article imports' writers, each taking its own cells made from a
+    // mapped row, its number in cell `key`.
+    BuschImportSwitches busch;
+    busch.supplierId = supplier;
+    struct Writer {
+        const char *what;
+        std::function<QStringList(const QStringList &mapped)> cells;
+        std::function<void(const QStringList &cells)> write;
+        int key;
+    };
+    const Writer writers[] = {
+        {"mapped", [](const QStringList &r) { return r; },
+         [&](const QStringList &c) { ImportArticleRow(db(), articleCellsOf(c), s); }, 0},
+        {"BNN", [](const QStringList &r) { return QStringList{r[0], r[1], "lang", "Obst", r[13], r[7], "2,50", "kg", "7,0"}; },
+         [&](const QStringList &c) { WriteBnnArticle(db(), c, supplier); }, 0},
+        {"fixed-column",
+         [](const QStringList &r) { return QStringList{r[13], r[0], r[1], "Gruppe", "1", "Stück", "19", r[7], "15,00", "Ja"}; },
+         [&](const QStringList &c) { ImportBuschRow(db(), c, busch); }, 1},
+    };
+    const auto importInBlocksOf = [&](const Writer &writer, const std::vector<QStringList> &mapped, int blockRows) {
+        std::vector<QStringList> rows;
+        for (const QStringList &r : mapped)
+            rows.push_back(writer.cells(r));
         db().execute("DELETE FROM ArtikelLieferanten");
         db().execute("DELETE FROM Artikel");
         db().execute("INSERT INTO Artikel (Nummer, Name, EKPreis) VALUES ('ALT', 'Alt', 1)");
@@ -381,10 +405,10 @@ TEST_P(ImportRowsOnBoth, RowsInBlocksAreStoredAsRowByRow)
         o.result = RunImport(
             db(), int(rows.size()),
             [&](int i) {
-                ImportArticleRow(db(), articleCellsOf(rows[size_t(i)]), s);
+                writer.write(rows[size_t(i)]);
                 return RowOutcome::Written;
             },
-            hooks, {[&](int i) { return rows[size_t(i)].value(0); }, supplier});
+            hooks, {[&](int i) { return rows[size_t(i)].value(writer.key); }, supplier});
         const auto dump = [&](const QString &sql, QStringList &out) {
             for (vtr::db::Recordset rs = db().openRecordset(sql, vtr::db::RecordsetType::Snapshot); !rs.eof();
                  rs.moveNext()) {
@@ -399,30 +423,32 @@ TEST_P(ImportRowsOnBoth, RowsInBlocksAreStoredAsRowByRow)
              o.links);
         return o;
     };
-    for (const Case &c : cases) {
-        const Outcome alone = importInBlocksOf(c.rows, 1);
-        EXPECT_EQ(alone.result.rows, int(c.rows.size())) << c.what;
-        EXPECT_EQ(alone.result.failed, c.errors.size()) << c.what;
-        ASSERT_EQ(alone.errors.size(), c.errors.size()) << c.what;
-        for (qsizetype e = 0; e < c.errors.size(); ++e)
-            EXPECT_TRUE(alone.errors[e].startsWith(c.errors[e])) << c.what << ": " << alone.errors[e].toStdString();
-        if (c.articles > 0) {
-            EXPECT_EQ(alone.articles.size(), c.articles) << c.what;
-            EXPECT_EQ(alone.links.size(), c.articles) << c.what;
+    for (const Writer &w : writers)
+        for (const Case &c : cases) {
+            const std::string what = std::string(w.what) + ", " + c.what;
+            const Outcome alone = importInBlocksOf(w, c.rows, 1);
+            EXPECT_EQ(alone.result.rows, int(c.rows.size())) << what;
+            EXPECT_EQ(alone.result.failed, c.errors.size()) << what;
+            ASSERT_EQ(alone.errors.size(), c.errors.size()) << what;
+            for (qsizetype e = 0; e < c.errors.size(); ++e)
+                EXPECT_TRUE(alone.errors[e].startsWith(c.errors[e])) << what << ": " << alone.errors[e].toStdString();
+            if (c.articles > 0) {
+                EXPECT_EQ(alone.articles.size(), c.articles) << what;
+                EXPECT_EQ(alone.links.size(), c.articles) << what;
+            }
+            EXPECT_EQ(importFaults().blocksWritten, 0);
+            for (const int blockRows : {4, 0}) {
+                const Outcome blocks = importInBlocksOf(w, c.rows, blockRows);
+                EXPECT_EQ(blocks.result.rows, alone.result.rows) << what << blockRows;
+                EXPECT_EQ(blocks.result.failed, alone.result.failed) << what << blockRows;
+                EXPECT_EQ(blocks.errors, alone.errors) << what << blockRows;
+                EXPECT_EQ(blocks.articles, alone.articles) << what << blockRows;
+                EXPECT_EQ(blocks.links, alone.links) << what << blockRows;
+                // The server wrote blocks of four; the file writes every row alone.
+                if (blockRows == 4)
+                    EXPECT_EQ(importFaults().blocksWritten > 0, GetParam()) << what;
+            }
         }
-        EXPECT_EQ(importFaults().blocksWritten, 0);
-        for (const int blockRows : {4, 0}) {
-            const Outcome blocks = importInBlocksOf(c.rows, blockRows);
-            EXPECT_EQ(blocks.result.rows, alone.result.rows) << c.what << blockRows;
-            EXPECT_EQ(blocks.result.failed, alone.result.failed) << c.what << blockRows;
-            EXPECT_EQ(blocks.errors, alone.errors) << c.what << blockRows;
-            EXPECT_EQ(blocks.articles, alone.articles) << c.what << blockRows;
-            EXPECT_EQ(blocks.links, alone.links) << c.what << blockRows;
-            // The server wrote blocks of four; the file writes every row alone.
-            if (blockRows == 4)
-                EXPECT_EQ(importFaults().blocksWritten > 0, GetParam()) << c.what;
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportRowsOnBoth, ::testing::Bool(), vtr::test::BackendName);
