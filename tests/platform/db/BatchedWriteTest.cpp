@@ -150,7 +150,177 @@ TEST_P(BatchedWrite, ARollbackDropsTheRowsNotYetSentAndNoneGoOutsideATransaction
     EXPECT_EQ(db.scalar("SELECT Min(Nummer) & Max(Nummer) FROM Artikel").toString(), QStringLiteral("N1N3"));
 }
 
+// Updates by a key: on a server a run of them goes as one statement of many
+// rows, which must store what the rows store one after another.
+const QString kUpdate = QStringLiteral("UPDATE Artikel SET Name = ?, Preis = ? WHERE Nummer = ?");
+
+class BatchedUpdate : public BatchedWrite {
+protected:
+    void SetUp() override
+    {
+        BatchedWrite::SetUp();
+        if (IsSkipped())
+            return;
+        Transaction t(db);
+        for (int i = 0; i < 300; ++i)
+            db.executeBatched(kInsert, row(i));
+        db.executeBatched(kInsert, {QStringLiteral("Nä1"), QStringLiteral("Umlaut"), 1});
+        t.commit();
+    }
+    static QVariantList change(int i, const QString &key)
+    {
+        return {QStringLiteral("Neu %1").arg(i), 10.00005 + i / 3.0, key};
+    }
+    static QList<QVariantList> distinctKeys(int rows)
+    {
+        QList<QVariantList> out;
+        for (int i = 0; i < rows; ++i)
+            out << change(i, QStringLiteral("N%1").arg(i));
+        return out;
+    }
+    // The rows stored after `rows` written by execute, row by row, and by
+    // executeBatched; both undone after.
+    std::pair<QStringList, QStringList> bothWays(const QString &sql, const QList<QVariantList> &rows)
+    {
+        std::pair<QStringList, QStringList> out;
+        {
+            Transaction t(db);
+            for (const QVariantList &r : rows)
+                db.execute(sql, r, ExecuteMode::FailOnError);
+            out.first = stored();
+        }
+        Transaction t(db);
+        for (const QVariantList &r : rows)
+            db.executeBatched(sql, r);
+        db.flushRows();
+        out.second = stored();
+        return out;
+    }
+    // How many UPDATE statements the server ran on Artikel from here on
+    // (a trigger of its own counts them); -1 on the file.
+    int updateStatements()
+    {
+        const QStringList n = serverRows("SELECT coalesce(sum(n), 0) FROM vtr_test_updates");
+        return n.isEmpty() ? -1 : n.first().toInt();
+    }
+    void countUpdateStatements()
+    {
+        serverRows("CREATE TABLE vtr_test_updates (n int); "
+                   "CREATE FUNCTION vtr_test_count() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN INSERT INTO vtr_test_updates VALUES (1); RETURN NULL; END$$; "
+                   "CREATE TRIGGER vtr_test_count AFTER UPDATE ON artikel FOR EACH STATEMENT "
+                   "EXECUTE FUNCTION vtr_test_count(); SELECT 1");
+    }
+};
+
+TEST_P(BatchedUpdate, StoresWhatExecuteStoresRowByRow)
+{
+    struct Case {
+        const char *what;
+        QList<QVariantList> rows;
+    };
+    QList<QVariantList> twice = distinctKeys(250), umlaut = distinctKeys(250);
+    twice[40] = change(1040, QStringLiteral("n5")); // N5 again, in another letter case
+    twice[60] = change(1060, QStringLiteral("N7"));
+    twice[150] = change(1150, QStringLiteral("N120"));
+    umlaut[10] = change(1010, QStringLiteral("Nä1"));
+    umlaut[60] = change(1060, QStringLiteral("NÄ1")); // the same key to the server
+    QList<QVariantList> missing = distinctKeys(250);
+    missing[30] = change(1030, QStringLiteral("X30")); // names no row
+    const Case cases[] = {
+        {"distinct keys", distinctKeys(250)},
+        {"one key twice", twice},
+        {"a key with a non-ASCII letter", umlaut},
+        {"a key of no row", missing},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [byRow, batched] = bothWays(kUpdate, c.rows);
+        EXPECT_EQ(batched, byRow);
+    }
+    const QStringList after = bothWays(kUpdate, twice).second;
+    EXPECT_EQ(after.at(5), QStringLiteral("6 N5 Neu 1040 356,6667")); // the later row, rounded to four places
+    EXPECT_EQ(after.at(1), QStringLiteral("2 N1 Neu 1 10,3334"));
+}
+
+TEST_P(BatchedUpdate, ARunOfDistinctKeysGoesAsOneStatementOnAServer)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a file writes each row at once";
+    countUpdateStatements();
+    {
+        Transaction t(db);
+        for (const QVariantList &r : distinctKeys(250))
+            db.executeBatched(kUpdate, r);
+        t.commit();
+    }
+    EXPECT_EQ(updateStatements(), 2 + 50); // two of a hundred rows, the rest row by row
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Artikel WHERE Name LIKE 'Neu *'").toInt(), 250);
+}
+
+TEST_P(BatchedUpdate, ABrokenRuleInTheMiddleFailsAsExecuteFailsIt)
+{
+    const QString swap = QStringLiteral("UPDATE Artikel SET Nummer = ? WHERE ID = ?");
+    QList<QVariantList> numbers;
+    for (int i = 0; i < 250; ++i)
+        numbers << QVariantList{QStringLiteral("N%1").arg(i), i + 1};
+    // Two rows trading their numbers: the first of them finds the other's.
+    numbers[120] = {QStringLiteral("N121"), 121};
+    numbers[121] = {QStringLiteral("N120"), 122};
+    struct Case {
+        const char *what;
+        QString sql;
+        QList<QVariantList> rows;
+        int number;
+    };
+    QList<QVariantList> tooLong = distinctKeys(250), noName = distinctKeys(250);
+    tooLong[130] = change(130, QStringLiteral("N130"));
+    tooLong[130][0] = QStringLiteral("ein viel zu langer Name");
+    noName[170][0] = QVariant();
+    const Case cases[] = {
+        {"text too long", kUpdate, tooLong, vtr::err::ValueTooLong},
+        {"required value missing", kUpdate, noName, dberr::ValueRequired},
+        {"a unique number another row still has", swap, numbers, vtr::err::DuplicateKey},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int number = 0, batchedNumber = 0;
+        QString description, batchedDescription;
+        QStringList byRow, batched;
+        {
+            Transaction t(db);
+            try {
+                for (const QVariantList &r : c.rows)
+                    db.execute(c.sql, r, ExecuteMode::FailOnError);
+            } catch (const vtr::AppError &e) {
+                number = e.number();
+                description = e.description();
+            }
+            byRow = stored();
+        }
+        EXPECT_EQ(number, c.number);
+        {
+            Transaction t(db);
+            try {
+                for (const QVariantList &r : c.rows)
+                    db.executeBatched(c.sql, r);
+                db.flushRows();
+            } catch (const vtr::AppError &e) {
+                batchedNumber = e.number();
+                batchedDescription = e.description();
+            }
+            batched = stored();
+        }
+        EXPECT_EQ(batchedNumber, number);
+        EXPECT_EQ(batchedDescription, description);
+        // The rows before the failing one written, it and the rest not.
+        EXPECT_EQ(batched, byRow);
+    }
+}
+
 } // namespace
 
+INSTANTIATE_TEST_SUITE_P(Backends, BatchedUpdate, ::testing::ValuesIn(vtr::db::test::backends()),
+                         vtr::db::test::backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, BatchedWrite, ::testing::ValuesIn(vtr::db::test::backends()),
                          vtr::db::test::backendName);
