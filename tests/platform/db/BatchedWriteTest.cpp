@@ -203,6 +203,35 @@ protected:
         const QStringList n = serverRows("SELECT coalesce(sum(n), 0) FROM vtr_test_updates");
         return n.isEmpty() ? -1 : n.first().toInt();
     }
+    // On a server: the rows of one statement joined to the table by nested
+    // loops, the statement's rows in their order (an earlier row of a key
+    // met first), or else by a hash or a merge, in the table's order (a
+    // later row of a key met first). False on the file for the second time.
+    bool joinRowsBy(bool nestedLoops)
+    {
+        if (!onServer())
+            return !nestedLoops;
+        const char *on = nestedLoops ? "on" : "off", *off = nestedLoops ? "off" : "on";
+        QString sql = QStringLiteral("DO $$BEGIN ");
+        for (const auto &[setting, value] : {std::pair{"enable_nestloop", on}, {"enable_hashjoin", off},
+                                             {"enable_mergejoin", off}})
+            sql += QStringLiteral("EXECUTE format('ALTER DATABASE %I SET %1 = %2', current_database()); ")
+                       .arg(QLatin1String(setting), QLatin1String(value));
+        serverRows(sql + QStringLiteral("END$$; SELECT 1"));
+        db.close();
+        db = openOther();
+        return true;
+    }
+    static void expectSameRows(const QStringList &rows, const QStringList &expected)
+    {
+        ASSERT_EQ(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows.at(i) != expected.at(i)) {
+                ADD_FAILURE() << "row " << i << ": " << rows.at(i).toStdString() << ", expected "
+                              << expected.at(i).toStdString();
+                return;
+            }
+    }
     void countUpdateStatements()
     {
         serverRows("CREATE TABLE vtr_test_updates (n int); "
@@ -233,10 +262,14 @@ TEST_P(BatchedUpdate, StoresWhatExecuteStoresRowByRow)
         {"a key with a non-ASCII letter", umlaut},
         {"a key of no row", missing},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto [byRow, batched] = bothWays(kUpdate, c.rows);
-        EXPECT_EQ(batched, byRow);
+    for (const bool nestedLoops : {false, true}) {
+        if (!joinRowsBy(nestedLoops))
+            break;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (nestedLoops ? ", nested loops" : ""));
+            const auto [byRow, batched] = bothWays(kUpdate, c.rows);
+            expectSameRows(batched, byRow);
+        }
     }
     const QStringList after = bothWays(kUpdate, twice).second;
     EXPECT_EQ(after.at(5), QStringLiteral("6 N5 Neu 1040 356,6667")); // the later row, rounded to four places
@@ -264,9 +297,10 @@ TEST_P(BatchedUpdate, ABrokenRuleInTheMiddleFailsAsExecuteFailsIt)
     QList<QVariantList> numbers;
     for (int i = 0; i < 250; ++i)
         numbers << QVariantList{QStringLiteral("N%1").arg(i), i + 1};
-    // Two rows trading their numbers: the first of them finds the other's.
-    numbers[120] = {QStringLiteral("N121"), 121};
-    numbers[121] = {QStringLiteral("N120"), 122};
+    // A number another row still has, that a later row gives up: one
+    // statement that writes the later row first would not fail.
+    numbers[120] = {QStringLiteral("N120"), 122};
+    numbers[121] = {QStringLiteral("Q120"), 121};
     struct Case {
         const char *what;
         QString sql;
@@ -282,39 +316,43 @@ TEST_P(BatchedUpdate, ABrokenRuleInTheMiddleFailsAsExecuteFailsIt)
         {"required value missing", kUpdate, noName, dberr::ValueRequired},
         {"a unique number another row still has", swap, numbers, vtr::err::DuplicateKey},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        int number = 0, batchedNumber = 0;
-        QString description, batchedDescription;
-        QStringList byRow, batched;
-        {
-            Transaction t(db);
-            try {
-                for (const QVariantList &r : c.rows)
-                    db.execute(c.sql, r, ExecuteMode::FailOnError);
-            } catch (const vtr::AppError &e) {
-                number = e.number();
-                description = e.description();
+    for (const bool nestedLoops : {false, true}) {
+        if (!joinRowsBy(nestedLoops))
+            break;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (nestedLoops ? ", nested loops" : ""));
+            int number = 0, batchedNumber = 0;
+            QString description, batchedDescription;
+            QStringList byRow, batched;
+            {
+                Transaction t(db);
+                try {
+                    for (const QVariantList &r : c.rows)
+                        db.execute(c.sql, r, ExecuteMode::FailOnError);
+                } catch (const vtr::AppError &e) {
+                    number = e.number();
+                    description = e.description();
+                }
+                byRow = stored();
             }
-            byRow = stored();
-        }
-        EXPECT_EQ(number, c.number);
-        {
-            Transaction t(db);
-            try {
-                for (const QVariantList &r : c.rows)
-                    db.executeBatched(c.sql, r);
-                db.flushRows();
-            } catch (const vtr::AppError &e) {
-                batchedNumber = e.number();
-                batchedDescription = e.description();
+            EXPECT_EQ(number, c.number);
+            {
+                Transaction t(db);
+                try {
+                    for (const QVariantList &r : c.rows)
+                        db.executeBatched(c.sql, r);
+                    db.flushRows();
+                } catch (const vtr::AppError &e) {
+                    batchedNumber = e.number();
+                    batchedDescription = e.description();
+                }
+                batched = stored();
             }
-            batched = stored();
+            EXPECT_EQ(batchedNumber, number);
+            EXPECT_EQ(batchedDescription, description);
+            // The rows before the failing one written, it and the rest not.
+            expectSameRows(batched, byRow);
         }
-        EXPECT_EQ(batchedNumber, number);
-        EXPECT_EQ(batchedDescription, description);
-        // The rows before the failing one written, it and the rest not.
-        EXPECT_EQ(batched, byRow);
     }
 }
 
