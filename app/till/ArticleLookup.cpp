@@ -7,6 +7,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/ArticleEntryDialogs.h"
+#include "app/till/OpenOrder.h"
 #include "app/kit/KeyPad.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
@@ -189,9 +190,13 @@ ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amoun
 ArticleEntry::Step ArticleEntry::lookupByNumber(const QString &trimmed)
 {
     // Read afresh at each press: other tills and the back office change
-    // articles meanwhile.
-    vtr::db::Recordset row = m_db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                vtr::db::RecordsetType::Dynaset, {trimmed});
+    // articles meanwhile. On a server the article, its promotion and the
+    // set a booking adds to go in one round trip.
+    const QString articleSql = QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?");
+    m_db.readAhead(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
+    ReadAheadPromotion(m_db, trimmed);
+    ReadAheadOrderForAdding(m_db);
+    vtr::db::Recordset row = m_db.openRecordset(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
     if (row.eof())
         return Step::Codes;
     PendingRow pending(m_pending, row);

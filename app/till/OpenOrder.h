@@ -76,6 +76,15 @@ std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &masch
 // An updatable set over `Bestellung` that holds no row, for adding rows
 // (Recordset::addNew) that take the column defaults for what is not set.
 vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
+// The same set made known ahead inside a read group (Database::readAhead).
+void ReadAheadOrderForAdding(vtr::db::Database &db);
+
+// What the till reads after it booked position `id` of `artikelNummer`,
+// made known ahead inside a read group (Database::readAhead; on a server
+// one round trip for all): the open order's ids, the position, and as
+// asked the article's stock figures and its linked articles.
+void ReadAheadBookedLine(vtr::db::Database &db, const QString &maschine, qint32 id, const QString &artikelNummer,
+                         bool stock, bool linked);
 
 // Moves `order` (the till window's set) to the position `id`; false when
 // the set holds none.

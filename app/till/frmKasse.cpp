@@ -363,6 +363,7 @@ bool frmKasse::InsertBestellung()
             a.VKPreis3 = -a.VKPreis3;
         }
         const qint32 id = AddPosition(db(), BookingPosition(a, s, g, negated));
+        ReadAheadBookedLine(db(), s.Maschine, id, a.Nummer, g.ShowLagerBestand, !VerbundAktiv);
 
         // The new position is the last one and becomes the selected one.
         // When the order held just the list's positions before, its line

@@ -1092,7 +1092,7 @@ void Connection::beginSnapshot()
 
 void Connection::readStarts()
 {
-    if (readGroupScopes == 0 || readGroupOpen || txDepth > 0 || !isOpen())
+    if (readGroupScopes == 0 || readGroupOpen || txDepth > 0 || !isOpen() || !groupsReads())
         return;
     // A deferred BEGIN: the read that follows takes the shared lock, and
     // the transaction keeps it for the reads after.
@@ -1101,8 +1101,21 @@ void Connection::readStarts()
         readGroupOpen = true;
 }
 
+void Connection::readAhead(const QString &jetSql, const QVariantList &params, bool injectRowid)
+{
+    requireOpen();
+    if (!readsAhead() || readGroupScopes == 0 || txDepth > 0)
+        return;
+    Statement st = prepareJet(jetSql, injectRowid);
+    if (!st.cursor()->readOnly() || !st.info().isSelect)
+        return;
+    st.bindAll(params);
+    st.cursor()->noteReadAhead();
+}
+
 void Connection::endReadGroup()
 {
+    dropReadAhead(); // never throws
     if (!readGroupOpen)
         return;
     readGroupOpen = false;

@@ -155,6 +155,21 @@ public:
         return openRecordset(source, RecordsetType::Dynaset, params);
     }
 
+    // A read the caller makes soon, made known ahead inside a read group
+    // (vtr::db::ReadGroup): `source` (a SELECT), `type` and `params` as the
+    // caller will pass them to openRecordset (a Snapshot also stands for
+    // scalar). On a server the reads made known so far go together, in one
+    // round trip, when the first of them is opened, and each answer waits
+    // for its own opening; an answer not used is dropped when the group
+    // ends, a transaction begins, a statement of this connection writes or
+    // a person is asked, so that no answer is older than the reads of the
+    // group around it. A read that failed on its way is not kept: opened,
+    // it runs on its own and raises its own error. On the file (whose
+    // group already shares one read), outside a read group and inside a
+    // transaction it does nothing. Bad SQL raises at once.
+    void readAhead(const QString &source, RecordsetType type = RecordsetType::Snapshot,
+                   const QVariantList &params = {});
+
     // First column of the first row of a SELECT (Null when there is none).
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 

@@ -336,6 +336,7 @@ public:
             v = QVariant();
     }
     int step() override;
+    void noteReadAhead() override;
     const QByteArray &name() const { return m_name; }
     bool returnsId() const { return m_returnsId; }
     int writeEachRow(const EachRow &each, const QList<const char *> &values);
@@ -489,6 +490,7 @@ struct ServerConnection final : Connection {
         txDepth = 0;
         readOnlyTx = false;
         heldNames.clear(); // the name locks end with the session
+        dropReadAhead();
         queued.clear();
         trip = {};
         lastQueuedSql.clear();
@@ -521,6 +523,33 @@ struct ServerConnection final : Connection {
         bool active = false;
         bool started = false; // the pipeline began
     } trip;
+    // Reads made known ahead (Database::readAhead), in their order: sent
+    // together at the first opening of any of them; `result` the answer
+    // kept for its opening (null before it is sent).
+    struct AheadRead {
+        QByteArray name; // the prepared statement
+        int session = 0;
+        QList<QByteArray> texts; // its values as sent
+        QList<bool> nulls;
+        bool sent = false;
+        PGresult *result = nullptr;
+    };
+    QList<AheadRead> ahead;
+    bool readsAhead() const override { return true; }
+    void dropReadAhead() override
+    {
+        for (AheadRead &a : ahead)
+            PQclear(a.result);
+        ahead.clear();
+    }
+    // The kept answer of the read `name` with `values` (null: not read
+    // ahead, or its answer failed); a read made known and not yet sent goes
+    // now, with every other one not yet sent, in one round trip, after the
+    // schema version read (`checkLayout` is then cleared: the answers kept
+    // were read with it).
+    PGresult *takeReadAhead(const QByteArray &name, const QList<QByteArray> &texts,
+                            const QList<const char *> &values, bool &checkLayout);
+    void sendReadAhead(bool &checkLayout);
     void queueRow(const QString &jetSql, const QVariantList &params) override;
     void sendQueuedRows() override;
     void dropQueuedRows() override;
@@ -603,6 +632,14 @@ struct ServerConnection final : Connection {
     void restartAutoNumbers() override;
     void lockForLayoutChange(const QString &table);
     bool reservesInTransaction() const override { return false; }
+    // The key the layer reads first (as every INSERT of a row tells it),
+    // then the AutoNumber its column's default drew from the sequence.
+    QString returningAutoNumber(const QString &autoName) const override
+    {
+        return QStringLiteral(" RETURNING %1, %2").arg(quoteIdent(QString::fromLatin1(kRowid)), serverIdent(autoName));
+    }
+    qint64 lastAutoNumber() const override { return lastNumber; }
+    qint64 lastNumber = 0; // the second column an INSERT … RETURNING told
 
     QString columnSql(const Field &f) const;
     QString sequenceOf(const QString &table) const
@@ -748,6 +785,17 @@ int ServerCursor::step()
     // file, instead of spoiling the whole transaction.
     const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
     bool checkLayout = std::exchange(m_c->schemaCheckDue, false);
+    if (!m_readOnly) {
+        m_c->dropReadAhead(); // a write: what was read ahead may be changed by it
+    } else if (!inTransaction && !m_c->ahead.isEmpty()) {
+        if (PGresult *kept = m_c->takeReadAhead(m_name, texts, values, checkLayout)) {
+            m_c->lastCount = QByteArray(PQcmdTuples(kept)).toInt();
+            m_result = kept;
+            m_row = 0;
+            return PQntuples(kept) > 0 ? kStepRow : kStepDone;
+        }
+        pg = m_c->pg;
+    }
     for (int attempt = 0, restored = 0;; ++attempt) {
         int version = -1;
         PGresult *res = guarded || checkLayout
@@ -765,8 +813,11 @@ int ServerCursor::step()
             m_result = res;
             m_row = 0;
             if (m_returnsId) {
-                if (PQntuples(res) > 0)
+                if (PQntuples(res) > 0) {
                     m_c->lastId = QByteArray(PQgetvalue(res, PQntuples(res) - 1, 0)).toLongLong();
+                    m_c->lastNumber =
+                        PQnfields(res) > 1 ? QByteArray(PQgetvalue(res, PQntuples(res) - 1, 1)).toLongLong() : 0;
+                }
                 return kStepDone;
             }
             return PQntuples(res) > 0 ? kStepRow : kStepDone;
@@ -888,6 +939,116 @@ PGresult *ServerCursor::runPipelined(const char *const *values, int n, bool guar
     if (firstError)
         PQclear(firstError);
     return statement;
+}
+
+void ServerCursor::noteReadAhead()
+{
+    if (!m_readOnly || session != m_c->session)
+        return;
+    ServerConnection::AheadRead read;
+    read.name = m_name;
+    read.session = session;
+    QList<const char *> values;
+    paramTexts(m_params, read.texts, values);
+    for (const char *v : std::as_const(values))
+        read.nulls << (v == nullptr);
+    for (const ServerConnection::AheadRead &a : std::as_const(m_c->ahead))
+        if (!a.sent && a.name == read.name && a.nulls == read.nulls && a.texts == read.texts)
+            return; // made known already
+    m_c->ahead.append(std::move(read));
+}
+
+PGresult *ServerConnection::takeReadAhead(const QByteArray &name, const QList<QByteArray> &texts,
+                                          const QList<const char *> &values, bool &checkLayout)
+{
+    const auto find = [&]() -> qsizetype {
+        for (qsizetype i = 0; i < ahead.size(); ++i) {
+            const AheadRead &a = ahead.at(i);
+            if (a.name != name || a.session != session || a.nulls.size() != values.size())
+                continue;
+            bool same = true;
+            for (qsizetype v = 0; same && v < values.size(); ++v)
+                same = a.nulls.at(v) == (values.at(v) == nullptr) && (a.nulls.at(v) || a.texts.at(v) == texts.at(v));
+            if (same)
+                return i;
+        }
+        return -1;
+    };
+    qsizetype at = find();
+    if (at < 0)
+        return nullptr;
+    if (!ahead.at(at).sent) {
+        sendReadAhead(checkLayout);
+        at = find();
+        if (at < 0)
+            return nullptr;
+    }
+    PGresult *result = ahead.at(at).result;
+    ahead.removeAt(at);
+    return result;
+}
+
+// One round trip: the schema version read and every read made
+// known and not yet sent, under one sync (one implicit transaction, a
+// single state for all of them). A read that fails, and those after it in
+// the trip, keep no answer; a layout change seen by the version read, or a
+// session lost, drops every answer: each read then runs on its own.
+void ServerConnection::sendReadAhead(bool &checkLayout)
+{
+    static const char schemaRead[] = "SELECT last_value FROM \"__vtr_schema\"";
+    const int generation = schemaGeneration;
+    if (PQenterPipelineMode(pg) != 1) {
+        dropReadAhead();
+        return;
+    }
+    // Always with the version: every answer kept was read in the trip that
+    // checked the layout, so that its opening needs no check of its own.
+    PQsendQueryParams(pg, schemaRead, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    QList<qsizetype> sent;
+    QList<const char *> values;
+    for (qsizetype i = 0; i < ahead.size(); ++i) {
+        AheadRead &a = ahead[i];
+        if (a.sent || a.session != session)
+            continue;
+        values.resize(a.texts.size());
+        for (qsizetype v = 0; v < a.texts.size(); ++v)
+            values[v] = a.nulls.at(v) ? nullptr : a.texts.at(v).constData();
+        PQsendQueryPrepared(pg, a.name.constData(), int(values.size()), values.constData(), nullptr, nullptr, 0);
+        a.sent = true;
+        sent << i;
+    }
+    PQpipelineSync(pg);
+    int version = -1;
+    if (PQstatus(pg) == CONNECTION_OK) {
+        while (PGresult *r = PQgetResult(pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+                version = int(QByteArray(PQgetvalue(r, 0, 0)).toLongLong() & 0x3fffffff);
+            PQclear(r);
+        }
+    }
+    bool failed = false;
+    for (const qsizetype i : std::as_const(sent)) {
+        if (PQstatus(pg) != CONNECTION_OK)
+            break;
+        while (PGresult *r = PQgetResult(pg)) {
+            if (!failed && !ahead.at(i).result && PQresultStatus(r) == PGRES_TUPLES_OK) {
+                ahead[i].result = r;
+                continue;
+            }
+            failed = failed || PQresultStatus(r) != PGRES_TUPLES_OK;
+            PQclear(r);
+        }
+    }
+    endPipeline(pg);
+    checkLayout = false;
+    noteSchemaVersion(version);
+    if (PQstatus(pg) != CONNECTION_OK || schemaGeneration != generation) {
+        dropReadAhead();
+        return;
+    }
+    for (qsizetype i = ahead.size() - 1; i >= 0; --i)
+        if (ahead.at(i).sent && !ahead.at(i).result)
+            ahead.removeAt(i);
 }
 
 // "Skip failing rows" after the statement failed on a rule: its rows
