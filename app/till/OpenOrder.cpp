@@ -30,6 +30,7 @@ QTime timeOf(const QVariant &v)
 
 const QString OrderSql = QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID");
 const QString PositionSql = QStringLiteral("SELECT * FROM Bestellung WHERE ID = ?");
+const QString LastPositionSql = QStringLiteral("SELECT TOP 1 * FROM Bestellung WHERE Maschine = ? ORDER BY ID DESC");
 const QString OrderIdsSql = QStringLiteral("SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID");
 const QString ForAddingSql = QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1");
 // The article and what all open orders hold of it, in one statement.
@@ -90,6 +91,11 @@ Recordset PositionSet(Database &db, qint32 id)
     return db.openRecordset(PositionSql, RecordsetType::Snapshot, {id});
 }
 
+Recordset LastPositionSet(Database &db, const QString &maschine)
+{
+    return db.openRecordset(LastPositionSql, RecordsetType::Snapshot, {maschine});
+}
+
 std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
 {
     Recordset rs = db.openRecordset(OrderIdsSql, RecordsetType::Snapshot, {maschine});
@@ -110,11 +116,10 @@ void ReadAheadOrderForAdding(Database &db)
     db.readAhead(ForAddingSql, RecordsetType::Dynaset);
 }
 
-void ReadAheadBookedLine(Database &db, const QString &maschine, qint32 id, const QString &artikelNummer, bool stock,
-                         bool linked)
+void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &artikelNummer, bool stock, bool linked)
 {
     db.readAhead(OrderIdsSql, RecordsetType::Snapshot, {maschine});
-    db.readAhead(PositionSql, RecordsetType::Snapshot, {id});
+    db.readAhead(LastPositionSql, RecordsetType::Snapshot, {maschine});
     if (stock)
         db.readAhead(StockSql, RecordsetType::Snapshot, {artikelNummer, artikelNummer});
     if (linked)

@@ -79,12 +79,17 @@ vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
 // The same set made known ahead inside a read group (Database::readAhead).
 void ReadAheadOrderForAdding(vtr::db::Database &db);
 
-// What the till reads after it booked position `id` of `artikelNummer`,
-// made known ahead inside a read group (Database::readAhead; on a server
-// one round trip for all): the open order's ids, the position, and as
-// asked the article's stock figures and its linked articles.
-void ReadAheadBookedLine(vtr::db::Database &db, const QString &maschine, qint32 id, const QString &artikelNummer,
-                         bool stock, bool linked);
+// The last position of the open order of `maschine` (highest `ID`) alone,
+// as PositionSet gives a position; no row when the order is empty.
+vtr::db::Recordset LastPositionSet(vtr::db::Database &db, const QString &maschine);
+
+// What the till reads once it has booked a position of `artikelNummer`,
+// made known before the booking inside a read group (Database::readAhead;
+// on a server they go in the booking's own round trip, after it): the open
+// order's ids, its last position, and as asked the article's stock figures
+// and its linked articles.
+void ReadAheadBookedLine(vtr::db::Database &db, const QString &maschine, const QString &artikelNummer, bool stock,
+                         bool linked);
 
 // Moves `order` (the till window's set) to the position `id`; false when
 // the set holds none.

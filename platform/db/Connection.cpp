@@ -367,7 +367,7 @@ bool Statement::step()
         if (m_s->readOnly())
             m_c->readStarts();
         else
-            m_c->endReadGroup(); // a write outside a transaction is one of its own
+            m_c->endReadGroup(true); // a write outside a transaction is one of its own
     }
     if (fresh && m_c->options.statementTimeoutMs > 0)
         m_c->statementStart = std::chrono::steady_clock::now();
@@ -1107,15 +1107,17 @@ void Connection::readAhead(const QString &jetSql, const QVariantList &params, bo
     if (!readsAhead() || readGroupScopes == 0 || txDepth > 0)
         return;
     Statement st = prepareJet(jetSql, injectRowid);
-    if (!st.cursor()->readOnly() || !st.info().isSelect)
+    // A private copy (the cached one is lent out) goes with its lease:
+    // its answer could never be asked for.
+    if (!st.prepared() || !st.cursor()->readOnly() || !st.info().isSelect)
         return;
     st.bindAll(params);
     st.cursor()->noteReadAhead();
 }
 
-void Connection::endReadGroup()
+void Connection::endReadGroup(bool beforeWrite)
 {
-    dropReadAhead(); // never throws
+    dropReadAhead(beforeWrite); // never throws
     if (!readGroupOpen)
         return;
     readGroupOpen = false;

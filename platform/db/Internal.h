@@ -264,7 +264,10 @@ struct Connection {
     // the last scope ends (endReadGroup, which never throws). It is no
     // transaction of the layer's: txDepth stays 0.
     void readStarts();
-    void endReadGroup();
+    // `beforeWrite`: for a write of this connection outside a transaction,
+    // which takes the reads made known and not yet sent along (they go
+    // right after it and see it); any other end drops them too.
+    void endReadGroup(bool beforeWrite = false);
     int readGroupScopes = 0;
     bool readGroupOpen = false;
     // Database::readAhead after its checks: inside a read group and outside
@@ -328,7 +331,9 @@ struct Connection {
     // forgotten (the read group ended, a transaction began, a statement
     // writes).
     virtual bool readsAhead() const { return false; }
-    virtual void dropReadAhead() {}
+    // `sentOnly`: the answers already read (older than the write about to
+    // go), keeping the reads not yet sent.
+    virtual void dropReadAhead(bool sentOnly = false) { (void)sentOnly; }
     virtual int changes() const = 0;
     virtual qint64 lastInsertId() const = 0;
     // A number that changes with every schema change of any connection; -1

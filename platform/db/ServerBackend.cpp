@@ -536,11 +536,21 @@ struct ServerConnection final : Connection {
     };
     QList<AheadRead> ahead;
     bool readsAhead() const override { return true; }
-    void dropReadAhead() override
+    void dropReadAhead(bool sentOnly = false) override
     {
-        for (AheadRead &a : ahead)
-            PQclear(a.result);
-        ahead.clear();
+        for (qsizetype i = ahead.size() - 1; i >= 0; --i) {
+            if (sentOnly && !ahead.at(i).sent)
+                continue;
+            PQclear(ahead.at(i).result);
+            ahead.removeAt(i);
+        }
+    }
+    bool aheadUnsent() const
+    {
+        for (const AheadRead &a : ahead)
+            if (!a.sent && a.session == session)
+                return true;
+        return false;
     }
     // The kept answer of the read `name` with `values` (null: not read
     // ahead, or its answer failed); a read made known and not yet sent goes
@@ -549,7 +559,15 @@ struct ServerConnection final : Connection {
     // were read with it).
     PGresult *takeReadAhead(const QByteArray &name, const QList<QByteArray> &texts,
                             const QList<const char *> &values, bool &checkLayout);
-    void sendReadAhead(bool &checkLayout);
+    // With `write` (a prepared statement that writes, outside a
+    // transaction, and its values), the trip carries it first, after the
+    // version read when `checkLayout`, and the reads follow it under a sync
+    // of their own, so that they see it; returns its answer (null without).
+    struct AheadWrite {
+        const QByteArray &name;
+        const QList<const char *> &values;
+    };
+    PGresult *sendReadAhead(bool &checkLayout, const AheadWrite *write = nullptr);
     void queueRow(const QString &jetSql, const QVariantList &params) override;
     void sendQueuedRows() override;
     void dropQueuedRows() override;
@@ -785,8 +803,18 @@ int ServerCursor::step()
     // file, instead of spoiling the whole transaction.
     const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
     bool checkLayout = std::exchange(m_c->schemaCheckDue, false);
+    // A write outside a transaction: the answers read before it may be
+    // changed by it; the reads not yet sent go in its trip, after it.
+    PGresult *written = nullptr;
     if (!m_readOnly) {
-        m_c->dropReadAhead(); // a write: what was read ahead may be changed by it
+        m_c->dropReadAhead(true);
+        if (!guarded && !inTransaction && m_c->aheadUnsent()) {
+            const ServerConnection::AheadWrite write{m_name, values};
+            written = m_c->sendReadAhead(checkLayout, &write);
+            pg = m_c->pg;
+        } else {
+            m_c->dropReadAhead();
+        }
     } else if (!inTransaction && !m_c->ahead.isEmpty()) {
         if (PGresult *kept = m_c->takeReadAhead(m_name, texts, values, checkLayout)) {
             m_c->lastCount = QByteArray(PQcmdTuples(kept)).toInt();
@@ -798,7 +826,9 @@ int ServerCursor::step()
     }
     for (int attempt = 0, restored = 0;; ++attempt) {
         int version = -1;
-        PGresult *res = guarded || checkLayout
+        PGresult *res = std::exchange(written, nullptr);
+        if (!res)
+            res = guarded || checkLayout
                             ? runPipelined(values.constData(), int(values.size()), guarded,
                                            checkLayout ? &version : nullptr)
                             : PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(), nullptr,
@@ -988,18 +1018,35 @@ PGresult *ServerConnection::takeReadAhead(const QByteArray &name, const QList<QB
     return result;
 }
 
-// One round trip: the schema version read and every read made
-// known and not yet sent, under one sync (one implicit transaction, a
-// single state for all of them). A read that fails, and those after it in
-// the trip, keep no answer; a layout change seen by the version read, or a
-// session lost, drops every answer: each read then runs on its own.
-void ServerConnection::sendReadAhead(bool &checkLayout)
+// One round trip: the schema version read and every read made known and
+// not yet sent, under one sync (one implicit transaction, a single state
+// for all of them); with `write`, that statement first under a sync of its
+// own (its own implicit transaction, as when it runs alone), the reads
+// after it. A read that fails, and those after it in the trip, keep no
+// answer; a layout change seen by a version read, or a session lost, drops
+// every answer: each read then runs on its own.
+PGresult *ServerConnection::sendReadAhead(bool &checkLayout, const AheadWrite *write)
 {
     static const char schemaRead[] = "SELECT last_value FROM \"__vtr_schema\"";
     const int generation = schemaGeneration;
     if (PQenterPipelineMode(pg) != 1) {
         dropReadAhead();
-        return;
+        return nullptr;
+    }
+    const auto readVersion = [this](int &version) {
+        while (PGresult *r = PQgetResult(pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+                version = int(QByteArray(PQgetvalue(r, 0, 0)).toLongLong() & 0x3fffffff);
+            PQclear(r);
+        }
+    };
+    const bool writeCheck = write && checkLayout;
+    if (write) {
+        if (writeCheck)
+            PQsendQueryParams(pg, schemaRead, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryPrepared(pg, write->name.constData(), int(write->values.size()), write->values.constData(), nullptr,
+                            nullptr, 0);
+        PQpipelineSync(pg);
     }
     // Always with the version: every answer kept was read in the trip that
     // checked the layout, so that its opening needs no check of its own.
@@ -1018,14 +1065,32 @@ void ServerConnection::sendReadAhead(bool &checkLayout)
         sent << i;
     }
     PQpipelineSync(pg);
-    int version = -1;
-    if (PQstatus(pg) == CONNECTION_OK) {
+    PGresult *written = nullptr;
+    int writeVersion = -1, version = -1;
+    if (write && PQstatus(pg) == CONNECTION_OK) {
+        if (writeCheck)
+            readVersion(writeVersion);
         while (PGresult *r = PQgetResult(pg)) {
-            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
-                version = int(QByteArray(PQgetvalue(r, 0, 0)).toLongLong() & 0x3fffffff);
+            if (!written)
+                written = r;
+            else
+                PQclear(r);
+        }
+        // Up to the write's sync point.
+        for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) {
+            PGresult *r = PQgetResult(pg);
+            if (!r) {
+                ++idle;
+                continue;
+            }
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
             PQclear(r);
+            if (sync)
+                break;
         }
     }
+    if (PQstatus(pg) == CONNECTION_OK)
+        readVersion(version);
     bool failed = false;
     for (const qsizetype i : std::as_const(sent)) {
         if (PQstatus(pg) != CONNECTION_OK)
@@ -1040,15 +1105,21 @@ void ServerConnection::sendReadAhead(bool &checkLayout)
         }
     }
     endPipeline(pg);
+    if (writeCheck)
+        noteSchemaVersion(writeVersion); // the write stays lent until it is done
     checkLayout = false;
     noteSchemaVersion(version);
     if (PQstatus(pg) != CONNECTION_OK || schemaGeneration != generation) {
         dropReadAhead();
-        return;
+    } else {
+        for (qsizetype i = ahead.size() - 1; i >= 0; --i)
+            if (ahead.at(i).sent && !ahead.at(i).result)
+                ahead.removeAt(i);
     }
-    for (qsizetype i = ahead.size() - 1; i >= 0; --i)
-        if (ahead.at(i).sent && !ahead.at(i).result)
-            ahead.removeAt(i);
+    // A write sent always answers: lost on its way, it is never sent again.
+    if (write && !written)
+        written = PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    return written;
 }
 
 // "Skip failing rows" after the statement failed on a rule: its rows

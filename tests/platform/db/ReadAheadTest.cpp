@@ -120,6 +120,49 @@ TEST_P(ReadAhead, NoAnswerOutlivesTheGroupAWriteOrATransaction)
     }
 }
 
+// Made known before a write of this connection, the reads go with it (on a
+// server in its round trip, right after it) and see what it wrote, a new
+// row's number drawn by its INSERT included; a write that fails raises its
+// own error and the reads give what they give alone.
+TEST_P(ReadAhead, ReadsMadeKnownBeforeAWriteSeeIt)
+{
+    const Read &order = reads.at(0);
+    const Read ids{"SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID", RecordsetType::Snapshot, {"KASSE1"}};
+    Database other = openOther();
+    const auto firstMenge = [&] { return open(order).value("Menge"); };
+    const auto errorOf = [&](const std::function<void()> &f) -> std::pair<int, QString> {
+        try {
+            f();
+        } catch (const vtr::AppError &e) {
+            return {e.number(), e.description()};
+        }
+        return {0, {}};
+    };
+    const QString failing = QStringLiteral("UPDATE Bestellung SET Menge = Menge \\ 0 WHERE ID = 1");
+    const auto alone = errorOf([&] { db.execute(failing, ExecuteMode::FailOnError); });
+    EXPECT_EQ(alone.first, dberr::DivisionByZero);
+
+    ReadGroup group(db);
+    db.readAhead(order.sql, order.type, order.params);
+    db.execute("UPDATE Bestellung SET Menge = 6 WHERE ID = 1");
+    other.execute("UPDATE Bestellung SET Menge = 7 WHERE ID = 1");
+    // On a server the answer came with the write; the file reads now.
+    EXPECT_EQ(firstMenge(), QVariant(onServer() ? 6.0 : 7.0));
+
+    db.readAhead(order.sql, order.type, order.params);
+    EXPECT_EQ(errorOf([&] { db.execute(failing, ExecuteMode::FailOnError); }), alone);
+    EXPECT_EQ(firstMenge(), QVariant(7.0));
+
+    db.readAhead(ids.sql, ids.type, ids.params);
+    Recordset add = db.openRecordset("SELECT * FROM Bestellung WHERE ID = -1", RecordsetType::Dynaset);
+    add.addNew();
+    add.setValue("Maschine", "KASSE1");
+    add.update();
+    add.moveLast();
+    EXPECT_EQ(add.value("ID"), QVariant(5));
+    EXPECT_EQ(rowsOf(open(ids)), (QStringList{"ID", "1/int", "2/int", "3/int", "5/int"}));
+}
+
 TEST_P(ReadAhead, AReadThatFailsOnItsWayRaisesItsOwnError)
 {
     const QString failing = QStringLiteral("SELECT ID, Menge \\ ? AS Teil FROM Bestellung ORDER BY ID");
