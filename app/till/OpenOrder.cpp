@@ -120,8 +120,10 @@ void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &a
 {
     db.readAhead(OrderIdsSql, RecordsetType::Snapshot, {maschine});
     db.readAhead(LastPositionSql, RecordsetType::Snapshot, {maschine});
-    if (stock)
+    if (stock) {
         db.readAhead(StockSql, RecordsetType::Snapshot, {artikelNummer, artikelNummer});
+        db.readAhead(ReservedSql, RecordsetType::Snapshot, {artikelNummer}); // for a number that is no article
+    }
     if (linked)
         ReadAheadVerbundArtikel(db, artikelNummer);
 }

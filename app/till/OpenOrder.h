@@ -80,14 +80,17 @@ vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
 void ReadAheadOrderForAdding(vtr::db::Database &db);
 
 // The last position of the open order of `maschine` (highest `ID`) alone,
-// as PositionSet gives a position; no row when the order is empty.
+// as PositionSet gives a position; no row when the order is empty. Its
+// statement needs no number known only after a booking, so it can be read
+// ahead of one (ReadAheadBookedLine).
 vtr::db::Recordset LastPositionSet(vtr::db::Database &db, const QString &maschine);
 
 // What the till reads once it has booked a position of `artikelNummer`,
 // made known before the booking inside a read group (Database::readAhead;
 // on a server they go in the booking's own round trip, after it): the open
 // order's ids, its last position, and as asked the article's stock figures
-// and its linked articles.
+// (with what the open orders hold of a number that is no article) and its
+// linked articles.
 void ReadAheadBookedLine(vtr::db::Database &db, const QString &maschine, const QString &artikelNummer, bool stock,
                          bool linked);
 

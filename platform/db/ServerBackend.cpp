@@ -854,6 +854,10 @@ int ServerCursor::step()
         }
         m_c->noteError(res);
         PQclear(res);
+        // A write that failed may yet write (its rows one by one, a retry):
+        // what was read after it could be older than that.
+        if (!m_readOnly)
+            m_c->dropReadAhead();
         if (m_c->recoverFromLoss(inTransaction, m_readOnly, restored++)) {
             pg = m_c->pg;
             prepareAgain(false);

@@ -161,6 +161,15 @@ TEST_P(ReadAhead, ReadsMadeKnownBeforeAWriteSeeIt)
     add.moveLast();
     EXPECT_EQ(add.value("ID"), QVariant(5));
     EXPECT_EQ(rowsOf(open(ids)), (QStringList{"ID", "1/int", "2/int", "3/int", "5/int"}));
+
+    // A write that skips a row breaking a rule writes the others after its
+    // first try: the read sees them.
+    const Read count{"SELECT Count(*) AS Zahl FROM Bestellung", RecordsetType::Snapshot, {}};
+    db.readAhead(count.sql, count.type, count.params);
+    db.execute("INSERT INTO Bestellung (Maschine, ArtikelNummer) SELECT 'KASSE3', IIf(ID = 1, ArtikelNummer & "
+               "'-viel-zu-lang-hier', ArtikelNummer) FROM Bestellung WHERE Maschine = 'KASSE1'");
+    EXPECT_EQ(db.recordsAffected(), 3);
+    EXPECT_EQ(open(count).value("Zahl").toInt(), 8);
 }
 
 TEST_P(ReadAhead, AReadThatFailsOnItsWayRaisesItsOwnError)
