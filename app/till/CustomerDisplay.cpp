@@ -22,6 +22,13 @@ CustomerDisplay::CustomerDisplay(vtr::serial::CommControl &mainCom, const Custom
 
 bool CustomerDisplay::OpenComPort(qint16 port)
 {
+    // No display (port 0): what the refused port number below would do,
+    // without raising and catching an error on every line shown.
+    if (port < 1) {
+        if (m_com.portOpen())
+            m_com.setPortOpen(false);
+        return false;
+    }
     try {
         m_com.setCommPort(port);
         m_com.setPortOpen(true);

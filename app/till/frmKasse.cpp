@@ -12,6 +12,7 @@
 #include "app/till/InputLine.h"
 #include "app/till/KasseEntryTill.h"
 #include "app/till/OpenOrder.h"
+#include "app/till/OrderListLine.h"
 #include "app/till/QuickKeys.h"
 #include "app/till/StockLine.h"
 #include "app/till/StornoPosition.h"
@@ -294,7 +295,7 @@ bool frmKasse::appendPosition(qint32 id)
     if (int(stored.size()) != rows + 1 || stored.back() != id)
         return false;
     for (int i = 0; i < rows; ++i) {
-        if (GetKeyID(lvwBestellung->topLevelItem(i)->data(0, Qt::UserRole).toString(), 2) != stored[size_t(i)])
+        if (PositionIdOf(lvwBestellung->topLevelItem(i)) != stored[size_t(i)])
             return false;
     }
     const vtr::db::Recordset row = LastPositionSet(db(), G().SitzungRecord.Maschine);
@@ -324,8 +325,7 @@ void frmKasse::UpdateSumme()
         const int rows = lvwBestellung->topLevelItemCount();
         vtr::Currency total;
         for (int i = 0; i < rows; ++i) {
-            const QString text = lvwBestellung->topLevelItem(i)->text(5);
-            const auto value = vtr::text::parseGermanNumber(text);
+            const auto value = LineTotalOf(lvwBestellung->topLevelItem(i));
             if (!value)
                 throw vtr::AppError(vtr::err::TypeMismatch, objectName(), QStringLiteral("Typen unverträglich"));
             total += vtr::Currency::fromDouble(*value);
@@ -417,7 +417,7 @@ void frmKasse::cmdEnter_Click()
 
 bool frmKasse::moveToPosition(QTreeWidgetItem *Item, bool listJustRead)
 {
-    const int id = GetKeyID(Item->data(0, Qt::UserRole).toString(), 2);
+    const int id = PositionIdOf(Item);
     // Read again, so that the row is the stored one: the recordset still
     // holds rows that another statement or till has changed or deleted
     // since it was last read.

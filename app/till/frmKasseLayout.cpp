@@ -6,6 +6,7 @@
 #include "app/core/GlobalData.h"
 #include "app/till/InputLine.h"
 #include "app/till/KasseButton.h"
+#include "app/till/OrderListLine.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "components/utils/CSystem.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/ItemSizes.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/ListColumns.h"
 #include "platform/ui/Twips.h"
@@ -145,6 +147,9 @@ void frmKasse::buildControls()
                                     QStringLiteral("G-Preis")});
     lvwBestellung->setRootIsDecorated(false);
     lvwBestellung->setUniformRowHeights(true);
+    // Every booked line lays the list out again, which measures its first
+    // line: measured once, not on every press.
+    new vtr::ui::RememberedSizeDelegate(lvwBestellung);
     lvwBestellung->setAllColumnsShowFocus(true);
     lvwBestellung->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwBestellung->setFocusPolicy(Qt::NoFocus);
@@ -455,7 +460,10 @@ QTreeWidgetItem *frmKasse::makeListRow(int id, const QString &nummer, const QStr
                                        const QString &menge, const QString &ePreis, const QString &gPreis)
 {
     static const QIcon icon = positionIcon();
-    auto *item = new QTreeWidgetItem(QStringList{nummer, name, anzahl, menge, ePreis, gPreis});
+    auto *item = new OrderListLine;
+    const QStringList texts{nummer, name, anzahl, menge, ePreis, gPreis};
+    for (int c = 0; c < texts.size(); ++c)
+        item->setText(c, texts[c]);
     item->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(id));
     item->setIcon(0, icon);
     for (int c : {2, 4, 5})

@@ -5,7 +5,8 @@
 // own rebuild of each table (what one column change costs), each on a copy
 // made before the upgrade. Prints the times, the ratios and the steps that
 // took longest (BENCH_ALL_STEPS=1: every step). BENCH_DUMP=<file> writes
-// every stored value after the upgrade, to compare what two builds store.
+// the layout and every stored value after the upgrade, to compare what two
+// builds store.
 //
 //   bench_upgrade [articles] [receipt lines]
 #include "app/core/DeliveredSchema.h"
@@ -123,7 +124,8 @@ double layerFloorTime(const QString &path)
     return s;
 }
 
-// Every stored value of every table with its storage class, rows by rowid:
+// Every stored object, the field catalogue and every stored value of every
+// table with its storage class, rows by rowid:
 // two builds of the upgrade give the same file when they store the same.
 void dump(Database &db, const QString &path)
 {
@@ -133,10 +135,18 @@ void dump(Database &db, const QString &path)
     QStringList tables = db.tableNames();
     std::sort(tables.begin(), tables.end());
     auto *h = static_cast<sqlite3 *>(db.nativeHandle());
-    for (const QString &t : tables) {
+    // The layout first (where the engine keeps an object does not count):
+    // every stored object and the layer's field catalogue.
+    QStringList reads{QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"),
+                      QStringLiteral("SELECT * FROM __vtr_fields ORDER BY tbl, name")};
+    for (const QString &t : tables)
+        reads << QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(t);
+    tables.prepend(QStringLiteral("__vtr_fields"));
+    tables.prepend(QStringLiteral("sqlite_master"));
+    for (qsizetype k = 0; k < tables.size(); ++k) {
+        const QString &t = tables.at(k);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(t).toUtf8().constData(),
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(h, reads.at(k).toUtf8().constData(), -1, &st, nullptr);
         while (st && sqlite3_step(st) == SQLITE_ROW) {
             QByteArray row = t.toUtf8();
             for (int i = 0; i < sqlite3_column_count(st); ++i)

@@ -388,9 +388,176 @@ void FileConnection::createTable(const QString &table, const QList<Field> &given
     }
 }
 
+namespace {
+
+// The storage class the engine gives a column of this declaration (its
+// rules of type affinity).
+char affinityOf(const QString &declaration)
+{
+    const QString d = declaration.toUpper();
+    if (d.contains(QLatin1String("INT")))
+        return 'i';
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")))
+        return 't';
+    if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
+        return 'b';
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+        return 'r';
+    return 'n';
+}
+
+// Whether a column of definition `now` stores every value a column of
+// definition `old` holds exactly as it is (the same storage class,
+// collation and key) and accepts it (no rule that `old` lacks).
+bool keepsEveryValue(const Field &old, const Field &now)
+{
+    if (affinityOf(declFor(old)) != affinityOf(declFor(now)) || isTextType(old.type()) != isTextType(now.type())
+        || old.isAutoIncrement() != now.isAutoIncrement() || (now.required() && !old.required()))
+        return false;
+    if (now.type() == FieldType::Text && (old.type() != FieldType::Text || old.size() > now.size()))
+        return false;
+    return !isTextType(now.type()) || now.allowZeroLength() || !old.allowZeroLength();
+}
+
+QString withoutParentheses(const QString &sql)
+{
+    return sql.startsWith(u'(') && sql.endsWith(u')') ? sql.mid(1, sql.size() - 2) : sql;
+}
+
+} // namespace
+
+bool FileConnection::redeclareInPlace(const QString &table, const QList<Field> &fields, const QStringList &sources)
+{
+    const QList<Field> old = readFields(table);
+    if (old.size() != fields.size())
+        return false;
+    {
+        // Triggers of others go with the copy; a table that has any is copied.
+        Statement st = prepareNative(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                                                    "tbl_name = ?1 COLLATE NOCASE AND substr(name, 1, 8) <> 'vtr_cur_'"));
+        st.bindAll({table});
+        if (st.step())
+            return false;
+    }
+    QString stored, storedSql;
+    {
+        Statement st = prepareNative(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+        st.bindAll({table});
+        if (!st.step())
+            return false;
+        stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+        storedSql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
+    }
+    struct Declared {
+        bool hasDefault = false;
+        QString dflt;
+    };
+    QList<Declared> declared;
+    {
+        Statement st = prepareNative(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(stored)));
+        while (st.step())
+            declared.append({sqlite3_column_type(st.get(), 4) != SQLITE_NULL,
+                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 4)))});
+    }
+    if (declared.size() != old.size())
+        return false;
+    QStringList before, after, plain, changed;
+    for (int i = 0; i < old.size(); ++i) {
+        const Field &o = old.at(i), &n = fields.at(i);
+        if (n.name() != o.name() || sources.value(i) != quoteIdent(o.name()) || !keepsEveryValue(o, n))
+            return false;
+        // The default the engine has now: the field's own, or one an added
+        // column was given for the rows already there.
+        const QString own = defaultSql(o);
+        const QString engine = !declared.at(i).hasDefault                          ? QString()
+                               : withoutParentheses(own) == declared.at(i).dflt ? own
+                                                                                  : declared.at(i).dflt;
+        if (engine.isEmpty() && !own.isEmpty())
+            return false;
+        before << columnSql(o, engine);
+        after << columnSql(n);
+        if (engine != defaultSql(n))
+            changed << o.name();
+        if (o.type() != FieldType::Currency)
+            plain << o.name();
+    }
+    // Only a declaration this layer wrote, column by column, is written anew.
+    const QString head = QStringLiteral("CREATE TABLE %1 (").arg(quoteIdent(stored));
+    if (storedSql != head + before.join(QStringLiteral(", ")) + u')')
+        return false;
+    // Rows written before a column was added read its declared default: a
+    // default that changes is written into every row first. Any column
+    // without a rounding trigger serves (an UPDATE writes the whole row),
+    // best one no index holds.
+    QString rewrite;
+    if (!changed.isEmpty()) {
+        if (plain.isEmpty())
+            return false;
+        QSet<QString> indexed;
+        QStringList indexes;
+        {
+            Statement st = prepareNative(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdent(stored)));
+            while (st.step())
+                indexes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
+        }
+        for (const QString &ix : indexes) {
+            Statement st = prepareNative(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(ix)));
+            while (st.step())
+                indexed.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 2))).toLower());
+        }
+        rewrite = plain.first();
+        for (const QString &c : plain)
+            if (!indexed.contains(c.toLower())) {
+                rewrite = c;
+                break;
+            }
+    }
+    begin();
+    bool editing = false;
+    try {
+        if (!rewrite.isEmpty())
+            execNative(QStringLiteral("UPDATE %1 SET %2 = %2").arg(quoteIdent(stored), quoteIdent(rewrite)));
+        qint64 version = 0;
+        {
+            Statement st = prepareNative(QStringLiteral("PRAGMA schema_version"));
+            if (st.step())
+                version = sqlite3_column_int64(st.get(), 0);
+        }
+        // The engine's own way for a change that leaves every stored row as
+        // it is: the declaration is replaced and the schema version moved on.
+        execNative(QStringLiteral("PRAGMA writable_schema = ON"));
+        editing = true;
+        {
+            Statement st = prepareNative(
+                QStringLiteral("UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2"));
+            st.bindAll({head + after.join(QStringLiteral(", ")) + u')', stored});
+            st.step();
+        }
+        execNative(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+        execNative(QStringLiteral("PRAGMA writable_schema = OFF"));
+        editing = false;
+        // This connection still holds the declaration it read before; going
+        // back to a savepoint after a schema change makes it read the
+        // schema afresh (nothing is undone: the savepoint is empty).
+        execNative(QStringLiteral("SAVEPOINT vtr_reread; ROLLBACK TO vtr_reread; RELEASE vtr_reread"));
+        writeCatalogue(stored, fields);
+        createTriggers(stored, fields);
+        commit();
+    } catch (...) {
+        if (editing)
+            sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+        rollback();
+        throw;
+    }
+    return true;
+}
+
 void FileConnection::rebuildTable(const QString &table, const QList<Field> &given, const QStringList &sources)
 {
     const QList<Field> fields = cleanFields(given);
+    if (redeclareInPlace(table, fields, sources))
+        return;
     const QString tmp = QStringLiteral("__vtr_rebuild");
     begin();
     try {
@@ -568,10 +735,7 @@ bool FileConnection::declaresOwnDefaults(const QString &table, const QList<Field
                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 4))));
     }
     for (const Field &f : fields) {
-        QString own = defaultSql(f);
-        if (own.startsWith(u'(') && own.endsWith(u')'))
-            own = own.mid(1, own.size() - 2);
-        if (own != declared.value(f.name().toLower()))
+        if (withoutParentheses(defaultSql(f)) != declared.value(f.name().toLower()))
             return false;
     }
     return true;

@@ -120,6 +120,10 @@ struct FileConnection final : Connection {
                    const QString &provisional) override;
     bool declaresOwnDefaults(const QString &table, const QList<Field> &fields) override;
     void rebuildTable(const QString &table, const QList<Field> &fields, const QStringList &sources) override;
+    // The rebuild without copying the table, where every column keeps its
+    // values as stored and only its rules loosen or its default changes;
+    // false (nothing done) where the table has to be copied.
+    bool redeclareInPlace(const QString &table, const QList<Field> &fields, const QStringList &sources);
     qint64 reserveAutoNumber(const QString &table) override;
     qint64 peekAutoNumber(const QString &table) override;
 

@@ -21,9 +21,10 @@ protected:
     }
     double price(const char *column, const char *n)
     {
-        return cell(QStringLiteral("SELECT %1 FROM Artikel WHERE Nummer = ?").arg(QString::fromLatin1(column)),
-                    {QString::fromLatin1(n)})
-            .toDouble();
+        const QVariant v = cell(QStringLiteral("SELECT %1 FROM Artikel WHERE Nummer = ?").arg(QString::fromLatin1(column)),
+                                {QString::fromLatin1(n)});
+        EXPECT_FALSE(v.isNull()) << column << " of " << n << " is Null";
+        return v.toDouble();
     }
 };
 
@@ -48,8 +49,14 @@ TEST_P(frmArtikelPreisUpdateOnBoth, UpdateCases)
         {"10 % VK of a group", false, false, 10, {{"1", 2.35, 1.1}, {"2", 0, 1.1}, {"3", -1, -2.2}, {"9", 5, 5}}},
         {"-20 % VK", false, false, -20, {{"1", 2.35, 0.8}, {"3", -1, -1.6}}},
         {"-100 % EK", false, true, -100, {{"1", 0, 1}, {"3", -1, -2}}},
-        {"0 % EK by supplier", true, true, 0, {{"1", 1.5, 1}, {"2", 0, 1}, {"3", -1, -2}, {"9", 0.7, 5}}},
-        {"10 % VK by supplier", true, false, 10, {{"1", 2.35, 1.1}, {"2", 0, 1.1}, {"3", -1, -2}, {"9", 5, 5.5}}},
+        {"0 % EK by supplier", true, true, 0, {{"1", 1.5, 1}, {"2", 0, 1}, {"3", -1, -2}, {"9", 0.7, 5}, {"4", 2, 4}, {"5", 2.5, 3}}},
+        // One link (9); two links, both with a price (1: the first) or the
+        // first without (4: the second); a link without a price only (2, 5:
+        // the price stays); a link to another supplier only (3).
+        {"10 % EK by supplier", true, true, 10,
+         {{"1", 1.65, 1}, {"2", 0, 1}, {"3", -1, -2}, {"9", 0.77, 5}, {"4", 2.2, 4}, {"5", 2.5, 3}}},
+        {"10 % VK by supplier", true, false, 10,
+         {{"1", 2.35, 1.1}, {"2", 0, 1.1}, {"3", -1, -2}, {"9", 5, 5.5}, {"4", 3, 4.4}, {"5", 2.5, 3.3}}},
     };
     for (const auto &c : cases) {
         db.execute(QStringLiteral("DELETE FROM Artikel;"), vtr::db::ExecuteMode::FailOnError);
@@ -58,11 +65,16 @@ TEST_P(frmArtikelPreisUpdateOnBoth, UpdateCases)
         add("2", "Obst", 0, 1);
         add("3", "Obst", -1, -2);
         add("9", "Gemüse", 5, 5);
+        add("4", "Obst", 3, 4);
+        add("5", "Obst", 2.5, 3);
         const int id = addLieferant(QStringLiteral("Grosso"));
         link(QStringLiteral("1"), id, QStringLiteral("a"), 1.5);
         link(QStringLiteral("1"), id, QStringLiteral("b"), 1.8); // a second link: the first counts, once
         link(QStringLiteral("2"), id, QStringLiteral("c"), 0);   // no price: EK stays
         link(QStringLiteral("9"), id, QStringLiteral("d"), 0.7);
+        link(QStringLiteral("4"), id, QStringLiteral("f"), 0); // the first link has no price: the second counts
+        link(QStringLiteral("4"), id, QStringLiteral("g"), 2);
+        link(QStringLiteral("5"), id, QStringLiteral("h"), 0);
         link(QStringLiteral("3"), addLieferant(QStringLiteral("Andere")), QStringLiteral("e"), 3);
         PreisUpdate u;
         u.nachLieferant = c.nachLieferant;

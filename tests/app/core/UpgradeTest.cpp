@@ -221,6 +221,52 @@ TEST_F(Upgrade, ResultEqualsANewDatabaseWithoutTheLinesConversions)
     expectEqualsANewDatabase(*this);
 }
 
+// The stored rows of the tables the upgrade converts, value by value with
+// the engine's storage class, as the upgrade gave them when every
+// conversion copied its table: rows from before the added columns, Nulls,
+// a text of the old full width, a price of four places.
+TEST_F(Upgrade, ConvertedTablesStoreTheirRowsAsACopyDid)
+{
+    makeDelivered();
+    exec(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, BestellNummer, LieferantID, EKPreis, VKPreis) "
+                        "VALUES ('1001', 'Obst', ?, 'B-7', 3, 0.4, 0.99)"),
+         {QStringLiteral("Apfel Elstar aus dem Altenland")});
+    exec(QStringLiteral("INSERT INTO Artikel (Nummer, Name, VKPreis) VALUES ('1002', NULL, 2)"));
+    exec(QStringLiteral("INSERT INTO Bestellung (Maschine, Datum, Zeit, ArtikelNummer, ArtikelName, Menge, VKPreis) "
+                        "VALUES ('KASSE1', '2024-05-02', '10:15:00', '1001', 'Apfel', 2, 1.98)"));
+    exec(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, ArtikelNummer, ArtikelName, VKPreis_Brutto, "
+                        "VKPreis_Netto) VALUES (1, '1001', 'Apfel', 0.99, 0.8319)"));
+    exec(QStringLiteral("INSERT INTO RechnungsDetail (RechnungID, ArtikelNummer, ArtikelName, VKPreis_Netto) "
+                        "VALUES (1, '419000', 'Zeitschrift', NULL)"));
+    const UpgradeResult r = upgrade();
+    ASSERT_TRUE(r.failures.empty()) << describe(r.failures).toStdString();
+
+    QStringList stored;
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    for (const char *table : {"Artikel", "Bestellung", "RechnungsDetail"}) {
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h, QByteArray("SELECT rowid, * FROM \"") + table + "\" ORDER BY rowid", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QString row = QString::fromLatin1(table);
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                row += QStringLiteral("|%1:%2").arg(sqlite3_column_type(st, i)).arg(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+            stored << row;
+        }
+        sqlite3_finalize(st);
+    }
+    const QStringList expected = {
+        "Artikel|1:1|3:1001|3:Obst|3:Apfel Elstar aus dem Altenland|3:B-7|5:|2:0.4|2:0.99|5:|5:|5:|1:0|1:0|1:0|1:0|1:0|5:|5:|1:0|3:|3:|2:0.99|2:0.99",
+        "Artikel|1:2|3:1002|5:|5:|5:|5:|5:|2:2.0|5:|5:|5:|1:0|1:0|1:0|1:0|1:0|5:|5:|1:0|3:|3:|2:2.0|2:2.0",
+        "Bestellung|1:1|1:1|3:KASSE1|3:2024-05-02|3:10:15:00|5:|5:|3:1001|3:Apfel|5:|2:2.0|5:|5:|2:1.98|5:|5:|1:0|3:|3:|3:|3:|3:|3:",
+        "RechnungsDetail|1:1|1:1|5:|5:|5:|5:|5:|5:|3:1001|3:Apfel|5:|5:|5:|2:0.99|2:0.8319|5:|3:|2:0.4|3:Obst|3:|3:|3:|3:|3:|2:0.99",
+        "RechnungsDetail|1:2|1:1|5:|5:|5:|5:|5:|5:|3:419000|3:Zeitschrift|5:|5:|5:|5:|5:|5:|3:|5:|3:Zeitungen / Zeitschriften|3:|3:|3:|3:|3:|5:",
+    };
+    EXPECT_EQ(stored, expected) << stored.join(u'\n').toStdString();
+}
+
 // ---------------------------------------------------------------- conversions
 
 struct ConversionCase {
@@ -326,6 +372,15 @@ TEST_F(Upgrade, AFailedStepIsLoggedAndNamedInOneMessage)
     ASSERT_EQ(r.failures.size(), 2u) << describe(r.failures).toStdString();
     EXPECT_TRUE(db.tableDef(QStringLiteral("Artikel")).hasField(QStringLiteral("VKPreis3"))); // step 44 done
     EXPECT_FALSE(db.tableDef(QStringLiteral("Artikel")).hasField(QStringLiteral("VKPreis2")));
+    // The failed name conversion left the column, and the engine's rule, as they were.
+    EXPECT_EQ(field(QStringLiteral("Artikel"), QStringLiteral("Name")).size(), 30);
+    try {
+        exec(QStringLiteral("INSERT INTO Artikel (Nummer, Name) VALUES ('1', ?)"), {QString(31, u'x')});
+        ADD_FAILURE() << "a name of 31 characters was stored";
+    } catch (const vtr::AppError &e) {
+        EXPECT_EQ(e.number(), vtr::err::ValueTooLong);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Artikel")), QVariant(0));
 
     const QByteArray log = vtr::test::readFileBytes(folder() + QStringLiteral("update.log"));
     const QStringList lines = vtr::text::decode(log).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

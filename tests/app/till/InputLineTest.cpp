@@ -276,7 +276,7 @@ TEST_F(InputLineTest, TillWindowBooksFromItsInputLine)
 // Each booking typed at the till adds its line; the list, its selection and
 // its total are what reading the whole order again shows, also when the
 // order was changed behind the window between two bookings (a position
-// gone, one added with no quantity).
+// gone, one added with no quantity), and after a count raised in place.
 TEST_F(InputLineTest, BookedLinesAreWhatTheWholeOrderReadAgainShows)
 {
     addArtikel(QStringLiteral("4711"), QStringLiteral("Kaffee"), 4.2);
@@ -322,5 +322,12 @@ TEST_F(InputLineTest, BookedLinesAreWhatTheWholeOrderReadAgainShows)
     booked = shown();
     EXPECT_EQ(booked.size(), 6);
     EXPECT_TRUE(booked[2].endsWith(QStringLiteral("|Freier Betrag|1| Stk|1,50|1,50"))) << booked[2].toStdString();
+    EXPECT_EQ(booked, rebuilt());
+
+    // The "+" key raises the selected line's count and line total in place:
+    // the total follows, as read again.
+    QTest::mouseClick(kasse.cmdPlus, Qt::LeftButton);
+    booked = shown();
+    EXPECT_EQ(booked.last(), QStringLiteral("22,37"));
     EXPECT_EQ(booked, rebuilt());
 }

@@ -369,6 +369,76 @@ TEST_P(Schema, ChangeFieldsInOneRebuild)
     EXPECT_EQ(t.fieldCount(), 5);
 }
 
+// Column changes that keep every stored value (a wider text, Currency to
+// Double, another default) with and without rows that still read an added
+// column's value from its declaration: the rows, the index and the rules
+// are those of a copied table; a later added column and a rollback work on
+// the new declaration; a change the rows do not fit still fails whole.
+TEST_P(Schema, LooseningChangesKeepRowsIndexesAndRules)
+{
+    TableDef t = makeTable("Detail", {autoNumber("ID"), text("Name", 30), Field("VK", FieldType::Currency),
+                                      text("Rest", 10, false)});
+    db.execute("INSERT INTO Detail (Name, VK, Rest) VALUES ('Apfel', 1.2345, 'a')");
+    db.execute("INSERT INTO Detail (Name, VK, Rest) VALUES (NULL, NULL, 'b')");
+    db.execute("CREATE INDEX ix_name ON Detail (Name)");
+    t.appendFilledField(text("Zusatz", 20), QString(QLatin1String("")));
+    auto rows = [&] {
+        QStringList out;
+        Recordset rs = db.openRecordset("SELECT * FROM Detail ORDER BY ID", RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                row << (rs.value(i).isNull() ? QStringLiteral("<null>") : rs.value(i).toString());
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    const QStringList before = rows();
+
+    Field name = text("Name", 100);
+    Field vk("VK", FieldType::Double);
+    vk.setDefaultValue(0);
+    t.changeFields({t.field("ID"), name, vk, t.field("Rest"), t.field("Zusatz")}, t.fieldNames());
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(t.field("Name").size(), 100);
+    EXPECT_EQ(t.field("VK").type(), FieldType::Double);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Detail WHERE Name = 'apfel'"), QVariant(1));
+    if (!onServer())
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ix_name'"), QVariant(1));
+    db.execute("INSERT INTO Detail (Name, Rest) VALUES (?, 'c')", {QString(100, 'x')}, ExecuteMode::FailOnError);
+    EXPECT_EQ(db.scalar("SELECT Nz(Zusatz, 'null') & '|' & VK FROM Detail WHERE Rest = 'c'"), QVariant("null|0"));
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Detail (Name, Rest) VALUES (?, 'd')", {QString(101, 'x')},
+                                       ExecuteMode::FailOnError); }),
+              vtr::err::ValueTooLong);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Detail (Rest) VALUES ('')", {}, ExecuteMode::FailOnError); }),
+              dberr::ZeroLengthNotAllowed);
+    Field menge("Menge", FieldType::Long);
+    menge.setDefaultValue(5);
+    t.appendField(menge, TableDef::ExistingRows::Default);
+    EXPECT_EQ(db.scalar("SELECT SUM(Menge) FROM Detail"), QVariant(15));
+
+    // Undone with its transaction: the earlier width holds again.
+    {
+        Transaction tx(db);
+        t.changeFields({t.field("ID"), text("Name", 150), t.field("VK"), t.field("Rest"), t.field("Zusatz"),
+                        t.field("Menge")},
+                       t.fieldNames());
+        EXPECT_EQ(t.field("Name").size(), 150);
+    }
+    t.refresh();
+    EXPECT_EQ(t.field("Name").size(), 100);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Detail (Name, Rest) VALUES (?, 'e')", {QString(101, 'x')},
+                                       ExecuteMode::FailOnError); }),
+              vtr::err::ValueTooLong);
+    // Narrower than a stored value: fails and changes nothing.
+    EXPECT_EQ(errorOf([&] { t.changeFields({t.field("ID"), text("Name", 10), t.field("VK"), t.field("Rest"),
+                                            t.field("Zusatz"), t.field("Menge")},
+                                           t.fieldNames()); }),
+              vtr::err::ValueTooLong);
+    EXPECT_EQ(t.field("Name").size(), 100);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Detail"), QVariant(3));
+}
+
 // Asked for, an appended column gives the rows already there its default
 // (added in place), and the bulk setting of a connection comes and goes.
 TEST_P(Schema, AppendedFieldWithDefaultForExistingRows)
