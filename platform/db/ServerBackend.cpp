@@ -69,9 +69,8 @@ void notifyReconnect(int elapsedMs)
         notice(elapsedMs);
 }
 
-// Reads what is left of a pipeline up to its sync point and leaves
-// pipeline mode (also when the session is gone).
-void endPipeline(PGconn *pg)
+// Reads what is left of a pipeline up to its (next) sync point.
+void readToSync(PGconn *pg)
 {
     for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) {
         PGresult *r = PQgetResult(pg);
@@ -84,6 +83,13 @@ void endPipeline(PGconn *pg)
         if (sync)
             break;
     }
+}
+
+// Reads what is left of a pipeline up to its sync point and leaves
+// pipeline mode (also when the session is gone).
+void endPipeline(PGconn *pg)
+{
+    readToSync(pg);
     PQexitPipelineMode(pg);
 }
 
@@ -1080,18 +1086,7 @@ PGresult *ServerConnection::sendReadAhead(bool &checkLayout, const AheadWrite *w
             else
                 PQclear(r);
         }
-        // Up to the write's sync point.
-        for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) {
-            PGresult *r = PQgetResult(pg);
-            if (!r) {
-                ++idle;
-                continue;
-            }
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync)
-                break;
-        }
+        readToSync(pg); // the write's sync point
     }
     if (PQstatus(pg) == CONNECTION_OK)
         readVersion(version);

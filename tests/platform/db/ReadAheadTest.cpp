@@ -47,6 +47,16 @@ protected:
         {"SELECT * FROM Bestellung WHERE ID = -1", RecordsetType::Dynaset, {}},
     };
     Recordset open(const Read &r) { return db.openRecordset(r.sql, r.type, r.params); }
+    // The error a call raises, number and text; {0, ""} when none.
+    static std::pair<int, QString> errorOf(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const vtr::AppError &e) {
+            return {e.number(), e.description()};
+        }
+        return {0, {}};
+    }
 };
 
 } // namespace
@@ -130,14 +140,6 @@ TEST_P(ReadAhead, ReadsMadeKnownBeforeAWriteSeeIt)
     const Read ids{"SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID", RecordsetType::Snapshot, {"KASSE1"}};
     Database other = openOther();
     const auto firstMenge = [&] { return open(order).value("Menge"); };
-    const auto errorOf = [&](const std::function<void()> &f) -> std::pair<int, QString> {
-        try {
-            f();
-        } catch (const vtr::AppError &e) {
-            return {e.number(), e.description()};
-        }
-        return {0, {}};
-    };
     const QString failing = QStringLiteral("UPDATE Bestellung SET Menge = Menge \\ 0 WHERE ID = 1");
     const auto alone = errorOf([&] { db.execute(failing, ExecuteMode::FailOnError); });
     EXPECT_EQ(alone.first, dberr::DivisionByZero);
@@ -175,14 +177,6 @@ TEST_P(ReadAhead, ReadsMadeKnownBeforeAWriteSeeIt)
 TEST_P(ReadAhead, AReadThatFailsOnItsWayRaisesItsOwnError)
 {
     const QString failing = QStringLiteral("SELECT ID, Menge \\ ? AS Teil FROM Bestellung ORDER BY ID");
-    const auto errorOf = [&](const std::function<void()> &f) -> std::pair<int, QString> {
-        try {
-            f();
-        } catch (const vtr::AppError &e) {
-            return {e.number(), e.description()};
-        }
-        return {0, {}};
-    };
     const auto alone = errorOf([&] { db.openRecordset(failing, RecordsetType::Snapshot, {0}); });
     EXPECT_EQ(alone.first, dberr::DivisionByZero);
     const QStringList good = rowsOf(open(reads.at(0)));
