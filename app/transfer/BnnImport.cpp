@@ -324,7 +324,7 @@ void frmArtikelImportBNN::onFinish()
                 vtr::transfer::WriteBnnArticle(db, Rows[size_t(index)], LieferantID);
                 return vtr::transfer::RowOutcome::Written;
             },
-            hooks);
+            hooks, {[this](int index) { return vtr::transfer::BnnRowNumber(Rows[size_t(index)]); }, LieferantID});
         mainProgressBar->hide();
         wizPane[2]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));
         wizPane[2]->setHeaderDescription(vtr::transfer::ImportClosingText(result.rows, ErrorCount));

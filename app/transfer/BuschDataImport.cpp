@@ -412,7 +412,7 @@ void frmArtikelImportBuschData::runFinish()
             ImportBuschRow(db, Rows[size_t(index)], s);
             return RowOutcome::Written;
         },
-        hooks);
+        hooks, {[this](int index) { return BuschRowNumber(Rows[size_t(index)]); }, s.supplierId});
     lblStatus->hide();
     mainProgressBar->hide();
     wizPane[2]->setHeaderTitle(QStringLiteral("Vorgang abgeschlossen..."));

@@ -1,5 +1,6 @@
 #include "app/transfer/ImportRows.h"
 
+#include "app/core/DatabaseLocation.h"
 #include "app/core/Helpers.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Recordset.h"
@@ -7,9 +8,12 @@
 #include "platform/text/VbFormat.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <limits>
 
 namespace vtr::transfer {
@@ -69,13 +73,12 @@ int wholeNumber(const QString &cell, int low, int high, const QString &what, int
     return int(rounded);
 }
 
-// The row id of the first row whose key column equals `key` (the
-// database's text comparison, letter case ignored), or -1.
-qint64 firstRowWith(vtr::db::Database &db, const QString &table, const QString &column, const QString &key)
+// The row id of the first row `select` gives for `key` (the key column
+// equal to it in the database's text comparison, letter case ignored), or
+// -1.
+qint64 firstRowWith(vtr::db::Database &db, const QString &select, const QString &key)
 {
-    const QVariant id = db.scalar(QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") + column
-                                      + QStringLiteral("=? ORDER BY rowid;"),
-                                  {key});
+    const QVariant id = db.scalar(select, {key});
     return id.isNull() ? -1 : id.toLongLong();
 }
 
@@ -90,10 +93,152 @@ RowWrites &rowWrites()
     return w;
 }
 
+// Rows of an article import a server writes as one block; a quarter of
+// them of one statement are handed on at once (the server writes them
+// while the next rows are made).
+inline constexpr int kBlockRows = 2000;
+
+// The block of rows a server is writing (RunImport with keys): the first
+// article and the first link to the run's supplier of each of its numbers
+// as they were before the block (-1 for none), by the number in lower case,
+// and the block's writes not handed on yet, by statement, each statement's
+// rows in the order of the file (the rows of a block have numbers of their
+// own, so a statement's rows may go ahead of another's).
+struct ImportBlock {
+    bool active = false;
+    // A write or a key the block cannot give: the block goes again row by row.
+    bool failed = false;
+    int supplierId = 0;
+    int handOn = 1;
+    QHash<QString, qint64> articles, links;
+    std::vector<std::pair<QString, std::vector<QVariantList>>> writes;
+};
+ImportBlock &importBlock()
+{
+    static ImportBlock b;
+    return b;
+}
+
+// A number the server compares as the memory does: printable ASCII, where
+// its comparison ignores letter case and nothing else.
+bool comparedAsText(const QString &key)
+{
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// The row id the block holds for this number.
+qint64 blockRow(const QHash<QString, qint64> &rows, const QString &nummer)
+{
+    const auto found = rows.constFind(nummer.toLower());
+    if (found == rows.cend()) {
+        importBlock().failed = true;
+        throw AppError(5, Source, QStringLiteral("Die Nummer gehört nicht zum Block."));
+    }
+    return *found;
+}
+
+// The first row id of each of `keys` (in lower case) in `table` where
+// `column` equals it, read by one query: `select` gives the row id and the
+// stored number, `params` ahead of the keys. False when a stored number is
+// no printable ASCII (the memory cannot tell which key it equals).
+bool readFirstRows(vtr::db::Database &db, const QString &select, const QVariantList &params, const QStringList &keys,
+                   QHash<QString, qint64> &rows)
+{
+    rows.clear();
+    rows.reserve(keys.size());
+    QString sql = select + QStringLiteral(" IN (");
+    QVariantList values = params;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        sql += QLatin1String(i ? ", ?" : "?");
+        values << keys.at(i);
+        rows.insert(keys.at(i), -1);
+    }
+    sql += QStringLiteral(") ORDER BY rowid;");
+    for (vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, values); !rs.eof();
+         rs.moveNext()) {
+        const QString stored = rs.value(1).toString();
+        const auto key = rows.find(stored.toLower());
+        if (!comparedAsText(stored) || key == rows.end())
+            return false;
+        if (*key < 0)
+            *key = rs.value(0).toLongLong();
+    }
+    return true;
+}
+
+// The first row id of every stored number `sql` gives (row id, number),
+// by the number in lower case. False when a stored number is no printable
+// ASCII.
+bool readAllFirstRows(vtr::db::Database &db, const QString &sql, const QVariantList &params,
+                      QHash<QString, qint64> &rows)
+{
+    for (vtr::db::Recordset rs = db.openRecordset(sql, vtr::db::RecordsetType::Snapshot, params); !rs.eof();
+         rs.moveNext()) {
+        const QString stored = rs.value(1).toString();
+        if (!comparedAsText(stored))
+            return false;
+        const qint64 id = rs.value(0).toLongLong();
+        const auto key = rows.find(stored.toLower());
+        if (key == rows.end())
+            rows.insert(stored.toLower(), id);
+        else if (id < *key)
+            *key = id;
+    }
+    return true;
+}
+
+// A number a row of the run has written: its first row id is read again
+// when a later block names it.
+inline constexpr qint64 kReadAgain = -2;
+
+// The first row id of each of a block's `keys` for `rows`: from `known`
+// (what the run knows of every stored number) where it holds the number,
+// read by one query for the numbers the run has written; without `known`
+// all read by one query (readFirstRows).
+bool blockFirstRows(vtr::db::Database &db, const QHash<QString, qint64> *known, const QString &select,
+                    const QVariantList &params, const QStringList &keys, QHash<QString, qint64> &rows)
+{
+    if (!known)
+        return readFirstRows(db, select, params, keys, rows);
+    QStringList again;
+    QHash<QString, qint64> read;
+    rows.clear();
+    for (const QString &key : keys) {
+        const qint64 id = known->value(key, -1);
+        if (id == kReadAgain)
+            again << key;
+        else
+            rows.insert(key, id);
+    }
+    if (again.isEmpty())
+        return true;
+    if (!readFirstRows(db, select, params, again, read))
+        return false;
+    rows.insert(read);
+    return true;
+}
+
 } // namespace
 
 void ImportWrite(vtr::db::Database &db, const QString &sql, const QVariantList &params)
 {
+    if (ImportBlock &b = importBlock(); b.active) {
+        auto bucket = std::find_if(b.writes.begin(), b.writes.end(), [&](const auto &w) { return w.first == sql; });
+        if (bucket == b.writes.end())
+            bucket = b.writes.insert(b.writes.end(), {sql, {}});
+        bucket->second.push_back(params);
+        ++rowWrites().unguarded;
+        if (bucket->second.size() >= size_t(b.handOn)) {
+            try {
+                for (const QVariantList &row : std::exchange(bucket->second, {}))
+                    db.executeBatched(sql, row);
+            } catch (const AppError &) {
+                b.failed = true; // a row written before failed: the block goes again row by row
+                throw;
+            }
+        }
+        return;
+    }
     db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
     if (rowWrites().guards == 0)
         ++rowWrites().unguarded;
@@ -145,11 +290,19 @@ void ReadImportSuppliers(vtr::db::Database &db, SupplierOrder order,
 
 qint64 FindArticleRow(vtr::db::Database &db, const QString &nummer)
 {
-    return firstRowWith(db, QStringLiteral("Artikel"), QStringLiteral("Nummer"), nummer);
+    if (importBlock().active)
+        return blockRow(importBlock().articles, nummer);
+    return firstRowWith(db, QStringLiteral("SELECT rowid FROM Artikel WHERE Nummer=? ORDER BY rowid;"), nummer);
 }
 
 qint64 FindSupplierLink(vtr::db::Database &db, const QString &nummer, int supplierId)
 {
+    if (const ImportBlock &b = importBlock(); b.active) {
+        if (supplierId == b.supplierId)
+            return blockRow(b.links, nummer);
+        importBlock().failed = true;
+        throw AppError(5, Source, QStringLiteral("Der Lieferant gehört nicht zum Block."));
+    }
     // "+ 0" keeps the supplier's column out of the index choice.
     const QVariant id = db.scalar(QStringLiteral("SELECT rowid FROM ArtikelLieferanten WHERE ArtikelNummer=? "
                                                  "AND LieferantID + 0 = ? ORDER BY rowid;"),
@@ -181,24 +334,37 @@ void WriteArticleWithLink(vtr::db::Database &db, const QString &nummer, int supp
     const bool isNew = row < 0;
     ArticleRowWrite w = prepare(isNew);
     // INSERT INTO Artikel (a, b) VALUES (?, ?);  or  UPDATE Artikel SET a=?, b=? WHERE rowid=?;
-    QString sql = isNew ? QStringLiteral("INSERT INTO Artikel (") : QStringLiteral("UPDATE Artikel SET ");
-    for (size_t i = 0; i < w.columns.size(); ++i) {
-        if (i > 0)
-            sql += QLatin1String(", ");
-        sql += QLatin1String(w.columns[i]);
-        if (!isNew)
-            sql += QLatin1String("=?");
+    // made once for the columns a run writes (the same names, the same
+    // texts, row after row).
+    struct Statement {
+        std::vector<const char *> columns;
+        QString sql;
+    };
+    static Statement made[2];
+    Statement &statement = made[isNew ? 1 : 0];
+    if (statement.sql.isEmpty() || statement.columns != w.columns) {
+        QString &sql = statement.sql;
+        sql = isNew ? QStringLiteral("INSERT INTO Artikel (") : QStringLiteral("UPDATE Artikel SET ");
+        for (size_t i = 0; i < w.columns.size(); ++i) {
+            if (i > 0)
+                sql += QLatin1String(", ");
+            sql += QLatin1String(w.columns[i]);
+            if (!isNew)
+                sql += QLatin1String("=?");
+        }
+        if (isNew) {
+            sql += QLatin1String(") VALUES (");
+            for (size_t i = 0; i < w.columns.size(); ++i)
+                sql += QLatin1String(i > 0 ? ", ?" : "?");
+            sql += QLatin1String(");");
+        } else {
+            sql += QLatin1String(" WHERE rowid=?;");
+        }
+        statement.columns = w.columns;
     }
-    if (isNew) {
-        sql += QLatin1String(") VALUES (");
-        for (size_t i = 0; i < w.columns.size(); ++i)
-            sql += QLatin1String(i > 0 ? ", ?" : "?");
-        sql += QLatin1String(");");
-    } else {
-        sql += QLatin1String(" WHERE rowid=?;");
+    if (!isNew)
         w.values << row;
-    }
-    ImportWrite(db, sql, w.values);
+    ImportWrite(db, statement.sql, w.values);
 
     if (supplierId <= 0)
         return;
@@ -312,9 +478,14 @@ void ImportArticleRow(vtr::db::Database &db, const ArticleCells &cells, const Ar
     });
 }
 
+QString BuschRowNumber(const QStringList &cells)
+{
+    return cells.value(1);
+}
+
 void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImportSwitches &s)
 {
-    const QString nummer = c.value(1);
+    const QString nummer = BuschRowNumber(c);
     requireKey(nummer);
     const double rate = number(c.value(6));
     const double menge = number(c.value(4));
@@ -352,9 +523,14 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &c, const BuschImpo
     });
 }
 
+QString BnnRowNumber(const QStringList &row)
+{
+    return row.value(0);
+}
+
 void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId)
 {
-    const QString nummer = ImportText(row.value(0), 30, QStringLiteral("Nummer"));
+    const QString nummer = ImportText(BnnRowNumber(row), 30, QStringLiteral("Nummer"));
     if (nummer.trimmed().isEmpty())
         throw AppError(3315, Source, QStringLiteral("Die Nummer ist leer."));
     // Values longer than their columns fail the row rather than being cut.
@@ -411,7 +587,7 @@ void ImportCustomerRow(vtr::db::Database &db, const QStringList &row)
         // stored as 0 to 2; a field that is no number is the first group.
         std::max(0, wholeNumber(row.value(15), 1, 3, QStringLiteral("Die Preisgruppe"), 1) - 1),
     };
-    const qint64 found = firstRowWith(db, QStringLiteral("Kunden"), QStringLiteral("KundenNummer"), nummer);
+    const qint64 found = firstRowWith(db, QStringLiteral("SELECT rowid FROM Kunden WHERE KundenNummer=? ORDER BY rowid;"), nummer);
     if (found < 0) {
         ImportWrite(db, QStringLiteral("INSERT INTO Kunden (KundenNummer, Anrede, Name_1, Name_2, Strasse, PLZ, Ort, "
                                   "Telefon, Telefax, Mobil, EMail, Rabatt, LangText, FreiFeld, Land, PreisGruppe) "
@@ -431,7 +607,7 @@ RowOutcome ImportSupplierRow(vtr::db::Database &db, const QStringList &row)
 {
     const QString nummer = row.value(0);
     requireKey(nummer);
-    if (firstRowWith(db, QStringLiteral("Lieferanten"), QStringLiteral("KundenNummer"), nummer) >= 0)
+    if (firstRowWith(db, QStringLiteral("SELECT rowid FROM Lieferanten WHERE KundenNummer=? ORDER BY rowid;"), nummer) >= 0)
         return RowOutcome::Skipped;
     static const int widths[] = {30, 30, 50, 50, 100, 5, 100, 20, 20, 255, 255};
     static const char *const columns[] = {"KundenNummer", "Anrede", "Name_1",  "Name_2", "Strasse", "PLZ",
@@ -464,20 +640,49 @@ ImportFaults &importFaults()
     return faults;
 }
 
+namespace {
+
+// The end of the block of rows from `from` (at most `rows` of them): before
+// the first row whose number is no printable ASCII or one the block holds
+// already in some letter case. `from` itself when its own number is no
+// printable ASCII. The block's numbers in lower case go to `keys`.
+int blockEnd(const std::function<QString(int)> &number, int from, int total, int rows, QStringList &keys)
+{
+    keys.clear();
+    QSet<QString> seen;
+    int end = from;
+    for (; end < total && end - from < rows; ++end) {
+        const QString key = number(end);
+        if (!comparedAsText(key))
+            break;
+        QString lower = key.toLower();
+        if (seen.contains(lower))
+            break;
+        seen.insert(lower);
+        keys << std::move(lower);
+    }
+    return end;
+}
+
+} // namespace
+
 ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
-                          const ImportRunHooks &hooks)
+                          const ImportRunHooks &hooks, const ImportKeys &keys)
 {
     ImportRunResult result;
     vtr::db::Transaction run(db);
     QElapsedTimer clock;
     clock.start();
     qint64 shown = -1;
-    for (int i = 0; i < total; ++i) {
+    const auto progress = [&](int i) {
         result.rows = i + 1;
         if (hooks.progress && (shown < 0 || i + 1 == total || clock.elapsed() - shown >= 50)) {
             hooks.progress(i + 1, total);
             shown = clock.elapsed();
         }
+    };
+    const auto writeAlone = [&](int i) {
+        progress(i);
         rowWrites().unguarded = 0;
         try {
             writeRow(i);
@@ -492,6 +697,110 @@ ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<
         }
         if (importFaults().afterRow)
             importFaults().afterRow(i);
+    };
+    // Rows from .. to-1 as one block; false when it was undone (or its keys
+    // could not be placed) and its rows are to be written alone.
+    QStringList blockKeys;
+    const int blockRows = importFaults().blockRows > 0 ? importFaults().blockRows : kBlockRows;
+    const bool inBlocks = keys.articleNumber && blockRows > 1 && !importFaults().beforeLink
+        && !importFaults().afterRow && vtr::core::IsServerLocation(db.path());
+    // A run of many rows reads the first article and link of every stored
+    // number once, unless the tables hold far more rows than the file or a
+    // number the memory cannot compare; then each block reads its own.
+    struct {
+        bool known = false;
+        QHash<QString, qint64> articles, links;
+    } stored;
+    if (inBlocks && total >= blockRows) {
+        try {
+            stored.known = db.scalar(QStringLiteral("SELECT Count(*) FROM Artikel;")).toLongLong() <= 10LL * total
+                && readAllFirstRows(db, QStringLiteral("SELECT rowid, Nummer FROM Artikel;"), {}, stored.articles)
+                && (keys.supplierId <= 0
+                    || readAllFirstRows(db,
+                                        QStringLiteral("SELECT rowid, ArtikelNummer FROM ArtikelLieferanten WHERE "
+                                                       "LieferantID = ?;"),
+                                        {keys.supplierId}, stored.links));
+        } catch (const AppError &) {
+            stored.known = false;
+        }
+    }
+    const auto writeBlock = [&](int from, int to) {
+        ImportBlock &b = importBlock();
+        // Whatever way the block ends, the writers write alone again.
+        struct Reset {
+            ~Reset() { importBlock() = {}; }
+        } reset;
+        std::vector<std::pair<int, AppError>> refused;
+        vtr::db::Transaction block(db);
+        try {
+            b.supplierId = keys.supplierId;
+            b.handOn = std::max(1, blockRows / 4);
+            if (!blockFirstRows(db, stored.known ? &stored.articles : nullptr,
+                                QStringLiteral("SELECT rowid, Nummer FROM Artikel WHERE Nummer"), {}, blockKeys,
+                                b.articles))
+                return false;
+            if (keys.supplierId > 0
+                && !blockFirstRows(db, stored.known ? &stored.links : nullptr,
+                                   QStringLiteral("SELECT rowid, ArtikelNummer FROM ArtikelLieferanten WHERE "
+                                                  "LieferantID + 0 = ? AND ArtikelNummer"),
+                                   {keys.supplierId}, blockKeys, b.links))
+                return false;
+            b.active = true;
+            for (int i = from; i < to; ++i) {
+                progress(i);
+                rowWrites().unguarded = 0;
+                try {
+                    writeRow(i);
+                } catch (const AppError &e) {
+                    if (b.failed || rowWrites().unguarded > 0)
+                        throw;
+                    refused.emplace_back(i, e);
+                }
+            }
+            b.active = false;
+            for (const auto &[sql, rows] : b.writes)
+                for (const QVariantList &params : rows)
+                    db.executeBatched(sql, params);
+            db.flushRows();
+            block.commit();
+            ++importFaults().blocksWritten;
+        } catch (const AppError &) {
+            return false;
+        }
+        for (const auto &[index, why] : refused) {
+            ++result.failed;
+            if (hooks.failed)
+                hooks.failed(index, why);
+        }
+        // A number the block found nowhere may have been written now.
+        if (stored.known)
+            for (const QString &key : blockKeys) {
+                if (b.articles.value(key) < 0)
+                    stored.articles.insert(key, kReadAgain);
+                if (b.links.value(key) < 0)
+                    stored.links.insert(key, kReadAgain);
+            }
+        return true;
+    };
+    for (int i = 0; i < total;) {
+        const int end = inBlocks ? blockEnd(keys.articleNumber, i, total, blockRows, blockKeys) : i;
+        // A row alone needs no block.
+        if (end > i + 1 && writeBlock(i, end)) {
+            i = end;
+            continue;
+        }
+        for (const int last = std::max(end, i + 1); i < last; ++i) {
+            writeAlone(i);
+            if (!stored.known)
+                continue;
+            // What the run knows of the row's number is read again; a row
+            // whose number the memory cannot compare may have written a
+            // number another one equals, so blocks read their own keys.
+            const QString key = keys.articleNumber(i);
+            stored.known = comparedAsText(key);
+            stored.articles.insert(key.toLower(), kReadAgain);
+            stored.links.insert(key.toLower(), kReadAgain);
+        }
     }
     if (hooks.beforeCommit)
         hooks.beforeCommit();

@@ -76,6 +76,11 @@ struct ArticleRowWrite {
     QVariantList values;
     QString bestellNummer;
     double ek = 0.0;
+    ArticleRowWrite()
+    {
+        columns.reserve(24);
+        values.reserve(24);
+    }
     void set(const char *column, const QVariant &value)
     {
         columns.push_back(column);
@@ -154,6 +159,8 @@ struct BuschImportSwitches {
 // prices from cell 8, the discount flag from cell 9 ("Ja"); a new article
 // gets the import's constants, an existing one only the file's fields.
 void ImportBuschRow(vtr::db::Database &db, const QStringList &cells, const BuschImportSwitches &switches);
+// The article number a fixed-column row is written under (cell 1).
+QString BuschRowNumber(const QStringList &cells);
 
 // Writes one row of the BNN import (its nine list cells, as ReadBnnFile
 // gives them) for the chosen supplier: a new article with the import's
@@ -161,6 +168,8 @@ void ImportBuschRow(vtr::db::Database &db, const QStringList &cells, const Busch
 // prices; then the supplier's link. Throws AppError when it cannot, 3163
 // for a number, unit or order number longer than its column.
 void WriteBnnArticle(vtr::db::Database &db, const QStringList &row, int supplierId);
+// The article number a BNN row is written under (cell 0).
+QString BnnRowNumber(const QStringList &row);
 
 // ---- Customers and suppliers ---------------------------------------------
 
@@ -205,8 +214,25 @@ struct ImportRunHooks {
 // fails the run. Anything else that fails (a hook, `beforeCommit`, the
 // commit) rolls the whole run back and propagates, so a failed run leaves
 // the tables as they were.
+//
+// With `keys` of an article import, a server gets the rows in blocks: the
+// keys of a block's rows are read in one query per table before it, its
+// writes go in batches (Database::executeBatched) under a savepoint, and a
+// row the checks refuse is counted and reported once the block stands. A
+// block ends before a row naming a number the block holds already, so that
+// each row sees the rows before it; rows whose numbers or stored matches
+// are other than printable ASCII (where the server's comparison is more
+// than letter case) are written alone. A block whose batched writes fail is
+// undone and written again row by row as above, so a failing row gives the
+// counts, errors and error list of a row-by-row run.
+struct ImportKeys {
+    // The article number row `index` looks up, its cell as it is.
+    std::function<QString(int index)> articleNumber;
+    // The supplier whose links the rows write, 0 for none.
+    int supplierId = 0;
+};
 ImportRunResult RunImport(vtr::db::Database &db, int total, const std::function<RowOutcome(int index)> &writeRow,
-                          const ImportRunHooks &hooks = {});
+                          const ImportRunHooks &hooks = {}, const ImportKeys &keys = {});
 
 // One write of an import row (FailOnError): every row writer writes
 // through it, so that the run knows whether a failing row had written
@@ -236,9 +262,14 @@ QString ImportFailureText(const vtr::AppError &e);
 // and its supplier link (a failure point after a write: while it is set the
 // writer guards the row); `afterRow` runs in the Finish run after each row.
 // Both may throw.
+// While either is set a server writes every row alone. `blockRows` sets the
+// rows of a server's block (0: the usual; 1: every row alone);
+// `blocksWritten` counts the blocks that stood.
 struct ImportFaults {
     std::function<void()> beforeLink;
     std::function<void(int index)> afterRow;
+    int blockRows = 0;
+    int blocksWritten = 0;
 };
 ImportFaults &importFaults();
 

@@ -580,6 +580,15 @@ void ImportWizard::runFinish()
             errors->close();
     };
     const OwnFormatColumns ownColumns = FindOwnFormatColumns(Preview.captions);
+    ImportKeys keys;
+    if (m_kind == Kind::Artikel || m_kind == Kind::ArtikelEigen) {
+        keys.supplierId = switches.supplierId;
+        keys.articleNumber = [&](int index) {
+            const QStringList &row = source.rows[size_t(index)];
+            return m_kind == Kind::Artikel ? row.value(int(ArticleField::Nummer))
+                                           : OwnFormatCells(ownColumns, row)(ArticleField::Nummer);
+        };
+    }
     const ImportRunResult result = RunImport(
         db, total,
         [&](int index) {
@@ -599,7 +608,7 @@ void ImportWizard::runFinish()
             }
             return RowOutcome::Skipped;
         },
-        hooks);
+        hooks, keys);
 
     lblStatus->hide();
     mainProgressBar->hide();

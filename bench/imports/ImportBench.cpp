@@ -8,7 +8,13 @@
 // up by its number, then inserted or updated, its supplier link likewise),
 // and the ratio. Goal: each run under 3 s and at most 1.3 times its floor.
 //
-//   QT_QPA_PLATFORM=offscreen bench_imports [rows]
+// With a server address (an empty database, the password in
+// VTR_PG_PASSWORD) every Finish run goes to the server too, in the same
+// run, printed beside the file's with the ratio (goal: at most 3 times the
+// file), and a loud note when the server runs without fsync.
+//
+//   QT_QPA_PLATFORM=offscreen bench_imports [rows] [server address]
+#include "bench/common/BenchDatabase.h"
 #include "app/core/GlobalData.h"
 #include "app/core/NewDatabase.h"
 #include "app/transfer/BnnImport.h"
@@ -23,7 +29,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace vtr::transfer;
@@ -163,12 +171,6 @@ struct Floor {
     }
 };
 
-void figure(const char *what, double took, double floor)
-{
-    std::printf("  %-24s %6.2f s   floor %6.2f s   ratio %4.2f (goal under 3 s, at most 1.3)\n", what, took, floor,
-                floor > 0 ? took / floor : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,62 +226,11 @@ int main(int argc, char **argv)
     const double result = seconds(t);
 
     const std::vector<QStringList> &cells = wizard.Result.rows;
-    ArticleImportSwitches switches;
-    vtr::db::Database &db = *G().Datenbank;
-    auto finish = [&] {
-        QElapsedTimer run;
-        run.start();
-        const ImportRunResult r = RunImport(db, int(cells.size()), [&](int i) {
-            ImportArticleRow(db, articleCellsOf(cells[size_t(i)]), switches);
-            return RowOutcome::Written;
-        });
-        if (r.failed)
-            std::printf("  (%d rows failed)\n", r.failed);
-        return seconds(run);
-    };
     std::vector<QString> numbers;
     for (const QStringList &row : cells)
         numbers.push_back(row.value(0));
-    const double inserts = finish();
-    const double insertsFloor = floorOf(numbers, 0);
-    const double updates = finish();
-    const double updatesFloor = floorOf(numbers, 0);
-
-    // The own format: the article export of these articles read back.
-    const QString own = dir.filePath("eigen.csv");
-    ExportArtikel(db, own, ArtikelGruppen(db), true);
-    frmArtikelImportOwnCSV ownWizard;
-    t.restart();
-    ReadCsvPreview(nullptr, ownWizard.lvwDetail, ownWizard.cboTrennZeichen, ownWizard.cboTextBegrenzung, own,
-                   &ownWizard.Preview);
-    const double ownPreview = seconds(t);
-    const auto ownFinish = [&] {
-        // Cells by header name, as the wizard's Finish takes them.
-        const OwnFormatColumns columns = FindOwnFormatColumns(ownWizard.Preview.captions);
-        ArticleImportSwitches own;
-        own.fromOwnFormat = true;
-        QElapsedTimer run;
-        run.start();
-        RunImport(db, int(ownWizard.Preview.rows.size()), [&](int i) {
-            ImportArticleRow(db, OwnFormatCells(columns, ownWizard.Preview.rows[size_t(i)]), own);
-            return RowOutcome::Written;
-        });
-        return seconds(run);
-    };
-    db.execute("DELETE FROM Artikel");
-    sqlite3_exec(floor.h, "DELETE FROM Artikel", nullptr, nullptr, nullptr);
-    numbers.clear();
-    const OwnFormatColumns ownColumns = FindOwnFormatColumns(ownWizard.Preview.captions);
-    for (const QStringList &row : ownWizard.Preview.rows)
-        numbers.push_back(OwnFormatCells(ownColumns, row)(ArticleField::Nummer));
-    const double ownInserts = ownFinish();
-    const double ownInsertsFloor = floorOf(numbers, 0);
-    const double ownUpdates = ownFinish();
-    const double ownUpdatesFloor = floorOf(numbers, 0);
 
     // BNN and fixed-column files of the same size.
-    db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
-    const int supplier = db.scalar("SELECT Max(LieferantID) FROM Lieferanten").toInt();
     const QString bnn = dir.filePath("artikel.bnn");
     const QString busch = dir.filePath("busch.txt");
     {
@@ -312,45 +263,120 @@ int main(int argc, char **argv)
     const std::vector<QStringList> bnnRows = ReadBnnFile(bnn, {"7,0", "19,0", "7,0"});
     const double bnnRead = seconds(t);
     t.restart();
-    RunImport(db, int(bnnRows.size()), [&](int i) {
-        WriteBnnArticle(db, bnnRows[size_t(i)], supplier);
-        return RowOutcome::Written;
-    });
-    const double bnnFinish = seconds(t);
-    numbers.clear();
-    for (const QStringList &row : bnnRows)
-        numbers.push_back(row.value(0));
-    const double bnnFloor = floorOf(numbers, supplier);
-    t.restart();
     const std::vector<QStringList> buschRows = ReadBuschDataFile(busch, 25);
     const double buschRead = seconds(t);
-    t.restart();
-    BuschImportSwitches buschSwitches;
-    buschSwitches.supplierId = supplier;
-    RunImport(db, int(buschRows.size()), [&](int i) {
-        ImportBuschRow(db, buschRows[size_t(i)], buschSwitches);
-        return RowOutcome::Written;
-    });
-    const double buschFinish = seconds(t);
-    numbers.clear();
-    for (const QStringList &row : buschRows)
-        numbers.push_back(row.value(1));
-    const double buschFloor = floorOf(numbers, supplier);
+
+    // The Finish runs of every import on one shop database, as the wizards
+    // run them (the server gets its rows in blocks by their keys); `floorOf`
+    // gives each run's floor, where there is one. The own-format file is
+    // the article export of the file's articles after the mapped runs.
+    enum Run { Inserts, Updates, OwnInserts, OwnUpdates, Bnn, Busch, Runs };
+    const QString own = dir.filePath("eigen.csv");
+    frmArtikelImportOwnCSV ownWizard;
+    double ownPreview = 0;
+    const auto runImports = [&](vtr::db::Database &db, const std::function<double(const std::vector<QString> &, int)> &floorOf) {
+        std::array<double, Runs> took{}, floors{};
+        // One Finish run of `rows` (written by `write`, looked up by
+        // `keys`), timed, then its floor.
+        const auto timed = [&](Run run, const std::vector<QStringList> &rows, const std::vector<QString> &keys,
+                               int supplier, const std::function<void(const QStringList &)> &write) {
+            QElapsedTimer clock;
+            clock.start();
+            const ImportRunResult r = RunImport(
+                db, int(rows.size()),
+                [&](int i) {
+                    write(rows[size_t(i)]);
+                    return RowOutcome::Written;
+                },
+                {}, {[&](int i) { return keys[size_t(i)]; }, supplier});
+            took[run] = seconds(clock);
+            if (r.failed)
+                std::printf("  (%d rows failed)\n", r.failed);
+            if (floorOf)
+                floors[run] = floorOf(keys, supplier);
+        };
+        const ArticleImportSwitches switches;
+        const auto mapped = [&](const QStringList &row) { ImportArticleRow(db, articleCellsOf(row), switches); };
+        timed(Inserts, cells, numbers, 0, mapped);
+        timed(Updates, cells, numbers, 0, mapped);
+
+        // The own format: the article export of these articles read back.
+        if (!QFile::exists(own)) {
+            ExportArtikel(db, own, ArtikelGruppen(db), true);
+            QElapsedTimer clock;
+            clock.start();
+            ReadCsvPreview(nullptr, ownWizard.lvwDetail, ownWizard.cboTrennZeichen, ownWizard.cboTextBegrenzung, own,
+                           &ownWizard.Preview);
+            ownPreview = seconds(clock);
+        }
+        const std::vector<QStringList> &ownRows = ownWizard.Preview.rows;
+        // Cells by header name, as the wizard's Finish takes them.
+        const OwnFormatColumns columns = FindOwnFormatColumns(ownWizard.Preview.captions);
+        std::vector<QString> ownNumbers;
+        for (const QStringList &row : ownRows)
+            ownNumbers.push_back(OwnFormatCells(columns, row)(ArticleField::Nummer));
+        ArticleImportSwitches ownSwitches;
+        ownSwitches.fromOwnFormat = true;
+        const auto ownFormat = [&](const QStringList &row) {
+            ImportArticleRow(db, OwnFormatCells(columns, row), ownSwitches);
+        };
+        db.execute("DELETE FROM Artikel");
+        if (floorOf)
+            sqlite3_exec(floor.h, "DELETE FROM Artikel", nullptr, nullptr, nullptr);
+        timed(OwnInserts, ownRows, ownNumbers, 0, ownFormat);
+        timed(OwnUpdates, ownRows, ownNumbers, 0, ownFormat);
+
+        db.execute("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel')");
+        const int supplier = db.scalar("SELECT Max(LieferantID) FROM Lieferanten").toInt();
+        std::vector<QString> bnnNumbers, buschNumbers;
+        for (const QStringList &row : bnnRows)
+            bnnNumbers.push_back(BnnRowNumber(row));
+        for (const QStringList &row : buschRows)
+            buschNumbers.push_back(BuschRowNumber(row));
+        timed(Bnn, bnnRows, bnnNumbers, supplier, [&](const QStringList &row) { WriteBnnArticle(db, row, supplier); });
+        BuschImportSwitches buschSwitches;
+        buschSwitches.supplierId = supplier;
+        timed(Busch, buschRows, buschNumbers, supplier,
+              [&](const QStringList &row) { ImportBuschRow(db, row, buschSwitches); });
+        return std::pair{took, floors};
+    };
+    const auto onFile = runImports(*G().Datenbank, floorOf);
+    const std::array<double, Runs> &took = onFile.first, &floors = onFile.second;
+
+    // The same runs on a server, beside the file's.
+    std::array<double, Runs> server{};
+    QString durability;
+    if (argc > 2) {
+        const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(QString::fromLocal8Bit(argv[2]));
+        durability = vtr::bench::serverDurabilityNote(at.location);
+        vtr::bench::createBenchShop(at);
+        vtr::db::Database onServer = vtr::db::Database::open(at.location, false, false, at.password);
+        server = runImports(onServer, {}).first;
+    }
+    const auto figure = [&](const char *what, Run run) {
+        std::printf("  %-24s %6.2f s   floor %6.2f s   ratio %4.2f (goal under 3 s, at most 1.3)\n", what, took[run],
+                    floors[run], floors[run] > 0 ? took[run] / floors[run] : 0.0);
+        if (argc > 2)
+            std::printf("  %-24s %6.2f s   the file %6.2f s   ratio %4.2f (goal at most 3)\n", "  on the server",
+                        server[run], took[run], took[run] > 0 ? server[run] / took[run] : 0.0);
+    };
 
     std::printf("mapped article import, %d rows of 22 columns\n", rows);
     std::printf("  read into the preview   %.2f s (goal under 1.5 s)\n", preview);
     std::printf("  build the result list   %.2f s (goal under 1.5 s)\n", result);
-    figure("Finish, new articles", inserts, insertsFloor);
-    figure("Finish, same rows again", updates, updatesFloor);
+    figure("Finish, new articles", Inserts);
+    figure("Finish, same rows again", Updates);
     std::printf("own-format import of the exported file\n");
     std::printf("  read into the preview   %.2f s (goal under 1.5 s)\n", ownPreview);
-    figure("Finish, new articles", ownInserts, ownInsertsFloor);
-    figure("Finish, same rows again", ownUpdates, ownUpdatesFloor);
+    figure("Finish, new articles", OwnInserts);
+    figure("Finish, same rows again", OwnUpdates);
     std::printf("BNN import with supplier links\n");
     std::printf("  read                    %.2f s\n", bnnRead);
-    figure("Finish", bnnFinish, bnnFloor);
+    figure("Finish", Bnn);
     std::printf("fixed-column import with supplier links\n");
     std::printf("  read                    %.2f s\n", buschRead);
-    figure("Finish", buschFinish, buschFloor);
+    figure("Finish", Busch);
+    if (!durability.isEmpty())
+        std::printf("%s\n", qPrintable(durability));
     return 0;
 }

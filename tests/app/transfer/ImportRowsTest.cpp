@@ -13,6 +13,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vtr::transfer;
@@ -320,6 +321,134 @@ TEST_F(ImportRowsTest, ExportedTextsReadBackExactly)
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1], (QStringList{"A\"1", awkward}));
     resetGlobalData();
+}
+
+// On a server the rows go in blocks (their keys read per block, their
+// writes batched). A file naming numbers again (as they are and in another
+// letter case, a stored one too), with a row the checks refuse and a number
+// the server compares by more than letter case, and a file with a row the
+// database refuses in the middle of a block give the rows, counts and
+// errors of a row-by-row run, in blocks of four rows and in one block, for
+// the mapped, the BNN and the fixed-column writer.
+TEST_P(ImportRowsOnBoth, RowsInBlocksAreStoredAsRowByRow)
+{
+    db().execute("INSERT INTO Lieferanten (Name_1) VALUES ('L')");
+    const int supplier = value("SELECT Max(LieferantID) FROM Lieferanten").toInt();
+    // A rule only the database checks.
+    db().execute("CREATE UNIQUE INDEX NameEinmal ON Artikel (Name);");
+    ArticleImportSwitches s;
+    s.supplierId = supplier;
+    const auto row = [](const QString &nummer, const QString &name, const QString &ek = "10,00") {
+        QStringList r = article(nummer, ek);
+        r[1] = name;
+        r[13] = "B-" + name;
+        return r;
+    };
+    struct Case {
+        const char *what;
+        std::vector<QStringList> rows;
+        QStringList errors; // the row-by-row run's, by their start
+        int articles; // stored after the run, 0 where the backends differ
+    };
+    const Case cases[] = {
+        {"numbers again",
+         {row("A1", "N1"), row("A2", "N2"), row("a2", "N2b"), row("A3", "N3", "x"), row("A1", "N1b"),
+          row("alt", "Alt neu"), row("Müsli", "N4"), row(QString("A") + QChar(0xad) + "7", "N7"), row("A5", "N5"),
+          row("A6", "N6"), row("A5", "N5b"), row("A7", "N7b")},
+         {"3: 13 "},
+         0}, // a server takes "A7" for the one with the soft hyphen, the file does not
+        {"a row the database refuses",
+         {row("A1", "N1"), row("A2", "N2"), row("A3", "N3"), row("A4", "N4"), row("A5", "N1"), row("A6", "N6"),
+          row("A7", "N7"), row("A8", "N3"), row("A9", "N9")},
+         {"4: 3022 ", "7: 3022 "},
+         8},
+    };
+    struct Outcome {
+        ImportRunResult result;
+        QStringList errors, articles, links;
+    };
+    // The article imports' writers, each taking its own cells made from a
+    // mapped row, its number in cell `key`.
+    BuschImportSwitches busch;
+    busch.supplierId = supplier;
+    struct Writer {
+        const char *what;
+        std::function<QStringList(const QStringList &mapped)> cells;
+        std::function<void(const QStringList &cells)> write;
+        int key;
+    };
+    const Writer writers[] = {
+        {"mapped", [](const QStringList &r) { return r; },
+         [&](const QStringList &c) { ImportArticleRow(db(), articleCellsOf(c), s); }, 0},
+        {"BNN", [](const QStringList &r) { return QStringList{r[0], r[1], "lang", "Obst", r[13], r[7], "2,50", "kg", "7,0"}; },
+         [&](const QStringList &c) { WriteBnnArticle(db(), c, supplier); }, 0},
+        {"fixed-column",
+         [](const QStringList &r) { return QStringList{r[13], r[0], r[1], "Gruppe", "1", "Stück", "19", r[7], "15,00", "Ja"}; },
+         [&](const QStringList &c) { ImportBuschRow(db(), c, busch); }, 1},
+    };
+    const auto importInBlocksOf = [&](const Writer &writer, const std::vector<QStringList> &mapped, int blockRows) {
+        std::vector<QStringList> rows;
+        for (const QStringList &r : mapped)
+            rows.push_back(writer.cells(r));
+        db().execute("DELETE FROM ArtikelLieferanten");
+        db().execute("DELETE FROM Artikel");
+        db().execute("INSERT INTO Artikel (Nummer, Name, EKPreis) VALUES ('ALT', 'Alt', 1)");
+        db().execute("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer) VALUES ('ALT', ?, 'alt')",
+                     {supplier});
+        importFaults().blockRows = blockRows;
+        importFaults().blocksWritten = 0;
+        Outcome o;
+        ImportRunHooks hooks;
+        hooks.failed = [&](int index, const vtr::AppError &e) {
+            o.errors << QString("%1: %2 %3").arg(index).arg(e.number()).arg(e.description());
+        };
+        o.result = RunImport(
+            db(), int(rows.size()),
+            [&](int i) {
+                writer.write(rows[size_t(i)]);
+                return RowOutcome::Written;
+            },
+            hooks, {[&](int i) { return rows[size_t(i)].value(writer.key); }, supplier});
+        const auto dump = [&](const QString &sql, QStringList &out) {
+            for (vtr::db::Recordset rs = db().openRecordset(sql, vtr::db::RecordsetType::Snapshot); !rs.eof();
+                 rs.moveNext()) {
+                QStringList cells;
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    cells << rs.value(c).toString();
+                out << cells.join('|');
+            }
+        };
+        dump("SELECT * FROM Artikel ORDER BY Nummer", o.articles);
+        dump("SELECT ArtikelNummer, LieferantID, BestellNummer, EKPreis FROM ArtikelLieferanten ORDER BY ArtikelNummer",
+             o.links);
+        return o;
+    };
+    for (const Writer &w : writers)
+        for (const Case &c : cases) {
+            const std::string what = std::string(w.what) + ", " + c.what;
+            const Outcome alone = importInBlocksOf(w, c.rows, 1);
+            EXPECT_EQ(alone.result.rows, int(c.rows.size())) << what;
+            EXPECT_EQ(alone.result.failed, c.errors.size()) << what;
+            ASSERT_EQ(alone.errors.size(), c.errors.size()) << what;
+            for (qsizetype e = 0; e < c.errors.size(); ++e)
+                EXPECT_TRUE(alone.errors[e].startsWith(c.errors[e])) << what << ": " << alone.errors[e].toStdString();
+            if (c.articles > 0) {
+                EXPECT_EQ(alone.articles.size(), c.articles) << what;
+                EXPECT_EQ(alone.links.size(), c.articles) << what;
+            }
+            EXPECT_EQ(importFaults().blocksWritten, 0);
+            for (const int blockRows : {4, 0}) {
+                const Outcome blocks = importInBlocksOf(w, c.rows, blockRows);
+                EXPECT_EQ(blocks.result.rows, alone.result.rows) << what << blockRows;
+                EXPECT_EQ(blocks.result.failed, alone.result.failed) << what << blockRows;
+                EXPECT_EQ(blocks.errors, alone.errors) << what << blockRows;
+                EXPECT_EQ(blocks.articles, alone.articles) << what << blockRows;
+                EXPECT_EQ(blocks.links, alone.links) << what << blockRows;
+                // The server wrote blocks of four; the file writes every row alone.
+                if (blockRows == 4)
+                    EXPECT_EQ(importFaults().blocksWritten > 0, GetParam()) << what;
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportRowsOnBoth, ::testing::Bool(), vtr::test::BackendName);
