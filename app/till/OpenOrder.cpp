@@ -29,7 +29,6 @@ QTime timeOf(const QVariant &v)
 }
 
 const QString OrderSql = QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID");
-const QString PositionSql = QStringLiteral("SELECT * FROM Bestellung WHERE ID = ?");
 const QString LastPositionSql = QStringLiteral("SELECT TOP 1 * FROM Bestellung WHERE Maschine = ? ORDER BY ID DESC");
 const QString OrderIdsSql = QStringLiteral("SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID");
 const QString ForAddingSql = QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1");
@@ -84,11 +83,6 @@ std::vector<OpenOrderRow> ReadOpenOrder(Database &db, const QString &maschine)
 Recordset OpenOrderSet(Database &db, const QString &maschine)
 {
     return db.openRecordset(OrderSql, RecordsetType::Dynaset, {maschine});
-}
-
-Recordset PositionSet(Database &db, qint32 id)
-{
-    return db.openRecordset(PositionSql, RecordsetType::Snapshot, {id});
 }
 
 Recordset LastPositionSet(Database &db, const QString &maschine)

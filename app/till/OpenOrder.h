@@ -65,10 +65,6 @@ std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &ma
 // order), updatable, for its list and its selected position.
 vtr::db::Recordset OpenOrderSet(vtr::db::Database &db, const QString &maschine);
 
-// The position `id` alone, as a set over `Bestellung` (every column, Null
-// as stored); it holds no row when the position is gone.
-vtr::db::Recordset PositionSet(vtr::db::Database &db, qint32 id);
-
 // The `ID`s of the open order of `maschine`, in booking order: which
 // positions it holds, without reading them.
 std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &maschine);
@@ -80,7 +76,8 @@ vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
 void ReadAheadOrderForAdding(vtr::db::Database &db);
 
 // The last position of the open order of `maschine` (highest `ID`) alone,
-// as PositionSet gives a position; no row when the order is empty. Its
+// as a set over `Bestellung` (every column, Null as stored); no row when
+// the order is empty. Its
 // statement needs no number known only after a booking, so it can be read
 // ahead of one (ReadAheadBookedLine).
 vtr::db::Recordset LastPositionSet(vtr::db::Database &db, const QString &maschine);
