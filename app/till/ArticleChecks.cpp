@@ -75,6 +75,15 @@ vtr::Currency PriceCodePrice(const QString &code)
     return codePrice(code, 8, 3);
 }
 
+namespace {
+const QString PromotionSql = QStringLiteral("SELECT AktionsPreis, Von, Bis FROM AktionsPreise WHERE ArtikelNummer = ?");
+}
+
+void ReadAheadPromotion(vtr::db::Database &db, const QString &nummer)
+{
+    db.readAhead(PromotionSql, vtr::db::RecordsetType::Snapshot, {nummer});
+}
+
 PrepareResult PrepareArtikel(vtr::db::Database &db, GlobalData &g, vtr::db::Recordset &row,
                              const QString &trimmedInput, ArticleEntryTill &till)
 {
@@ -98,9 +107,7 @@ PrepareResult PrepareArtikel(vtr::db::Database &db, GlobalData &g, vtr::db::Reco
     ReadArtikelRecord(row, a);
 
     const vtr::Currency listPrice = a.VKPreis;
-    vtr::db::Recordset promotion = db.openRecordset(
-        QStringLiteral("SELECT AktionsPreis, Von, Bis FROM AktionsPreise WHERE ArtikelNummer = ?"),
-        vtr::db::RecordsetType::Snapshot, {a.Nummer});
+    vtr::db::Recordset promotion = db.openRecordset(PromotionSql, vtr::db::RecordsetType::Snapshot, {a.Nummer});
     if (!promotion.eof()) {
         const QDate today = vtr::db::currentDateTime().date();
         const QDate von = dateOf(promotion.value(QStringLiteral("Von")));

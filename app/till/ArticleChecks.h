@@ -70,5 +70,9 @@ enum class PrepareResult { Book, Cancelled };
 //   article asks for them; a cancelled pad ends it.
 // On Cancelled both fields of the till are empty. Errors are thrown; a
 // pending edit of the row is cancelled first.
+// The promotion read PrepareArtikel makes for the article `nummer`, made
+// known ahead inside a read group (Database::readAhead).
+void ReadAheadPromotion(vtr::db::Database &db, const QString &nummer);
+
 PrepareResult PrepareArtikel(vtr::db::Database &db, GlobalData &g, vtr::db::Recordset &row,
                              const QString &trimmedInput, ArticleEntryTill &till);

@@ -7,6 +7,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/till/ArticleEntryDialogs.h"
+#include "app/till/OpenOrder.h"
 #include "app/kit/KeyPad.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const QString Service = QStringLiteral("SERVICE");
+const QString OrderSearchSql = QStringLiteral("SELECT ArtikelNummer FROM ArtikelLieferanten WHERE BestellNummer = ?");
 
 // A pending change of an article row is dropped when the press fails.
 class PendingRow {
@@ -189,9 +191,16 @@ ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amoun
 ArticleEntry::Step ArticleEntry::lookupByNumber(const QString &trimmed)
 {
     // Read afresh at each press: other tills and the back office change
-    // articles meanwhile.
-    vtr::db::Recordset row = m_db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                                                vtr::db::RecordsetType::Dynaset, {trimmed});
+    // articles meanwhile. On a server the article, its promotion, the set a
+    // booking adds to and the supplier order search that follows a number
+    // that is no article go in one round trip.
+    const QString articleSql = QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?");
+    m_db.readAhead(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
+    ReadAheadPromotion(m_db, trimmed);
+    ReadAheadOrderForAdding(m_db);
+    if (m_g.EnabledOrderSearch && !m_orderSearchDone)
+        m_db.readAhead(OrderSearchSql, vtr::db::RecordsetType::Snapshot, {trimmed});
+    vtr::db::Recordset row = m_db.openRecordset(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
     if (row.eof())
         return Step::Codes;
     PendingRow pending(m_pending, row);
@@ -271,9 +280,7 @@ ArticleEntry::Step ArticleEntry::orderSearch(const QString &trimmed)
     if (!m_g.EnabledOrderSearch || m_orderSearchDone)
         return Step::NotFound;
     m_orderSearchDone = true;
-    vtr::db::Recordset rows =
-        m_db.openRecordset(QStringLiteral("SELECT ArtikelNummer FROM ArtikelLieferanten WHERE BestellNummer = ?"),
-                           vtr::db::RecordsetType::Snapshot, {trimmed});
+    vtr::db::Recordset rows = m_db.openRecordset(OrderSearchSql, vtr::db::RecordsetType::Snapshot, {trimmed});
     const int count = rows.recordCount();
     if (count == 0)
         return Step::NotFound;

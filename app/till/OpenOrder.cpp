@@ -1,5 +1,6 @@
 #include "app/till/OpenOrder.h"
 
+#include "app/articles/VerbundStore.h"
 #include "app/till/BookingPrice.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -28,6 +29,14 @@ QTime timeOf(const QVariant &v)
 }
 
 const QString OrderSql = QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = ? ORDER BY ID");
+const QString LastPositionSql = QStringLiteral("SELECT TOP 1 * FROM Bestellung WHERE Maschine = ? ORDER BY ID DESC");
+const QString OrderIdsSql = QStringLiteral("SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID");
+const QString ForAddingSql = QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1");
+// The article and what all open orders hold of it, in one statement.
+const QString ReservedSql = QStringLiteral("SELECT SUM(Buchungs_Menge * Menge) FROM Bestellung WHERE ArtikelNummer = ?");
+const QString StockSql =
+    QStringLiteral("SELECT SollBestand, IstBestand, LagerAktiv, (%1) AS Reserviert FROM Artikel WHERE Nummer = ?")
+        .arg(ReservedSql);
 
 } // namespace
 
@@ -76,15 +85,14 @@ Recordset OpenOrderSet(Database &db, const QString &maschine)
     return db.openRecordset(OrderSql, RecordsetType::Dynaset, {maschine});
 }
 
-Recordset PositionSet(Database &db, qint32 id)
+Recordset LastPositionSet(Database &db, const QString &maschine)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = ?"), RecordsetType::Snapshot, {id});
+    return db.openRecordset(LastPositionSql, RecordsetType::Snapshot, {maschine});
 }
 
 std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
 {
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID"),
-                                    RecordsetType::Snapshot, {maschine});
+    Recordset rs = db.openRecordset(OrderIdsSql, RecordsetType::Snapshot, {maschine});
     std::vector<qint32> ids;
     ids.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext())
@@ -94,7 +102,24 @@ std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
 
 Recordset OpenOrderForAdding(Database &db)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = -1"), RecordsetType::Dynaset);
+    return db.openRecordset(ForAddingSql, RecordsetType::Dynaset);
+}
+
+void ReadAheadOrderForAdding(Database &db)
+{
+    db.readAhead(ForAddingSql, RecordsetType::Dynaset);
+}
+
+void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &artikelNummer, bool stock, bool linked)
+{
+    db.readAhead(OrderIdsSql, RecordsetType::Snapshot, {maschine});
+    db.readAhead(LastPositionSql, RecordsetType::Snapshot, {maschine});
+    if (stock) {
+        db.readAhead(StockSql, RecordsetType::Snapshot, {artikelNummer, artikelNummer});
+        db.readAhead(ReservedSql, RecordsetType::Snapshot, {artikelNummer}); // for a number that is no article
+    }
+    if (linked)
+        ReadAheadVerbundArtikel(db, artikelNummer);
 }
 
 bool FindPosition(Recordset &order, qint32 id)
@@ -147,7 +172,6 @@ qint32 AddPosition(Database &db, const OpenOrderRow &p)
     Recordset rs = OpenOrderForAdding(db);
     rs.addNew();
     try {
-        const qint32 id = rs.value(QStringLiteral("ID")).toInt();
         rs.setValue(QStringLiteral("Maschine"), p.Maschine);
         rs.setValue(QStringLiteral("KundenNummer"), p.KundenNummer);
         rs.setValue(QStringLiteral("PersonalNummer"), p.PersonalNummer);
@@ -168,11 +192,14 @@ qint32 AddPosition(Database &db, const OpenOrderRow &p)
         rs.setValue(QStringLiteral("Zusatz2"), p.Zusatz2);
         rs.setValue(QStringLiteral("PreisInfo"), p.PreisInfo);
         rs.update();
-        return id;
     } catch (...) {
         rs.cancelUpdate();
         throw;
     }
+    // The new row stands at the end of the set with the number it was
+    // given (on a server drawn by its INSERT: no round trip of its own).
+    rs.moveLast();
+    return rs.value(QStringLiteral("ID")).toInt();
 }
 
 int SetAusserHausSteuerSatz(Database &db, double steuerSatz, const QString &maschine)
@@ -219,12 +246,7 @@ ArticleStockFigures ReadArticleStockFigures(Database &db, const QString &nummer)
 {
     // The article and what all open orders hold of it, in one statement;
     // the open orders alone when the article is gone.
-    const QString reservedSql =
-        QStringLiteral("SELECT SUM(Buchungs_Menge * Menge) FROM Bestellung WHERE ArtikelNummer = ?");
-    Recordset art = db.openRecordset(
-        QStringLiteral("SELECT SollBestand, IstBestand, LagerAktiv, (%1) AS Reserviert FROM Artikel WHERE Nummer = ?")
-            .arg(reservedSql),
-        RecordsetType::Snapshot, {nummer, nummer});
+    Recordset art = db.openRecordset(StockSql, RecordsetType::Snapshot, {nummer, nummer});
     ArticleStockFigures f;
     QVariant reserved;
     if (!art.eof()) {
@@ -233,7 +255,7 @@ ArticleStockFigures ReadArticleStockFigures(Database &db, const QString &nummer)
                                      art.value(QStringLiteral("LagerAktiv")).toBool()};
         reserved = art.value(QStringLiteral("Reserviert"));
     } else {
-        reserved = db.scalar(reservedSql, {nummer});
+        reserved = db.scalar(ReservedSql, {nummer});
     }
     art.close();
     f.Reserviert = reserved.isNull() ? 0.0 : reserved.toDouble();

@@ -65,10 +65,6 @@ std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &ma
 // order), updatable, for its list and its selected position.
 vtr::db::Recordset OpenOrderSet(vtr::db::Database &db, const QString &maschine);
 
-// The position `id` alone, as a set over `Bestellung` (every column, Null
-// as stored); it holds no row when the position is gone.
-vtr::db::Recordset PositionSet(vtr::db::Database &db, qint32 id);
-
 // The `ID`s of the open order of `maschine`, in booking order: which
 // positions it holds, without reading them.
 std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &maschine);
@@ -76,6 +72,24 @@ std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &masch
 // An updatable set over `Bestellung` that holds no row, for adding rows
 // (Recordset::addNew) that take the column defaults for what is not set.
 vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
+// The same set made known ahead inside a read group (Database::readAhead).
+void ReadAheadOrderForAdding(vtr::db::Database &db);
+
+// The last position of the open order of `maschine` (highest `ID`) alone,
+// as a set over `Bestellung` (every column, Null as stored); no row when
+// the order is empty. Its
+// statement needs no number known only after a booking, so it can be read
+// ahead of one (ReadAheadBookedLine).
+vtr::db::Recordset LastPositionSet(vtr::db::Database &db, const QString &maschine);
+
+// What the till reads once it has booked a position of `artikelNummer`,
+// made known before the booking inside a read group (Database::readAhead;
+// on a server they go in the booking's own round trip, after it): the open
+// order's ids, its last position, and as asked the article's stock figures
+// (with what the open orders hold of a number that is no article) and its
+// linked articles.
+void ReadAheadBookedLine(vtr::db::Database &db, const QString &maschine, const QString &artikelNummer, bool stock,
+                         bool linked);
 
 // Moves `order` (the till window's set) to the position `id`; false when
 // the set holds none.

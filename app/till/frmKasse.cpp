@@ -298,8 +298,8 @@ bool frmKasse::appendPosition(qint32 id)
         if (PositionIdOf(lvwBestellung->topLevelItem(i)) != stored[size_t(i)])
             return false;
     }
-    const vtr::db::Recordset row = PositionSet(db(), id);
-    if (row.eof())
+    const vtr::db::Recordset row = LastPositionSet(db(), G().SitzungRecord.Maschine);
+    if (row.eof() || row.value(QStringLiteral("ID")).toInt() != id)
         return false;
     QTreeWidgetItem *item = listRowOf(row);
     {
@@ -362,6 +362,7 @@ bool frmKasse::InsertBestellung()
             a.VKPreis2 = -a.VKPreis2;
             a.VKPreis3 = -a.VKPreis3;
         }
+        ReadAheadBookedLine(db(), s.Maschine, a.Nummer, g.ShowLagerBestand, !VerbundAktiv);
         const qint32 id = AddPosition(db(), BookingPosition(a, s, g, negated));
 
         // The new position is the last one and becomes the selected one.

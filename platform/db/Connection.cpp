@@ -367,7 +367,7 @@ bool Statement::step()
         if (m_s->readOnly())
             m_c->readStarts();
         else
-            m_c->endReadGroup(); // a write outside a transaction is one of its own
+            m_c->endReadGroup(true); // a write outside a transaction is one of its own
     }
     if (fresh && m_c->options.statementTimeoutMs > 0)
         m_c->statementStart = std::chrono::steady_clock::now();
@@ -1092,7 +1092,7 @@ void Connection::beginSnapshot()
 
 void Connection::readStarts()
 {
-    if (readGroupScopes == 0 || readGroupOpen || txDepth > 0 || !isOpen())
+    if (readGroupScopes == 0 || readGroupOpen || txDepth > 0 || !isOpen() || !groupsReads())
         return;
     // A deferred BEGIN: the read that follows takes the shared lock, and
     // the transaction keeps it for the reads after.
@@ -1101,8 +1101,23 @@ void Connection::readStarts()
         readGroupOpen = true;
 }
 
-void Connection::endReadGroup()
+void Connection::readAhead(const QString &jetSql, const QVariantList &params, bool injectRowid)
 {
+    requireOpen();
+    if (!readsAhead() || readGroupScopes == 0 || txDepth > 0)
+        return;
+    Statement st = prepareJet(jetSql, injectRowid);
+    // A private copy (the cached one is lent out) goes with its lease:
+    // its answer could never be asked for.
+    if (!st.prepared() || !st.cursor()->readOnly() || !st.info().isSelect)
+        return;
+    st.bindAll(params);
+    st.cursor()->noteReadAhead();
+}
+
+void Connection::endReadGroup(bool beforeWrite)
+{
+    dropReadAhead(beforeWrite); // never throws
     if (!readGroupOpen)
         return;
     readGroupOpen = false;

@@ -448,6 +448,11 @@ int Database::recordsAffected() const
     return m_c ? m_c->lastChanges : 0;
 }
 
+void Database::readAhead(const QString &source, RecordsetType type, const QVariantList &params)
+{
+    c().readAhead(source, params, type != RecordsetType::Snapshot);
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
     Statement st = c().prepareJet(sql);

@@ -155,6 +155,24 @@ public:
         return openRecordset(source, RecordsetType::Dynaset, params);
     }
 
+    // A read the caller makes soon, made known ahead inside a read group
+    // (vtr::db::ReadGroup): `source` (a SELECT), `type` and `params` as the
+    // caller will pass them to openRecordset (a Snapshot also stands for
+    // scalar). On a server the reads made known and not yet sent go
+    // together, in one round trip, with the next statement that goes to the
+    // server anyway: the first opening of one of them, or a write of this
+    // connection outside a transaction (in its trip, right after it, so
+    // that they see it); each answer waits for its own opening. An answer
+    // not used is dropped when the group ends, a transaction begins, the
+    // connection writes again or a person is asked, so that no answer is
+    // older than the connection's last write or the group. A read that
+    // failed on its way is not kept: opened, it runs on its own and raises
+    // its own error. On the file (whose group already shares one read),
+    // outside a read group and inside a transaction it does nothing. Bad
+    // SQL raises at once.
+    void readAhead(const QString &source, RecordsetType type = RecordsetType::Snapshot,
+                   const QVariantList &params = {});
+
     // First column of the first row of a SELECT (Null when there is none).
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 

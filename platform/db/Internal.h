@@ -135,6 +135,9 @@ public:
     virtual QString columnOrigin(int col) const = 0; // the table's column
     virtual QVariant value(int col, int jetType) const = 0;
     virtual qint64 int64(int col) const = 0;
+    // Notes the statement with its bound values as a read sent ahead
+    // (Connection::readAhead); nothing where the engine sends none.
+    virtual void noteReadAhead() {}
 };
 
 struct Prepared {
@@ -261,9 +264,17 @@ struct Connection {
     // the last scope ends (endReadGroup, which never throws). It is no
     // transaction of the layer's: txDepth stays 0.
     void readStarts();
-    void endReadGroup();
+    // `beforeWrite`: for a write of this connection outside a transaction,
+    // which takes the reads made known and not yet sent along (they go
+    // right after it and see it); any other end drops them too.
+    void endReadGroup(bool beforeWrite = false);
     int readGroupScopes = 0;
     bool readGroupOpen = false;
+    // Database::readAhead after its checks: inside a read group and outside
+    // a transaction, on an engine that sends reads ahead (readsAhead), the
+    // statement prepared (as openRecordset prepares it) and noted with its
+    // values; otherwise nothing.
+    void readAhead(const QString &jetSql, const QVariantList &params, bool injectRowid);
     int readGroups = 0; // read groups begun so far
     void commit();
     void rollback();
@@ -315,6 +326,14 @@ struct Connection {
     // Whether reads in one transaction cost less than each on its own (the
     // file: one lock and one check of the file for all of them).
     virtual bool groupsReads() const { return false; }
+    // Whether reads made known ahead go to the engine together (a server:
+    // one round trip for them all), and the answers of those not yet used,
+    // forgotten (the read group ended, a transaction began, a statement
+    // writes).
+    virtual bool readsAhead() const { return false; }
+    // `sentOnly`: the answers already read (older than the write about to
+    // go), keeping the reads not yet sent.
+    virtual void dropReadAhead(bool sentOnly = false) { (void)sentOnly; }
     virtual int changes() const = 0;
     virtual qint64 lastInsertId() const = 0;
     // A number that changes with every schema change of any connection; -1
@@ -376,6 +395,13 @@ struct Connection {
     // in one transaction (the file writes its counter: one durable commit
     // for both). A server's sequence gives a number out for good at once.
     virtual bool reservesInTransaction() const { return true; }
+    // The clause that makes the INSERT of one new row tell the AutoNumber
+    // `autoName` the engine draws for it (lastAutoNumber() holds it after
+    // the step), so that AddNew reserves none before; empty where the number
+    // is reserved first (the file writes its counter and the row in one
+    // commit).
+    virtual QString returningAutoNumber(const QString &) const { return {}; }
+    virtual qint64 lastAutoNumber() const { return 0; }
 };
 
 // The schema generation for the statement about to run, read in the same

@@ -42,6 +42,11 @@ struct RecordsetImpl {
     QList<bool> dirty;
     qsizetype savedPos = 0;
     qint64 reserved = 0;
+    // AddNew on an engine that draws the AutoNumber in the row's INSERT
+    // (Connection::returningAutoNumber): none is reserved yet. Reading the
+    // buffer's number reserves it then; otherwise Update's INSERT draws it
+    // and tells it, one round trip less.
+    bool autoPending = false;
     // AddNew outside a transaction opened one of its own: the reserved
     // number and the row are written by one commit (or the number alone,
     // when the row is cancelled).
@@ -183,6 +188,24 @@ struct RecordsetImpl {
     {
         if (!updatable)
             raise(dberr::ObjectReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    }
+
+    // The edit buffer's value of column k; the AutoNumber of a new row not
+    // yet drawn is reserved first (see autoPending).
+    const QVariant &bufferValue(int k)
+    {
+        if (autoPending && meta->baseCols.at(k).compare(meta->autoName, Qt::CaseInsensitive) == 0) {
+            reserved = c().reserveAutoNumber(meta->table);
+            autoPending = false;
+            setBufferNumber(reserved);
+        }
+        return buffer.v.at(k);
+    }
+    void setBufferNumber(qint64 number)
+    {
+        for (int k = 0; k < meta->names.size(); ++k)
+            if (meta->baseCols.at(k).compare(meta->autoName, Qt::CaseInsensitive) == 0)
+                buffer.v[k] = int(number);
     }
 
     void load();
@@ -547,20 +570,20 @@ void Recordset::movePrevious()
 
 QVariant Recordset::value(const QString &field) const
 {
-    const RecordsetImpl &r = d();
+    RecordsetImpl &r = d();
     const int k = r.col(field);
     if (r.mode != EditMode::None)
-        return r.buffer.v.at(k);
+        return r.bufferValue(k);
     return r.current().v.at(k);
 }
 
 QVariant Recordset::value(int index) const
 {
-    const RecordsetImpl &r = d();
+    RecordsetImpl &r = d();
     if (index < 0 || index >= r.meta->names.size())
         raise(dberr::ItemNotFound, QStringLiteral("Item %1 not found in this collection.").arg(index));
     if (r.mode != EditMode::None)
-        return r.buffer.v.at(index);
+        return r.bufferValue(index);
     return r.current().v.at(index);
 }
 
@@ -597,8 +620,11 @@ void Recordset::addNew(qint64 reservedNumber)
             if (!f->isAutoIncrement())
                 b.v[k] = evaluateDefault(*f);
     r.reserved = 0;
+    r.autoPending = false;
     if (!r.meta->autoName.isEmpty() && reservedNumber > 0) {
         r.reserved = reservedNumber;
+    } else if (!r.meta->autoName.isEmpty() && !cn.returningAutoNumber(r.meta->autoName).isEmpty()) {
+        r.autoPending = true; // drawn by the INSERT, or when the buffer's number is read
     } else if (!r.meta->autoName.isEmpty()) {
         // Known at once and never given out again, also when the row is
         // cancelled. Outside a transaction the number and the row share
@@ -615,12 +641,9 @@ void Recordset::addNew(qint64 reservedNumber)
             throw;
         }
     }
-    if (r.reserved > 0) {
-        for (int k = 0; k < r.meta->names.size(); ++k)
-            if (r.meta->baseCols.at(k).compare(r.meta->autoName, Qt::CaseInsensitive) == 0)
-                b.v[k] = int(r.reserved);
-    }
     r.buffer = std::move(b);
+    if (r.reserved > 0)
+        r.setBufferNumber(r.reserved);
     r.dirty = QList<bool>(r.meta->names.size(), false);
     r.savedPos = r.pos;
     r.mode = EditMode::Add;
@@ -675,9 +698,12 @@ void Recordset::update()
         vals << r.buffer.v.at(k);
     }
     mask[mask.size() - 2] = r.mode == EditMode::Add ? 'A' : 'E';
+    const bool drawn = r.mode == EditMode::Add && r.autoPending;
     if (r.mode == EditMode::Add && r.reserved > 0) {
         mask[mask.size() - 1] = '1';
         vals << r.reserved;
+    } else if (drawn) {
+        mask[mask.size() - 1] = 'R';
     }
     // One row, its values already as the columns hold them (Currency
     // rounded): written as a single-row write, which on the file needs no
@@ -706,6 +732,8 @@ void Recordset::update()
         }
         if (!sql.isEmpty())
             cn.markSingleRowWrite(sql);
+        if (drawn)
+            sql += cn.returningAutoNumber(r.meta->autoName);
     }
     if (r.mode == EditMode::Add) {
         try {
@@ -718,6 +746,11 @@ void Recordset::update()
         }
         r.commitOwnTransaction();
         r.buffer.rowid = cn.lastInsertId();
+        if (drawn) {
+            r.autoPending = false;
+            r.reserved = cn.lastAutoNumber();
+            r.setBufferNumber(r.reserved);
+        }
         const bool atEnd = r.savedPos >= r.rows.size();
         r.rows.append(r.buffer);
         if (!r.positionOf.isEmpty())
@@ -744,6 +777,7 @@ void Recordset::cancelUpdate()
         raise(dberr::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     r.mode = EditMode::None;
     r.reserved = 0;
+    r.autoPending = false;
     r.endOwnTransaction(); // the number stays given out
 }
 

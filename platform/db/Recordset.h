@@ -33,7 +33,10 @@ struct RecordsetImpl;
 // checked like any other write: 3163, 3315, ...), CancelUpdate drops it.
 // After AddNew the buffer holds the defaults and, for an AutoNumber column,
 // the number the row will get (reserved at once, never given out again, also
-// when the row is cancelled). After Update of a new row the current row is
+// when the row is cancelled). On a server the number is reserved when the
+// buffer's value of the column is first read; a row whose number was not
+// read before Update gets the next one from its INSERT (one round trip
+// less), and shows it on the new row after Update (moveLast). After Update of a new row the current row is
 // the one that was current before AddNew; the new row is appended at the end.
 // After Delete the current row is gone; move on before reading.
 class Recordset {

@@ -69,9 +69,8 @@ void notifyReconnect(int elapsedMs)
         notice(elapsedMs);
 }
 
-// Reads what is left of a pipeline up to its sync point and leaves
-// pipeline mode (also when the session is gone).
-void endPipeline(PGconn *pg)
+// Reads what is left of a pipeline up to its (next) sync point.
+void readToSync(PGconn *pg)
 {
     for (int idle = 0; PQstatus(pg) == CONNECTION_OK && idle < 3;) {
         PGresult *r = PQgetResult(pg);
@@ -84,6 +83,13 @@ void endPipeline(PGconn *pg)
         if (sync)
             break;
     }
+}
+
+// Reads what is left of a pipeline up to its sync point and leaves
+// pipeline mode (also when the session is gone).
+void endPipeline(PGconn *pg)
+{
+    readToSync(pg);
     PQexitPipelineMode(pg);
 }
 
@@ -336,6 +342,7 @@ public:
             v = QVariant();
     }
     int step() override;
+    void noteReadAhead() override;
     const QByteArray &name() const { return m_name; }
     bool returnsId() const { return m_returnsId; }
     const QList<Oid> &paramTypes() const { return m_paramTypes; }
@@ -490,6 +497,7 @@ struct ServerConnection final : Connection {
         txDepth = 0;
         readOnlyTx = false;
         heldNames.clear(); // the name locks end with the session
+        dropReadAhead();
         queued.clear();
         trip = {};
         lastQueuedSql.clear();
@@ -522,6 +530,51 @@ struct ServerConnection final : Connection {
         bool active = false;
         bool started = false; // the pipeline began
     } trip;
+    // Reads made known ahead (Database::readAhead), in their order: sent
+    // together at the first opening of any of them; `result` the answer
+    // kept for its opening (null before it is sent).
+    struct AheadRead {
+        QByteArray name; // the prepared statement
+        int session = 0;
+        QList<QByteArray> texts; // its values as sent
+        QList<bool> nulls;
+        bool sent = false;
+        PGresult *result = nullptr;
+    };
+    QList<AheadRead> ahead;
+    bool readsAhead() const override { return true; }
+    void dropReadAhead(bool sentOnly = false) override
+    {
+        for (qsizetype i = ahead.size() - 1; i >= 0; --i) {
+            if (sentOnly && !ahead.at(i).sent)
+                continue;
+            PQclear(ahead.at(i).result);
+            ahead.removeAt(i);
+        }
+    }
+    bool aheadUnsent() const
+    {
+        for (const AheadRead &a : ahead)
+            if (!a.sent && a.session == session)
+                return true;
+        return false;
+    }
+    // The kept answer of the read `name` with `values` (null: not read
+    // ahead, or its answer failed); a read made known and not yet sent goes
+    // now, with every other one not yet sent, in one round trip, after the
+    // schema version read (`checkLayout` is then cleared: the answers kept
+    // were read with it).
+    PGresult *takeReadAhead(const QByteArray &name, const QList<QByteArray> &texts,
+                            const QList<const char *> &values, bool &checkLayout);
+    // With `write` (a prepared statement that writes, outside a
+    // transaction, and its values), the trip carries it first, after the
+    // version read when `checkLayout`, and the reads follow it under a sync
+    // of their own, so that they see it; returns its answer (null without).
+    struct AheadWrite {
+        const QByteArray &name;
+        const QList<const char *> &values;
+    };
+    PGresult *sendReadAhead(bool &checkLayout, const AheadWrite *write = nullptr);
     void queueRow(const QString &jetSql, const QVariantList &params) override;
     void sendQueuedRows() override;
     void dropQueuedRows() override;
@@ -615,6 +668,14 @@ struct ServerConnection final : Connection {
     void restartAutoNumbers() override;
     void lockForLayoutChange(const QString &table);
     bool reservesInTransaction() const override { return false; }
+    // The key the layer reads first (as every INSERT of a row tells it),
+    // then the AutoNumber its column's default drew from the sequence.
+    QString returningAutoNumber(const QString &autoName) const override
+    {
+        return QStringLiteral(" RETURNING %1, %2").arg(quoteIdent(QString::fromLatin1(kRowid)), serverIdent(autoName));
+    }
+    qint64 lastAutoNumber() const override { return lastNumber; }
+    qint64 lastNumber = 0; // the second column an INSERT … RETURNING told
 
     QString columnSql(const Field &f) const;
     QString sequenceOf(const QString &table) const
@@ -760,9 +821,32 @@ int ServerCursor::step()
     // file, instead of spoiling the whole transaction.
     const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
     bool checkLayout = std::exchange(m_c->schemaCheckDue, false);
+    // A write outside a transaction: the answers read before it may be
+    // changed by it; the reads not yet sent go in its trip, after it.
+    PGresult *written = nullptr;
+    if (!m_readOnly) {
+        m_c->dropReadAhead(true);
+        if (!guarded && !inTransaction && m_c->aheadUnsent()) {
+            const ServerConnection::AheadWrite write{m_name, values};
+            written = m_c->sendReadAhead(checkLayout, &write);
+            pg = m_c->pg;
+        } else {
+            m_c->dropReadAhead();
+        }
+    } else if (!inTransaction && !m_c->ahead.isEmpty()) {
+        if (PGresult *kept = m_c->takeReadAhead(m_name, texts, values, checkLayout)) {
+            m_c->lastCount = QByteArray(PQcmdTuples(kept)).toInt();
+            m_result = kept;
+            m_row = 0;
+            return PQntuples(kept) > 0 ? kStepRow : kStepDone;
+        }
+        pg = m_c->pg;
+    }
     for (int attempt = 0, restored = 0;; ++attempt) {
         int version = -1;
-        PGresult *res = guarded || checkLayout
+        PGresult *res = std::exchange(written, nullptr);
+        if (!res)
+            res = guarded || checkLayout
                             ? runPipelined(values.constData(), int(values.size()), guarded,
                                            checkLayout ? &version : nullptr)
                             : PQexecPrepared(pg, m_name.constData(), int(values.size()), values.constData(), nullptr,
@@ -777,14 +861,21 @@ int ServerCursor::step()
             m_result = res;
             m_row = 0;
             if (m_returnsId) {
-                if (PQntuples(res) > 0)
+                if (PQntuples(res) > 0) {
                     m_c->lastId = QByteArray(PQgetvalue(res, PQntuples(res) - 1, 0)).toLongLong();
+                    m_c->lastNumber =
+                        PQnfields(res) > 1 ? QByteArray(PQgetvalue(res, PQntuples(res) - 1, 1)).toLongLong() : 0;
+                }
                 return kStepDone;
             }
             return PQntuples(res) > 0 ? kStepRow : kStepDone;
         }
         m_c->noteError(res);
         PQclear(res);
+        // A write that failed may yet write (its rows one by one, a retry):
+        // what was read after it could be older than that.
+        if (!m_readOnly)
+            m_c->dropReadAhead();
         if (m_c->recoverFromLoss(inTransaction, m_readOnly, restored++)) {
             pg = m_c->pg;
             prepareAgain(false);
@@ -900,6 +991,146 @@ PGresult *ServerCursor::runPipelined(const char *const *values, int n, bool guar
     if (firstError)
         PQclear(firstError);
     return statement;
+}
+
+void ServerCursor::noteReadAhead()
+{
+    if (!m_readOnly || session != m_c->session)
+        return;
+    ServerConnection::AheadRead read;
+    read.name = m_name;
+    read.session = session;
+    QList<const char *> values;
+    paramTexts(m_params, read.texts, values);
+    for (const char *v : std::as_const(values))
+        read.nulls << (v == nullptr);
+    for (const ServerConnection::AheadRead &a : std::as_const(m_c->ahead))
+        if (!a.sent && a.name == read.name && a.nulls == read.nulls && a.texts == read.texts)
+            return; // made known already
+    m_c->ahead.append(std::move(read));
+}
+
+PGresult *ServerConnection::takeReadAhead(const QByteArray &name, const QList<QByteArray> &texts,
+                                          const QList<const char *> &values, bool &checkLayout)
+{
+    const auto find = [&]() -> qsizetype {
+        for (qsizetype i = 0; i < ahead.size(); ++i) {
+            const AheadRead &a = ahead.at(i);
+            if (a.name != name || a.session != session || a.nulls.size() != values.size())
+                continue;
+            bool same = true;
+            for (qsizetype v = 0; same && v < values.size(); ++v)
+                same = a.nulls.at(v) == (values.at(v) == nullptr) && (a.nulls.at(v) || a.texts.at(v) == texts.at(v));
+            if (same)
+                return i;
+        }
+        return -1;
+    };
+    qsizetype at = find();
+    if (at < 0)
+        return nullptr;
+    if (!ahead.at(at).sent) {
+        sendReadAhead(checkLayout);
+        at = find();
+        if (at < 0)
+            return nullptr;
+    }
+    PGresult *result = ahead.at(at).result;
+    ahead.removeAt(at);
+    return result;
+}
+
+// One round trip: the schema version read and every read made known and
+// not yet sent, under one sync (one implicit transaction, a single state
+// for all of them); with `write`, that statement first under a sync of its
+// own (its own implicit transaction, as when it runs alone), the reads
+// after it. A read that fails, and those after it in the trip, keep no
+// answer; a layout change seen by a version read, or a session lost, drops
+// every answer: each read then runs on its own.
+PGresult *ServerConnection::sendReadAhead(bool &checkLayout, const AheadWrite *write)
+{
+    static const char schemaRead[] = "SELECT last_value FROM \"__vtr_schema\"";
+    const int generation = schemaGeneration;
+    if (PQenterPipelineMode(pg) != 1) {
+        dropReadAhead();
+        return nullptr;
+    }
+    const auto readVersion = [this](int &version) {
+        while (PGresult *r = PQgetResult(pg)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+                version = int(QByteArray(PQgetvalue(r, 0, 0)).toLongLong() & 0x3fffffff);
+            PQclear(r);
+        }
+    };
+    const bool writeCheck = write && checkLayout;
+    if (write) {
+        if (writeCheck)
+            PQsendQueryParams(pg, schemaRead, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryPrepared(pg, write->name.constData(), int(write->values.size()), write->values.constData(), nullptr,
+                            nullptr, 0);
+        PQpipelineSync(pg);
+    }
+    // Always with the version: every answer kept was read in the trip that
+    // checked the layout, so that its opening needs no check of its own.
+    PQsendQueryParams(pg, schemaRead, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    QList<qsizetype> sent;
+    QList<const char *> values;
+    for (qsizetype i = 0; i < ahead.size(); ++i) {
+        AheadRead &a = ahead[i];
+        if (a.sent || a.session != session)
+            continue;
+        values.resize(a.texts.size());
+        for (qsizetype v = 0; v < a.texts.size(); ++v)
+            values[v] = a.nulls.at(v) ? nullptr : a.texts.at(v).constData();
+        PQsendQueryPrepared(pg, a.name.constData(), int(values.size()), values.constData(), nullptr, nullptr, 0);
+        a.sent = true;
+        sent << i;
+    }
+    PQpipelineSync(pg);
+    PGresult *written = nullptr;
+    int writeVersion = -1, version = -1;
+    if (write && PQstatus(pg) == CONNECTION_OK) {
+        if (writeCheck)
+            readVersion(writeVersion);
+        while (PGresult *r = PQgetResult(pg)) {
+            if (!written)
+                written = r;
+            else
+                PQclear(r);
+        }
+        readToSync(pg); // the write's sync point
+    }
+    if (PQstatus(pg) == CONNECTION_OK)
+        readVersion(version);
+    bool failed = false;
+    for (const qsizetype i : std::as_const(sent)) {
+        if (PQstatus(pg) != CONNECTION_OK)
+            break;
+        while (PGresult *r = PQgetResult(pg)) {
+            if (!failed && !ahead.at(i).result && PQresultStatus(r) == PGRES_TUPLES_OK) {
+                ahead[i].result = r;
+                continue;
+            }
+            failed = failed || PQresultStatus(r) != PGRES_TUPLES_OK;
+            PQclear(r);
+        }
+    }
+    endPipeline(pg);
+    if (writeCheck)
+        noteSchemaVersion(writeVersion); // the write stays lent until it is done
+    checkLayout = false;
+    noteSchemaVersion(version);
+    if (PQstatus(pg) != CONNECTION_OK || schemaGeneration != generation) {
+        dropReadAhead();
+    } else {
+        for (qsizetype i = ahead.size() - 1; i >= 0; --i)
+            if (ahead.at(i).sent && !ahead.at(i).result)
+                ahead.removeAt(i);
+    }
+    // A write sent always answers: lost on its way, it is never sent again.
+    if (write && !written)
+        written = PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+    return written;
 }
 
 // "Skip failing rows" after the statement failed on a rule: its rows

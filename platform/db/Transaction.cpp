@@ -41,7 +41,7 @@ void Transaction::rollback()
 
 ReadGroup::ReadGroup(Database &db) : m_db(db)
 {
-    if (!m_db.isOpen() || !m_db.c().groupsReads())
+    if (!m_db.isOpen() || (!m_db.c().groupsReads() && !m_db.c().readsAhead()))
         return;
     ++m_db.c().readGroupScopes;
     m_joined = true;

@@ -28,9 +28,11 @@ private:
 // Reads that belong together (a till press: the article, its prices, the
 // order and its stock): on the file, while the scope lives, the reads made
 // outside a transaction share one read transaction, so that they lock and
-// check the file once instead of once per statement; on a server nothing
-// (a statement there reads the committed state on its own, and a
-// transaction would only add round trips). It promises no one state of the
+// check the file once instead of once per statement; on a server no
+// transaction (a statement there reads the committed state on its own, and
+// a transaction would only add round trips), but the reads made known
+// ahead in it (Database::readAhead) go in one round trip, and their
+// answers not used end with it as the file's read does. It promises no one state of the
 // database: since the file's readers hold off every other connection's
 // commit, the shared read ends before a transaction begins or a statement
 // writes (a write is never made from inside a read) and before a person is

@@ -277,7 +277,12 @@ TEST_F(InputLineTest, TillWindowBooksFromItsInputLine)
 // its total are what reading the whole order again shows, also when the
 // order was changed behind the window between two bookings (a position
 // gone, one added with no quantity), and after a count raised in place.
-TEST_F(InputLineTest, BookedLinesAreWhatTheWholeOrderReadAgainShows)
+// The stock line shown is the one the position shows when selected again.
+// On the file and on a server, where the press's reads after the booking
+// come in the booking's own round trip.
+using InputLineOn = vtr::test::OnBothBackends<InputLineTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, InputLineOn, ::testing::Bool(), vtr::test::BackendName);
+TEST_P(InputLineOn, BookedLinesAreWhatTheWholeOrderReadAgainShows)
 {
     addArtikel(QStringLiteral("4711"), QStringLiteral("Kaffee"), 4.2);
     addArtikel(QStringLiteral("4712"), QStringLiteral("Tee"), 2.99);
@@ -309,6 +314,10 @@ TEST_F(InputLineTest, BookedLinesAreWhatTheWholeOrderReadAgainShows)
 
     type(QStringLiteral("4711"));
     type(QStringLiteral("3*4712"));
+    const QString stock = kasse.lblBestand->text();
+    EXPECT_FALSE(stock.isEmpty());
+    kasse.ShowPositionInfo(kasse.lvwBestellung->currentItem());
+    EXPECT_EQ(kasse.lblBestand->text(), stock);
     type(QStringLiteral("4713"));
     QStringList booked = shown();
     EXPECT_EQ(booked.size(), 5);

@@ -257,6 +257,45 @@ TEST_P(Rs, AutoNumberGoesOnAfterRowsWrittenWithTheirNumbers)
     EXPECT_EQ(db.scalar("SELECT Max(ID) FROM Bestellung"), QVariant(42));
 }
 
+// A new row whose number is not read before Update gets it from its write
+// (on a server drawn by the INSERT itself): the numbers run on as when each
+// is read first, whether the rows mix both ways or another connection adds
+// meanwhile, and the row the set shows is the one stored.
+TEST_P(Rs, ANumberNotReadBeforeUpdateIsTheNextOneAndTheRowAsStored)
+{
+    setClock([] { return QDateTime(QDate(2005, 3, 1), QTime(12, 0)); });
+    Recordset rs = order();
+    const auto add = [&](const char *name, bool readFirst) {
+        rs.addNew();
+        const QVariant before = readFirst ? rs.value("ID") : QVariant();
+        rs.setValue("Maschine", "KASSE1");
+        rs.setValue("ArtikelName", name);
+        rs.setValue("VKPreis", vtr::Currency::fromDouble(2.125));
+        rs.update();
+        rs.moveLast();
+        if (readFirst)
+            EXPECT_EQ(rs.value("ID"), before);
+        return rs.value("ID").toInt();
+    };
+    EXPECT_EQ(add("A", false), 5);
+    EXPECT_EQ(add("B", true), 6);
+    rs.addNew();
+    EXPECT_EQ(rs.value("ID"), QVariant(7)); // read, then cancelled: given out for good
+    rs.cancelUpdate();
+    EXPECT_EQ(add("C", false), 8);
+    openOther().execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE2', 'X')");
+    EXPECT_EQ(add("D", false), 10);
+    setClock({});
+    Recordset stored = db.openRecordset("SELECT * FROM Bestellung WHERE ID = 10", RecordsetType::Snapshot);
+    for (const QString &field : stored.fieldNames())
+        EXPECT_EQ(rs.value(field), stored.value(field)) << field.toStdString();
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE ArtikelName IN ('A', 'B', 'C', 'D')"), QVariant(4));
+    // A number not read is not drawn for a row cancelled.
+    rs.addNew();
+    rs.cancelUpdate();
+    EXPECT_EQ(add("E", false), onServer() ? 11 : 12);
+}
+
 TEST_P(Rs, AutoNumberOfAnEmptyTable)
 {
     makeTable("Gutscheine", {autoNumber("GutscheinID"), Field("Betrag", FieldType::Currency)});
