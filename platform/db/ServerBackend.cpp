@@ -345,7 +345,6 @@ public:
     void noteReadAhead() override;
     const QByteArray &name() const { return m_name; }
     bool returnsId() const { return m_returnsId; }
-    const QList<Oid> &paramTypes() const { return m_paramTypes; }
     int writeEachRow(const EachRow &each, const QList<const char *> &values);
     // Prepares the statement again on the session; `deallocate`: the
     // session holds the old one (after a layout change).
@@ -594,17 +593,6 @@ struct ServerConnection final : Connection {
     // stand for (empty: none), prepared on session `multiSession`.
     QHash<QByteArray, QByteArray> multiNames;
     int multiSession = -1;
-    // The key of an UPDATE's statement of many rows (see multiRowUpdate):
-    // which of the one-row statement's values it is and how the server
-    // compares it, by the name of the one-row statement.
-    struct UpdateKey {
-        int param = -1;
-        bool text = false;
-    };
-    QHash<QByteArray, UpdateKey> multiKeys;
-    // The UPDATE of kRowsPerStatement rows standing for `cursor`'s one-row
-    // UPDATE, prepared; empty when it has no such form.
-    QByteArray prepareMultiUpdate(const ServerCursor &cursor, UpdateKey &key);
     std::unique_ptr<Cursor> prepareCursor(const QString &sql, bool injectedRowid, bool skipFailingRows) override;
     QString translateJet(const QString &jetSql, TranslateInfo *info, bool injectRowid) const override;
     void markSingleRowWrite(QString &) const override {} // the server keeps no statement journal to spare
@@ -1843,211 +1831,7 @@ QString multiRowInsert(const QString &sql, int rows)
     }
     return out + tail;
 }
-
-// The server's name of a type a value of a statement of many rows is cast
-// to, so that it is the value the one-row statement takes; empty for a type
-// not listed here.
-QString castName(Oid type)
-{
-    switch (type) {
-    case 16: return QStringLiteral("boolean");
-    case 20: return QStringLiteral("bigint");
-    case 21: return QStringLiteral("smallint");
-    case 23: return QStringLiteral("integer");
-    case 25: return QStringLiteral("text");
-    case 700: return QStringLiteral("real");
-    case 701: return QStringLiteral("double precision");
-    case 1043: return QStringLiteral("varchar");
-    case 1082: return QStringLiteral("date");
-    case 1114: return QStringLiteral("timestamp");
-    case 1700: return QStringLiteral("numeric");
-    default: return {};
-    }
-}
-
-// An UPDATE of one row by its key in the server's form, "UPDATE t SET c1 =
-// $1, ..., ck = $k WHERE key = $n": each value a plain parameter, the key a
-// column the statement does not change.
-struct SingleUpdate {
-    QString table;       // as the statement names it
-    QStringList columns; // as written, in the order of the SET
-    QList<int> params;   // the parameter (0-based) each column is set to
-    QString keyColumn;
-    int keyParam = -1;
-};
-
-// The bare name of an identifier as the server reads it.
-QString identName(const QString &ident)
-{
-    if (ident.startsWith(u'"'))
-        return ident.mid(1, ident.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return ident.toLower();
-}
-
-// `sql` as a SingleUpdate of `params` values; false when it has another form.
-bool parseSingleUpdate(const QString &sql, int params, SingleUpdate &out)
-{
-    static const QString ident = QStringLiteral("(?:\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_]*)");
-    static const QString item = QStringLiteral("(%1)\\s*=\\s*\\$(\\d+)").arg(ident);
-    static const QRegularExpression whole(
-        QStringLiteral("^\\s*UPDATE\\s+(%1)\\s+SET\\s+(%2(?:\\s*,\\s*%2)*)\\s+WHERE\\s+%2\\s*;?\\s*$")
-            .arg(ident, QStringLiteral("%1\\s*=\\s*\\$\\d+").arg(ident)),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression one(item);
-    static const QRegularExpression where(QStringLiteral("\\bWHERE\\s+%1\\s*;?\\s*$").arg(item),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = whole.match(sql);
-    if (!m.hasMatch())
-        return false;
-    out = {};
-    out.table = m.captured(1);
-    QList<bool> seen(params, false);
-    const auto take = [&](const QString &number) {
-        const int p = number.toInt() - 1;
-        if (p < 0 || p >= params || seen.at(p))
-            return -1;
-        seen[p] = true;
-        return p;
-    };
-    for (QRegularExpressionMatchIterator it = one.globalMatch(m.captured(2)); it.hasNext();) {
-        const QRegularExpressionMatch c = it.next();
-        out.columns << c.captured(1);
-        out.params << take(c.captured(2));
-        if (out.params.last() < 0)
-            return false;
-    }
-    const QRegularExpressionMatch w = where.match(sql, m.capturedEnd(2));
-    if (!w.hasMatch())
-        return false;
-    out.keyColumn = w.captured(1);
-    out.keyParam = take(w.captured(2));
-    if (out.keyParam < 0 || out.columns.size() + 1 != params)
-        return false;
-    for (const QString &c : std::as_const(out.columns))
-        if (identName(c) == identName(out.keyColumn))
-            return false; // a row would find a key an earlier row wrote
-    return true;
-}
-
-// The UPDATE of `rows` rows of `one` in one statement: their values a list
-// of rows, each value cast to its type in the one-row statement (`types`),
-// row r's placeholders numbered on by r * n. Empty when a type has no cast.
-QString multiRowUpdate(const SingleUpdate &one, const QList<Oid> &types, int rows)
-{
-    const qsizetype n = types.size();
-    QStringList casts;
-    for (const Oid type : types) {
-        casts << castName(type);
-        if (casts.last().isEmpty())
-            return {};
-    }
-    QString out = QStringLiteral("UPDATE ") + one.table + QStringLiteral(" SET ");
-    for (qsizetype c = 0; c < one.columns.size(); ++c)
-        out += (c ? QStringLiteral(", ") : QString()) + one.columns.at(c) + QStringLiteral(" = vtr_v.p")
-               + QString::number(one.params.at(c) + 1);
-    out += QStringLiteral(" FROM (VALUES ");
-    for (int r = 0; r < rows; ++r) {
-        out += r ? QStringLiteral(", (") : QStringLiteral("(");
-        for (qsizetype p = 0; p < n; ++p)
-            out += (p ? QStringLiteral(", $") : QStringLiteral("$")) + QString::number(r * n + p + 1)
-                   + QStringLiteral("::") + casts.at(p);
-        out += u')';
-    }
-    out += QStringLiteral(") AS vtr_v(");
-    for (qsizetype p = 0; p < n; ++p)
-        out += (p ? QStringLiteral(", p") : QStringLiteral("p")) + QString::number(p + 1);
-    return out + QStringLiteral(") WHERE ") + one.table + u'.' + one.keyColumn + QStringLiteral(" = vtr_v.p")
-           + QString::number(one.keyParam + 1);
-}
-
-// How many of the `count` rows from `from` can be written by one UPDATE of
-// many rows: while each key is a value the server compares as this does
-// (a whole number; a text of printable ASCII, its letter case ignored, as
-// the server's comparison of texts may ignore it) and none is one an
-// earlier row of them names, as only one of two rows of one key would be
-// written.
-template<typename Rows>
-int distinctKeys(const Rows &rows, qsizetype from, int count, int key, bool text)
-{
-    QSet<QByteArray> seen;
-    int n = 0;
-    for (; n < count; ++n) {
-        const QVariant &v = rows.at(from + n).params.value(key);
-        if (!v.isValid() || v.isNull())
-            break;
-        QByteArray k = paramText(v);
-        if (text) {
-            if (!std::all_of(k.cbegin(), k.cend(), [](char c) { return c >= 0x20 && c < 0x7f; }))
-                break;
-            k = k.toLower();
-        } else {
-            bool ok = false;
-            k = QByteArray::number(k.toLongLong(&ok));
-            if (!ok)
-                break;
-        }
-        if (seen.contains(k))
-            break;
-        seen.insert(k);
-    }
-    return n;
-}
 } // namespace
-
-QByteArray ServerConnection::prepareMultiUpdate(const ServerCursor &cursor, UpdateKey &key)
-{
-    SingleUpdate one;
-    const QList<Oid> &types = cursor.paramTypes();
-    if (!parseSingleUpdate(cursor.sql(), int(types.size()), one))
-        return {};
-    const Oid keyType = types.at(one.keyParam);
-    key.param = one.keyParam;
-    key.text = keyType == 25 || keyType == 1043;
-    if (!key.text && keyType != 20 && keyType != 21 && keyType != 23)
-        return {};
-    const QString many = multiRowUpdate(one, types, kRowsPerStatement);
-    if (many.isEmpty())
-        return {};
-    // Row by row, a unique index on a column written sees each row's value
-    // before the next row is written; one statement may write two rows'
-    // values that only conflict in between. No statement of many rows then.
-    QByteArray names = "{";
-    for (const QString &c : std::as_const(one.columns))
-        names += (names.size() > 1 ? ",\"" : "\"")
-                 + identName(c).toUtf8().replace('\\', "\\\\").replace('"', "\\\"") + '"';
-    names += '}';
-    const QByteArray table = one.table.toUtf8();
-    const char *values[] = {table.constData(), names.constData()};
-    // A statement that fails here must not spoil the transaction.
-    const bool guarded = PQtransactionStatus(pg) == PQTRANS_INTRANS;
-    if (guarded)
-        PQclear(PQexec(pg, "SAVEPOINT vtr_prepare"));
-    PGresult *res = PQexecParams(
-        pg,
-        "SELECT to_regclass($1) IS NULL OR EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = to_regclass($1) "
-        "AND (i.indisunique OR i.indisexclusion) AND (i.indexprs IS NOT NULL OR i.indpred IS NOT NULL OR EXISTS ("
-        "SELECT 1 FROM pg_attribute a WHERE a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
-        "AND a.attname = ANY ($2::text[]))))",
-        2, nullptr, values, nullptr, nullptr, 0);
-    bool failed = PQresultStatus(res) != PGRES_TUPLES_OK;
-    const bool unique = failed || PQntuples(res) != 1 || *PQgetvalue(res, 0, 0) != 'f';
-    PQclear(res);
-    QByteArray name;
-    if (!unique) {
-        name = "vtr_m" + QByteArray::number(++statementNo);
-        res = PQprepare(pg, name.constData(), many.toUtf8().constData(), 0, nullptr);
-        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
-            name.clear(); // row by row then
-            failed = true;
-        }
-        PQclear(res);
-    }
-    if (guarded && failed)
-        PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT vtr_prepare"));
-    if (guarded)
-        PQclear(PQexec(pg, "RELEASE SAVEPOINT vtr_prepare"));
-    return name;
-}
 
 void ServerConnection::queueRow(const QString &jetSql, const QVariantList &params)
 {
@@ -2155,12 +1939,10 @@ void ServerConnection::startTrip(const QList<QueuedRow> &rows, qsizetype from, i
     struct Named {
         QByteArray one, many;
         bool returnsId = false;
-        UpdateKey key; // an UPDATE's: its rows of one statement name distinct keys
     };
     std::map<QString, Named> names;
     if (multiSession != session) {
         multiNames.clear(); // prepared on a session that is gone
-        multiKeys.clear();
         multiSession = session;
     }
     for (qsizetype r = from; r < from + count; ++r) {
@@ -2180,16 +1962,11 @@ void ServerConnection::startTrip(const QList<QueuedRow> &rows, qsizetype from, i
                 if (PQresultStatus(res) != PGRES_COMMAND_OK)
                     name.clear(); // row by row then
                 PQclear(res);
-            } else if (many.isEmpty() && cursor->paramCount() * kRowsPerStatement <= 65535) {
-                UpdateKey key;
-                name = prepareMultiUpdate(*cursor, key);
-                if (!name.isEmpty())
-                    multiKeys.insert(cursor->name(), key);
             }
             multiNames.insert(cursor->name(), name);
         }
         names.emplace(sql, Named{cursor->name(), together ? multiNames.value(cursor->name()) : QByteArray(),
-                                 cursor->returnsId(), multiKeys.value(cursor->name())});
+                                 cursor->returnsId()});
     }
     syncClock();
     trip.active = true;
@@ -2205,8 +1982,6 @@ void ServerConnection::startTrip(const QList<QueuedRow> &rows, qsizetype from, i
         qsizetype run = 1;
         while (r + run < from + count && run < kRowsPerStatement && rows.at(r + run).jetSql == rows.at(r).jetSql)
             ++run;
-        if (!named.many.isEmpty() && run == kRowsPerStatement && named.key.param >= 0)
-            run = distinctKeys(rows, r, int(run), named.key.param, named.key.text);
         if (!named.many.isEmpty() && run == kRowsPerStatement) {
             texts.clear();
             values.clear();
