@@ -25,6 +25,7 @@
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
 #include "platform/ui/Language.h"
+#include "platform/ui/NoDisplay.h"
 #include "platform/ui/PrintDialog.h"
 
 #include "app/core/KeyStore.h"
@@ -85,8 +86,10 @@ int main(int argc, char **argv)
 
     StartupOptions options;
     options.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    vtr::ui::setNobodyToAnswer(vtr::ui::noDisplay()); // no display: the start-up's refusals end it
+    // A start-up that ends before the login (a refusal, a cancelled
+    // question) ends the program with a failure status.
     if (!Main(options))
-        return 0;
-    qInfo("VTRNTLRA40: start-up complete, the login window is open.");
+        return 1;
     return app.exec();
 }

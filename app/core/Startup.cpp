@@ -6,12 +6,14 @@
 #include "app/core/frmSplash.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
+#include "platform/db/ServerEncoding.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/Printers.h"
 #include "platform/terminal/PaymentTerminal.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/NoDisplay.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -168,6 +170,10 @@ bool StartupRun::openDatabase()
                 }
                 G().NeustartNoetig = 0;
                 unloadSplash();
+                if (ui::nobodyToAnswer()) { // no settings dialog anyone could fill in
+                    ShowNotice(nullptr, core::MissingDatabaseText(core::ShopDatabaseFile(G().DBPfad), KonfigIni()));
+                    return false;
+                }
                 h.ShowSetup();
                 if (G().NeustartNoetig == 0)
                     return false;
@@ -188,6 +194,11 @@ bool StartupRun::openDatabase()
                     throw;
                 unloadSplash();
                 ShowNotice(nullptr, NotAShopDatabaseText);
+                return false;
+            case db::dberr::UnusableDatabase: // a server database of the wrong encoding
+            case err::PermissionDenied:       // a key store that others can read
+                unloadSplash();
+                ShowNotice(nullptr, e.description());
                 return false;
             case err::DbCannotLock:
                 unloadSplash();

@@ -3,6 +3,7 @@
 // are kept in the field catalogue "__vtr_fields", as on the file. Every table
 // has a hidden key column "__vtr_rowid" (the file's rowid).
 #include "platform/db/ServerBackend.h"
+#include "platform/db/ServerEncoding.h"
 #include "platform/base/AppError.h"
 
 #include <QDeadlineTimer>
@@ -2671,6 +2672,7 @@ std::shared_ptr<Connection> openServer(const QString &url, const OpenOptions &op
     conn->path = cleanUrl(url);
     conn->options = options;
     conn->connect(url, options.password);
+    refuseUnusableEncoding(conn->pg);
     if (!conn->tryOpeningLock(options.exclusive)) {
         // Exclusive: in use (3045), unless someone holds it alone (3356).
         if (options.exclusive && conn->tryOpeningLock(false)) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/AppError.h"
 #include "platform/base/AskGuard.h"
+#include "platform/ui/NoDisplay.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -209,6 +210,21 @@ int &echoDepth()
     static int depth = 0;
     return depth;
 }
+
+void echo(const QString &title, const QString &text)
+{
+    if (echoDepth() == 0)
+        return;
+    const QByteArray line = (title + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+// While messages go to standard error and nobody can answer, no box is shown.
+bool unanswered()
+{
+    return echoDepth() > 0 && nobodyToAnswer();
+}
 } // namespace
 
 EchoMessagesToStandardError::EchoMessagesToStandardError()
@@ -227,12 +243,10 @@ Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &ti
     QString t = title;
     if (t.isEmpty())
         t = QApplication::applicationName();
-    if (echoDepth() > 0) {
-        const QByteArray line = (t + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
-        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
-        std::fflush(stderr);
-    }
+    echo(t, text);
     checkNoWriteLockHeld(QStringLiteral("message box \"%1\": %2").arg(t, text));
+    if (unanswered())
+        return defaultButton == NoDefaultButton ? escapeAnswer(buttons) : defaultAnswer(buttons, defaultButton);
     return service().messageBox(MessageRequest{text, t, icon, buttons, defaultButton, owner});
 }
 
@@ -240,6 +254,9 @@ QString inputBox(const QString &prompt, const QString &title, const QString &def
                  QWidget *owner)
 {
     checkNoWriteLockHeld(QStringLiteral("input box \"%1\": %2").arg(title, prompt));
+    echo(title, prompt);
+    if (unanswered())
+        return QString();
     const auto r = service().inputBox(InputRequest{prompt, title, defaultText, owner});
     return r.value_or(QString());
 }
@@ -247,6 +264,9 @@ QString inputBox(const QString &prompt, const QString &title, const QString &def
 std::optional<QString> passwordBox(const QString &prompt, const QString &title, QWidget *owner)
 {
     checkNoWriteLockHeld(QStringLiteral("password box \"%1\": %2").arg(title, prompt));
+    echo(title, prompt);
+    if (unanswered())
+        return std::nullopt;
     InputRequest request{prompt, title, QString(), owner};
     request.masked = true;
     return service().inputBox(request);

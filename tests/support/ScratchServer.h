@@ -16,14 +16,15 @@ namespace vtr::test {
 
 class ScratchServerDatabase {
 public:
-    ScratchServerDatabase()
+    // `createOptions` go after CREATE DATABASE's name (say, another encoding).
+    explicit ScratchServerDatabase(const QString &createOptions = {})
     {
         const QString url = qEnvironmentVariable("VTR_PG_URL");
         if (url.isEmpty() || password().isEmpty())
             return;
         m_admin = url;
         m_name = QStringLiteral("vtr_scratch_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        if (!psql(QStringLiteral("CREATE DATABASE ") + m_name))
+        if (!psql(QStringLiteral("CREATE DATABASE ") + m_name + QLatin1Char(' ') + createOptions))
             return;
         QUrl u(url);
         u.setPath(QLatin1Char('/') + m_name);
@@ -51,6 +52,16 @@ public:
     // Runs `sql` in the server's own dialect on this database, from a
     // connection of its own, as a change made outside the program would.
     bool run(const QString &sql) const { return !m_location.isEmpty() && psql(sql, m_location); }
+    // Whether the database holds nothing but what the server makes: no
+    // schema, table, sequence or function of anyone's.
+    bool untouched() const
+    {
+        return run(QStringLiteral(
+            "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN "
+            "('public', 'information_schema')) OR EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+            "c.relnamespace WHERE n.nspname = 'public') OR EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace n ON "
+            "n.oid = p.pronamespace WHERE n.nspname = 'public') THEN RAISE EXCEPTION 'written'; END IF; END $$"));
+    }
 
 private:
     bool psql(const QString &sql) const { return psql(sql, m_admin); }

@@ -133,6 +133,7 @@ void frmMain::runOnChosenFile(ui::FileDialogMode mode, const QString &fileName, 
         request.mode = mode;
         request.filter = vtr::maintenance::DatabaseFilter;
         request.fileName = fileName;
+        request.initDir = w.DataFolder(); // the shop's data folder, not wherever the program was started
         request.owner = this;
         const QString file = ui::fileDialog(request);
 

@@ -3,6 +3,7 @@
 #include "app/core/KeyStore.h"
 #include "app/core/NewDatabase.h"
 #include "platform/base/AppError.h"
+#include "platform/db/ServerEncoding.h"
 #include "platform/db/Transaction.h"
 
 #include <QDate>
@@ -371,6 +372,9 @@ QString failureText(const AppError &e, const QString &which, const QString &loca
         return QStringLiteral("Die %1 %2 wird gerade benutzt. Beenden Sie das Kassensystem an allen Kassen und "
                               "versuchen Sie es erneut.")
             .arg(which, shown);
+    case vtr::db::dberr::ObjectExists:     // a target with tables
+    case vtr::db::dberr::UnusableDatabase: // a server database of the wrong encoding
+        return e.description();            // they name the database themselves
     case err::DialogCancelled:
         return QStringLiteral("Ohne Kennwort lässt sich die %1 %2 nicht öffnen.").arg(which, shown);
     default:

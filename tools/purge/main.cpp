@@ -2,6 +2,7 @@
 #include "tools/purge/frmMain.h"
 
 #include "app/core/KeyStore.h"
+#include "platform/ui/NoDisplay.h"
 #include "platform/ui/Language.h"
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 int main(int argc, char **argv)
 {
     vtr::core::KeepSecretsOutOfCoreDumps(); // the database key stays out of core files
+    vtr::ui::DisplayGuard needsDisplay(QStringLiteral("Purgelet"));
     QApplication app(argc, argv);
+    needsDisplay.displayFound();
     QApplication::setApplicationName(QStringLiteral("Purgelet"));
     vtr::ui::useGermanLanguage();
     purgelet::frmMain window;

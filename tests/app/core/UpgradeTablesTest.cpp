@@ -8,7 +8,11 @@
 #include "platform/text/Codec.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <unistd.h>
 
 namespace {
 
@@ -115,10 +119,32 @@ TEST_F(UpgradeTables, UnwritableSettingsNeverDropTheAccountOrders)
     ASSERT_TRUE(upgrade().failures.empty());
     exec(QStringLiteral("INSERT INTO KundenKontoOrder (KundenNummer) VALUES (4)"));
     setSetting(QStringLiteral("DeleteKundenKonto"), QStringLiteral("1"));
-    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), settingsFile()}) != 0)
-        GTEST_SKIP() << "cannot make the settings file unwritable here";
+    // Root writes through any rights: the file is made immutable. A normal
+    // user's settings file is moved into a folder of its own, both made
+    // read-only, and named by a link where it was (the database beside it
+    // stays writable): a replacement file can be made neither beside the
+    // file nor over it.
+    const QString file = settingsFile();
+    const QString locked = folder() + QStringLiteral("locked/konfig.ini");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+            GTEST_SKIP() << "cannot make the settings file unwritable here";
+    } else {
+        ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("locked")));
+        ASSERT_TRUE(QFile::rename(file, locked));
+        ASSERT_TRUE(QFile::link(locked, file));
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner));
+        ASSERT_TRUE(QFile::setPermissions(folder() + QStringLiteral("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    }
     const UpgradeResult r = upgrade();
-    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), settingsFile()});
+    if (root) {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+    } else { // rights the temporary folder's removal needs
+        QFile::setPermissions(folder() + QStringLiteral("locked"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
+    }
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0].step, 47);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KundenKontoOrder")).toInt(), 1);

@@ -120,6 +120,7 @@ TEST_F(BackupRestoreTest, WindowOpensReadyForABackupAndEnterAsksForTheFile)
     EXPECT_EQ(ui().files[0].mode, vtr::ui::FileDialogMode::Save);
     EXPECT_EQ(ui().files[0].filter, QStringLiteral("Kassen-Datenbank (*.mdb)|*.mdb"));
     EXPECT_EQ(ui().files[0].fileName, QStringLiteral("VTRNTLRA_Backup_18122026"));
+    EXPECT_EQ(ui().files[0].initDir, dataPath); // the shop's data folder, not the folder it was started in
     EXPECT_TRUE(ui().messages.empty());
     EXPECT_TRUE(w.cmdStart->isEnabled() && w.cmdCancel->isEnabled());
 
@@ -128,6 +129,7 @@ TEST_F(BackupRestoreTest, WindowOpensReadyForABackupAndEnterAsksForTheFile)
     ASSERT_EQ(ui().files.size(), 2u);
     EXPECT_EQ(ui().files[1].mode, vtr::ui::FileDialogMode::Open);
     EXPECT_TRUE(ui().files[1].fileName.isEmpty());
+    EXPECT_EQ(ui().files[1].initDir, dataPath);
     EXPECT_TRUE(ui().messages.empty());
 
     // Escape ends the program's only window.

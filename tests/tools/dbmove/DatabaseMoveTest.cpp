@@ -10,6 +10,8 @@
 #include "platform/db/Database.h"
 #include "tests/support/ScratchServer.h"
 
+#include <QUrl>
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -165,10 +167,36 @@ TEST_P(DatabaseMoveTest, RefusesATargetThatHoldsTables)
     }
     const Outcome r = move(source, target);
     EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Die Zieldatenbank "))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("enthält bereits Tabellen"))) << r.err.toStdString();
+    // The refusal names the target once.
+    const QString named = vtr::core::IsServerLocation(target) ? QUrl(target).path().mid(1) : target;
+    EXPECT_EQ(r.err.count(named), 1) << r.err.toStdString();
     Database other = vtr::core::OpenWithInstallationPassword(target, {}, appPath, {});
     EXPECT_EQ(other.tableNames(), QStringList{QStringLiteral("Fremd")});
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT Wert FROM Fremd")).toString(), QStringLiteral("bleibt"));
+}
+
+// A server database of another encoding than UTF8 (a cluster made in a
+// session without a locale) is refused with the command that makes a
+// usable one, and nothing is copied into it.
+TEST_P(DatabaseMoveTest, RefusesAServerTargetNotInUtf8)
+{
+    if (GetParam() != Route::FileToServerToFile)
+        GTEST_SKIP() << "a question of the server form";
+    const vtr::test::ScratchServerDatabase ascii(QStringLiteral("TEMPLATE template0 ENCODING 'SQL_ASCII' LOCALE 'C'"));
+    if (ascii.location().isEmpty())
+        GTEST_SKIP() << "no database server (VTR_PG_URL, VTR_PG_PASSWORD)";
+    vtr::core::StoreServerDatabasePassword(appPath, ascii.location(), ascii.password());
+    const Outcome r = move(source, ascii.location());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Die Datenbank ") + QUrl(ascii.location()).path().mid(1)
+                                 + QStringLiteral(" auf dem Datenbankserver hat die Zeichenkodierung SQL_ASCII")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("createdb -p ")));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Fehler 3049")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Zeilen kopiert")));
+    EXPECT_TRUE(ascii.untouched());
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DatabaseMoveTest,
