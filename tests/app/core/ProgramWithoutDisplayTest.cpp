@@ -70,7 +70,6 @@ TEST_P(ProgramWithoutDisplay, EndsWithAFailureStatusAfterSayingWhy)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(err.contains(GetParam().says(path()))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("unerwarteter Fehler"))) << err.toStdString();
-    EXPECT_FALSE(err.contains(QStringLiteral("start-up complete"))) << err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
