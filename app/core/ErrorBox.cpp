@@ -1,6 +1,7 @@
 #include "app/core/ErrorBox.h"
 
 #include "platform/base/AppError.h"
+#include "platform/db/ServerEncoding.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
@@ -53,6 +54,7 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
         if (ErrDescription.contains(QLatin1String("no such column")))
             return QStringLiteral("In der Datenbank fehlt eine Spalte (%1).").arg(named()) + upgrade;
         return {};
+    case vtr::db::dberr::UnusableDatabase: return ErrDescription; // German, with the command that mends it
     case vtr::db::dberr::TransactionLost:
         return QStringLiteral("Nach einem Fehler der Datenbank wurde der ganze Vorgang zurückgenommen; es wurde "
                               "nichts davon gespeichert. Wiederholen Sie den Vorgang.");
