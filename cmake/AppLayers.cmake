@@ -3,9 +3,10 @@
 # vtr_check_app_layers(<source root> <state file>)
 #   At configure time, after every folder's vtr_app_library(): checks that
 #   each folder's declared DEPS lie below it in VTR_APP_LAYERS (so the
-#   declared graph has no cycle) and that every `#include "app/<folder>/..."`
-#   of a folder's sources names the folder itself or one of its declared
-#   DEPS. Any failure stops the configure with the file, line and include.
+#   declared graph has no cycle) and that every #include of a folder's
+#   sources (its sub-folders too), resolved to the file it names as the
+#   compiler finds it (a relative "../till/x.h" as well as "app/till/x.h"),
+#   lies in the folder itself or one of its declared DEPS. Any failure stops the configure with the file, line and include.
 #   It writes the order and the declared DEPS to <state file>, from which
 #   the test "AppLayers" runs the same check again on the sources as they
 #   are at test time:
@@ -17,6 +18,53 @@
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
 endif()
+
+# vtr_app_include_folder(<root> <source> <include line> <out>)
+#   Resolves one #include line of a source under app/ to the file it names,
+#   as the compiler would: a quoted name first beside the including file,
+#   then from the source root (the project's include path); an angled name
+#   from the source root only. <out> is the app/ folder that file lies in,
+#   "" when it resolves to nothing under app/ (Qt, the standard library,
+#   platform/, components/, generated files) and "?" when it resolves into
+#   app/ outside any layer (app/main.cpp, a path that climbs out and back).
+function(vtr_app_include_folder root source line out)
+  string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*$" "\\1" kind "${line}")
+  string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*$" "\\2" name "${line}")
+  set(resolved "")
+  if(kind STREQUAL "\"")
+    get_filename_component(dir ${source} DIRECTORY)
+    get_filename_component(beside "${dir}/${name}" ABSOLUTE)
+    if(EXISTS "${beside}")
+      set(resolved "${beside}")
+    endif()
+  endif()
+  if(resolved STREQUAL "")
+    get_filename_component(fromroot "${root}/${name}" ABSOLUTE)
+    if(EXISTS "${fromroot}")
+      set(resolved "${fromroot}")
+    elseif(name MATCHES "^app/")
+      # Not there (yet): judge it by the folder it names.
+      set(resolved "${fromroot}")
+    endif()
+  endif()
+  set(folder "")
+  if(NOT resolved STREQUAL "")
+    get_filename_component(approot "${root}/app" ABSOLUTE)
+    string(LENGTH "${approot}/" prefixlength)
+    string(SUBSTRING "${resolved}" 0 ${prefixlength} prefix)
+    if(prefix STREQUAL "${approot}/")
+      string(SUBSTRING "${resolved}" ${prefixlength} -1 rest)
+      set(folder "?")
+      if(rest MATCHES "^([^/]+)/")
+        set(top "${CMAKE_MATCH_1}")
+        if(top IN_LIST VTR_APP_LAYERS)
+          set(folder "${top}")
+        endif()
+      endif()
+    endif()
+  endif()
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
 
 function(vtr_app_layer_problems root out)
   set(problems "")
@@ -35,13 +83,13 @@ function(vtr_app_layer_problems root out)
              "app/${folder} declares ${dep}, which is not below it (bottom first: ${VTR_APP_LAYERS})")
       endif()
     endforeach()
-    file(GLOB sources ${root}/app/${folder}/*.cpp ${root}/app/${folder}/*.h)
+    file(GLOB_RECURSE sources ${root}/app/${folder}/*.cpp ${root}/app/${folder}/*.h)
     foreach(source IN LISTS sources)
       file(STRINGS ${source} includes ENCODING UTF-8
-           REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/[^/\">]+/")
+           REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
       foreach(include IN LISTS includes)
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]app/([^/\">]+)/.*$" "\\1" used "${include}")
-        if(used STREQUAL folder OR used IN_LIST deps)
+        vtr_app_include_folder(${root} ${source} "${include}" used)
+        if(used STREQUAL "" OR used STREQUAL folder OR used IN_LIST deps)
           continue()
         endif()
         # The line number, for the message only.
@@ -52,7 +100,9 @@ function(vtr_app_layer_problems root out)
         list(LENGTH breaks line)
         math(EXPR line "${line} + 1")
         file(RELATIVE_PATH name ${root} ${source})
-        if(used IN_LIST below)
+        if(used STREQUAL "?")
+          set(why "it leaves app/ or names no folder of VTR_APP_LAYERS")
+        elseif(used IN_LIST below)
           set(why "app/${used} is below app/${folder} but not among its library's DEPS")
         else()
           set(why "app/${used} is not below app/${folder}")
