@@ -28,9 +28,9 @@ QString shortDate(const QDate &date)
 {
     return vtr::text::vbFormat(QVariant(date));
 }
-QString dateCell(const vtr::db::Recordset &rs, const QString &field)
+QString dateCell(const std::optional<QDate> &date)
 {
-    return rs.isNull(field) ? QString() : shortDate(rs.value(field).toDate());
+    return date ? shortDate(*date) : QString();
 }
 } // namespace
 
@@ -86,19 +86,21 @@ void frmArtikelAktionsPreis::LoadAktionsPreise()
     artikelside::WaitCursor wait;
     lvwDetail->clear();
     try {
-        list_ = OpenAktionsPreise(*G().Datenbank);
-        for (; !list_.eof(); list_.moveNext())
-            artikelside::appendRow(
-                lvwDetail,
-                {list_.text(QStringLiteral("ArtikelNummer")), list_.text(QStringLiteral("ArtikelName")),
-                 list_.text(QStringLiteral("VKPreis")), dateCell(list_, QStringLiteral("Von")),
-                 dateCell(list_, QStringLiteral("Bis")),
-                 vtr::text::vbFormat(list_.currency(QStringLiteral("AktionsPreis")), G().VKPreisFormat)},
-                {2, 5});
+        for (const AktionsPreisRow &row : ReadAktionsPreise(*G().Datenbank))
+            appendListRow(row);
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
     artikelside::listLoaded(lvwDetail, cmdRemove);
+}
+
+void frmArtikelAktionsPreis::appendListRow(const AktionsPreisRow &row)
+{
+    artikelside::appendRow(lvwDetail,
+                           {row.artikelNummer, row.artikelName, vtr::text::vbFormat(QVariant(row.vkPreis.toDouble())),
+                            dateCell(row.von), dateCell(row.bis),
+                            vtr::text::vbFormat(row.aktionsPreis, G().VKPreisFormat)},
+                           {2, 5});
 }
 
 void frmArtikelAktionsPreis::resetFields()
@@ -164,25 +166,10 @@ void frmArtikelAktionsPreis::cmdAdd_Click()
             txtVon->SetFocus();
             return;
         }
-        const vtr::Currency aktion = vtr::Currency::fromDouble(*preis);
-        list_.addNew();
-        list_.setValue(QStringLiteral("ArtikelNummer"), nummer);
-        list_.setValue(QStringLiteral("ArtikelName"), txtArtikelName->text());
-        list_.setValue(QStringLiteral("VKPreis"), artikel_.vkPreis());
-        list_.setValue(QStringLiteral("Von"), *von);
-        list_.setValue(QStringLiteral("Bis"), *bis);
-        list_.setValue(QStringLiteral("AktionsPreis"), aktion);
-        try {
-            list_.update();
-        } catch (...) {
-            list_.cancelUpdate();
-            throw;
-        }
-        artikelside::appendRow(lvwDetail,
-                               {nummer, txtArtikelName->text(),
-                                vtr::text::vbFormat(QVariant(artikel_.vkPreis().toDouble())), shortDate(*von),
-                                shortDate(*bis), vtr::text::vbFormat(aktion, G().VKPreisFormat)},
-                               {2, 5});
+        const AktionsPreisRow row{nummer, txtArtikelName->text(), artikel_.vkPreis(), *von, *bis,
+                                  vtr::Currency::fromDouble(*preis)};
+        AddAktionsPreis(*G().Datenbank, row);
+        appendListRow(row);
         cmdRemove->setEnabled(true);
         artikel_.forget();
         resetFields();

@@ -1,10 +1,10 @@
 #pragma once
 #include "app/articles/ArtikelSideDialog.h"
-#include "platform/db/Recordset.h"
 
 #include <QDialog>
 #include <QString>
 
+struct AktionsPreisRow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,8 +32,9 @@ private:
     void LoadAktionsPreise();
     void resetFields();
 
+    void appendListRow(const AktionsPreisRow &row);
+
     artikelside::ArtikelLookup artikel_;
-    vtr::db::Recordset list_;
 };
 
 // Shows the promotional-price dialog modally.

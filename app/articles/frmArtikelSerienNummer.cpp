@@ -35,12 +35,6 @@ std::function<QString()> &warenEingang()
     static std::function<QString()> current;
     return current;
 }
-
-// The article's first row with this serial number, read from the table now.
-vtr::db::Recordset openRow(const QString &artikel, const QString &nummer)
-{
-    return OpenSerienNummer(*G().Datenbank, artikel, nummer);
-}
 } // namespace
 
 void setWarenEingangArtikelNummer(std::function<QString()> current)
@@ -117,22 +111,20 @@ void frmArtikelSerienNummer::LoadSerienNummern()
     QSignalBlocker block(lvwDetail);
     lvwDetail->clear();
     try {
-        rs_ = OpenSerienNummern(*G().Datenbank, artikelNummer_);
         // Item keys are built from the numbers (compared as the database
         // compares them), so a second row with a listed number stays out.
         QSet<QString> keys;
-        for (; !rs_.eof(); rs_.moveNext()) {
-            const QString nummer = rs_.text(QStringLiteral("SNNummer"));
+        for (const SerienNummerRow &row : ReadSerienNummern(*G().Datenbank, artikelNummer_)) {
+            const QString &nummer = row.snNummer;
             if (keys.contains(nummer.toLower()))
                 continue;
             keys.insert(nummer.toLower());
             auto *item = new QTreeWidgetItem(lvwDetail);
             item->setData(0, KeyRole, QStringLiteral("ID_") + nummer);
             item->setText(0, nummer);
-            item->setText(1, rs_.text(QStringLiteral("EKDatum")));
-            item->setText(2, rs_.text(QStringLiteral("VKDatum")));
-            item->setText(3, rs_.isNull(QStringLiteral("RechnungID")) ? QString()
-                                                                      : rs_.text(QStringLiteral("RechnungID")));
+            item->setText(1, row.ekDatum);
+            item->setText(2, row.vkDatum);
+            item->setText(3, row.rechnungID ? QString::number(*row.rechnungID) : QString());
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -164,8 +156,7 @@ bool frmArtikelSerienNummer::findSelectedRow()
     if (!item)
         throw vtr::AppError(3021, objectName(), QStringLiteral("Kein aktueller Datensatz."));
     const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
-    if (FindeSerienNummer(rs_, artikelNummer_, nummer)
-        && !openRow(artikelNummer_, nummer).eof())
+    if (SerienNummerStored(*G().Datenbank, artikelNummer_, nummer))
         return true;
     artikelside::vanishedRow(this);
     LoadSerienNummern();
@@ -188,17 +179,9 @@ void frmArtikelSerienNummer::cmdAdd_Click()
             ShowNotice(this, QStringLiteral("Diese Seriennummer wurde bereits vergeben."));
             return;
         }
-        rs_.addNew();
-        rs_.setValue(QStringLiteral("ArtikelNummer"), artikelNummer_);
-        rs_.setValue(QStringLiteral("SNNummer"), r.SNNummer);
-        rs_.setValue(QStringLiteral("VKDatum"), QString());
-        rs_.setValue(QStringLiteral("EKDatum"), r.EKDatum);
-        rs_.setValue(QStringLiteral("RechnungID"), 0);
-        rs_.update();
+        AddSerienNummer(*G().Datenbank, artikelNummer_, r.SNNummer, r.EKDatum);
         LoadSerienNummern();
     } catch (const std::exception &e) {
-        if (rs_.isOpen() && rs_.editMode() != vtr::db::EditMode::None)
-            rs_.cancelUpdate();
         ShowErrorMessage(this, e, objectName());
     }
 }
@@ -223,15 +206,9 @@ void frmArtikelSerienNummer::cmdEdit_Click()
             return; // a cancelled change writes nothing
         // The row of the number shown, looked up again: the list may be
         // older than the table.
-        vtr::db::Recordset row = openRow(artikelNummer_, GetKeyText(item->data(0, KeyRole).toString(), 3));
-        if (row.eof()) {
+        if (!ChangeSerienNummerEKDatum(*G().Datenbank, artikelNummer_,
+                                       GetKeyText(item->data(0, KeyRole).toString(), 3), r.EKDatum))
             artikelside::vanishedRow(this);
-            LoadSerienNummern();
-            return;
-        }
-        row.edit();
-        row.setValue(QStringLiteral("EKDatum"), r.EKDatum);
-        row.update();
         LoadSerienNummern();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -248,13 +225,8 @@ void frmArtikelSerienNummer::cmdRemove_Click()
                                                          "Aktion kann Auswirkungen auf bereits vorhandene Buchungen "
                                                          "haben.")))
             return;
-        vtr::db::Recordset row = openRow(artikelNummer_, GetKeyText(item->data(0, KeyRole).toString(), 3));
-        if (row.eof()) {
+        if (!LoescheSerienNummer(*G().Datenbank, artikelNummer_, GetKeyText(item->data(0, KeyRole).toString(), 3)))
             artikelside::vanishedRow(this);
-            LoadSerienNummern();
-            return;
-        }
-        row.deleteRecord();
         LoadSerienNummern();
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());

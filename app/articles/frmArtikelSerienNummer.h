@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 
-#include "platform/db/Recordset.h"
 
 class QDateEdit;
 class QLabel;
@@ -42,7 +41,6 @@ private:
     bool findSelectedRow();
 
     QString artikelNummer_;
-    vtr::db::Recordset rs_;
 };
 
 // Entry of one serial number and its purchase date, exchanged through

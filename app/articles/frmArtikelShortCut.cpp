@@ -10,11 +10,12 @@
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,11 +141,11 @@ frmArtikelShortCut::frmArtikelShortCut(QWidget *parent) : QDialog(parent)
 void frmArtikelShortCut::Form_Load()
 {
     try {
-        pages_ = OpenShortCutGruppen(*G().Datenbank);
-        for (; !pages_.eof(); pages_.moveNext()) {
-            QPushButton *b = indexed(cmdGruppe, pages_.value(QStringLiteral("GroupNumber")).toInt(), objectName());
-            if (!pages_.isNull(QStringLiteral("GroupName")))
-                b->setText(pages_.text(QStringLiteral("GroupName")));
+        pages_ = ReadShortCutGruppen(*G().Datenbank);
+        for (const ShortCutGroupRow &page : pages_) {
+            QPushButton *b = indexed(cmdGruppe, page.gruppe, objectName());
+            if (page.name)
+                b->setText(*page.name);
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
@@ -160,17 +161,18 @@ void frmArtikelShortCut::cmdGruppe_Click(int index)
         cmdGruppe[index]->setChecked(true);
         page_ = index;
         txtEbeneName->setText(cmdGruppe[index]->text());
-        if (!FindeShortCutGruppe(pages_, index)) {
+        if (std::none_of(pages_.begin(), pages_.end(),
+                         [index](const ShortCutGroupRow &page) { return page.gruppe == index; })) {
             notFound(this);
             return;
         }
-        keys_ = OpenShortCuts(*G().Datenbank, index);
-        for (; !keys_.eof(); keys_.moveNext()) {
-            QPushButton *b = indexed(cmdArtikel, keys_.value(QStringLiteral("Number")).toInt(), objectName());
-            if (!keys_.isNull(QStringLiteral("Name")))
-                b->setText(keys_.text(QStringLiteral("Name")));
-            if (!keys_.isNull(QStringLiteral("ArtikelNummer")))
-                b->setProperty(TagProperty, keys_.text(QStringLiteral("ArtikelNummer")));
+        keys_ = ReadShortCuts(*G().Datenbank, index);
+        for (const ShortCutRow &key : keys_) {
+            QPushButton *b = indexed(cmdArtikel, key.nummer, objectName());
+            if (key.name)
+                b->setText(*key.name);
+            if (key.artikelNummer)
+                b->setProperty(TagProperty, *key.artikelNummer);
         }
         cmdArtikel_Click(0);
         txtEbeneName->setFocus();
@@ -191,8 +193,7 @@ void frmArtikelShortCut::cmdArtikel_Click(int index)
         const QString nummer = tag(cmdArtikel[index]);
         txtArtikelName->setText(caption);
         txtArtikelNummer->setText(nummer);
-        if (!keys_.isOpen()
-            || !FindeShortCut(keys_, page_, index)) {
+        if (!hasKeyRow(index)) {
             notFound(this);
             return;
         }
@@ -225,41 +226,28 @@ void frmArtikelShortCut::cmdSearch_Click()
 void frmArtikelShortCut::cmdSave_Click()
 {
     try {
-        // The page's name and its keys are stored together or not at all.
-        vtr::db::Transaction transaction(*G().Datenbank);
-        try {
-            if (!FindeShortCutGruppe(pages_, page_)) {
-                notFound(this);
-                return;
-            }
-            pages_.edit();
-            pages_.setValue(QStringLiteral("GroupName"), cmdGruppe[page_]->text());
-            pages_.update();
-            for (int k = 0; k < 20; ++k) {
-                if (!keys_.isOpen() || !FindeShortCut(keys_, page_, k))
-                    continue; // no row for this key: none is added
-                keys_.edit();
-                keys_.setValue(QStringLiteral("GroupNumber"), page_);
-                keys_.setValue(QStringLiteral("Number"), k);
-                keys_.setValue(QStringLiteral("Name"), cmdArtikel[k]->text());
-                keys_.setValue(QStringLiteral("ArtikelNummer"), tag(cmdArtikel[k]));
-                keys_.update();
-            }
-            transaction.commit();
-        } catch (...) {
-            for (vtr::db::Recordset *rs : {&pages_, &keys_})
-                if (rs->isOpen() && rs->editMode() != vtr::db::EditMode::None)
-                    rs->cancelUpdate();
-            transaction.rollback();
-            // The sets read the stored rows again; the buttons keep the edits.
-            pages_.requery();
-            throw;
+        // The page's name and its keys are stored together or not at all;
+        // a key without a row gets none. On a failure the buttons keep the
+        // edits.
+        std::vector<ShortCutKeyText> keys;
+        for (int k = 0; k < 20; ++k)
+            if (hasKeyRow(k))
+                keys.push_back({k, cmdArtikel[k]->text(), tag(cmdArtikel[k])});
+        if (!SaveShortCutPage(*G().Datenbank, page_, cmdGruppe[page_]->text(), keys)) {
+            notFound(this);
+            return;
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
         return;
     }
     cmdGruppe_Click(page_);
+}
+
+bool frmArtikelShortCut::hasKeyRow(int nummer) const
+{
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [&](const ShortCutRow &key) { return key.gruppe == page_ && key.nummer == nummer; });
 }
 
 bool frmArtikelShortCut::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Recordset.h"
+#include "app/articles/ShortCutStore.h"
 
 #include <QDialog>
 #include <QList>
@@ -42,9 +42,12 @@ protected:
 
 private:
     void Form_Load();
+    // Whether the current page's key `nummer` has a row (the one the editor
+    // changes; none is added).
+    bool hasKeyRow(int nummer) const;
 
-    vtr::db::Recordset pages_;
-    vtr::db::Recordset keys_;
+    std::vector<ShortCutGroupRow> pages_;
+    std::vector<ShortCutRow> keys_;
     int page_ = 0;
     int key_ = 0;
 };

@@ -70,12 +70,8 @@ void frmArtikelVerbund::LoadVerbundArtikel()
     artikelside::WaitCursor wait;
     lvwDetail->clear();
     try {
-        list_ = OpenVerbundArtikel(*G().Datenbank, source_);
-        for (; !list_.eof(); list_.moveNext())
-            artikelside::appendRow(lvwDetail,
-                                   {list_.text(QStringLiteral("DestArtikelNummer")),
-                                    list_.text(QStringLiteral("ArtikelName")), list_.text(QStringLiteral("Anzahl"))},
-                                   {2});
+        for (const VerbundRow &row : ReadVerbundArtikel(*G().Datenbank, source_))
+            artikelside::appendRow(lvwDetail, {row.dest, row.artikelName, QString::number(row.anzahl)}, {2});
     } catch (const std::exception &e) {
         ShowErrorMessage(this, e, objectName());
     }
@@ -134,17 +130,7 @@ void frmArtikelVerbund::cmdAdd_Click()
             return;
         }
         const int count = int(std::floor(*anzahl));
-        list_.addNew();
-        list_.setValue(QStringLiteral("SourceArtikelNummer"), source_);
-        list_.setValue(QStringLiteral("DestArtikelNummer"), nummer);
-        list_.setValue(QStringLiteral("ArtikelName"), txtArtikelName->text());
-        list_.setValue(QStringLiteral("Anzahl"), count);
-        try {
-            list_.update();
-        } catch (...) {
-            list_.cancelUpdate();
-            throw;
-        }
+        AddVerbundArtikel(*G().Datenbank, {source_, nummer, txtArtikelName->text(), count});
         artikelside::appendRow(lvwDetail, {nummer, txtArtikelName->text(), QString::number(count)}, {2});
         cmdRemove->setEnabled(true);
         artikel_.forget();

@@ -1,6 +1,5 @@
 #pragma once
 #include "app/articles/ArtikelSideDialog.h"
-#include "platform/db/Recordset.h"
 
 #include <QDialog>
 #include <QString>
@@ -38,7 +37,6 @@ private:
     void resetFields();
 
     artikelside::ArtikelLookup artikel_;
-    vtr::db::Recordset list_;
     QString source_;
     bool loaded_ = false;
 };

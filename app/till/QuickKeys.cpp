@@ -66,16 +66,14 @@ void QuickKeyGruppeClick(QuickKeyTill &till, int g)
         if (!G().Datenbank || !G().Datenbank->isOpen())
             throw vtr::AppError(91, QStringLiteral("frmKasse"),
                                 QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-        vtr::db::Recordset keys = OpenShortCuts(*G().Datenbank, g);
-        while (!keys.eof()) {
-            const int n = keys.value(QStringLiteral("Number")).toInt();
+        for (const ShortCutRow &key : ReadShortCuts(*G().Datenbank, g)) {
+            const int n = key.nummer;
             if (n < 0 || n > 19)
                 throw vtr::AppError(340, QStringLiteral("frmKasse"),
                                     QStringLiteral("Steuerelementfeld-Element '%1' existiert nicht").arg(n));
             QPushButton *b = till.articleButton(n);
-            b->setText(keys.text(QStringLiteral("Name")));
-            b->setProperty(TagProperty, keys.text(QStringLiteral("ArtikelNummer")));
-            keys.moveNext();
+            b->setText(key.name.value_or(QString()));
+            b->setProperty(TagProperty, key.artikelNummer.value_or(QString()));
         }
     } catch (const std::exception &e) {
         ShowErrorMessage(till.owner(), e, QStringLiteral("frmKasse"));
@@ -108,9 +106,8 @@ void ToggleQuickKeyAccess(QuickKeyTill &till)
 
 std::vector<QuickKeyGroup> ReadQuickKeyGroups(vtr::db::Database &db)
 {
-    vtr::db::Recordset groups = OpenShortCutGruppen(db);
     std::vector<QuickKeyGroup> rows;
-    for (; !groups.eof(); groups.moveNext())
-        rows.push_back({groups.value(QStringLiteral("GroupNumber")).toInt(), groups.text(QStringLiteral("GroupName"))});
+    for (const ShortCutGroupRow &group : ReadShortCutGruppen(db))
+        rows.push_back({group.gruppe, group.name.value_or(QString())});
     return rows;
 }

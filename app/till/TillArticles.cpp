@@ -64,9 +64,8 @@ std::vector<BestellNummerArtikel> ReadArtikelZuBestellNummer(Database &db, const
 
 std::vector<LinkedArticle> ReadLinkedArticles(Database &db, const QString &artikelNummer)
 {
-    Recordset links = OpenVerbundArtikel(db, artikelNummer);
     std::vector<LinkedArticle> rows;
-    for (; !links.eof(); links.moveNext())
-        rows.push_back({links.text(QStringLiteral("DestArtikelNummer")), links.value(QStringLiteral("Anzahl")).toDouble()});
+    for (const VerbundRow &link : ReadVerbundArtikel(db, artikelNummer))
+        rows.push_back({link.dest, double(link.anzahl)});
     return rows;
 }

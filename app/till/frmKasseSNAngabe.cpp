@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString Invalid = QStringLiteral("Seriennummer ungülig!");
@@ -54,11 +56,10 @@ frmKasseSNAngabe::frmKasseSNAngabe(QWidget *parent)
     g.ArtikelRecord.OK = 0;
     guarded([this, &g] {
         colourPad({cboSN});
-        m_numbers = OpenSerienNummern(*g.Datenbank, g.ArtikelRecord.Nummer);
-        for (; !m_numbers.eof(); m_numbers.moveNext()) {
-            if (m_numbers.value(QStringLiteral("RechnungID")).toLongLong() == 0)
-                cboSN->addItem(m_numbers.text(QStringLiteral("SNNummer")));
-        }
+        m_numbers = ReadSerienNummern(*g.Datenbank, g.ArtikelRecord.Nummer);
+        for (const SerienNummerRow &row : m_numbers)
+            if (row.rechnungID.value_or(0) == 0)
+                cboSN->addItem(row.snNummer);
         cboSN->setEditText(g.ArtikelRecord.SNNummer);
     });
 }
@@ -149,20 +150,14 @@ void frmKasseSNAngabe::Confirm()
     }
     // The first row of that number, compared as the database compares text:
     // without regard to case.
-    bool found = false;
-    if (m_numbers.recordCount() > 0) {
-        for (m_numbers.moveFirst(); !m_numbers.eof(); m_numbers.moveNext()) {
-            if (m_numbers.text(QStringLiteral("SNNummer")).compare(n, Qt::CaseInsensitive) == 0) {
-                found = true;
-                break;
-            }
-        }
-    }
-    if (found) {
-        const qint64 rechnung = m_numbers.value(QStringLiteral("RechnungID")).toLongLong();
+    const auto found = std::find_if(m_numbers.begin(), m_numbers.end(), [&n](const SerienNummerRow &row) {
+        return row.snNummer.compare(n, Qt::CaseInsensitive) == 0;
+    });
+    if (found != m_numbers.end()) {
+        const qint64 rechnung = found->rechnungID.value_or(0);
         if (rechnung > 0) {
             refuse(QStringLiteral("Diese Serien- Vertragsnummer wurde bereits am ")
-                   + m_numbers.text(QStringLiteral("VKDatum")) + QLatin1Char(' ') + QStringLiteral("mit der Beleg-Nr. ")
+                   + found->vkDatum + QLatin1Char(' ') + QStringLiteral("mit der Beleg-Nr. ")
                    + QString::number(rechnung) + QStringLiteral(" verkauft."));
             return;
         }
@@ -172,18 +167,9 @@ void frmKasseSNAngabe::Confirm()
             return;
         }
     } else {
-        m_numbers.addNew();
-        try {
-            m_numbers.setValue(QStringLiteral("ArtikelNummer"), a.Nummer);
-            m_numbers.setValue(QStringLiteral("SNNummer"), n);
-            m_numbers.setValue(QStringLiteral("VKDatum"), QString());
-            m_numbers.setValue(QStringLiteral("EKDatum"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-            m_numbers.setValue(QStringLiteral("RechnungID"), 0);
-            m_numbers.update();
-        } catch (...) {
-            m_numbers.cancelUpdate();
-            throw;
-        }
+        const QString ekDatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        AddSerienNummer(*g.Datenbank, a.Nummer, n, ekDatum);
+        m_numbers.push_back({a.Nummer, n, 0, QString(), ekDatum});
     }
     a.SNNummer = n;
     a.OK = 1;

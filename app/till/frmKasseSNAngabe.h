@@ -1,6 +1,6 @@
 #pragma once
 #include "app/kit/KeyPad.h"
-#include "platform/db/Recordset.h"
+#include "app/articles/SerienNummerStore.h"
 
 class QComboBox;
 
@@ -36,5 +36,5 @@ private:
     int twipsWidth() const;
 
     // Every serial number of the article, sold or not, by SNNummer.
-    vtr::db::Recordset m_numbers;
+    std::vector<SerienNummerRow> m_numbers;
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -36,7 +37,16 @@ const std::set<std::string> &QtWidgetClasses()
 const char *const SqlWords[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "PRAGMA"};
 
 bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Statements in any letter case, by their shape: a word alone ("Update",
+// "Löschen") is text, "select name from artikel" is SQL.
+const std::regex &SqlStatementShape()
+{
+    static const std::regex shape(
+        R"((^|[^A-Za-z0-9_])(select\s+[\s\S]+?\s+from\s+[A-Za-z_\[]|insert\s+into\s|update\s+[A-Za-z_\[][A-Za-z0-9_\]]*\s+set\s|delete\s+from\s|(create|drop|alter)\s+(table|index|view|trigger)\s|pragma\s+[A-Za-z_]))",
+        std::regex::icase | std::regex::ECMAScript);
+    return shape;
+}
 
 enum class Kind { Ident, String, Punct, Other };
 
@@ -45,6 +55,36 @@ struct Token {
     std::string text; // an identifier, a punctuator, a literal's body
     int line;
 };
+
+// The calls through which a window would read or write a table itself: the
+// database's statements, and a set's row edits. `edit` and `update` count
+// without arguments on a value (`rs.update()`), `setValue` with a column
+// name first (`rs.setValue("Name", …)`); a widget's `->update()` or a spin
+// box's `setValue(3)` do not.
+bool isDatabaseCall(const std::vector<Token> &t, size_t i)
+{
+    static const std::set<std::string> always{"addNew",     "deleteRecord", "cancelUpdate", "openRecordset",
+                                              "execute",    "scalar",       "executeBatched", "readAhead",
+                                              "beginTrans", "commitTrans",  "rollback"};
+    if (t[i].kind != Kind::Ident || i == 0 || i + 1 >= t.size())
+        return false;
+    const bool dot = t[i - 1].kind == Kind::Punct && t[i - 1].text == ".";
+    const bool arrow = t[i - 1].kind == Kind::Punct && t[i - 1].text == "->";
+    if ((!dot && !arrow) || !(t[i + 1].kind == Kind::Punct && t[i + 1].text == "("))
+        return false;
+    if (always.count(t[i].text))
+        return true;
+    if (dot && (t[i].text == "edit" || t[i].text == "update"))
+        return i + 2 < t.size() && t[i + 2].kind == Kind::Punct && t[i + 2].text == ")";
+    if (dot && t[i].text == "setValue" && i + 2 < t.size()) {
+        if (t[i + 2].kind == Kind::String)
+            return true;
+        return t[i + 2].kind == Kind::Ident && (t[i + 2].text == "QStringLiteral" || t[i + 2].text == "QString") &&
+               i + 4 < t.size() && t[i + 4].kind == Kind::String;
+    }
+    return false;
+}
+bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The tokens of one source, without comments and preprocessor lines.
 std::vector<Token> tokenize(const std::string &s)
@@ -194,7 +234,7 @@ struct FileScan {
         std::string owner; // the class whose member holds it; empty outside classes
         std::string text;
     };
-    std::vector<Literal> literals;                          // SQL literals only
+    std::vector<Literal> literals;                          // SQL literals and database calls
     std::map<std::string, std::set<std::string>> bases;     // class -> direct bases (last name part)
     std::set<std::string> members;                          // classes whose bodies or methods the file holds
 };
@@ -222,13 +262,15 @@ public:
                 std::string text;
                 while (j < m_t.size() && m_t[j].kind == Kind::String)
                     text += m_t[j++].text;
-                if (HoldsSqlWord(text))
+                if (HoldsSql(text))
                     m_out.literals.push_back({t.line, owner(), text});
                 for (size_t k = i; k < j; ++k)
                     note(k);
                 i = j - 1;
                 continue;
             }
+            if (isDatabaseCall(m_t, i))
+                m_out.literals.push_back({t.line, owner(), "a call of " + t.text + "()"});
             if (isPunct(t, "{")) {
                 open(i);
                 continue;
@@ -449,6 +491,11 @@ private:
 
 } // namespace
 
+bool HoldsSql(const std::string &text)
+{
+    return HoldsSqlWord(text) || std::regex_search(text, SqlStatementShape());
+}
+
 bool HoldsSqlWord(const std::string &text)
 {
     for (const char *word : SqlWords) {
@@ -521,6 +568,10 @@ std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files,
             if (isWidget(cls))
                 windows += (windows.empty() ? "" : ", ") + cls;
         for (const FileScan::Literal &l : scans[f].literals) {
+            // A statement run with its literal ("db.execute(\"DELETE …\")")
+            // is one finding.
+            if (!hits.empty() && hits.back().file == files[f].path && hits.back().line == l.line)
+                continue;
             if (!l.owner.empty() && isWidget(l.owner))
                 hits.push_back({files[f].path, l.line, l.owner, l.text});
             else if (!windows.empty() && (l.owner.empty() || !isWidget(l.owner)))

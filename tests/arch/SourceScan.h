@@ -9,7 +9,14 @@
 // raw literals, u8/u/U/L prefixes and user suffixes as "..."_s) are one
 // literal, reported at its first line. A literal is SQL when it holds one
 // of SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, PRAGMA in capitals
-// as a word of its own. A method is a function defined in a class body or
+// as a word of its own, or a statement in any letter case ("select name
+// from artikel", "delete from kunden"). Besides literals the scan reports
+// the calls through which a window would reach a table without a literal
+// of its own (SQL held in a variable or a store's constant, a set handed
+// out by a store): `execute`, `scalar`, `openRecordset`, `executeBatched`,
+// `readAhead`, the transaction calls, and a set's row edits (`addNew`,
+// `edit()`, `update()`, `setValue("Column", …)`, `deleteRecord`,
+// `cancelUpdate`); their hit's text is "a call of NAME()". A method is a function defined in a class body or
 // defined outside as `Class::name(...)`; its constructor's initializer
 // list belongs to it. A file that holds a widget class's body or methods is
 // that window's own: a literal there outside the widget classes (a free
@@ -45,7 +52,10 @@ std::vector<SourceFile> ReadSources(const std::filesystem::path &root, const std
 // `reportPrefix`. The class hierarchy is taken from all `files`.
 std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files, const std::string &reportPrefix);
 
-// Whether a literal's text holds an SQL statement word (see above).
+// Whether a literal's text holds an SQL statement word in capitals.
 bool HoldsSqlWord(const std::string &text);
+// Whether a literal's text is SQL: a word in capitals or a statement in any
+// letter case (see above).
+bool HoldsSql(const std::string &text);
 
 } // namespace arch

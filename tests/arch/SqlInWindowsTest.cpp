@@ -1,6 +1,7 @@
 // Windows show, stores write: no method of a widget class in app/ holds an
-// SQL literal. The SQL of a window belongs in its family's store (a plain
-// unit taking vtr::db::Database&, as app/till/SaleWriter.h).
+// SQL literal, runs a statement or edits a set's rows. The SQL of a window
+// belongs in its family's store (a plain unit taking vtr::db::Database&,
+// as app/till/SaleWriter.h), which hands it typed rows.
 #include "tests/arch/SourceScan.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,33 @@ TEST(SqlInWindowsScan, FindsEveryFormOfLiteralInEveryKindOfMethod)
         EXPECT_EQ(scan(c.files), c.hits) << c.name;
 }
 
+TEST(SqlInWindowsScan, FindsWritesThroughSetsLowerCaseSqlAndSqlHeldElsewhere)
+{
+    const Case cases[] = {
+        {"a window writing through a set a store handed it",
+         {{"app/a/W.cpp", "class W : public QDialog { void add(); vtr::db::Recordset m_rs; };\n"
+                          "void W::add()\n{\n    m_rs = OpenRows(db);\n    m_rs.addNew();\n"
+                          "    m_rs.setValue(QStringLiteral(\"Name\"), name);\n    m_rs.update();\n"
+                          "    rows.edit();\n    rows.setValue(\"Preis\", 2);\n    rows.deleteRecord();\n"
+                          "    if (ptr) ptr->cancelUpdate();\n}\n"}},
+         {{"app/a/W.cpp", 5, "W"}, {"app/a/W.cpp", 6, "W"}, {"app/a/W.cpp", 7, "W"}, {"app/a/W.cpp", 8, "W"},
+          {"app/a/W.cpp", 9, "W"}, {"app/a/W.cpp", 10, "W"}, {"app/a/W.cpp", 11, "W"}}},
+        {"SQL in lower and mixed case",
+         {{"app/a/W.cpp", "class W : public QWidget {\n    void f() {\n        q(\"select name from artikel\");\n"
+                          "        q(\"Delete From Kunden where id = ?\");\n        q(\"update artikel set name = ?\");\n"
+                          "        q(\"insert into stornos (a) values (?)\");\n    }\n};\n"}},
+         {{"app/a/W.cpp", 3, "W"}, {"app/a/W.cpp", 4, "W"}, {"app/a/W.cpp", 5, "W"}, {"app/a/W.cpp", 6, "W"}}},
+        {"SQL held in a variable or a store's constant, run by the window",
+         {{"app/a/Store.h", "inline const QString RowsSql = QStringLiteral(\"SELECT * FROM Artikel\");\n"},
+          {"app/a/W.cpp", "class W : public QDialog { void f(); };\n"
+                          "void W::f()\n{\n    const QString sql = RowsSql;\n    db.execute(sql, {1});\n"
+                          "    auto rs = G().Datenbank->openRecordset(sql);\n    n = db.scalar(sql).toInt();\n}\n"}},
+         {{"app/a/W.cpp", 5, "W"}, {"app/a/W.cpp", 6, "W"}, {"app/a/W.cpp", 7, "W"}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scan(c.files), c.hits) << c.name;
+}
+
 TEST(SqlInWindowsScan, LeavesStoresFreeFunctionsCommentsAndTextAlone)
 {
     const Case cases[] = {
@@ -85,6 +113,13 @@ TEST(SqlInWindowsScan, LeavesStoresFreeFunctionsCommentsAndTextAlone)
                           "    /* \"DELETE FROM Kunden\" */\n#define Q \"DROP TABLE X\"\n"
                           "    void f() { setObjectName(\"frmArtikelPreisUpdate\"); msg(\"UPDATES\"); msg(\"SELECTED\");\n"
                           "               msg(\"Das Löschen alter Daten\"); msg(\"Update\"); c = '\"'; }\n};\n"}},
+         {}},
+        {"a window's own repaint, spin boxes and settings of the text, calls of stores",
+         {{"app/a/W.cpp", "class W : public QDialog {\n    void f() {\n        list->update();\n        update();\n"
+                          "        spin->setValue(3);\n        box.setValue(2.5);\n        view->edit(index);\n"
+                          "        msg(\"Wählen Sie aus, was gelöscht werden soll, und klicken Sie auf Update\");\n"
+                          "        AddAktionsPreis(*G().Datenbank, row);\n        rows = ReadVerbundArtikel(db, n);\n"
+                          "    }\n};\n"}},
          {}},
         {"a widget class outside app/",
          {{"platform/ui/P.h", "class P : public QWidget { void f() { q(\"SELECT 1\"); } };\n"}},
