@@ -278,6 +278,9 @@ std::vector<Listing> listings()
             text("Zusatz1", 20).added(35),
             text("Zusatz2", 20).added(36),
             text("PreisInfo", 50).added(52),
+            // The delivery note a position came from (0: none): its goods
+            // left the stock with the note, and selling it invoices the note.
+            longInt("LieferungID").def(D::Zero).added(67),
         }},
         {"Rechnung", del, 0, {
             autoId("RechnungID"),
@@ -368,6 +371,7 @@ std::vector<Listing> listings()
             text("Zusatz2", 20).added(36),
             memo("LangText").def(D::EmptyText).added(46),
             text("PreisInfo", 50).added(54),
+            longInt("LieferungID").def(D::Zero).added(67),
         }})},
         {"KassenBestand", cre, 12, {
             text("Maschine", 50).def(D::EmptyText),
@@ -412,6 +416,7 @@ std::vector<Listing> listings()
             text("Zusatz2", 20),
             memo("LangText").def(D::EmptyText),
             text("PreisInfo", 50).added(53),
+            longInt("LieferungID").def(D::Zero).added(67),
         }})},
         {"KundenKFZInfo", cre, 48, {
             autoId("ID"),

@@ -120,8 +120,13 @@ const AddedColumn kAdded[] = {
     {62, "Rechnung", "UpdateKassenBuch", T::Boolean, 0, D::Zero, Fill::True},
     // The sold receipt a return receipt takes goods back from (0: none known).
     {63, "Rechnung", "RueckgabeVonID", T::Long, 0, D::Zero, Fill::Zero},
+    // The delivery note an order position came from (0: none), kept by the
+    // open order, the parked order and the customer account alike.
+    {67, "Bestellung", "LieferungID", T::Long, 0, D::Zero, Fill::Zero},
+    {67, "TMPOrder", "LieferungID", T::Long, 0, D::Zero, Fill::Zero},
+    {67, "KundenKontoOrder", "LieferungID", T::Long, 0, D::Zero, Fill::Zero},
 };
-static_assert(std::size(kAdded) == 46);
+static_assert(std::size(kAdded) == 49);
 
 ColumnSpec specOf(const AddedColumn &a)
 {

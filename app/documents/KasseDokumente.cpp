@@ -76,28 +76,23 @@ std::vector<DokumentLinie> LeseDokumentLinien(Database &db, const DokumentArt &a
 
 namespace {
 
-// Whether the open order of `maschine` still holds a row the till took from
-// a note (a note without lines is held as long as the till names it).
-bool HaeltLieferschein(Database &db, const QString &maschine, const QList<qint32> &positionen)
+// Whether the open order of `maschine` holds a position of delivery note
+// `LieferungID` already.
+bool HaeltLieferschein(Database &db, const QString &maschine, qint32 LieferungID)
 {
-    if (positionen.isEmpty())
-        return true;
-    for (qint32 position : positionen)
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE ID = ? AND Maschine = ?"),
-                      {position, maschine})
-                .toInt() > 0)
-            return true;
-    return false;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE Maschine = ? AND LieferungID = ?"),
+                     {maschine, LieferungID})
+               .toInt() > 0;
 }
 
 } // namespace
 
 DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, const QString &maschine,
-                            qint32 personalID, const std::optional<QList<qint32>> &geladen)
+                            qint32 personalID)
 {
     vtr::db::Transaction tx(db);
     DokumentLadung result;
-    if (art.Lieferschein && geladen && HaeltLieferschein(db, maschine, *geladen)) {
+    if (art.Lieferschein && HaeltLieferschein(db, maschine, id)) {
         result.art = DokumentLadung::InBestellung;
         return result;
     }
@@ -139,7 +134,6 @@ DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, con
                                    "Zusatz1",       "Zusatz2"};
     for (; !linien.eof(); linien.moveNext()) {
         bestellung.addNew();
-        result.positionen << bestellung.value(QStringLiteral("ID")).toInt();
         bestellung.setValue(QStringLiteral("Maschine"), maschine);
         bestellung.setValue(QStringLiteral("KundenNummer"), kundeDerZeilen);
         bestellung.setValue(QStringLiteral("PersonalNummer"), personalID);
@@ -149,6 +143,8 @@ DokumentLadung LadeDokument(Database &db, const DokumentArt &art, qint32 id, con
         bestellung.setValue(QStringLiteral("VKPreis"), preis);
         bestellung.setValue(QStringLiteral("VKPreis_Rabatt"), preis);
         bestellung.setValue(QStringLiteral("IsRabatt"), false);
+        if (art.Lieferschein)
+            bestellung.setValue(QStringLiteral("LieferungID"), id);
         bestellung.update();
     }
     tx.commit();

@@ -69,19 +69,19 @@ struct DokumentLadung {
     // Geladen: the document's customer; none when it vanished from Kunden
     // (the lines then carry the walk-in customer, id 0).
     std::optional<DokumentKunde> kunde;
-    QList<qint32> positionen; // the new Bestellung rows (their ID)
 };
 
 // Appends the document's lines to the open order of `maschine` in one
 // transaction (VKPreis = VKPreis_Rabatt = VKPreis_Brutto, IsRabatt false,
 // the customer's id and the cashier). The head row and the invoiced flag
-// are read from the table at this moment. `geladen` are the order rows the
-// till took from this delivery note earlier (none: never loaded): while one
-// of them is still in the open order (or the note brought none), the note
-// is there already and is not loaded twice. Any failure rolls back and
-// throws.
+// are read from the table at this moment. The lines of a delivery note
+// carry its number (`Bestellung.LieferungID`), which goes with them when
+// the order is parked or booked to an account and back, so the sale
+// invoices the note and moves no stock for them; while the open order
+// holds one of them, the note is there already and is not loaded twice.
+// Any failure rolls back and throws.
 DokumentLadung LadeDokument(vtr::db::Database &db, const DokumentArt &art, qint32 id, const QString &maschine,
-                            qint32 personalID, const std::optional<QList<qint32>> &geladen = std::nullopt);
+                            qint32 personalID);
 
 // Whether delivery note `LieferungID` is invoiced now (false when it is
 // gone): its goods were sold through the invoice.

@@ -1,6 +1,7 @@
 #include "app/documents/Reklamation.h"
 
 #include "app/articles/ArtikelStore.h"
+#include "app/core/PrintedSums.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -143,7 +144,7 @@ Currency Reklamation::Summe(const std::vector<Rueckgabe> &rueckgaben) const
 {
     Currency summe;
     for (const Rueckgabe &r : rueckgaben)
-        summe += m_positionen.at(r.position).VKPreis_Brutto * r.anzahl;
+        summe += vtr::LineAmount(r.anzahl, m_positionen.at(r.position).VKPreis_Brutto, m_amountDecimals);
     return summe;
 }
 

@@ -20,7 +20,9 @@ struct RueckgabePosition : RechnungsDetailRow {};
 
 class Reklamation {
 public:
-    explicit Reklamation(vtr::db::Database db) : m_db(std::move(db)) {}
+    // `amountDecimals`: the decimals receipts print amounts with
+    // (vtr::AmountDecimals of the till's settings).
+    Reklamation(vtr::db::Database db, int amountDecimals) : m_db(std::move(db)), m_amountDecimals(amountDecimals) {}
 
     enum class Suche {
         Geladen,        // the receipt's lines are the positions (possibly none)
@@ -63,8 +65,10 @@ public:
         size_t position = 0;
         double anzahl = 0;
     };
-    // The refund: count x VKPreis_Brutto summed, each product rounded to
-    // four places before it is added.
+    // The refund: the returned lines' amounts as the sale's receipt printed
+    // them (count x VKPreis_Brutto, each rounded to the amount decimals),
+    // summed. What the cashier is asked to pay out, the return receipt's
+    // total and its printed lines are this one figure.
     vtr::Currency Summe(const std::vector<Rueckgabe> &rueckgaben) const;
 
     // Another till returned lines of the receipt meanwhile, so a count is
@@ -89,6 +93,7 @@ private:
     bool IstRueckgabebeleg(qint32 RechnungID);
 
     vtr::db::Database m_db;
+    int m_amountDecimals = 2;
     std::vector<RueckgabePosition> m_positionen;
     qint32 m_belegID = 0;
 };

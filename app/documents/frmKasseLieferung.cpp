@@ -301,9 +301,7 @@ void frmKasseDokumente::cmdAddToOrder_Click()
         const SitzungRecordType &s = G().SitzungRecord;
         // The head row and its invoiced flag are read from the table now:
         // another till may have invoiced the note since the list was filled.
-        const DokumentLadung ladung =
-            LadeDokument(*G().Datenbank, m_art, id, s.Maschine, s.PersonalID,
-                         m_art.Lieferschein ? m_till.GeladenerLieferschein(id) : std::nullopt);
+        const DokumentLadung ladung = LadeDokument(*G().Datenbank, m_art, id, s.Maschine, s.PersonalID);
         if (ladung.art == DokumentLadung::InRechnung) {
             hinweis(this, QStringLiteral("Der von Ihnen gewählte Lieferschein wurde bereits als Rechnung erstellt."),
                     QStringLiteral("Aktion nicht möglich..."));
@@ -329,8 +327,6 @@ void frmKasseDokumente::cmdAddToOrder_Click()
                                    "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht.\r\n\r\n"
                                    "Das System setzt die Kundendaten auf Standardkunde."),
                     QStringLiteral("Systemmedlung..."));
-        if (m_art.Lieferschein)
-            m_till.SetLieferschein(id, ladung.positionen);
         vtr::ui::doEvents();
         accept();
     });

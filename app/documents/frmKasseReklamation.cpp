@@ -3,6 +3,7 @@
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
+#include "app/core/PrintedSums.h"
 #include "app/documents/DocumentList.h"
 #include "app/kit/KeyPad.h"
 #include "app/till/Settlement.h"
@@ -44,7 +45,8 @@ bool istEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key(
 
 frmKasseReklamation::frmKasseReklamation(SettlementTill &till, QWidget *parent)
     : QDialog(parent), m_till(till),
-      m_reklamation(G().Datenbank ? *G().Datenbank : vtr::db::Database())
+      m_reklamation(G().Datenbank ? *G().Datenbank : vtr::db::Database(),
+                    vtr::AmountDecimals(G().DecimalStellen, G().RoundDecimal))
 {
     setObjectName(QStringLiteral("frmKasseReklamation"));
     setWindowTitle(QStringLiteral("Warenrückgabe"));
@@ -297,7 +299,9 @@ void frmKasseReklamation::cmdOK_Click()
             rueckgaben.push_back({index, anzahl});
         }
         const vtr::Currency summe = m_reklamation.Summe(rueckgaben);
-        const QString betrag = vbFormat(summe, g.VKPreisFormat) + QLatin1Char(' ') + g.WaehrungsSymbol;
+        // As the return receipt prints it.
+        const QString betrag =
+            vbFormat(summe, vtr::AmountPattern(g.VKPreisFormat, g.RoundDecimal)) + QLatin1Char(' ') + g.WaehrungsSymbol;
         // The question names the amount the cashier is about to pay out.
         const bool auszahlung =
             msgBox(QStringLiteral("Möchten Sie eine Barauszahlung in Höhe von ") + betrag +

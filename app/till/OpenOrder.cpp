@@ -67,6 +67,7 @@ OpenOrderRow ReadOpenOrderRow(const Recordset &rs)
     r.Zusatz1 = rs.text(QStringLiteral("Zusatz1"));
     r.Zusatz2 = rs.text(QStringLiteral("Zusatz2"));
     r.PreisInfo = rs.text(QStringLiteral("PreisInfo"));
+    r.LieferungID = rs.value(QStringLiteral("LieferungID")).toInt();
     return r;
 }
 

@@ -51,6 +51,8 @@ struct OpenOrderRow {
     QString Zusatz1;
     QString Zusatz2;
     QString PreisInfo;
+    // The delivery note the position came from; 0 for goods sold here.
+    qint32 LieferungID = 0;
 };
 
 // The current row of a set over `Bestellung` (all its columns) as a

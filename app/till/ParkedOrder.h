@@ -20,8 +20,9 @@ class Transaction;
 }
 
 // The columns that travel between the open order and a parked order, in the
-// order they are copied. The last sixteen (ArtikelNummer to PreisInfo) are
-// the position's own columns, which a customer account carries too.
+// order they are copied. The last seventeen (ArtikelNummer to LieferungID)
+// are the position's own columns, which a customer account carries too: a
+// position from a delivery note stays one wherever the order goes.
 const QStringList &ParkedOrderColumns();
 QStringList BuchungsPositionColumns();
 

@@ -141,23 +141,13 @@ struct SaleRefused {
 };
 
 // The delivery notes the sale takes from the open order: each note one of
-// whose rows is sold (or that brought none). Without the till's list, the
-// note the till names.
-QList<qint32> soldNotes(const DocumentWriterInput &input, const std::vector<OpenOrderRow> &rows)
+// whose positions is sold.
+QList<qint32> soldNotes(const std::vector<OpenOrderRow> &rows)
 {
     QList<qint32> notes;
-    if (input.Lieferscheine.isEmpty()) {
-        if (input.IsFromLieferung)
-            notes << input.FromLieferungID;
-        return notes;
-    }
-    for (const LieferscheinInBestellung &note : input.Lieferscheine) {
-        const bool sold = note.Positionen.isEmpty() || std::any_of(rows.begin(), rows.end(), [&](const OpenOrderRow &r) {
-                              return note.Positionen.contains(r.ID);
-                          });
-        if (sold && !notes.contains(note.LieferungID))
-            notes << note.LieferungID;
-    }
+    for (const OpenOrderRow &r : rows)
+        if (r.LieferungID > 0 && !notes.contains(r.LieferungID))
+            notes << r.LieferungID;
     return notes;
 }
 
@@ -306,7 +296,7 @@ Currency StoredOrderTotal(Database &db, const QString &maschine, int amountDecim
     return OpenOrderTotal(ReadOpenOrder(db, maschine), amountDecimals);
 }
 
-DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLieferung, qint32 fromLieferungID)
+DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner)
 {
     const GlobalData &g = G();
     DocumentWriterInput in;
@@ -317,8 +307,6 @@ DocumentWriterInput DocumentWriterInput::fromTill(QWidget *owner, bool isFromLie
     in.KundenID = g.SitzungRecord.KundenID;
     in.Kunde = g.SitzungRecord.Name_1;
     in.Zahlung = g.ZahlungRecord;
-    in.IsFromLieferung = isFromLieferung;
-    in.FromLieferungID = fromLieferungID;
     in.DecimalStellen = g.DecimalStellen;
     in.VKPreisFormat = g.VKPreisFormat;
     in.AmountDecimals = vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal);
@@ -367,12 +355,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
             setLineValues(line, db, row);
             line.update();
             SaleWriterStep("line");
-            const bool ausLieferschein =
-                input.Lieferscheine.isEmpty()
-                    ? input.IsFromLieferung
-                    : std::any_of(input.Lieferscheine.begin(), input.Lieferscheine.end(),
-                                  [&](const LieferscheinInBestellung &n) { return n.Positionen.contains(row.ID); });
-            if (!ausLieferschein) {
+            if (row.LieferungID == 0) {
                 stock.push_back(&row);
                 markSerialNumber(db, row, id, now.date());
                 SaleWriterStep("serial number");
@@ -380,7 +363,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         }
         lowerStockInArticleOrder(db, std::move(stock));
 
-        markNotesInvoiced(db, soldNotes(input, rows));
+        markNotesInvoiced(db, soldNotes(rows));
         removeConsumed(db, rows);
         return id;
     });

@@ -41,13 +41,6 @@ vtr::Currency OpenOrderTotal(const std::vector<OpenOrderRow> &rows, int amountDe
 // amount to pay from here, never from a label's text.
 vtr::Currency StoredOrderTotal(vtr::db::Database &db, const QString &maschine, int amountDecimals);
 
-// A delivery note loaded into the till's open order and the order rows
-// (`Bestellung`.`ID`) that came from it.
-struct LieferscheinInBestellung {
-    qint32 LieferungID = 0;
-    QList<qint32> Positionen;
-};
-
 // The refusal of a sale whose loaded delivery note was invoiced meanwhile
 // (at another PC or by the invoice wizard): title and text.
 inline constexpr const char *LieferscheinVerrechnetTitel = "Aktion nicht möglich...";
@@ -61,20 +54,14 @@ struct DocumentWriterInput {
     qint32 KundenID = 0;   // the chosen customer; 0 the walk-in customer
     QString Kunde;         // the customer's first name line (SitzungRecord.Name_1)
 
-    // Sale only: the payment, and whether the open order was loaded from a
-    // delivery note (then no stock and no serial numbers move, and that
-    // note is marked invoiced).
+    // Sale only: the payment. A position that came from a delivery note
+    // (its `LieferungID`, kept with the row wherever the order went: parked,
+    // on a customer's account, over a restart) moves no stock and no serial
+    // number, its goods left with the note; every note one of whose rows is
+    // sold must still be open (`InRechnung` = 0) inside the sale's
+    // transaction and is marked invoiced, else the sale is refused
+    // (`LieferscheinVerrechnetText`) and nothing is written.
     ZahlungRecordType Zahlung;
-    bool IsFromLieferung = false;
-    qint32 FromLieferungID = 0;
-    // Every note loaded into the open order with the order rows (`ID`)
-    // that came from it: only those rows skip stock and serial numbers. A
-    // note is sold with the order when one of its rows is still in it (or
-    // it brought none); inside the sale's transaction such a note must
-    // still be open (`InRechnung` = 0) and is marked invoiced, else the
-    // sale is refused (`LieferscheinVerrechnetText`) and nothing is
-    // written. When empty, IsFromLieferung alone decides for every row.
-    QList<LieferscheinInBestellung> Lieferscheine;
 
     // Offer and delivery note: how the till rounds and shows its line
     // totals, so the stored total is the one the till showed.
@@ -91,9 +78,8 @@ struct DocumentWriterInput {
 
     // The input of the running till: the open database, the cashier and
     // customer of `SitzungRecord`, the payment of `ZahlungRecord` and the
-    // price format from the global data block, and the till's own flags.
-    static DocumentWriterInput fromTill(QWidget *owner, bool isFromLieferung = false,
-                                        qint32 fromLieferungID = 0);
+    // price format from the global data block.
+    static DocumentWriterInput fromTill(QWidget *owner);
 };
 
 // Writes the open order as a sale. Returns the new `RechnungID` (the receipt

@@ -35,23 +35,6 @@ public:
     virtual void Print_BON_Direct(qint32 RechnungID) = 0;
     virtual void Print_Formular(qint32 ID, const QString &Vorlage, int Art) = 0;
 
-    // The delivery-note list loaded note `LieferungID` into the open order;
-    // `positionen` are the order rows (`Bestellung`.`ID`) that came from it.
-    // The sale then marks the note invoiced and lowers no stock for those
-    // rows. A till without delivery notes ignores it.
-    virtual void SetLieferschein(qint32 LieferungID, const QList<qint32> &positionen)
-    {
-        (void)LieferungID;
-        (void)positionen;
-    }
-    // The order rows that came from note `LieferungID` when the delivery-note
-    // list loaded it into this open order; none when it did not.
-    virtual std::optional<QList<qint32>> GeladenerLieferschein(qint32 LieferungID)
-    {
-        (void)LieferungID;
-        return std::nullopt;
-    }
-
     // Pieces of the close (with those of OrderTill).
     virtual void ChangeBenutzer() = 0;
     virtual void FocusInput() = 0;

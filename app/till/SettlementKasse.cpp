@@ -41,30 +41,7 @@ void KasseSettlement::OpenKassenLade() { m_kasse.OpenKassenLade(); }
 
 qint32 KasseSettlement::SaveRechnung()
 {
-    DocumentWriterInput in = DocumentWriterInput::fromTill(&m_kasse, m_kasse.IsFromLieferung, m_kasse.FromLieferungID);
-    in.Lieferscheine = m_kasse.Lieferscheine;
-    return WriteRechnung(in);
-}
-
-void KasseSettlement::SetLieferschein(qint32 LieferungID, const QList<qint32> &positionen)
-{
-    m_kasse.FromLieferungID = LieferungID;
-    m_kasse.IsFromLieferung = true;
-    // A note loaded again (its rows were voided meanwhile) brings new rows.
-    for (LieferscheinInBestellung &note : m_kasse.Lieferscheine)
-        if (note.LieferungID == LieferungID) {
-            note.Positionen = positionen;
-            return;
-        }
-    m_kasse.Lieferscheine.push_back({LieferungID, positionen});
-}
-
-std::optional<QList<qint32>> KasseSettlement::GeladenerLieferschein(qint32 LieferungID)
-{
-    for (const LieferscheinInBestellung &note : m_kasse.Lieferscheine)
-        if (note.LieferungID == LieferungID)
-            return note.Positionen;
-    return std::nullopt;
+    return WriteRechnung(DocumentWriterInput::fromTill(&m_kasse));
 }
 
 void KasseSettlement::Print_BON(qint32 RechnungID)

@@ -24,8 +24,6 @@ public:
     void Print_BON(qint32 RechnungID) override;
     void Print_BON_Direct(qint32 RechnungID) override;
     void Print_Formular(qint32 ID, const QString &Vorlage, int Art) override;
-    void SetLieferschein(qint32 LieferungID, const QList<qint32> &positionen) override;
-    std::optional<QList<qint32>> GeladenerLieferschein(qint32 LieferungID) override;
     void requeryOrder() override;
     void WriteKundenZeile() override;
     void moveMousePointerAway() override;

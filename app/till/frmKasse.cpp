@@ -235,9 +235,6 @@ void frmKasse::LoadBestellungen()
             if (QTreeWidgetItem *selected = lvwBestellung->currentItem())
                 ShowPositionInfo(selected);
         } else {
-            IsFromLieferung = false;
-            FromLieferungID = 0;
-            Lieferscheine.clear();
             SetLCDDefault();
             sspArtBild->clear();
         }

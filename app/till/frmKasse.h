@@ -161,11 +161,6 @@ public:
     // or changed at another PC).
     vtr::db::Recordset rsBestellung;
     bool VerbundAktiv = false;
-    bool IsFromLieferung = false;
-    qint32 FromLieferungID = 0;
-    // Every delivery note loaded into the open order since it was last
-    // empty, each with the order rows (`Bestellung`.`ID`) that came from it.
-    QList<LieferscheinInBestellung> Lieferscheine;
 
     // Controls.
     QFrame *sspBestellung_BG;

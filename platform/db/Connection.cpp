@@ -970,9 +970,82 @@ QString FileConnection::findColumn(int, const QVariant &) const
     return QStringLiteral("? COLLATE ") + QLatin1String(kCollation);
 }
 
+// A write transaction opens with a savepoint over all of it, so that its
+// rollback can undo everything but the AutoNumbers it drew (undoScope).
 QString FileConnection::beginSql() const
 {
-    return options.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    return options.readOnly ? QStringLiteral("BEGIN")
+                            : QStringLiteral("BEGIN IMMEDIATE; SAVEPOINT ") + QLatin1String(kWholeTransaction);
+}
+
+namespace {
+
+// The AutoNumber counters of the file as they stand (none when no table
+// has drawn one yet).
+std::vector<std::pair<QByteArray, qint64>> sequenceValues(sqlite3 *db)
+{
+    std::vector<std::pair<QByteArray, qint64>> values;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, seq FROM sqlite_sequence", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            values.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                                sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    return values;
+}
+
+// Sets every counter that stands below `values` up to it again (a table
+// created in the undone scope is gone and keeps none). Whether one went up.
+bool raiseSequences(sqlite3 *db, const std::vector<std::pair<QByteArray, qint64>> &values)
+{
+    bool raised = false;
+    sqlite3_stmt *up = nullptr, *add = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", -1, &up, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM "
+                       "sqlite_master WHERE type = 'table' AND name = ?1) AND NOT EXISTS (SELECT 1 FROM "
+                       "sqlite_sequence WHERE name = ?1)",
+                       -1, &add, nullptr);
+    for (const auto &[name, seq] : values)
+        for (sqlite3_stmt *st : {up, add}) {
+            if (!st)
+                continue;
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 2, seq);
+            if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) > 0)
+                raised = true;
+            sqlite3_reset(st);
+        }
+    sqlite3_finalize(up);
+    sqlite3_finalize(add);
+    return raised;
+}
+
+} // namespace
+
+// A number once drawn is never given out again, also when the scope that
+// drew it is undone: its counter stands where it stood before the undo. The
+// outermost transaction is undone back to its opening savepoint and the
+// counters alone are committed, all under the write lock it holds, so no
+// other connection comes between the undo and the counters.
+int FileConnection::undoScope(const QString &savepoint)
+{
+    const bool outermost = savepoint.isEmpty();
+    if (outermost && (options.readOnly || snapshotTx))
+        return execQuiet(QStringLiteral("ROLLBACK"));
+    const std::vector<std::pair<QByteArray, qint64>> drawn = sequenceValues(db);
+    if (outermost && drawn.empty())
+        return execQuiet(QStringLiteral("ROLLBACK"));
+    const int rc =
+        execQuiet(QStringLiteral("ROLLBACK TO ") + (outermost ? QString::fromLatin1(kWholeTransaction) : savepoint));
+    if (rc != 0)
+        return outermost ? execQuiet(QStringLiteral("ROLLBACK")) : rc;
+    const bool raised = raiseSequences(db, drawn);
+    if (!outermost)
+        return 0;
+    if (raised && execQuiet(QStringLiteral("COMMIT")) == 0)
+        return 0;
+    return execQuiet(QStringLiteral("ROLLBACK"));
 }
 
 QString FileConnection::convertExpr(const QString &column, int type) const
@@ -1191,11 +1264,11 @@ void Connection::rollback()
         // Statements still lent out would keep the transaction open.
         for (Prepared *p : std::as_const(cache))
             p->stmt->reset();
-        rc = run(QStringLiteral("ROLLBACK"));
+        rc = undoScope({});
         afterWrite();
     } else {
         const QString name = QStringLiteral("vtr_tx") + QString::number(txDepth);
-        rc = run(QStringLiteral("ROLLBACK TO ") + name);
+        rc = undoScope(name);
         if (rc == 0)
             rc = run(QStringLiteral("RELEASE ") + name);
     }

@@ -77,6 +77,9 @@ struct FileConnection final : Connection {
     bool isBusy(int rc) const override;
     bool engineIdle() const override { return !db || sqlite3_get_autocommit(db); }
     QString beginSql() const override;
+    // The savepoint a write transaction opens with (see undoScope).
+    static constexpr const char *kWholeTransaction = "vtr_whole";
+    int undoScope(const QString &savepoint) override;
     // A deferred BEGIN: the read after it takes the shared lock at once.
     QStringList snapshotSql() const override
     {

@@ -319,6 +319,12 @@ struct Connection {
     virtual bool engineIdle() const = 0;
     // COMMIT of the outermost transaction.
     virtual void commitOutermost() { execNative(QStringLiteral("COMMIT")); }
+    // Undoes the innermost scope: the savepoint `savepoint`, or the
+    // outermost transaction when it is empty. 0 when the engine did it.
+    virtual int undoScope(const QString &savepoint)
+    {
+        return execQuiet(savepoint.isEmpty() ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO ") + savepoint);
+    }
     virtual QString beginSql() const = 0;
     // The statements that begin a snapshot transaction, the last a read that
     // fixes the snapshot at once.

@@ -18,16 +18,7 @@ namespace {
 using vtr::ui::Answer;
 
 // The small till of the settlement tests, also recording the loaded note.
-class ListTill : public DocumentTestTill {
-public:
-    void SetLieferschein(qint32 id, const QList<qint32> &positionen) override
-    {
-        QStringList rows;
-        for (qint32 p : positionen)
-            rows << QString::number(p);
-        log(QStringLiteral("SetLieferschein:%1:%2").arg(id).arg(rows.join(QLatin1Char(','))));
-    }
-};
+using ListTill = DocumentTestTill;
 
 class DokumenteTest : public TillFixture {
 protected:
@@ -157,20 +148,30 @@ TEST_F(DokumenteTest, LoadingAppendsTheLinesAndTakesTheCustomer)
     vtr::db::Recordset rs = db().openRecordset(
         QStringLiteral("SELECT * FROM Bestellung WHERE Maschine = 'KASSE9' ORDER BY ID"), vtr::db::RecordsetType::Snapshot);
     QStringList rows;
-    QStringList ids;
     for (; !rs.eof(); rs.moveNext()) {
-        rows << QStringLiteral("%1 k%2 p%3 %4/%5 %6")
+        rows << QStringLiteral("%1 k%2 p%3 %4/%5 %6 L%7")
                     .arg(rs.text(QStringLiteral("ArtikelNummer")))
                     .arg(rs.value(QStringLiteral("KundenNummer")).toInt())
                     .arg(rs.value(QStringLiteral("PersonalNummer")).toInt())
                     .arg(rs.value(QStringLiteral("VKPreis")).toDouble())
                     .arg(rs.value(QStringLiteral("VKPreis_Rabatt")).toDouble())
-                    .arg(rs.value(QStringLiteral("IsRabatt")).toBool());
-        ids << rs.value(QStringLiteral("ID")).toString();
+                    .arg(rs.value(QStringLiteral("IsRabatt")).toBool())
+                    .arg(rs.value(QStringLiteral("LieferungID")).toInt());
     }
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("900 k0 p1 1/1 0"), QStringLiteral("1 k%1 p7 2.5/2.5 0").arg(kunde),
-                                 QStringLiteral("2 k%1 p7 2/2 0").arg(kunde)}));
-    EXPECT_EQ(till.calls, QStringList{QStringLiteral("SetLieferschein:%1:%2,%3").arg(id).arg(ids[1], ids[2])});
+    // The note's positions carry its number; the one booked before does not.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("900 k0 p1 1/1 0 L0"),
+                                 QStringLiteral("1 k%1 p7 2.5/2.5 0 L%2").arg(kunde).arg(id),
+                                 QStringLiteral("2 k%1 p7 2/2 0 L%2").arg(kunde).arg(id)}));
+
+    // Loaded a second time while its positions are in the order: refused.
+    {
+        frmKasseLieferung again(till);
+        click(again.cmdAddToOrder);
+        EXPECT_EQ(ui.ui().texts(), QStringList{QStringLiteral("Der von Ihnen gewählte Lieferschein befindet sich "
+                                                              "bereits in der Bestell Liste.")});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bestellung")), 3);
+        ui.ui().messages.clear();
+    }
 
     // An offer leaves the till's delivery note alone.
     const qint32 angebot = addDokument(AngebotArt(), heute, QTime(10, 0), kunde, 1);
@@ -250,17 +251,13 @@ TEST_F(DokumenteTest, TwoNotesLoadedIntoOneOrderAreBothInvoicedBySale)
     kasse.ShowLieferscheine();
     row = 1;
     kasse.ShowLieferscheine();
-    ASSERT_EQ(kasse.Lieferscheine.size(), 2);
-    EXPECT_EQ(kasse.Lieferscheine[0].LieferungID, b);
-    EXPECT_EQ(kasse.Lieferscheine[1].LieferungID, a);
-    EXPECT_EQ(kasse.Lieferscheine[0].Positionen.size() + kasse.Lieferscheine[1].Positionen.size(), 2);
-    EXPECT_EQ(kasse.FromLieferungID, a);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE LieferungID = ?"), {a}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bestellung WHERE LieferungID = ?"), {b}), 1);
     EXPECT_EQ(kasse.lvwBestellung->topLevelItemCount(), 2);
     // A position booked beside them.
     addBestellung(maschine, QStringLiteral("2"), QStringLiteral("Zwei"), 3, 1);
 
-    DocumentWriterInput in = DocumentWriterInput::fromTill(nullptr, kasse.IsFromLieferung, kasse.FromLieferungID);
-    in.Lieferscheine = kasse.Lieferscheine;
+    DocumentWriterInput in = DocumentWriterInput::fromTill(nullptr);
     in.Zahlung.ZahlArt = QStringLiteral("BAR");
     // The till pays what the order stores.
     in.Zahlung.Betrag_Gesamt = StoredOrderTotal(db(), maschine, in.AmountDecimals);

@@ -1,5 +1,6 @@
 #include "app/documents/frmKasseReklamation.h"
 
+#include "app/core/PrintedSums.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/till/ReceiptPrint.h"
@@ -259,7 +260,10 @@ TEST_F(ReklamationTest, TheReturnReceiptShowsThePayoutAlone)
     EXPECT_EQ(amount(rate + 4), amount(rate + 2));
 }
 
-TEST_F(ReklamationTest, RefundRoundsEachLineToFourPlacesBeforeAdding)
+// The refund is the sum of the returned lines' printed amounts: each line
+// rounded as the receipt printed it, then added (0,17 + 0,17, not the
+// 0,3333 of the unrounded lines, nor that rounded).
+TEST_F(ReklamationTest, RefundAddsTheLinesAsTheReceiptPrintedThem)
 {
     const qint32 id = addRechnung(QStringLiteral("BAR"), "KASSE1", 0, "");
     addLine(id, "1", "Schraube", 0.5, 1, 0.3333, "");
@@ -269,9 +273,54 @@ TEST_F(ReklamationTest, RefundRoundsEachLineToFourPlacesBeforeAdding)
     tick(f, {0, 1});
     book(f, true);
     EXPECT_TRUE(ui.ui().inputs.empty()); // counts of 1 or less come back whole
-    const vtr::Currency line = vtr::Currency::fromDouble(0.3333) * 0.5;
-    ASSERT_NE(line + line, vtr::Currency::fromDouble(0.3333));
-    EXPECT_EQ(vtr::Currency::fromDouble(returnHead().value(2).toDouble()), line + line);
+    EXPECT_EQ(vtr::Currency::fromDouble(returnHead().value(2).toDouble()), vtr::Currency::fromDouble(0.34));
+    EXPECT_EQ(ui.ui().texts().last(), QStringLiteral("Der Artikel wurde zurück gebucht.\r\nZahlen Sie dem Kunden "
+                                                     "einen Betrag in Höhe von 0,34 € aus."));
+}
+
+// With four price decimals and RoundDecimal on, 3 x 1,9990 less 10 % is
+// charged at 1,7991 and printed as 5,40 (5,3973 unrounded): the question,
+// the notice, the stored return and its receipt all say 5,40.
+TEST_F(ReklamationTest, RefundAtFourPriceDecimalsPaysOutThePrintedAmount)
+{
+    GlobalData &g = G();
+    g.DecimalStellen = 4;
+    g.VKPreisFormat = QStringLiteral("###0.0000");
+    g.RoundDecimal = true;
+    g.BonDrucker = QStringLiteral("Bondrucker");
+    InstallVorlagen(folder);
+    const qint32 id = addRechnung(QStringLiteral("BAR"), "KASSE1", 0, "");
+    addLine(id, "3", "Stift", 3, 1, vtr::DiscountedPrice(vtr::Currency::fromDouble(1.999), 10, 4).toDouble(), "");
+
+    frmKasseReklamation f(till);
+    searchNumber(f, QString::number(id));
+    tick(f, {0});
+    book(f, true, {std::nullopt});
+    ASSERT_EQ(ui.ui().messages.size(), 3u);
+    EXPECT_EQ(ui.ui().messages[1].text,
+              QStringLiteral("Möchten Sie eine Barauszahlung in Höhe von 5,40 € aus dem Kassenbestand vornehmen?"));
+    EXPECT_EQ(ui.ui().messages[2].text, QStringLiteral("Der Artikel wurde zurück gebucht.\r\nZahlen Sie dem Kunden "
+                                                       "einen Betrag in Höhe von 5,40 € aus."));
+    const QVariantList head = returnHead();
+    EXPECT_EQ(vtr::Currency::fromDouble(head.value(0).toDouble()), vtr::Currency::fromDouble(-5.40));
+    EXPECT_EQ(vtr::Currency::fromDouble(head.value(2).toDouble()), vtr::Currency::fromDouble(5.40));
+
+    auto sink = std::make_unique<vtr::print::RecordingSink>();
+    vtr::print::RecordingSink *recorder = sink.get();
+    vtr::print::setPrintSink(std::move(sink));
+    vtr::print::PrintSurface surface;
+    vtr::proplist::PropertyList layout;
+    Print_BON(db(), db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt(), surface, layout,
+              ReceiptSettings::fromGlobalData(), nullptr);
+    ASSERT_EQ(recorder->jobs.size(), 1u);
+    const QStringList t = recorder->jobs[0].document.texts();
+    vtr::print::setPrintSink(nullptr);
+    const qsizetype table = t.indexOf(QStringLiteral("G-Preis"));
+    ASSERT_GE(table, 0);
+    // The printed line and the printed total are the payout.
+    EXPECT_EQ(t.mid(table + 1, 6), (QStringList{QStringLiteral("-3"), QStringLiteral("Stift"), QStringLiteral("19,0"),
+                                                QStringLiteral("-5,40 €"), QStringLiteral("Summe"),
+                                                QStringLiteral("-5,40 €")}));
 }
 
 TEST_F(ReklamationTest, CountRule)
@@ -417,7 +466,7 @@ TEST_P(ReklamationOn, EveryReturnCountsAgainstTheSaleAtEveryTill)
     vtr::db::Database otherPc = this->otherPc();
     {
         // The other PC takes one "Kaffee" back without paying out.
-        Reklamation other(otherPc);
+        Reklamation other(otherPc, 2);
         ASSERT_EQ(other.SucheBeleg(sale), Reklamation::Suche::Geladen);
         ASSERT_EQ(other.Positionen().at(0).ArtikelNummer, QStringLiteral("100"));
         EXPECT_EQ(other.Zurueckbuchen({{0, 1}}, false, QStringLiteral("KASSE2"), 3), 0);
@@ -436,7 +485,7 @@ TEST_P(ReklamationOn, EveryReturnCountsAgainstTheSaleAtEveryTill)
     EXPECT_EQ(column(g.lvwDetail, 0), QStringList{QStringLiteral("200")});
     // While this till shows the radio, the other PC takes it back.
     {
-        Reklamation other(otherPc);
+        Reklamation other(otherPc, 2);
         ASSERT_EQ(other.SucheBeleg(sale), Reklamation::Suche::Geladen);
         other.Zurueckbuchen({{0, 1}}, false, QStringLiteral("KASSE2"), 3);
     }

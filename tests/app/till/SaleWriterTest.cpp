@@ -347,17 +347,16 @@ TEST_F(SaleWriterTest, DeliveryNoteWritesLinesAndLowersStockOnce)
     // The note took its open order with it.
     EXPECT_EQ(count("Bestellung"), 0);
 
-    // The note loaded back into the till and invoiced: no second stock move,
-    // no serial mark, and only this note is marked invoiced.
+    // The note loaded back into the till (its positions carry its number)
+    // and invoiced: no second stock move, no serial mark, and only this note
+    // is marked invoiced.
     bookOrder();
     const qint32 otherNote = WriteLieferung(input(12));
     ASSERT_GT(otherNote, 0);
     EXPECT_DOUBLE_EQ(stock("A"), 4.0);
     bookOrder();
-    DocumentWriterInput in = input(12);
-    in.IsFromLieferung = true;
-    in.FromLieferungID = note;
-    const qint32 sale = WriteRechnung(in);
+    db.execute(QStringLiteral("UPDATE Bestellung SET LieferungID = ?"), {note});
+    const qint32 sale = WriteRechnung(input(12));
     ASSERT_GT(sale, 0);
     EXPECT_DOUBLE_EQ(stock("A"), 4.0);
     EXPECT_EQ(rows("SELECT RechnungID FROM ArtikelSerienNummern").value("RechnungID").toInt(), 0);

@@ -170,21 +170,17 @@ TEST_F(frmKasseTest, LineTotalsAndTotalAreTheRoundedShownAmounts)
     }
 }
 
-TEST_F(frmKasseTest, EmptyOrderResetsTotalStockLinePictureAndDeliveryNoteLink)
+TEST_F(frmKasseTest, EmptyOrderResetsTotalStockLineAndPicture)
 {
     frmKasse kasse;
     ASSERT_TRUE(kasse.Form_Load());
     kasse.show();
-    kasse.IsFromLieferung = true;
-    kasse.FromLieferungID = 12;
     kasse.sspArtBild->setText(QStringLiteral("alt"));
     kasse.LoadBestellungen();
     EXPECT_EQ(kasse.lvwBestellung->topLevelItemCount(), 0);
     EXPECT_EQ(kasse.lblGesamt->text(), QStringLiteral("0,00"));
     EXPECT_FALSE(kasse.lblBestand->isVisible());
     EXPECT_TRUE(kasse.sspArtBild->text().isEmpty());
-    EXPECT_FALSE(kasse.IsFromLieferung);
-    EXPECT_EQ(kasse.FromLieferungID, 0);
 }
 
 TEST_F(frmKasseTest, LayoutFollowsTheWindowSize)

@@ -126,9 +126,8 @@ TEST_P(Rs, AutoNumberKnownBeforeUpdateAndNeverReused)
 
 // A new row outside a transaction: number and row come with one commit;
 // a row cancelled, failed or left behind gives its number up for good and
-// leaves no transaction open. The number of a rolled-back INSERT is given
-// out again on the file; on the server (a sequence never goes back) it is
-// not, and the next row gets a higher one.
+// leaves no transaction open. The number of a rolled-back INSERT is not
+// given out again either: the next row gets a higher one.
 TEST_P(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
 {
     Database other = openOther();
@@ -156,7 +155,7 @@ TEST_P(Rs, AutoNumberAndRowShareOneCommitAndNothingStaysOpen)
     }
     Recordset rs = order();
     rs.addNew();
-    EXPECT_EQ(rs.value("ID"), QVariant(onServer() ? 10 : 9)); // the rolled-back row took 9
+    EXPECT_EQ(rs.value("ID"), QVariant(10)); // the rolled-back row took 9 for good
     rs.close();
     EXPECT_EQ(other.scalar("SELECT Count(*) FROM Bestellung"), QVariant(7));
 
@@ -241,6 +240,56 @@ TEST_P(Rs, AutoNumbersOfTwoProcessesNeverMeet)
     EXPECT_EQ(QSet<int>(given.begin(), given.end()).size(), 180); // no number given twice
     EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung WHERE ArtikelName IN ('H', 'P')"), QVariant(120));
     EXPECT_EQ(db.scalar("SELECT Count(DISTINCT ID) FROM Bestellung"), QVariant(124));
+}
+
+// A number drawn inside a transaction that is then rolled back stays used,
+// as one drawn outside: another till (a second process) never gets it, nor
+// does the connection itself after a savepoint inside was rolled back.
+TEST_P(Rs, AutoNumbersOfARolledBackTransactionAreNeverGivenAgain)
+{
+    db.beginTrans();
+    Recordset rs = order();
+    rs.addNew();
+    const int cancelled = rs.value("ID").toInt();
+    rs.cancelUpdate();
+    rs.addNew();
+    rs.setValue("Maschine", "KASSE1");
+    rs.setValue("ArtikelName", "Weg");
+    rs.update();
+    db.beginTrans();
+    db.execute("INSERT INTO Bestellung (Maschine, ArtikelName) VALUES ('KASSE1', 'Innen')");
+    const int inner = db.scalar("SELECT Max(ID) FROM Bestellung").toInt();
+    db.rollback();
+    rs.addNew();
+    const int afterInner = rs.value("ID").toInt();
+    rs.cancelUpdate();
+    db.rollback();
+    EXPECT_EQ(cancelled, 5);
+    EXPECT_GT(inner, cancelled + 1);
+    EXPECT_GT(afterInner, inner);
+    EXPECT_EQ(db.scalar("SELECT Count(*) FROM Bestellung"), QVariant(4)); // nothing of it stays
+    EXPECT_EQ(db.transactionDepth(), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VTR_DB_NUMBERS", path);
+    env.insert("VTR_DB_NUMBERS_PASSWORD", password);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbAutoNumberWriter.Write"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    QList<int> given;
+    for (const QByteArray &line : out.split('\n'))
+        if (line.startsWith("ID:"))
+            given << line.mid(3).toInt();
+    ASSERT_EQ(given.size(), 60);
+    EXPECT_GT(*std::min_element(given.begin(), given.end()), afterInner);
+
+    // And this connection goes on above what the other process was given.
+    rs.addNew();
+    EXPECT_GT(rs.value("ID").toInt(), *std::max_element(given.begin(), given.end()));
+    rs.cancelUpdate();
 }
 
 // Rows copied with their own numbers (an upgrade, a move to another
