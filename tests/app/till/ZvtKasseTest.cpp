@@ -77,6 +77,17 @@ protected:
         ASSERT_TRUE(g.ZVTEnabled);
         ASSERT_NO_FATAL_FAILURE(showTill(std::make_unique<frmKasse>()));
     }
+    // Pays `article` through F11 with the cashier answering No; the one
+    // question the till must have asked.
+    QString payAnsweringNo(const char *article)
+    {
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::No};
+        scan(article);
+        key(Qt::Key_F11);
+        EXPECT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
+        return lastMessage();
+    }
     QVariant storedTrace()
     {
         return db().scalar(QStringLiteral("SELECT TraceNummer FROM TerminalTrace WHERE Maschine = ?"), {maschine});
@@ -238,14 +249,11 @@ TEST_P(ZvtKasseRestart, ARestartNeverBooksTheEarlierReceiptForALostPayment)
     EXPECT_EQ(storedTrace().toInt(), firstTrace); // survived the restart
     // The same amount again; the link drops before the terminal takes it,
     // and its repeat receipt is the first customer's payment.
-    ui.ui().messages.clear();
-    ui.ui().answers = {Answer::No};
-    scan("1022");
-    key(Qt::Key_F11);
+    const QString question = payAnsweringNo("1022");
     EXPECT_EQ(sim.commands().count("06 20"), 1);
-    ASSERT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
-    EXPECT_TRUE(lastMessage().startsWith("Der Zahlungsstatus ist unbekannt.")) << lastMessage().toStdString();
-    EXPECT_TRUE(lastMessage().contains("12,22 €"));
+    EXPECT_TRUE(question.startsWith("Der Zahlungsstatus ist unbekannt.")) << question.toStdString();
+    EXPECT_TRUE(question.contains("12,22 €"));
+    ASSERT_FALSE(ui.ui().messages.empty());
     EXPECT_EQ(ui.ui().messages.back().defaultButton, vtr::ui::NoDefaultButton);
     EXPECT_EQ(rechnungen(), 1);
     EXPECT_EQ(offen(), 1);
@@ -284,14 +292,10 @@ TEST_P(ZvtKasseShared, AnotherTillsReceiptIsNeverBookedForALostRequest)
     QApplication::processEvents();
     ASSERT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM TerminalTrace WHERE Maschine = 'KASSE-B'")).toInt(), 1);
 
-    ui.ui().messages.clear();
-    ui.ui().answers = {Answer::No};
-    scan("1022");
-    key(Qt::Key_F11);
+    const QString question = payAnsweringNo("1022");
     EXPECT_EQ(sim.commands().count("06 20"), 1);
-    ASSERT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
-    EXPECT_TRUE(lastMessage().startsWith("Der Zahlungsstatus ist unbekannt.")) << lastMessage().toStdString();
-    EXPECT_TRUE(lastMessage().contains("Beleg-Nr. 0002")) << lastMessage().toStdString();
+    EXPECT_TRUE(question.startsWith("Der Zahlungsstatus ist unbekannt.")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Beleg-Nr. 0002")) << question.toStdString();
     EXPECT_EQ(rechnungen(), 1);
     EXPECT_EQ(offen(), 1);
     EXPECT_EQ(sim.journal().size(), 2); // A's customer was not charged

@@ -168,6 +168,27 @@ public:
     }
 };
 
+// The answers of a scripted terminal: to the payment, to each status
+// enquiry in turn (the last list repeats; `asked` counts them) and to the
+// repeat receipt; nothing to any other command.
+std::function<QList<QByteArray>(const QByteArray &, int)>
+scriptedAnswers(const QList<QByteArray> &toPayment, const QList<QList<QByteArray>> &toEnquiry,
+                const QList<QByteArray> &toReceipt, int &asked)
+{
+    return [&toPayment, &toEnquiry, &toReceipt, &asked](const QByteArray &sent, int) -> QList<QByteArray> {
+        if (sent.startsWith(hexBytes("06 01")))
+            return toPayment;
+        if (sent.startsWith(hexBytes("05 01"))) {
+            if (toEnquiry.isEmpty())
+                return {};
+            return toEnquiry[std::min<int>(asked++, toEnquiry.size() - 1)];
+        }
+        if (sent.startsWith(hexBytes("06 20")))
+            return toReceipt;
+        return {};
+    };
+}
+
 quint16 closedPort()
 {
     QTcpServer s;
@@ -556,16 +577,7 @@ TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
             auto l = std::make_unique<ScriptedLink>();
             link = l.get();
             l->reachable = [&c](int n) { return n == 0 || c.reachableAgain; };
-            l->answer = [&](const QByteArray &sent, int) -> QList<QByteArray> {
-                if (sent.startsWith(hexBytes("06 01")))
-                    return c.toPayment;
-                if (sent.startsWith(hexBytes("05 01"))) {
-                    if (c.toEnquiry.isEmpty())
-                        return {};
-                    return c.toEnquiry[std::min<int>(enquiries++, c.toEnquiry.size() - 1)];
-                }
-                return c.toReceipt;
-            };
+            l->answer = scriptedAnswers(c.toPayment, c.toEnquiry, c.toReceipt, enquiries);
             return l;
         });
         EXPECT_EQ(t.Bezahlen(euro(12.34)), c.paid) << c.what;
@@ -732,18 +744,7 @@ TEST_F(ZvtTerminalTest, HostileTerminalsNeverBookAPaymentThatDidNotHappen)
             link = l.get();
             if (c.stepMs)
                 l->beforeEach = [&] { clock->t += c.stepMs; };
-            l->answer = [&](const QByteArray &sent, int) -> QList<QByteArray> {
-                if (sent.startsWith(hexBytes("06 01")))
-                    return c.toPayment;
-                if (sent.startsWith(hexBytes("05 01"))) {
-                    if (c.toEnquiry.isEmpty())
-                        return {};
-                    return c.toEnquiry[std::min<int>(enquiries++, c.toEnquiry.size() - 1)];
-                }
-                if (sent.startsWith(hexBytes("06 20")))
-                    return c.toReceipt;
-                return {}; // the abort too: a silent terminal
-            };
+            l->answer = scriptedAnswers(c.toPayment, c.toEnquiry, c.toReceipt, enquiries); // the abort unanswered
             return l;
         });
         t.setProtokoll(true);
