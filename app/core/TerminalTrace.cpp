@@ -16,6 +16,14 @@ std::optional<qint64> ReadTerminalTrace(vtr::db::Database &db, const QString &ma
     return rs.value(QStringLiteral("TraceNummer")).toLongLong();
 }
 
+bool OtherTillAtTerminal(vtr::db::Database &db, const QString &maschine, const QString &terminal)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM TerminalTrace WHERE Terminal = ? AND Maschine <> ?"),
+                     QVariantList{terminal, maschine})
+               .toLongLong()
+           > 0;
+}
+
 void WriteTerminalTrace(vtr::db::Database &db, const QString &maschine, const QString &terminal, qint64 trace)
 {
     // Only this till writes its row (its name is locked while it runs).

@@ -13,6 +13,9 @@ namespace vtr::core {
 // The trace number stored for `maschine`, when it was seen at `terminal`
 // (the terminal's address); none for another terminal or no row.
 std::optional<qint64> ReadTerminalTrace(vtr::db::Database &db, const QString &maschine, const QString &terminal);
+// Whether another till than `maschine` has seen `terminal`: then the
+// terminal's last receipt may be that till's customer's.
+bool OtherTillAtTerminal(vtr::db::Database &db, const QString &maschine, const QString &terminal);
 void WriteTerminalTrace(vtr::db::Database &db, const QString &maschine, const QString &terminal, qint64 trace);
 
 } // namespace vtr::core

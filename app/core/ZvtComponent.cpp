@@ -33,6 +33,9 @@ void RegisterZvtComponent()
             if (G().Datenbank)
                 vtr::core::WriteTerminalTrace(*G().Datenbank, tillName(), terminal, trace);
         };
+        s.sharedTerminal = [terminal] {
+            return G().Datenbank && vtr::core::OtherTillAtTerminal(*G().Datenbank, tillName(), terminal);
+        };
         return s;
     });
 }

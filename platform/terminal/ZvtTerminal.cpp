@@ -9,12 +9,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vtr::terminal {
@@ -182,10 +181,30 @@ QString ZvtTerminal::logPath() const
     return folder + QStringLiteral("zvt.log");
 }
 
+QString ZvtTerminal::olderLogPath() const
+{
+    return logPath() + QStringLiteral(".1");
+}
+
+ZvtClock &ZvtTerminal::clock() const
+{
+    return m_settings.clock ? *m_settings.clock : systemClock();
+}
+
 void ZvtTerminal::log(const QString &line)
 {
     if (!m_protokoll)
         return;
+    const QByteArray bytes = vtr::text::encode(
+        clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line + CrLf);
+    // A full log becomes the older one (the one before it goes), so that a
+    // terminal that talks for hours fills no disk.
+    const QFileInfo current(logPath());
+    if (current.exists() && current.size() + bytes.size() > m_settings.logLimitBytes) {
+        QFile::remove(olderLogPath());
+        if (!QFile::rename(logPath(), olderLogPath()))
+            QFile::remove(logPath());
+    }
     // Owner-only: the log tells amounts and times of the shop's payments.
     QFile f(logPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -195,8 +214,7 @@ void ZvtTerminal::log(const QString &line)
                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (f.permissions() & others) // an older log made with the default mode
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(vtr::text::encode(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz "))
-                              + line + CrLf));
+    f.write(bytes);
 }
 
 void ZvtTerminal::setProtokoll(bool on)
@@ -230,17 +248,11 @@ bool ZvtTerminal::connectLink(QString &failure)
     m_closed = false;
     log(QStringLiteral("Verbindung zu ") + m_link->where());
     m_link->open();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 until = nowMs() + m_settings.connectTimeoutMs;
     while (!m_link->isOpen() && !m_closed) {
-        const qint64 left = m_settings.connectTimeoutMs - timer.elapsed();
-        if (left <= 0)
+        if (nowMs() >= until || (m_until && nowMs() >= *m_until))
             break;
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
-        loop.exec();
-        m_loop = nullptr;
+        waitUntil(until);
     }
     if (m_link->isOpen())
         return true;
@@ -266,10 +278,23 @@ void ZvtTerminal::send(const Apdu &apdu)
         m_link->send(bytes);
 }
 
-ZvtTerminal::Event ZvtTerminal::next(Apdu &out, int timeoutMs)
+void ZvtTerminal::waitUntil(qint64 untilMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    if (m_until)
+        untilMs = std::min(untilMs, *m_until);
+    const qint64 left = untilMs - nowMs();
+    if (left <= 0)
+        return;
+    QEventLoop loop;
+    m_loop = &loop;
+    clock().wait(loop, left);
+    m_loop = nullptr;
+}
+
+ZvtTerminal::Event ZvtTerminal::next(Apdu &out, qint64 untilMs)
+{
+    if (m_until)
+        untilMs = std::min(untilMs, *m_until);
     while (true) {
         const QByteArray before = m_buffer;
         if (takeApdu(m_buffer, out)) {
@@ -283,14 +308,9 @@ ZvtTerminal::Event ZvtTerminal::next(Apdu &out, int timeoutMs)
         }
         if (m_closed || !m_link->isOpen())
             return Event::Closed;
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
+        if (nowMs() >= untilMs)
             return Event::Timeout;
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
-        loop.exec();
-        m_loop = nullptr;
+        waitUntil(untilMs);
     }
 }
 
@@ -305,9 +325,12 @@ void ZvtTerminal::showStatus(const QString &text)
 ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
 {
     Outcome o;
-    // A query keeps an "Abbrechen" pressed between two questions.
-    if (mode != RunMode::Query)
+    // A query keeps an "Abbrechen" pressed between two questions, and the
+    // time left to ask.
+    if (mode != RunMode::Query) {
         m_cancel = false;
+        m_until.reset();
+    }
     if (!connectLink(o.failure))
         return o;
     send(command);
@@ -323,10 +346,18 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
         }
         if (mode != RunMode::Payment || abortSent)
             return false;
+        // Once, and no time-out starts again: the terminal answers the abort
+        // within the acknowledgement time, and the outcome is asked for at
+        // most the enquiry time from this press on.
         abortSent = true;
+        m_until = nowMs() + m_settings.enquiryTimeoutMs;
         showStatus(QStringLiteral("Abbruch wird an das EC - Terminal gesendet..."));
         send(ecrAbort());
         return false;
+    };
+    // After an abort the terminal has the acknowledgement time to answer.
+    auto silenceUntil = [&] {
+        return nowMs() + (abortSent ? m_settings.ackTimeoutMs : m_settings.answerTimeoutMs);
     };
     auto unknown = [&](const QString &why) {
         o.kind = Outcome::Unknown;
@@ -340,8 +371,9 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
     // The acknowledgement of the command.
     Apdu a;
     bool pending = false;
+    const qint64 ackUntil = nowMs() + m_settings.ackTimeoutMs;
     for (bool acknowledged = false; !acknowledged;) {
-        switch (next(a, m_settings.ackTimeoutMs)) {
+        switch (next(a, ackUntil)) {
         case Event::Apdu:
             if (isNak(a)) {
                 o.failure = QStringLiteral("Das EC - Terminal hat den Befehl abgelehnt.");
@@ -376,12 +408,16 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
         }
     }
 
+    // Every message of the terminal gives it the answer time again; a press
+    // of "Abbrechen" does not.
+    qint64 quietUntil = silenceUntil();
     while (true) {
         if (!pending) {
-            const Event e = next(a, m_settings.answerTimeoutMs);
+            const Event e = next(a, quietUntil);
             if (e == Event::Cancel) {
                 if (cancel())
                     return o;
+                quietUntil = std::min(quietUntil, silenceUntil());
                 continue;
             }
             if (e != Event::Apdu)
@@ -390,6 +426,7 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
                                    : broken);
         }
         pending = false;
+        quietUntil = silenceUntil();
         if (isAck(a) || isNak(a) || isMoreTime(a))
             continue;
         if (isCmd(a, cmd::IntermediateStatus)) {
@@ -406,9 +443,9 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
                 o.status = p.info;
             else
                 o.statusBroken = true;
-            const bool open = m_link->isOpen() && !m_closed;
+            // Whether the terminal reads this acknowledgement no one can
+            // tell here; only its completion makes the result final.
             send(ack());
-            o.statusAcknowledged = open && !o.statusBroken;
         } else if (isCmd(a, cmd::Completion)) {
             send(ack());
             o.kind = Outcome::Completed;
@@ -429,19 +466,13 @@ ZvtTerminal::Outcome ZvtTerminal::run(const Apdu &command, RunMode mode)
     }
 }
 
-bool ZvtTerminal::pause(int ms)
+bool ZvtTerminal::pause(qint64 ms)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 until = nowMs() + ms;
     while (!m_cancel) {
-        const qint64 left = ms - timer.elapsed();
-        if (left <= 0)
+        if (nowMs() >= until || (m_until && nowMs() >= *m_until))
             return false;
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
-        loop.exec();
-        m_loop = nullptr;
+        waitUntil(until);
     }
     m_cancel = false;
     return true;
@@ -586,24 +617,34 @@ bool ZvtTerminal::Bezahlen(Currency betrag)
     // What the terminal knew before this payment: a repeat receipt proves
     // this payment only when it is newer than both.
     const std::optional<qint64> known = knownTrace();
-    QDateTime sentAt = QDateTime::currentDateTime();
-    sentAt.setTime(QTime(sentAt.time().hour(), sentAt.time().minute(), sentAt.time().second()));
+    m_answered.reset();
+    m_sentAt = clock().now();
+    m_sentAt.setTime(QTime(m_sentAt.time().hour(), m_sentAt.time().minute(), m_sentAt.time().second()));
     const Outcome o = run(*command, RunMode::Payment);
     noteTrace(o);
-    // A result the till acknowledged is final, whatever the link does
-    // afterwards.
-    if (o.status && o.statusAcknowledged) {
-        if (*o.status->result == 0)
-            return approved(*o.status, cents);
+    // A refusal is final: nothing was charged.
+    if (o.status && !o.statusBroken && *o.status->result != 0) {
         message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*o.status->result));
         return false;
+    }
+    // An approval is final only with the terminal's completion: one whose
+    // acknowledgement the terminal never read it reverses. Without the
+    // completion only the same transaction in its last receipt is paid.
+    if (o.status && !o.statusBroken) {
+        if (o.kind == Outcome::Completed)
+            return approved(*o.status, cents);
+        // An approval without a trace number is found in no receipt (-1).
+        const QString why = o.failure.isEmpty()
+            ? QStringLiteral("Das EC - Terminal hat die Zahlung nicht abgeschlossen.")
+            : o.failure;
+        return resolveUnknown(cents, why, known, o.status->trace.value_or(-1));
     }
     switch (o.kind) {
     case Outcome::Completed:
         return resolveUnknown(cents, QStringLiteral("Die Antwort des EC - Terminals war unvollständig."), known,
-                              sentAt);
+                              std::nullopt);
     case Outcome::Aborted: {
-        const quint8 code = o.abortCode.value_or(o.status && o.status->result ? *o.status->result : 0x6C);
+        const quint8 code = o.abortCode.value_or(0x6C);
         message(code == 0x6C ? QStringLiteral("Die Kartenzahlung wurde abgebrochen.")
                              : QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(code));
         return false;
@@ -613,7 +654,7 @@ bool ZvtTerminal::Bezahlen(Currency betrag)
         return false;
     case Outcome::Busy:
     case Outcome::Unknown:
-        return resolveUnknown(cents, o.failure, known, sentAt);
+        return resolveUnknown(cents, o.failure, known, std::nullopt);
     }
     return false;
 }
@@ -635,10 +676,45 @@ QDateTime terminalMoment(const QString &mmdd, const QString &hhmmss, const QDate
     return QDateTime(date, time);
 }
 
+// "14:03:12 Uhr", with the date before it when it is not `day`.
+QString momentText(const QDateTime &when, const QDate &day)
+{
+    const QString time = when.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Uhr");
+    if (when.date() == day)
+        return time;
+    return QStringLiteral("am ") + when.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um ") + time;
+}
+
+QString currencyName(int code)
+{
+    switch (code) {
+    case 978: return QStringLiteral("Euro");
+    case 840: return QStringLiteral("US-Dollar");
+    case 826: return QStringLiteral("Pfund Sterling");
+    case 756: return QStringLiteral("Schweizer Franken");
+    case 208: return QStringLiteral("Dänischen Kronen");
+    case 203: return QStringLiteral("Tschechischen Kronen");
+    case 985: return QStringLiteral("Złoty");
+    default: return QStringLiteral("einer anderen Währung");
+    }
+}
+
 } // namespace
 
+bool ZvtTerminal::otherTillAtTerminal()
+{
+    if (!m_settings.sharedTerminal)
+        return false;
+    try {
+        return m_settings.sharedTerminal();
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Andere Kassen am Terminal nicht feststellbar: ") + QString::fromLocal8Bit(e.what()));
+        return true;
+    }
+}
+
 bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why, std::optional<qint64> known,
-                                 const QDateTime &sentAt)
+                                 std::optional<qint64> unconfirmed)
 {
     log(QStringLiteral("Ausgang der Zahlung unbekannt: ") + why);
     const QString asking = QStringLiteral("Zahlungsstatus wird beim Terminal erfragt…");
@@ -646,30 +722,57 @@ bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why, std::optional
         m_window->setCancelEnabled(true);
     const auto enquiry = statusEnquiry(m_settings.Passwort);
     const auto receipt = repeatReceipt(m_settings.Passwort);
-    // Only a transaction newer than the one known before the payment, and
-    // not older than the moment it was sent, is this payment.
+    const QDateTime sentAt = m_sentAt;
+    // Which transaction of the terminal's last receipt is this payment: the
+    // one the terminal approved without completing it; otherwise one newer
+    // than the one known before the payment and not older than the moment
+    // it was sent, provided no other till can have paid at this terminal
+    // meanwhile.
     auto ours = [&](const StatusInfo &s) {
+        if (unconfirmed)
+            return s.trace == unconfirmed;
         if (!known || !s.trace || !traceAfter(*s.trace, *known))
             return false;
         const QDateTime when = terminalMoment(s.date, s.time, sentAt.date());
-        return when.isValid() && when >= sentAt;
+        if (!when.isValid() || when < sentAt)
+            return false;
+        if (otherTillAtTerminal()) {
+            log(QStringLiteral("Eine andere Kasse zahlt am selben Terminal: der letzte Beleg beweist nichts"));
+            return false;
+        }
+        return true;
     };
-    QElapsedTimer timer;
-    timer.start();
+    // A terminal that does not answer is asked for the enquiry time; one
+    // that answers busy (still with the customer) up to the answer time;
+    // after "Abbrechen" never past what that press left.
+    const std::optional<qint64> pressed = m_until;
+    const qint64 start = nowMs();
+    const qint64 quietEnd = start + m_settings.enquiryTimeoutMs;
+    const qint64 busyEnd = std::max(quietEnd, start + m_settings.answerTimeoutMs);
+    auto end = [&](bool busyAnswer) {
+        const qint64 e = busyAnswer ? busyEnd : quietEnd;
+        return pressed ? std::min(e, *pressed) : e;
+    };
+    bool busyAnswer = false;
     bool cancelled = false;
     while (enquiry && receipt) {
+        m_until = end(busyAnswer);
         showStatus(asking);
         // The status enquiry first: a terminal still busy with the
         // customer answers 84 9C, and the question waits.
         const Outcome e = run(*enquiry, RunMode::Query);
         cancelled = e.cancelled;
+        busyAnswer = e.kind == Outcome::Busy;
         const bool reachable = e.kind == Outcome::Completed || e.kind == Outcome::Aborted || e.refused;
         if (!cancelled && reachable) {
             const Outcome r = run(*receipt, RunMode::Query);
             cancelled = r.cancelled;
+            busyAnswer = r.kind == Outcome::Busy;
             if (r.kind == Outcome::Completed && r.status && !r.statusBroken) {
                 noteTrace(r);
+                m_answered = r.status;
                 if (ours(*r.status)) {
+                    m_until.reset();
                     if (*r.status->result == 0)
                         return approved(*r.status, cents);
                     message(QStringLiteral("Die Kartenzahlung wurde abgelehnt: ") + resultText(*r.status->result));
@@ -683,14 +786,16 @@ bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why, std::optional
                 break;
             }
         }
-        if (cancelled || timer.elapsed() + m_settings.retryPauseMs >= m_settings.answerTimeoutMs)
+        if (cancelled || nowMs() + m_settings.retryPauseMs >= end(busyAnswer))
             break;
+        m_until = end(busyAnswer);
         showStatus(asking);
         if (pause(m_settings.retryPauseMs)) {
             cancelled = true;
             break;
         }
     }
+    m_until.reset();
     if (cancelled)
         log(QStringLiteral("Nachfrage beim Terminal abgebrochen"));
     return askCashier(cents, QString());
@@ -698,29 +803,63 @@ bool ZvtTerminal::resolveUnknown(qint64 cents, const QString &why, std::optional
 
 bool ZvtTerminal::approved(const StatusInfo &status, qint64 cents)
 {
-    if (status.amountCents == cents) {
+    const bool otherCurrency = status.currency && *status.currency != m_settings.Waehrung;
+    if (status.amountCents == cents && !otherCurrency) {
         approve(status, cents);
         return true;
     }
-    const QString terminalSays = status.amountCents
-        ? QStringLiteral("Das EC - Terminal hat eine Zahlung über ") + euro(*status.amountCents)
-              + QStringLiteral(" genehmigt, angefordert waren ") + euro(cents) + QStringLiteral(".")
-        : QStringLiteral("Das EC - Terminal hat eine Zahlung ohne lesbaren Betrag genehmigt, angefordert waren ")
-              + euro(cents) + QStringLiteral(".");
-    log(QStringLiteral("Genehmigter Betrag weicht ab"));
-    return askCashier(cents, terminalSays + QStringLiteral(" Eine Zahlung über einen anderen Betrag stornieren "
-                                                           "Sie am Terminal."));
+    QString terminalSays;
+    QString voidIt = QStringLiteral(" Eine Zahlung über einen anderen Betrag stornieren Sie am Terminal.");
+    if (otherCurrency) {
+        const QString amount = status.amountCents
+            ? vtr::text::vbFormat(Currency::fromRaw(*status.amountCents * 100), QStringLiteral("#,##0.00"))
+                  + QStringLiteral(" ")
+            : QString();
+        terminalSays = QStringLiteral("Das EC - Terminal hat eine Zahlung über ") + amount + QStringLiteral("in ")
+                       + currencyName(*status.currency) + QStringLiteral(" (Währungscode ")
+                       + QStringLiteral("%1").arg(*status.currency, 3, 10, QLatin1Char('0'))
+                       + QStringLiteral(") genehmigt, angefordert waren ") + euro(cents) + QStringLiteral(".");
+        voidIt = QStringLiteral(" Eine Zahlung in einer anderen Währung stornieren Sie am Terminal.");
+        log(QStringLiteral("Genehmigte Währung weicht ab"));
+    } else {
+        terminalSays = status.amountCents
+            ? QStringLiteral("Das EC - Terminal hat eine Zahlung über ") + euro(*status.amountCents)
+                  + QStringLiteral(" genehmigt, angefordert waren ") + euro(cents) + QStringLiteral(".")
+            : QStringLiteral("Das EC - Terminal hat eine Zahlung ohne lesbaren Betrag genehmigt, angefordert waren ")
+                  + euro(cents) + QStringLiteral(".");
+        log(QStringLiteral("Genehmigter Betrag weicht ab"));
+    }
+    return askCashier(cents, terminalSays + voidIt);
 }
 
 bool ZvtTerminal::askCashier(qint64 cents, const QString &reason)
 {
     if (m_window)
         m_window->hide();
-    const QString text = (reason.isEmpty()
-                              ? QStringLiteral("Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.")
-                              : reason)
-                         + CrLf + CrLf + QStringLiteral("Zeigt das Terminal die Zahlung über ") + euro(cents)
-                         + QStringLiteral(" als genehmigt an?");
+    QString text = reason.isEmpty()
+        ? QStringLiteral("Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.")
+        : reason;
+    // What the cashier looks for at the terminal: an approval from the
+    // moment the payment was sent on; the terminal's last receipt, when it
+    // gave one, is named with its number and time.
+    if (m_sentAt.isValid()) {
+        const QDate day = m_sentAt.date();
+        const QString sent = momentText(m_sentAt, day);
+        text += CrLf + CrLf + QStringLiteral("Die Zahlung wurde um ") + sent + QStringLiteral(" an das Terminal gesendet.");
+        if (m_answered) {
+            const QDateTime when = terminalMoment(m_answered->date, m_answered->time, day);
+            QString named = m_answered->receipt
+                ? QStringLiteral("Beleg-Nr. %1").arg(*m_answered->receipt, 4, 10, QLatin1Char('0'))
+                : QStringLiteral("ein Beleg ohne Nummer");
+            if (when.isValid())
+                named += QStringLiteral(" von ") + momentText(when, day);
+            text += QStringLiteral(" Der letzte Beleg des Terminals ist ") + named + QStringLiteral(".");
+        }
+        text += QStringLiteral(" Eine Genehmigung, die vor ") + sent
+                + QStringLiteral(" gedruckt wurde, ist nicht diese Zahlung.");
+    }
+    text += CrLf + CrLf + QStringLiteral("Zeigt das Terminal die Zahlung über ") + euro(cents)
+            + QStringLiteral(" als genehmigt an?");
     // Neither Enter nor Escape answers: the cashier decides with a click.
     const vtr::ui::Answer answer = vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, Title,
                                                    vtr::ui::NoDefaultButton);

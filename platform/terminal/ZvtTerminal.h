@@ -6,6 +6,7 @@
 // their progress in a small status window with "Abbrechen".
 #include "platform/terminal/PaymentTerminal.h"
 #include "platform/terminal/ZvtApdu.h"
+#include "platform/terminal/ZvtClock.h"
 #include "platform/terminal/ZvtLink.h"
 
 #include <QDateTime>
@@ -34,12 +35,26 @@ struct ZvtSettings {
     int ackTimeoutMs = 5000;      // the terminal acknowledges every command within this time
     int answerTimeoutMs = 180000; // longest silence while the terminal works (reset by every message)
     int retryPauseMs = 2000;      // pause between two questions while a payment's outcome is unknown
+    // How long the till asks the terminal about a payment whose outcome is
+    // unknown, and how long after "Abbrechen" it waits at most before it
+    // asks the cashier. A terminal that answers busy is asked on for up to
+    // answerTimeoutMs (but not after "Abbrechen").
+    int enquiryTimeoutMs = 30000;
+    // The traffic log's size: past it "zvt.log" becomes "zvt.log.1" (the one
+    // older file kept) and a new "zvt.log" begins.
+    qint64 logLimitBytes = 4 * 1024 * 1024;
+    // The clock the waiting goes by; none: the system clock.
+    std::shared_ptr<ZvtClock> clock;
     // The last trace number seen at this till's terminal, kept outside the
     // component so that it outlives the program (the shop database); empty
     // functions keep it in memory only. Either may throw: a store that
     // fails counts as no trace known.
     std::function<std::optional<qint64>()> loadTrace;
     std::function<void(qint64)> saveTrace;
+    // Whether another till pays at the same terminal (its address), so that
+    // the terminal's last receipt may be that till's customer's. Empty: no
+    // other till. One that throws counts as another till.
+    std::function<bool()> sharedTerminal;
 };
 
 // Whether a trace number comes after another (the terminal counts up to
@@ -90,8 +105,9 @@ public:
     bool Gutschrift() override;
     bool Kassenschnitt() override;
 
-    // The full path of the traffic log.
+    // The full path of the traffic log; the older one beside it.
     QString logPath() const;
+    QString olderLogPath() const;
     const ZvtSettings &settings() const { return m_settings; }
 
 private:
@@ -102,7 +118,6 @@ private:
         std::optional<quint8> abortCode;    // result code of the terminal's abort
         std::optional<zvt::StatusInfo> status;
         bool statusBroken = false;          // a status answer could not be read
-        bool statusAcknowledged = false;    // the status was acknowledged on an open link
         bool refused = false;               // NotStarted: the terminal refused the command
         bool cancelled = false;             // a query given up through "Abbrechen"
         QByteArray completion;              // data of the completion
@@ -122,7 +137,13 @@ private:
     bool connectLink(QString &failure);
     void closeLink();
     void send(const zvt::Apdu &apdu);
-    Event next(zvt::Apdu &out, int timeoutMs);
+    // The next message of the terminal, waiting until `untilMs` on the
+    // clock (and never past m_until).
+    Event next(zvt::Apdu &out, qint64 untilMs);
+    // One wait of the local event loop, up to `untilMs` (and m_until).
+    void waitUntil(qint64 untilMs);
+    ZvtClock &clock() const;
+    qint64 nowMs() const { return clock().msecs(); }
     void showStatus(const QString &text);
     void log(const QString &line);
     void message(const QString &text, bool problem = true);
@@ -131,16 +152,22 @@ private:
     // adminSucceeded does, and on success the cashier is told `done`.
     bool runAdmin(const zvt::Apdu &command, const QString &what, const QString &done);
     // Asks the terminal again (status enquiry, repeat receipt) until its
-    // last transaction shows this payment's result or the answer time-out
-    // has passed, then the cashier.
-    bool resolveUnknown(qint64 cents, const QString &why, std::optional<qint64> knownTrace, const QDateTime &sentAt);
-    // An approval the terminal reported: paid when its amount is the one
-    // asked for, else the cashier decides.
+    // last transaction shows this payment's result or the enquiry time has
+    // passed, then the cashier. `unconfirmed`: the trace of an approval the
+    // terminal sent for this payment without completing it; only that trace
+    // is this payment then.
+    bool resolveUnknown(qint64 cents, const QString &why, std::optional<qint64> knownTrace,
+                        std::optional<qint64> unconfirmed);
+    // An approval the terminal reported: paid when its amount and currency
+    // are the ones asked for, else the cashier decides.
     bool approved(const zvt::StatusInfo &status, qint64 cents);
+    // The question to the cashier; it names when the payment was sent and
+    // the terminal's last receipt the till was given.
     bool askCashier(qint64 cents, const QString &reason);
+    bool otherTillAtTerminal();
     void approve(const zvt::StatusInfo &status, qint64 cents);
     // Waits `ms` under the status window; true when "Abbrechen" ended it.
-    bool pause(int ms);
+    bool pause(qint64 ms);
     std::optional<qint64> knownTrace();
     void noteTrace(const Outcome &o);
     void enquire();
@@ -164,6 +191,11 @@ private:
     QString m_kartenName;
     std::optional<Payment> m_lastPayment;
     std::optional<qint64> m_lastTrace;
+    // No wait goes past this moment of the clock (set by "Abbrechen" and
+    // while the outcome of a payment is asked).
+    std::optional<qint64> m_until;
+    QDateTime m_sentAt;                        // when the payment went to the terminal
+    std::optional<zvt::StatusInfo> m_answered; // the last receipt the terminal repeated for it
 };
 
 // Registers the component under its registered name; each new component

@@ -266,6 +266,7 @@ void ZvtSimulator::payment(qint64 cents)
     else
         sendNow(encode(ack()));
     Booking b{QStringLiteral("Zahlung"), cents, 0, m_nextTrace++, 0, false};
+    b.at = QDateTime::currentDateTime().addSecs(m_options.clockAheadSecs);
     queue(intermediate(0x0A, "Karte einstecken")); // insert card
     queue(intermediate(0x01, "PIN eingeben")); // watch the PIN pad
     if (rule == 55) {

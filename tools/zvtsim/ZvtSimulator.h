@@ -5,7 +5,7 @@
 //
 // Payments follow the cents of the amount:
 //   ,11  approved, the result acknowledged, then the link drops before the
-//        completion
+//        completion (the repeat receipt returns this payment)
 //   ,13  declined by the card issuer
 //   ,22  a repeated payment of the same amount as the last approved one:
 //        the link drops before the terminal acknowledges, nothing is
@@ -26,6 +26,9 @@
 //        payment is approved and its receipt can be repeated
 //   ,99  approved, but for 0,01 (an approval of another amount)
 //   any other amount is approved.
+// The repeat receipts of ,55, ,88 and ,98 book the payment only on a till
+// that knows the terminal's trace from a payment before; on its first
+// payment the till asks the cashier.
 // Messages follow the protocol's public form: intermediate statuses with
 // their time-out byte and a display text, card names ended by NUL, the
 // status enquiry's answer with the version's length before it.
@@ -58,6 +61,7 @@ public:
         int firstTrace = 1;
         int stepDelayMs = 300;  // pause between the terminal's messages
         int pinDelayMs = 20000; // how long the slow PIN entry (,55) takes
+        int clockAheadSecs = 0; // how far the terminal's clock runs ahead of the till's
     };
 
     // One booking of the terminal's journal.

@@ -11,6 +11,7 @@
 #include "tools/zvtsim/ZvtSimulator.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using vtr::ui::Answer;
@@ -44,6 +45,7 @@ protected:
         g.ECTerminal.ackTimeoutMs = 300;
         g.ECTerminal.answerTimeoutMs = 2000;
         g.ECTerminal.retryPauseMs = 50;
+        g.ECTerminal.enquiryTimeoutMs = 1000;
         RegisterZvtComponent();
         g.ZVTEnabled = CreateZVTObject();
         ASSERT_TRUE(g.ZVTEnabled);
@@ -74,6 +76,17 @@ protected:
         g.ZVTEnabled = CreateZVTObject();
         ASSERT_TRUE(g.ZVTEnabled);
         ASSERT_NO_FATAL_FAILURE(showTill(std::make_unique<frmKasse>()));
+    }
+    // Pays `article` through F11 with the cashier answering No; the one
+    // question the till must have asked.
+    QString payAnsweringNo(const char *article)
+    {
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::No};
+        scan(article);
+        key(Qt::Key_F11);
+        EXPECT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
+        return lastMessage();
     }
     QVariant storedTrace()
     {
@@ -171,14 +184,52 @@ TEST_F(ZvtKasseTest, LinkLostAfterTheAcknowledgedApprovalWritesTheSaleOnce)
 {
     scan("1011");
     key(Qt::Key_F11);
-    // Paid without a question and without asking the terminal again.
+    // Paid without a question: the terminal's last receipt, asked for once,
+    // is this very transaction.
     EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join(" | ").toStdString();
     ASSERT_EQ(rechnungen(), 1);
     EXPECT_NEAR(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung")).toDouble(), 12.11, 1e-9);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT KartenTyp FROM Rechnung")).toString(), "girocard");
     EXPECT_EQ(offen(), 0);
-    EXPECT_EQ(sim.commands().count("06 20"), 0);
+    EXPECT_EQ(sim.commands().count("06 20"), 1);
     EXPECT_EQ(sim.commands().count("06 01"), 1);
+}
+
+// The repeated 12,22: the terminal's last receipt is the first customer's.
+// The question names when this payment was sent and that receipt, so the
+// cashier does not take the earlier approval on the terminal for it.
+TEST_F(ZvtKasseTest, TheQuestionNamesTheRequestTimeAndTheTerminalsLastReceipt)
+{
+    scan("1022");
+    key(Qt::Key_F11);
+    ASSERT_EQ(rechnungen(), 1);
+    ASSERT_EQ(sim.journal().size(), 1);
+    const QString firstAt = sim.journal()[0].at.toString(QStringLiteral("HH:mm:ss"));
+
+    ui.ui().answers = {Answer::No};
+    scan("1022");
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second()));
+    key(Qt::Key_F11);
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
+    const QString text = lastMessage();
+    const QRegularExpressionMatch sent =
+        QRegularExpression(QStringLiteral("Die Zahlung wurde um (\\d\\d:\\d\\d:\\d\\d) Uhr an das Terminal gesendet\\."))
+            .match(text);
+    ASSERT_TRUE(sent.hasMatch()) << text.toStdString();
+    const QTime sentTime = QTime::fromString(sent.captured(1), QStringLiteral("HH:mm:ss"));
+    EXPECT_GE(sentTime, before.time()) << text.toStdString();
+    EXPECT_LE(sentTime, after.time()) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" Der letzte Beleg des Terminals ist Beleg-Nr. 0001 von ") + firstAt
+                              + QStringLiteral(" Uhr.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Eine Genehmigung, die vor ") + sent.captured(1)
+                              + QStringLiteral(" Uhr gedruckt wurde, ist nicht diese Zahlung.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("Zeigt das Terminal die Zahlung über 12,22 € als genehmigt an?"));
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(offen(), 1);
 }
 
 // On the file and on a server: the last trace the terminal showed is kept
@@ -198,14 +249,11 @@ TEST_P(ZvtKasseRestart, ARestartNeverBooksTheEarlierReceiptForALostPayment)
     EXPECT_EQ(storedTrace().toInt(), firstTrace); // survived the restart
     // The same amount again; the link drops before the terminal takes it,
     // and its repeat receipt is the first customer's payment.
-    ui.ui().messages.clear();
-    ui.ui().answers = {Answer::No};
-    scan("1022");
-    key(Qt::Key_F11);
+    const QString question = payAnsweringNo("1022");
     EXPECT_EQ(sim.commands().count("06 20"), 1);
-    ASSERT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
-    EXPECT_TRUE(lastMessage().startsWith("Der Zahlungsstatus ist unbekannt.")) << lastMessage().toStdString();
-    EXPECT_TRUE(lastMessage().contains("12,22 €"));
+    EXPECT_TRUE(question.startsWith("Der Zahlungsstatus ist unbekannt.")) << question.toStdString();
+    EXPECT_TRUE(question.contains("12,22 €"));
+    ASSERT_FALSE(ui.ui().messages.empty());
     EXPECT_EQ(ui.ui().messages.back().defaultButton, vtr::ui::NoDefaultButton);
     EXPECT_EQ(rechnungen(), 1);
     EXPECT_EQ(offen(), 1);
@@ -213,3 +261,44 @@ TEST_P(ZvtKasseRestart, ARestartNeverBooksTheEarlierReceiptForALostPayment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ZvtKasseRestart, ::testing::Bool(), vtr::test::BackendName);
+
+// Two tills at one terminal: till A's request is lost, the other till's
+// customer has paid the same amount, and the terminal's last receipt is
+// that payment, newer than A's trace and (the terminal's clock running
+// ahead) later than A's request. The other till's row in the shop database
+// makes the receipt prove nothing: the cashier is asked.
+using ZvtKasseShared = vtr::test::OnBothBackends<ZvtKasseTest>;
+
+TEST_P(ZvtKasseShared, AnotherTillsReceiptIsNeverBookedForALostRequest)
+{
+    scan("1001");
+    key(Qt::Key_F11);
+    ASSERT_EQ(rechnungen(), 1);
+
+    sim.options().clockAheadSecs = 60;
+    GlobalData &g = G();
+    const QString self = g.SitzungRecord.Maschine;
+    g.SitzungRecord.Maschine = QStringLiteral("KASSE-B");
+    {
+        auto other = vtr::terminal::createByName(vtr::terminal::ComponentName);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->Bezahlen(vtr::Currency::fromDouble(12.22)));
+    }
+    g.SitzungRecord.Maschine = self;
+    // The other till runs in this process only here: the keys go back to
+    // this till's input line.
+    kasse->activateWindow();
+    kasse->txtInput->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM TerminalTrace WHERE Maschine = 'KASSE-B'")).toInt(), 1);
+
+    const QString question = payAnsweringNo("1022");
+    EXPECT_EQ(sim.commands().count("06 20"), 1);
+    EXPECT_TRUE(question.startsWith("Der Zahlungsstatus ist unbekannt.")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Beleg-Nr. 0002")) << question.toStdString();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(offen(), 1);
+    EXPECT_EQ(sim.journal().size(), 2); // A's customer was not charged
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ZvtKasseShared, ::testing::Bool(), vtr::test::BackendName);

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedUi.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace vtr::terminal;
@@ -66,6 +68,8 @@ public:
     // The answers to a command the till sends on connection `n` (0 first).
     std::function<QList<QByteArray>(const QByteArray &sent, int n)> answer;
     std::function<bool(int n)> reachable = [](int) { return true; };
+    // Called before each message the terminal sends (a test clock moves on).
+    std::function<void()> beforeEach;
     QList<QByteArray> sent;
     int connections = 0;
 
@@ -115,6 +119,8 @@ private:
                 });
                 return;
             }
+            if (beforeEach)
+                beforeEach();
             QTimer::singleShot(0, this, [this, reply] { emit received(reply); });
             // A message of the terminal waits for the till's acknowledgement.
             const auto cls = static_cast<quint8>(reply.at(0));
@@ -129,6 +135,58 @@ private:
 QByteArray hexBytes(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// The test's clock: time passes only while the component waits with
+// nothing to do, and then jumps to the end of the wait, or to the next
+// moment something is planned (a press of "Abbrechen").
+class TestClock : public ZvtClock {
+public:
+    qint64 t = 0;
+    QDateTime start = QDateTime::currentDateTime();
+    std::multimap<qint64, std::function<void()>> plan;
+
+    qint64 msecs() const override { return t; }
+    QDateTime now() const override { return start.addMSecs(t); }
+    void wait(QEventLoop &loop, qint64 ms) override
+    {
+        const qint64 until = t + ms;
+        // Behind whatever the link has sent already.
+        QTimer::singleShot(0, &loop, [this, &loop, until] {
+            if (!loop.isRunning())
+                return; // a message came first
+            if (!plan.empty() && plan.begin()->first <= until) {
+                auto step = plan.extract(plan.begin());
+                t = std::max(t, step.key());
+                step.mapped()();
+            } else {
+                t = until;
+            }
+            loop.quit();
+        });
+        loop.exec();
+    }
+};
+
+// The answers of a scripted terminal: to the payment, to each status
+// enquiry in turn (the last list repeats; `asked` counts them) and to the
+// repeat receipt; nothing to any other command.
+std::function<QList<QByteArray>(const QByteArray &, int)>
+scriptedAnswers(const QList<QByteArray> &toPayment, const QList<QList<QByteArray>> &toEnquiry,
+                const QList<QByteArray> &toReceipt, int &asked)
+{
+    return [&toPayment, &toEnquiry, &toReceipt, &asked](const QByteArray &sent, int) -> QList<QByteArray> {
+        if (sent.startsWith(hexBytes("06 01")))
+            return toPayment;
+        if (sent.startsWith(hexBytes("05 01"))) {
+            if (toEnquiry.isEmpty())
+                return {};
+            return toEnquiry[std::min<int>(asked++, toEnquiry.size() - 1)];
+        }
+        if (sent.startsWith(hexBytes("06 20")))
+            return toReceipt;
+        return {};
+    };
 }
 
 quint16 closedPort()
@@ -153,6 +211,7 @@ protected:
         settings.ackTimeoutMs = 300;
         settings.answerTimeoutMs = 2000;
         settings.retryPauseMs = 50;
+        settings.enquiryTimeoutMs = 1000;
         // The till's durable store of the last trace, shared by every
         // component as the shop database is.
         settings.loadTrace = [this] { return storedTrace; };
@@ -207,7 +266,7 @@ TEST_F(ZvtTerminalTest, PaymentsFollowTheTerminalsAnswer)
         {12.77, Answer::Yes, true, "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.", "Karte"},
         {12.77, Answer::No, false, "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.", ""},
         // The simulator's other unknown cases.
-        {12.11, {}, true, "", "girocard"}, // link lost after the acknowledged approval: not asked again
+        {12.11, {}, true, "", "girocard"}, // link lost before the completion: its receipt asked for, found
         {12.33, {}, true, "", "girocard"}, // 84 00 00
         {12.44, {}, true, "", "girocard"}, // 84 9C 00 first
         {12.55, {}, true, "", "girocard"}, // slow PIN entry: busy, then approved
@@ -239,8 +298,9 @@ TEST_F(ZvtTerminalTest, PaymentsFollowTheTerminalsAnswer)
         EXPECT_EQ(visibleStatusWindow(), nullptr) << name;
     }
     // The dropped links were followed by the question for the last
-    // transaction (12,88, 12,77 twice, 12,55, 12,98, the repeated 12,22).
-    EXPECT_EQ(count("06 20"), 6);
+    // transaction (12,11, 12,88, 12,77 twice, 12,55, 12,98, the repeated
+    // 12,22).
+    EXPECT_EQ(count("06 20"), 7);
     EXPECT_EQ(ui.ui().messages.back().buttons, vtr::ui::Buttons::YesNo);
 }
 
@@ -390,7 +450,7 @@ QByteArray bcdText(const QString &digits)
 // A status information (04 0F): result 27, amount 04 (none when empty),
 // trace 0B, time 0C, date 0D, receipt 87, card name 8B with its NUL.
 QByteArray status(quint8 result, const char *amount12, int trace, const QDateTime &when,
-                  const QByteArray &cardName = "girocard")
+                  const QByteArray &cardName = "girocard", const char *currency4 = "", int receipt = 1)
 {
     QByteArray d = QByteArray(1, char(0x27)) + QByteArray(1, static_cast<char>(result));
     if (*amount12)
@@ -398,7 +458,9 @@ QByteArray status(quint8 result, const char *amount12, int trace, const QDateTim
     d += QByteArray(1, char(0x0B)) + bcdText(QStringLiteral("%1").arg(trace, 6, 10, QLatin1Char('0')));
     d += QByteArray(1, char(0x0C)) + bcdText(when.toString(QStringLiteral("HHmmss")));
     d += QByteArray(1, char(0x0D)) + bcdText(when.toString(QStringLiteral("MMdd")));
-    d += hexBytes("87 00 01");
+    if (*currency4)
+        d += QByteArray(1, char(0x49)) + bcdText(QString::fromLatin1(currency4));
+    d += QByteArray(1, char(0x87)) + bcdText(QStringLiteral("%1").arg(receipt, 4, 10, QLatin1Char('0')));
     const QByteArray name = cardName + QByteArray(1, '\0');
     d += QByteArray(1, char(0x8B)) + QByteArray(1, static_cast<char>(0xF0 | (name.size() / 10)))
          + QByteArray(1, static_cast<char>(0xF0 | (name.size() % 10))) + name;
@@ -451,10 +513,12 @@ TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
     };
     const char *question = "Der Zahlungsstatus ist unbekannt. Bitte prüfen Sie den Beleg am Terminal.";
     const Case cases[] = {
-        // 1: an acknowledged approval is final, whatever the link does.
-        {"approval acknowledged, link lost before the completion", 41, {ACK, approved, "DROP"}, {}, {}, true, true,
-         "", ""},
-        {"approval acknowledged, terminal silent afterwards", 41, {ACK, approved}, {}, {}, true, true, "", ""},
+        // 1: an approval without its completion is paid when the terminal's
+        // last receipt is that very transaction.
+        {"approval acknowledged, link lost before the completion", 41, {ACK, approved, "DROP"},
+         {{ACK, enquiryAnswer()}}, {ACK, approved, DONE}, true, true, "", ""},
+        {"approval acknowledged, terminal silent afterwards", 41, {ACK, approved}, {{ACK, enquiryAnswer()}},
+         {ACK, approved, DONE}, true, true, "", ""},
         {"refusal acknowledged, link lost", 41, {ACK, status(0x05, "000000001234", 42, now), "DROP"}, {}, {}, true,
          false, "Die Kartenzahlung wurde abgelehnt: ", ""},
         // 2: a repeat receipt proves only a payment newer than the one known.
@@ -513,16 +577,7 @@ TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
             auto l = std::make_unique<ScriptedLink>();
             link = l.get();
             l->reachable = [&c](int n) { return n == 0 || c.reachableAgain; };
-            l->answer = [&](const QByteArray &sent, int) -> QList<QByteArray> {
-                if (sent.startsWith(hexBytes("06 01")))
-                    return c.toPayment;
-                if (sent.startsWith(hexBytes("05 01"))) {
-                    if (c.toEnquiry.isEmpty())
-                        return {};
-                    return c.toEnquiry[std::min<int>(enquiries++, c.toEnquiry.size() - 1)];
-                }
-                return c.toReceipt;
-            };
+            l->answer = scriptedAnswers(c.toPayment, c.toEnquiry, c.toReceipt, enquiries);
             return l;
         });
         EXPECT_EQ(t.Bezahlen(euro(12.34)), c.paid) << c.what;
@@ -547,8 +602,8 @@ TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
             EXPECT_EQ(t.KartenName(), master ? "MASTERCARD" : "girocard") << c.what;
         }
         ASSERT_NE(link, nullptr);
-        // An acknowledged approval asks nothing again.
-        if (c.toPayment.size() >= 2 && c.toPayment[1] == approved) {
+        // An approval with its completion asks nothing again.
+        if (c.toPayment.size() >= 3 && c.toPayment[1] == approved && c.toPayment[2] == DONE) {
             EXPECT_EQ(link->count(hexBytes("06 20")), 0) << c.what;
         }
         if (c.toEnquiry.size() == 3) {
@@ -601,3 +656,130 @@ TEST_F(ZvtTerminalTest, TrafficLogIsOwnerOnlyAndLeavesTextsOut)
     EXPECT_FALSE(log.contains("50 49 4E")) << log.toStdString(); // "PIN" of the display text
 }
 
+
+// Faults a hostile terminal provokes, on the test clock with the real
+// waiting times (180 s of silence, 5 s for an acknowledgement, 30 s of
+// enquiries): only a completed approval, or the same transaction found
+// again, is paid; a receipt that another till's customer may have paid
+// proves nothing; "Abbrechen" shortens the wait, never prolongs it; an
+// approval in another currency goes to the cashier; a flood of status
+// messages keeps the log within its limit.
+TEST_F(ZvtTerminalTest, HostileTerminalsNeverBookAPaymentThatDidNotHappen)
+{
+    const QByteArray ACK = hexBytes("80 00 00");
+    const QByteArray DONE = hexBytes("06 0F 00");
+    const QByteArray BUSY = hexBytes("84 9C 00");
+    auto clock = std::make_shared<TestClock>();
+    const QDateTime sent = clock->start; // the payment goes out at once
+    const QDateTime later = sent.addSecs(2);
+    const QByteArray approved = status(0x00, "000000001234", 42, later, "girocard", "", 7);
+    const QByteArray previous = status(0x00, "000000001234", 41, sent.addSecs(-600), "girocard", "", 6);
+    // Another transaction of the same amount after the request: a reversal
+    // of this one's approval, or another till's customer.
+    const QByteArray other = status(0x00, "000000001234", 43, sent.addSecs(5), "girocard", "", 8);
+    QList<QByteArray> flood;
+    for (int i = 0; i < 6000; ++i) // 10 minutes, one every 100 ms
+        flood << intermediateWithText("Bitte warten");
+    flood << approved << DONE;
+
+    struct Case {
+        const char *what;
+        QList<QByteArray> toPayment;
+        QList<QList<QByteArray>> toEnquiry; // one list per ask, the last repeats
+        QList<QByteArray> toReceipt;
+        bool shared = false;          // another till pays at this terminal
+        QList<qint64> presses = {};   // "Abbrechen" at these moments (ms)
+        bool paid = false;            // the cashier answering No
+        const char *message = "";     // the start of the one message, "" for none
+        const char *contains = "";
+        qint64 endsBy = 0;            // the cashier asked (or paid) by then on the clock (ms), 0: no bound
+        qint64 notBefore = 0;
+        qint64 stepMs = 0;            // the clock moves this much before each message of the terminal
+    };
+    const char *question = "Der Zahlungsstatus ist unbekannt.";
+    const Case cases[] = {
+        {"approval, link closed before the acknowledgement was read: the terminal's last receipt is the previous one",
+         {ACK, approved, "DROP"}, {{ACK, enquiryAnswer()}}, {ACK, previous, DONE}, false, {}, false, question,
+         "Beleg-Nr. 0006"},
+        {"approval, link closed before the acknowledgement was read: a newer approval of the amount is another one",
+         {ACK, approved, "DROP"}, {{ACK, enquiryAnswer()}}, {ACK, other, DONE}, false, {}, false, question,
+         "Beleg-Nr. 0008"},
+        {"acknowledgement read, link closed before 06 0F: the same trace returned", {ACK, approved, "DROP"},
+         {{ACK, enquiryAnswer()}}, {ACK, approved, DONE}, false, {}, true},
+        {"two tills on one terminal: the request lost, the other till's customer paid the amount", {"DROP"},
+         {{BUSY}, {BUSY}, {ACK, enquiryAnswer()}}, {ACK, other, DONE}, true, {}, false, question, "Beleg-Nr. 0008"},
+        {"one till at the terminal: the same receipt is this payment", {"DROP"},
+         {{BUSY}, {ACK, enquiryAnswer()}}, {ACK, other, DONE}, false, {}, true},
+        {"Abbrechen every 10 s on a silent terminal", {ACK}, {}, {}, false,
+         {10000, 20000, 30000, 40000, 50000, 60000}, false, question, "", 40000, 10000},
+        {"Abbrechen once on a silent terminal", {ACK}, {}, {}, false, {10000}, false, question, "", 40000, 10000},
+        {"no press on a silent terminal", {ACK}, {}, {}, false, {}, false, question, "", 210000, 180000},
+        {"approval in US dollars for a euro payment",
+         {ACK, status(0x00, "000000001234", 42, later, "girocard", "0840"), DONE}, {}, {}, false, {}, false,
+         "Das EC - Terminal hat eine Zahlung über 12,34 in US-Dollar (Währungscode 840) genehmigt, angefordert "
+         "waren 12,34 €.",
+         "Zeigt das Terminal die Zahlung über 12,34 € als genehmigt an?"},
+        {"10 minutes of intermediate statuses, then the approval", QList<QByteArray>{ACK} + flood, {}, {}, false, {},
+         true, "", "", 0, 600000, 100},
+    };
+    settings = ZvtSettings{};
+    settings.clock = clock;
+    settings.logLimitBytes = 64 * 1024;
+    settings.loadTrace = [this] { return storedTrace; };
+    settings.saveTrace = [this](qint64 t) { storedTrace = t; };
+    int row = 0;
+    for (const Case &c : cases) {
+        clock->t = 0;
+        clock->plan.clear();
+        ui.ui().messages.clear();
+        ui.ui().answers = {Answer::No};
+        storedTrace = 41;
+        settings.logFolder = dir.path() + QStringLiteral("/%1").arg(row++);
+        ASSERT_TRUE(QDir().mkpath(settings.logFolder));
+        settings.sharedTerminal = [&c] { return c.shared; };
+        ScriptedLink *link = nullptr;
+        int enquiries = 0;
+        ZvtTerminal t(settings, [&](const ZvtSettings &) {
+            auto l = std::make_unique<ScriptedLink>();
+            link = l.get();
+            if (c.stepMs)
+                l->beforeEach = [&] { clock->t += c.stepMs; };
+            l->answer = scriptedAnswers(c.toPayment, c.toEnquiry, c.toReceipt, enquiries); // the abort unanswered
+            return l;
+        });
+        t.setProtokoll(true);
+        for (qint64 at : c.presses)
+            clock->plan.emplace(at, [] {
+                if (ZvtStatusWindow *w = visibleStatusWindow(); w && w->cmdAbbrechen->isEnabled())
+                    QTest::mouseClick(w->cmdAbbrechen, Qt::LeftButton);
+            });
+        EXPECT_EQ(t.Bezahlen(euro(12.34)), c.paid) << c.what;
+        if (*c.message) {
+            EXPECT_EQ(ui.ui().messages.size(), 1u) << c.what << ": " << ui.ui().texts().join(" | ").toStdString();
+            if (ui.ui().messages.empty())
+                continue;
+            const auto &m = ui.ui().messages[0];
+            EXPECT_TRUE(m.text.startsWith(QString::fromUtf8(c.message))) << c.what << ": " << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.contains))) << c.what << ": " << m.text.toStdString();
+            EXPECT_EQ(m.buttons, vtr::ui::Buttons::YesNo) << c.what;
+        } else {
+            EXPECT_TRUE(ui.ui().messages.empty()) << c.what << ": " << ui.ui().texts().join(" | ").toStdString();
+        }
+        if (c.endsBy) {
+            EXPECT_LE(clock->t, c.endsBy) << c.what;
+        }
+        EXPECT_GE(clock->t, c.notBefore) << c.what;
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->count(hexBytes("06 01")), 1) << c.what;
+        // The abort goes out once, however often "Abbrechen" is pressed.
+        EXPECT_EQ(link->count(hexBytes("06 B0")), c.presses.isEmpty() ? 0 : 1) << c.what;
+        // The flood: the log keeps within its limit, one older file beside it.
+        const QFileInfo log(t.logPath()), older(t.olderLogPath());
+        EXPECT_LE(log.size(), settings.logLimitBytes) << c.what;
+        EXPECT_LE(older.size(), settings.logLimitBytes) << c.what;
+        EXPECT_EQ(QDir(settings.logFolder).entryList(QDir::Files).size(), older.exists() ? 2 : 1) << c.what;
+        if (c.stepMs) {
+            EXPECT_TRUE(older.exists()) << c.what;
+        }
+    }
+}
