@@ -1,4 +1,4 @@
-// The driver of the schema upgrade: the 66 steps in their order, each in
+// The driver of the schema upgrade: the 67 steps in their order, each in
 // its own transaction inside one over the whole run, failures logged to
 // "update.log".
 #include "app/core/Upgrade.h"

@@ -11,7 +11,7 @@
 class CSystem;
 
 // The schema upgrade of "/dbupdate": brings a shop database of an older
-// release to the current layout in 66 steps of a fixed order (tables
+// release to the current layout in 67 steps of a fixed order (tables
 // created, columns added and filled, columns widened or retyped, one-off
 // data fixes). Each step finds out by itself whether its work is still
 // needed, so the upgrade may run any number of times.
@@ -44,7 +44,7 @@ struct UpgradeContext {
 };
 
 struct UpgradeFailure {
-    int step = 0;        // 1..66; 0 for the lookup indexes around the steps
+    int step = 0;        // 1..67; 0 for the lookup indexes around the steps
     int number = 0;      // the error's number
     QString description; // the error's description (or what was skipped)
 };
@@ -61,7 +61,7 @@ struct UpgradeStepInfo {
 };
 std::vector<UpgradeStepInfo> upgradeSteps();
 
-// Runs the 66 steps on `context.db`. Never throws; failures are logged and
+// Runs the 67 steps on `context.db`. Never throws; failures are logged and
 // returned.
 UpgradeResult runSchemaUpgrade(const UpgradeContext &context);
 

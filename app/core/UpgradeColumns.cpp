@@ -70,7 +70,7 @@ struct AddedColumn {
 using T = ColumnType;
 using D = DefaultKind;
 
-// The 46 added columns in run order. A Text default "Deutschland" is given
+// The 52 added columns in run order. A Text default "Deutschland" is given
 // as DefaultKind::Text (see defaultTextOf).
 const AddedColumn kAdded[] = {
     {1, "Artikel", "SNAngabe", T::Boolean, 0, D::None, Fill::None},
@@ -120,8 +120,16 @@ const AddedColumn kAdded[] = {
     {62, "Rechnung", "UpdateKassenBuch", T::Boolean, 0, D::Zero, Fill::True},
     // The sold receipt a return receipt takes goods back from (0: none known).
     {63, "Rechnung", "RueckgabeVonID", T::Long, 0, D::Zero, Fill::Zero},
+    // The price per unit a volume-priced line was charged at (0: not known,
+    // told from the line's amounts as before).
+    {67, "Bestellung", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "TMPOrder", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "KundenKontoOrder", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "RechnungsDetail", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "AngebotsDetail", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "LieferungDetail", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
 };
-static_assert(std::size(kAdded) == 46);
+static_assert(std::size(kAdded) == 52);
 
 ColumnSpec specOf(const AddedColumn &a)
 {

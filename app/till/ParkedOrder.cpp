@@ -95,7 +95,8 @@ const QStringList &ParkedOrderColumns()
         QStringLiteral("Einheit"),        QStringLiteral("EKPreis"),       QStringLiteral("VKPreis"),
         QStringLiteral("VKPreis_Rabatt"), QStringLiteral("SteuerSatz"),    QStringLiteral("IsRabatt"),
         QStringLiteral("SNNummer"),       QStringLiteral("WarenGruppe"),   QStringLiteral("Zusatz1"),
-        QStringLiteral("Zusatz2"),        QStringLiteral("LangText"),      QStringLiteral("PreisInfo")};
+        QStringLiteral("Zusatz2"),        QStringLiteral("LangText"),      QStringLiteral("PreisInfo"),
+        QStringLiteral("VKPreisEinheit")};
     return columns;
 }
 

@@ -19,10 +19,10 @@ namespace {
 using namespace upgradetest;
 using vtr::db::FieldType;
 
-TEST(UpgradeSteps, SixtySixStepsInTheirOrder)
+TEST(UpgradeSteps, SixtySevenStepsInTheirOrder)
 {
     const std::vector<UpgradeStepInfo> steps = upgradeSteps();
-    ASSERT_EQ(steps.size(), 66u);
+    ASSERT_EQ(steps.size(), 67u);
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].number, int(i) + 1) << steps[i].title.toStdString();
     // A few landmarks of the order that later steps rely on.
@@ -34,6 +34,7 @@ TEST(UpgradeSteps, SixtySixStepsInTheirOrder)
     EXPECT_TRUE(steps[63].title.contains(QLatin1String("LieferDateien")));
     EXPECT_TRUE(steps[64].title.contains(QLatin1String("TerminalTrace")));
     EXPECT_TRUE(steps[65].title.contains(QLatin1String("Rueckgaben")));
+    EXPECT_TRUE(steps[66].title.contains(QLatin1String("RechnungsDetail.VKPreisEinheit")));
 }
 
 class Upgrade : public UpgradeFixture {};

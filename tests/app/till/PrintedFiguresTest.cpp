@@ -267,36 +267,35 @@ TEST_P(PrintedFiguresOn, WorkedCasesOnTheReceiptAndTheInvoice)
         const char *summe;
         std::vector<std::tuple<const char *, const char *, const char *>> steuern;
         const char *netto;
-        // On the A4 invoice with net prices: the grand total.
-        const char *nettoGesamt;
     };
     const Case cases[] = {
         {"5 % on 2 × 2,49", [&] { book("A01", 2); discount(5, false); }, false,
-         {{{"Apfelsaft (je 2,37)"}, "4,74 €"}}, "4,74 €", {{"19,0 %", "0,76 €", "3,98 €"}}, "3,98 €", "4,74 €"},
+         {{{"Apfelsaft (je 2,37)"}, "4,74 €"}}, "4,74 €", {{"19,0 %", "0,76 €", "3,98 €"}}, "3,98 €"},
         {"10 × 2,49 and 1,99 with 5 % on everything",
          [&] { book("A01", 10); book("B01"); discount(5, true); }, false,
          {{{"Apfelsaft (je 2,37)"}, "23,70 €"}, {{"Brause"}, "1,89 €"}}, "25,59 €",
-         {{"19,0 %", "4,09 €", "21,50 €"}}, "21,50 €", "25,57 €"},
+         {{"19,0 %", "4,09 €", "21,50 €"}}, "21,50 €"},
         {"3 × 3,33 with 15 % off, by card", [&] { book("C01", 3); discount(15, false); }, true,
-         {{{"Chips (je 2,83)"}, "8,49 €"}}, "8,49 €", {{"19,0 %", "1,36 €", "7,13 €"}}, "7,13 €", "8,50 €"},
+         {{{"Chips (je 2,83)"}, "8,49 €"}}, "8,49 €", {{"19,0 %", "1,36 €", "7,13 €"}}, "7,13 €"},
         {"0,35 kg at 19,90 €/kg", [&] { weigh("K01", "0,35"); }, false,
-         {{{"Käse", "0,350 kg × 19,90 €/kg"}, "6,97 €"}}, "6,97 €", {{"7,0 %", "0,46 €", "6,51 €"}}, "6,51 €",
-         "6,97 €"},
+         {{{"Käse", "0,350 kg × 19,90 €/kg"}, "6,97 €"}}, "6,97 €", {{"7,0 %", "0,46 €", "6,51 €"}}, "6,51 €"},
         {"0,35 kg at 19,90 €/kg less 10 %", [&] { weigh("K01", "0,35"); discount(10, false); }, false,
-         {{{"Käse", "0,350 kg × 17,91 €/kg"}, "6,27 €"}}, "6,27 €", {{"7,0 %", "0,41 €", "5,86 €"}}, "5,86 €",
-         "6,27 €"},
+         {{{"Käse", "0,350 kg × 17,91 €/kg"}, "6,27 €"}}, "6,27 €", {{"7,0 %", "0,41 €", "5,86 €"}}, "5,86 €"},
         {"0,35 kg at a free price of 18,00 €/kg", [&] { weigh("K01", "0,35"); freePrice("18,00"); }, false,
-         {{{"Käse", "0,350 kg × 18,00 €/kg"}, "6,30 €"}}, "6,30 €", {{"7,0 %", "0,41 €", "5,89 €"}}, "5,89 €",
-         "6,30 €"},
+         {{{"Käse", "0,350 kg × 18,00 €/kg"}, "6,30 €"}}, "6,30 €", {{"7,0 %", "0,41 €", "5,89 €"}}, "5,89 €"},
         {"2 × 0,35 kg at 19,90 €/kg", [&] { weigh("K01", "0,35", 2); }, false,
          {{{"Käse (je 6,97)", "0,350 kg × 19,90 €/kg"}, "13,94 €"}}, "13,94 €", {{"7,0 %", "0,91 €", "13,03 €"}},
-         "13,03 €", "13,93 €"},
+         "13,03 €"},
         {"0,35 kg at 19,90 €/kg as a price code", [&] { book("2100000006970"); }, false,
          {{{"Käse vom Stück", "0,350 kg × 19,90 €/kg"}, "6,97 €"}}, "6,97 €", {{"7,0 %", "0,46 €", "6,51 €"}},
-         "6,51 €", "6,97 €"},
+         "6,51 €"},
+        {"0,055 kg at 19,90 €/kg with 10 % on everything", [&] { weigh("K01", "0,055"); discount(10, true); }, false,
+         {{{"Käse", "0,055 kg × 17,91 €/kg"}, "0,99 €"}}, "0,99 €", {{"7,0 %", "0,06 €", "0,93 €"}}, "0,93 €"},
+        {"0,060 kg at 19,90 €/kg less 25 %", [&] { weigh("K01", "0,06"); discount(25, false); }, false,
+         {{{"Käse", "0,060 kg × 14,93 €/kg"}, "0,90 €"}}, "0,90 €", {{"7,0 %", "0,06 €", "0,84 €"}}, "0,84 €"},
         {"7 % and 19 % mixed", [&] { book("W01"); book("M01", 3); }, false,
          {{{"Wein"}, "4,99 €"}, {{"Milch (je 1,29)"}, "3,87 €"}}, "8,86 €",
-         {{"7,0 %", "0,25 €", "3,62 €"}, {"19,0 %", "0,80 €", "4,19 €"}}, "7,81 €", "8,87 €"},
+         {{"7,0 %", "0,25 €", "3,62 €"}, {"19,0 %", "0,80 €", "4,19 €"}}, "7,81 €"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,12 +340,25 @@ TEST_P(PrintedFiguresOn, WorkedCasesOnTheReceiptAndTheInvoice)
             EXPECT_EQ(a.steuern[i].netto, r.steuern[i].netto) << join(brutto);
             EXPECT_EQ(a.steuern[i].steuer, r.steuern[i].steuer) << join(brutto);
         }
-        // With net prices: net unit price times count is the net line, the
-        // tax is the rate's net times the rate.
+        // A weighed line in the receipt's form, with the price per unit it
+        // was charged at.
+        ASSERT_EQ(a.lines.size(), r.lines.size()) << join(brutto);
+        for (size_t i = 0; i < a.lines.size(); ++i) {
+            EXPECT_EQ(a.lines[i].menge, r.lines[i].menge) << join(brutto);
+            EXPECT_EQ(a.lines[i].proEinheit, r.lines[i].proEinheit) << join(brutto);
+        }
+        // With net prices: the positions (and a rate's rounding difference)
+        // add up to the receipt's net per rate, the tax rows and the total
+        // are the receipt's.
         const QStringList netto = invoiceTexts(id, false);
         const printed::Document n = printed::readA4(netto);
         EXPECT_EQ(printed::faults(n, true), QStringList()) << join(netto);
-        EXPECT_EQ(n.gesamt, printed::money(QString::fromUtf8(c.nettoGesamt))) << join(netto);
+        EXPECT_EQ(n.gesamt, r.summe) << join(netto);
+        ASSERT_EQ(n.steuern.size(), r.steuern.size()) << join(netto);
+        for (size_t i = 0; i < n.steuern.size(); ++i) {
+            EXPECT_EQ(n.steuern[i].netto, r.steuern[i].netto) << join(netto);
+            EXPECT_EQ(n.steuern[i].steuer, r.steuern[i].steuer) << join(netto);
+        }
     }
 }
 

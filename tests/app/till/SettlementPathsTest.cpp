@@ -59,7 +59,7 @@ protected:
                 vtr::text::parseGermanNumber(
                     BookingLineTotalText(rs.currency(QStringLiteral("VKPreis_Brutto")),
                                          rs.value(QStringLiteral("Buchungs_Menge")).toInt(),
-                                         vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat))
+                                         g.VKPreisFormat, g.RoundDecimal))
                     .value());
         return sum;
     }
