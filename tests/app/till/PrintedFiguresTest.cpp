@@ -475,3 +475,82 @@ TEST_F(PrintedFiguresTest, RandomSalesAddUpOnEveryPrintout)
         EXPECT_TRUE(closing.isEmpty()) << "the closing of these receipts:\n" << join(closing);
     }
 }
+
+// An invoice on account for a customer with 10 % discount, printed with net
+// prices and with gross prices: it asks for the amount the till took and
+// stored; with net prices the positions and a rate's rounding difference add
+// up to the rate's net, and the closing's "Auf Rechnung" is what the
+// invoices printed.
+TEST_P(PrintedFiguresOn, NetInvoiceAsksForTheStoredTotal)
+{
+    artikel(QStringLiteral("1002"), QStringLiteral("Tee"), 2.99, 7);
+    artikel(QStringLiteral("4001234567891"), QStringLiteral("Rotwein"), 0.99, 19);
+    artikel(QStringLiteral("5001"), QStringLiteral("Mineralwasser"), 0.89, 19);
+    artikel(QStringLiteral("2001"), QStringLiteral("Käse"), 19.90, 7, true, true, 1, QStringLiteral("kg"));
+    db().execute(QStringLiteral("INSERT INTO Kunden (KundenNummer, Name_1, Rabatt) VALUES ('K7', 'Hans Beispiel', 10)"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    SitzungRecordType &s = G().SitzungRecord;
+    s.KundenID = db().scalar(QStringLiteral("SELECT MAX(KundenID) FROM Kunden")).toInt();
+    s.KundenNummer = QStringLiteral("K7");
+    s.Name_1 = QStringLiteral("Hans Beispiel");
+    s.Rabatt = 10;
+
+    book(QStringLiteral("1002"), 3);
+    book(QStringLiteral("4001234567891"));
+    book(QStringLiteral("5001"), 7);
+    weigh(QStringLiteral("2001"), QStringLiteral("0,35"));
+    EXPECT_EQ(kasse->lblGesamt->text(), QStringLiteral("20,83"));
+    recorder->jobs.clear();
+    ui.ui().answers.push_back(Answer::No); // not printed now: printed below, both ways
+    const qint32 before = db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt();
+    kasse->mainToolBar->click(QStringLiteral("popAuftrag"), QStringLiteral("Auftrag_Rechnung"));
+    const qint32 id = db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt();
+    ASSERT_GT(id, before) << join(ui.ui().texts());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ZahlArt FROM Rechnung WHERE RechnungID = ?"), {id}).toString(),
+              QStringLiteral("RECHNUNG_OFFEN"));
+    const Currency stored =
+        Currency::fromDouble(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung WHERE RechnungID = ?"), {id}).toDouble());
+    EXPECT_EQ(stored, eur(20.83));
+
+    const QStringList bon = receiptTexts(id);
+    const printed::Document r = printed::readReceipt(bon);
+    EXPECT_EQ(r.summe, stored) << join(bon);
+
+    const QStringList netto = invoiceTexts(id, false);
+    const printed::Document n = printed::readA4(netto);
+    EXPECT_EQ(printed::faults(n, true), QStringList()) << join(netto);
+    EXPECT_EQ(n.gesamt, stored) << join(netto);
+    // "[SUMME]" of the closing text is the stored total too.
+    EXPECT_TRUE(netto.join(QLatin1Char(' ')).contains(QStringLiteral("Betrag in Höhe von 20,83 €"))) << join(netto);
+    // Each position its net unit price with four decimals, the weighed one
+    // by its net price per kilogram; 0,89 + 7 × 0,80 at 19 % are 6,49 gross,
+    // 5,45 net, whose positions 0,75 and 4,71 miss it by a cent.
+    ASSERT_EQ(n.lines.size(), 5u) << join(netto);
+    EXPECT_EQ(n.lines[0].einzelpreis, eur(2.5140)) << join(netto);
+    EXPECT_EQ(n.lines[0].einzelpreisDecimals, 4);
+    EXPECT_EQ(n.lines[0].betrag, eur(7.54));
+    EXPECT_EQ(printed::joined(n.lines[4]), QStringLiteral("Käse 0,350 kg × 16,7383 €/kg")) << join(netto);
+    EXPECT_EQ(n.lines[4].einzelpreis, eur(5.8584));
+    const auto differenz = std::find_if(n.lines.begin(), n.lines.end(), [](const printed::Line &l) { return l.differenz; });
+    ASSERT_NE(differenz, n.lines.end()) << join(netto);
+    EXPECT_EQ(differenz->satz, 19);
+    EXPECT_EQ(differenz->betrag, eur(-0.01));
+    EXPECT_EQ(differenz - n.lines.begin(), 3) << "under the last position at 19 %";
+    ASSERT_EQ(n.steuern.size(), 2u) << join(netto);
+    EXPECT_EQ(n.steuern[0].netto, eur(13.40));
+    EXPECT_EQ(n.steuern[0].steuer, eur(0.94));
+    EXPECT_EQ(n.steuern[1].netto, eur(5.45));
+    EXPECT_EQ(n.steuern[1].steuer, eur(1.04));
+    EXPECT_EQ(n.netto, eur(18.85));
+
+    const QStringList brutto = invoiceTexts(id, true);
+    const printed::Document b = printed::readA4(brutto);
+    EXPECT_EQ(printed::faults(b), QStringList()) << join(brutto);
+    EXPECT_EQ(b.gesamt, stored) << join(brutto);
+    EXPECT_EQ(printed::joined(b.lines[3]), QStringLiteral("Käse 0,350 kg × 17,91 €/kg")) << join(brutto);
+
+    // The closing's "Auf Rechnung" rows are the receipts', and so the
+    // invoices' printed figures.
+    const QStringList closing = checkClosing({id});
+    EXPECT_TRUE(closing.isEmpty()) << join(closing);
+}
