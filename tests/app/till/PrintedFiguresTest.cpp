@@ -16,6 +16,7 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
 #include "app/till/frmKasse.h"
+#include "app/till/frmKasseTotal.h"
 #include "components/utils/CSystem.h"
 #include "platform/ui/ToolBar.h"
 
@@ -553,4 +554,33 @@ TEST_P(PrintedFiguresOn, NetInvoiceAsksForTheStoredTotal)
     // invoices' printed figures.
     const QStringList closing = checkClosing({id});
     EXPECT_TRUE(closing.isEmpty()) << join(closing);
+}
+
+// With four price decimals and RoundDecimal the till's list, its total and
+// the pay pad show amounts with two decimals; unit prices keep four.
+TEST_F(PrintedFiguresTest, FourPriceDecimalsShowAmountsWithTwo)
+{
+    setDecimals(4, true);
+    G().ShowWechselgeldDialog = true;
+    artikel(QStringLiteral("A04"), QStringLiteral("Schrauben"), 2.3712, 19);
+    ASSERT_NO_FATAL_FAILURE(open());
+    book(QStringLiteral("A04"), 3);
+    ASSERT_EQ(kasse->lvwBestellung->topLevelItemCount(), 1);
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItem(0)->text(4), QStringLiteral("2,3712"));
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItem(0)->text(5), QStringLiteral("7,11"));
+    EXPECT_EQ(kasse->lblGesamt->text(), QStringLiteral("7,11"));
+
+    QString summe, gegeben;
+    modal.on(QStringLiteral("frmKasseTotal"), [&](QDialog &d) {
+        auto &pad = static_cast<frmKasseTotal &>(d);
+        summe = pad.txtSumme->text();
+        gegeben = pad.txtGegeben->text();
+        QTest::keyClick(pad.entryField(), Qt::Key_Return);
+    });
+    const qint32 id = pay(false);
+    EXPECT_EQ(summe, QStringLiteral("7,11"));
+    EXPECT_EQ(gegeben, QStringLiteral("7,11"));
+    ASSERT_GT(id, 0) << join(ui.ui().texts());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung WHERE RechnungID = ?"), {id}).toDouble(),
+              7.11);
 }
