@@ -34,7 +34,7 @@ QString KeineKassenBewegung()
 
 QString AbschlussBetragText(vtr::Currency betrag)
 {
-    return vtr::text::vbFormat(betrag, vtr::AmountTextPattern(G().VKPreisFormat, G().RoundDecimal)) + QLatin1Char(' ') + G().WaehrungsSymbol;
+    return vtr::text::vbFormat(betrag, vtr::AmountTextPattern()) + QLatin1Char(' ') + G().WaehrungsSymbol;
 }
 
 void setKassenLadeOeffner(std::function<void()> oeffner)

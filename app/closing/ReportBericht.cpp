@@ -52,7 +52,7 @@ AbschlussSummen AbschlussBerichtDokument(PrintSurface &mainPrinter, const Proper
     GlobalData &g = G();
     BerichtKontext k(mainPrinter, datenbank());
     k.Modus = auftrag.Modus;
-    k.BetragFormat = vtr::AmountTextPattern(g.VKPreisFormat, g.RoundDecimal);
+    k.BetragFormat = vtr::AmountTextPattern();
     k.WaehrungsSymbol = g.WaehrungsSymbol;
     k.BetragStellen = BelegBetragStellen();
 

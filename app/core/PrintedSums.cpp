@@ -1,5 +1,6 @@
 #include "app/core/PrintedSums.h"
 
+#include "app/core/GlobalData.h"
 #include "platform/text/VbFormat.h"
 
 #include <QVariant>
@@ -192,6 +193,11 @@ QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal)
 QString AmountTextPattern(const QString &vkPreisFormat, bool roundDecimal)
 {
     return roundDecimal ? QStringLiteral("###0.00") : vkPreisFormat;
+}
+
+QString AmountTextPattern()
+{
+    return AmountTextPattern(G().VKPreisFormat, G().RoundDecimal);
 }
 
 RateSums::Rate &RateSums::rate(double r)

@@ -94,6 +94,8 @@ QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal);
 // `AmountPattern`, without digit grouping ("46,74" while `RoundDecimal` is
 // on, else the price format). Unit prices keep the price format.
 QString AmountTextPattern(const QString &vkPreisFormat, bool roundDecimal);
+// The same from the global settings (`VKPreisFormat`, `RoundDecimal`).
+QString AmountTextPattern();
 
 // One row of a tax summary.
 struct RateRow {

@@ -346,7 +346,8 @@ void DruckePositionen(FormularKopie &k)
                 }
             }
         }
-        auto it = std::find_if(saetze.begin(), saetze.end(), [&](const Satz &x) { return std::fabs(x.satz - rate) < 1e-9; });
+        auto it = std::find_if(saetze.begin(), saetze.end(),
+                               [&](const Satz &x) { return std::fabs(x.satz - rate) < 1e-9; });
         if (it == saetze.end())
             it = saetze.insert(saetze.end(), Satz{rate, {}, 0});
         it->letzte = zeilen.size();

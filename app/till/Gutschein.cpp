@@ -146,7 +146,7 @@ void PrintGutschein(PrintSurface &p, const PropertyList &layout, qint32 nummer, 
             p.setFontBold(true);
         }
         p.text(gutschein.Name + CrLf);
-        p.text(QStringLiteral("Im Wert von: ") + vtr::text::vbFormat(gutschein.Betrag, vtr::AmountTextPattern(g.VKPreisFormat, g.RoundDecimal))
+        p.text(QStringLiteral("Im Wert von: ") + vtr::text::vbFormat(gutschein.Betrag, vtr::AmountTextPattern())
                + QStringLiteral(" ") + g.WaehrungsSymbol);
         p.text(QStringLiteral(" ") + CrLf + CrLf);
         if (!usePrinterFont) {

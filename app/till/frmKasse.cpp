@@ -331,7 +331,7 @@ void frmKasse::UpdateSumme()
                 throw vtr::AppError(vtr::err::TypeMismatch, objectName(), QStringLiteral("Typen unverträglich"));
             total += vtr::Currency::fromDouble(*value);
         }
-        lblGesamt->setText(vtr::text::vbFormat(total, vtr::AmountTextPattern(G().VKPreisFormat, G().RoundDecimal)));
+        lblGesamt->setText(vtr::text::vbFormat(total, vtr::AmountTextPattern()));
         // A long total takes a smaller font rather than losing digits.
         vtr::controls::fitLabelFont(lblGesamt, vtr::controls::dialogFont(20, true));
         lblBestand->setVisible(rows > 0);

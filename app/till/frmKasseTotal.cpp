@@ -79,8 +79,8 @@ frmKasseTotal::frmKasseTotal(QWidget *parent)
         }
         colourPad({txtSumme, txtGegeben, txtBack});
         const Currency total = G().ZahlungRecord.Betrag_Gesamt;
-        txtSumme->setText(vbFormat(total, vtr::AmountTextPattern(G().VKPreisFormat, G().RoundDecimal)));
-        txtGegeben->setText(vbFormat(total < Currency() ? Currency() : total, vtr::AmountTextPattern(G().VKPreisFormat, G().RoundDecimal)));
+        txtSumme->setText(vbFormat(total, vtr::AmountTextPattern()));
+        txtGegeben->setText(vbFormat(total < Currency() ? Currency() : total, vtr::AmountTextPattern()));
     });
 }
 
@@ -117,14 +117,14 @@ std::optional<frmKasseTotal::Payment> frmKasseTotal::CheckPayment()
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag darf höchstens 6 Stellen vor dem Komma haben "
                               "(höchstens 999999,99)."),
                Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
-        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, vtr::AmountTextPattern(G().VKPreisFormat, G().RoundDecimal)));
+        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, vtr::AmountTextPattern()));
         selectEntry();
         return std::nullopt;
     }
     if (PadAmountOf(txtBack->text()) < Currency()) {
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag kann nicht kleiner sein als die Rechnungssumme."),
                Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
-        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, vtr::AmountTextPattern(G().VKPreisFormat, G().RoundDecimal)));
+        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, vtr::AmountTextPattern()));
         selectEntry();
         return std::nullopt;
     }
