@@ -1,4 +1,5 @@
 #include "app/articles/ArtikelPrintContainer.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/articles/frmArtikel.h"
 #include "app/core/ErrorBox.h"
@@ -216,7 +217,7 @@ void InsertArtikelToPrintContainer(frmArtikel &w, int Anzahl, const QString &Num
             throw vtr::AppError(drawn.error, QStringLiteral("InsertArtikelToPrintContainer"),
                                 QStringLiteral("Die Etikettnummer konnte nicht aus \"service.ini\" vergeben werden."));
     }
-    const QString &format = G().VKPreisFormat;
+    const QString format = vtr::AmountTextPattern(); // a label prints them as amounts
     auto *row = new QTreeWidgetItem(QStringList{QString::number(Anzahl), Nummer, WarenGruppe, Name, Zusatz1, Zusatz2,
                                                 FreiFeld, Einheit, vtr::text::vbFormat(VKPreis, format),
                                                 vtr::text::vbFormat(VKPreis2, format),

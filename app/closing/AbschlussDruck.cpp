@@ -1,4 +1,5 @@
 #include "app/closing/AbschlussDruck.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/core/GlobalData.h"
 #include "platform/text/VbFormat.h"
@@ -33,7 +34,7 @@ QString KeineKassenBewegung()
 
 QString AbschlussBetragText(vtr::Currency betrag)
 {
-    return vtr::text::vbFormat(betrag, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol;
+    return vtr::text::vbFormat(betrag, vtr::AmountTextPattern()) + QLatin1Char(' ') + G().WaehrungsSymbol;
 }
 
 void setKassenLadeOeffner(std::function<void()> oeffner)

@@ -22,7 +22,7 @@ struct AbschlussDruckSteuerung {
 AbschlussDruckSteuerung &KasseDruck();
 AbschlussDruckSteuerung &MainDruck();
 
-// An amount as the revenue query writes it: `VKPreisFormat`, a blank and
+// An amount as the revenue query writes it: `vtr::AmountTextPattern`, a blank and
 // `WaehrungsSymbol`.
 QString AbschlussBetragText(vtr::Currency betrag);
 

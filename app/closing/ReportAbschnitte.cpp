@@ -29,12 +29,12 @@ BerichtAuswahl Auswahl(const BerichtKontext &k)
 
 QString BetragText(const BerichtKontext &k, const QVariant &wert)
 {
-    return vtr::text::vbFormat(wert, k.VKPreisFormat) + QLatin1Char(' ') + k.WaehrungsSymbol;
+    return vtr::text::vbFormat(wert, k.BetragFormat) + QLatin1Char(' ') + k.WaehrungsSymbol;
 }
 
 QString BetragText(const BerichtKontext &k, Currency wert)
 {
-    return vtr::text::vbFormat(wert, k.VKPreisFormat) + QLatin1Char(' ') + k.WaehrungsSymbol;
+    return vtr::text::vbFormat(wert, k.BetragFormat) + QLatin1Char(' ') + k.WaehrungsSymbol;
 }
 
 QString SatzText(const QVariant &satz) { return vtr::text::vbFormat(satz, QStringLiteral("0.0")); }

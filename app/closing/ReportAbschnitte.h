@@ -21,7 +21,7 @@ struct BerichtKontext {
     qint32 AbschlussID = 0; // settlement and preview
     QString Maschine;       // interim report: this till's SitzungRecord.Maschine
     AbschlussVorlagenWerte Werte;
-    QString VKPreisFormat;
+    QString BetragFormat; // the amounts' pattern (vtr::AmountTextPattern)
     QString WaehrungsSymbol;
     // The decimals the receipts print their amounts with: the report adds
     // those printed amounts.
@@ -49,7 +49,7 @@ using BerichtAuswahl = BelegAuswahl;
 BerichtAuswahl Auswahl(const BerichtKontext &k);
 
 // --- Texts and formats ---------------------------------------------------
-// An amount as the report prints it: VKPreisFormat, a blank, the symbol. A
+// An amount as the report prints it: BetragFormat, a blank, the symbol. A
 // null value prints no number.
 QString BetragText(const BerichtKontext &k, const QVariant &wert);
 QString BetragText(const BerichtKontext &k, vtr::Currency wert);

@@ -1,4 +1,5 @@
 #include "app/closing/ReportBericht.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/closing/KassenAbschlussStore.h"
 #include "app/closing/ReportAbschnitte.h"
@@ -51,7 +52,7 @@ AbschlussSummen AbschlussBerichtDokument(PrintSurface &mainPrinter, const Proper
     GlobalData &g = G();
     BerichtKontext k(mainPrinter, datenbank());
     k.Modus = auftrag.Modus;
-    k.VKPreisFormat = g.VKPreisFormat;
+    k.BetragFormat = vtr::AmountTextPattern();
     k.WaehrungsSymbol = g.WaehrungsSymbol;
     k.BetragStellen = BelegBetragStellen();
 

@@ -1,4 +1,5 @@
 #include "app/closing/TillAmountDialog.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/articles/ArtikelStore.h"
 #include "app/core/CIntelliCombo.h"
@@ -88,7 +89,7 @@ void TillAmountDialog::Form_Load()
         showTexts();
         cboWarenGruppe->setEditText(m_record.WarenGruppe);
         txtName->setText(m_record.Name);
-        txtBetrag->setText(vtr::text::vbFormat(m_record.Betrag, g.VKPreisFormat));
+        txtBetrag->setText(vtr::text::vbFormat(m_record.Betrag, vtr::AmountTextPattern()));
         cboSteuerSatz->setEditText(rateText(QVariant(m_record.SteuerSatz)));
         m_currency->setText(g.WaehrungsSymbol);
     } catch (const vtr::AppError &e) {

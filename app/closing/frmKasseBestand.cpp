@@ -1,4 +1,5 @@
 #include "app/closing/frmKasseBestand.h"
+#include "app/core/PrintedSums.h"
 
 #include <algorithm>
 
@@ -107,7 +108,8 @@ frmKasseBestand::frmKasseBestand(QWidget *parent) : QDialog(parent)
 
 QString frmKasseBestand::SummeText(vtr::Currency summe)
 {
-    const int stellen = std::max<int>(0, G().DecimalStellen);
+    // An amount: two decimals with RoundDecimal, else the price decimals.
+    const int stellen = vtr::AmountDecimals(G().DecimalStellen, G().RoundDecimal);
     QString muster = QStringLiteral("0");
     if (stellen > 0)
         muster += QLatin1Char('.') + QString(stellen, QLatin1Char('0'));

@@ -2,6 +2,7 @@
 // and by day, vehicles, monthly turnover, booked receipts and open account
 // invoices, each read with one query into the history list.
 #include "app/contacts/KundenOperations.h"
+#include "app/core/PrintedSums.h"
 #include "app/contacts/KundenStore.h"
 
 #include "app/core/ErrorBox.h"
@@ -49,11 +50,11 @@ const std::map<QString, std::vector<kunden::Column>> &columnTable()
 
 QString amountText(const QVariant &value)
 {
-    return vtr::text::vbFormat(value, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol;
+    return vtr::text::vbFormat(value, vtr::AmountTextPattern()) + QLatin1Char(' ') + G().WaehrungsSymbol;
 }
 QString amountText(vtr::Currency value)
 {
-    return vtr::text::vbFormat(value, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol;
+    return vtr::text::vbFormat(value, vtr::AmountTextPattern()) + QLatin1Char(' ') + G().WaehrungsSymbol;
 }
 
 QString quantityText(const vtr::db::Recordset &rs)

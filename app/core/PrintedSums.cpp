@@ -1,5 +1,6 @@
 #include "app/core/PrintedSums.h"
 
+#include "app/core/GlobalData.h"
 #include "platform/text/VbFormat.h"
 
 #include <QVariant>
@@ -72,6 +73,13 @@ int AmountDecimals(int decimalStellen, bool roundDecimal)
     return roundDecimal ? 2 : clampDecimals(decimalStellen);
 }
 
+Currency NetOfGross(Currency gross, double rate, int decimals)
+{
+    const long double factor = 1.0L + static_cast<long double>(rate) / 100.0L;
+    const long double net = static_cast<long double>(gross.raw()) * 1000.0L / factor;
+    return Currency::fromRaw(roundScaled(static_cast<__int128>(std::llround(net)), 7, clampDecimals(decimals)));
+}
+
 Currency DiscountedPrice(Currency price, double percent, int decimals)
 {
     return LineAmount(1.0 - percent / 100.0, price, decimals);
@@ -132,10 +140,13 @@ std::optional<double> VolumeForPiecePrice(Currency piecePrice, Currency perBase,
 }
 
 std::optional<Currency> ChargedVolumePrice(const VolumePrice &list, double menge, Currency piecePrice,
-                                           Currency listPiecePrice, int priceDecimals, int pieceDecimals)
+                                           Currency listPiecePrice, int priceDecimals, int pieceDecimals,
+                                           Currency kept)
 {
     if (list.Basis <= 0 || menge == 0)
         return std::nullopt;
+    if (kept != Currency())
+        return kept;
     const auto gives = [&](Currency perBase) {
         return VolumePiecePrice(menge, perBase, list.Basis, pieceDecimals) == piecePrice;
     };
@@ -179,6 +190,16 @@ QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal)
     return roundDecimal ? QStringLiteral("##,##0.00") : vkPreisFormat;
 }
 
+QString AmountTextPattern(const QString &vkPreisFormat, bool roundDecimal)
+{
+    return roundDecimal ? QStringLiteral("###0.00") : vkPreisFormat;
+}
+
+QString AmountTextPattern()
+{
+    return AmountTextPattern(G().VKPreisFormat, G().RoundDecimal);
+}
+
 RateSums::Rate &RateSums::rate(double r)
 {
     for (Rate &x : m_rates)
@@ -196,13 +217,6 @@ void RateSums::addGross(double r, Currency lineGross)
     x.hasGross = true;
 }
 
-void RateSums::addNet(double r, Currency lineNet)
-{
-    Rate &x = rate(r);
-    x.net += lineNet;
-    x.hasNet = true;
-}
-
 void RateSums::addRow(const RateRow &row)
 {
     Rate &x = rate(row.SteuerSatz);
@@ -215,20 +229,10 @@ RateRow RateSums::rowOf(const Rate &x) const
 {
     RateRow row;
     row.SteuerSatz = x.SteuerSatz;
-    const long double factor = 1.0L + static_cast<long double>(x.SteuerSatz) / 100.0L;
     if (x.hasGross) {
-        const long double net = static_cast<long double>(x.gross.raw()) * 1000.0L / factor;
         row.Brutto = x.gross;
-        row.Netto = Currency::fromRaw(roundScaled(static_cast<__int128>(std::llround(net)), 7, m_decimals));
+        row.Netto = NetOfGross(x.gross, x.SteuerSatz, m_decimals);
         row.Steuer = row.Brutto - row.Netto;
-    }
-    if (x.hasNet) {
-        const long double tax = static_cast<long double>(x.net.raw()) * 1000.0L
-                                * static_cast<long double>(x.SteuerSatz) / 100.0L;
-        const Currency steuer = Currency::fromRaw(roundScaled(static_cast<__int128>(std::llround(tax)), 7, m_decimals));
-        row.Netto += x.net;
-        row.Steuer += steuer;
-        row.Brutto += x.net + steuer;
     }
     row.Brutto += x.rowBrutto;
     row.Netto += x.rowNetto;

@@ -3,10 +3,9 @@
 // works its amounts out through these functions, so that what one of them
 // prints the others add up to, to the cent:
 // - a line is its printed quantity times its printed unit price, rounded;
-// - per tax rate, gross is the sum of the rate's printed lines, net is
-//   gross / (1 + rate) rounded, tax is gross - net (documents with net
-//   prices: net is the sum of the net lines, tax net x rate rounded, gross
-//   net + tax);
+// - per tax rate, gross is the sum of the rate's booked lines, net is
+//   gross / (1 + rate) rounded, tax is gross - net, on every printout,
+//   whether it shows gross or net prices;
 // - a total is the sum of its printed lines or rates.
 // Rounding is half away from zero, as the printed number format rounds.
 #include "platform/base/Currency.h"
@@ -32,6 +31,10 @@ int PatternDecimals(const QString &pattern);
 // two with RoundDecimal, else the price decimals `decimalStellen` (the
 // decimals of AmountPattern with the price format of `decimalStellen`).
 int AmountDecimals(int decimalStellen, bool roundDecimal);
+
+// The net of a gross amount or price at `rate` percent: gross / (1 + rate)
+// rounded to `decimals`.
+Currency NetOfGross(Currency gross, double rate, int decimals);
 
 // A price less `percent` percent of it, rounded to `decimals`: the price
 // charged after a discount.
@@ -65,13 +68,16 @@ Currency VolumePiecePrice(double menge, Currency perBase, double basis, int deci
 // weight gives that price.
 std::optional<double> VolumeForPiecePrice(Currency piecePrice, Currency perBase, double basis, int decimals);
 
-// The price per `list.Basis` a piece of `menge` units was charged at, given
-// its piece price: the list price when it gives that piece price, else the
-// list price less the whole percentage the piece price shows, else the
-// price of `priceDecimals` decimals nearest the piece price per unit that
-// gives it. Nothing when none does (a line not priced by volume).
+// The price per `list.Basis` a piece of `menge` units was charged at: the
+// one kept with the line (`kept`, when not 0), else told from its piece
+// price (a line booked before the price was kept): the list price when it
+// gives that piece price, else the list price less the whole percentage
+// the piece price shows, else the price of `priceDecimals` decimals nearest
+// the piece price per unit that gives it. Nothing when none does (a line
+// not priced by volume).
 std::optional<Currency> ChargedVolumePrice(const VolumePrice &list, double menge, Currency piecePrice,
-                                           Currency listPiecePrice, int priceDecimals, int pieceDecimals);
+                                           Currency listPiecePrice, int priceDecimals, int pieceDecimals,
+                                           Currency kept = Currency());
 
 // The printed quantity of a volume-priced line: "0,350 kg × 19,90 €/kg"
 // (the quantity to thousandths, the price in `priceFormat`, "/100 g" for a
@@ -82,6 +88,14 @@ QString VolumeLineText(double menge, Currency perBase, const VolumePrice &list, 
 // The pattern receipts and A4 documents print their amounts with: two
 // decimals ("##,##0.00") while `RoundDecimal` is on, else the price format.
 QString AmountPattern(const QString &vkPreisFormat, bool roundDecimal);
+
+// The pattern the screens show amounts with where they are typed or read
+// back (the till's total, the pay pad, the cash count): the decimals of
+// `AmountPattern`, without digit grouping ("46,74" while `RoundDecimal` is
+// on, else the price format). Unit prices keep the price format.
+QString AmountTextPattern(const QString &vkPreisFormat, bool roundDecimal);
+// The same from the global settings (`VKPreisFormat`, `RoundDecimal`).
+QString AmountTextPattern();
 
 // One row of a tax summary.
 struct RateRow {
@@ -97,8 +111,6 @@ public:
 
     // A line printed with its gross amount.
     void addGross(double rate, Currency lineGross);
-    // A line printed with its net amount (documents with net prices).
-    void addNet(double rate, Currency lineNet);
     // Rows already split (a receipt's summary added to a closing).
     void addRow(const RateRow &row);
 
@@ -112,9 +124,9 @@ public:
 private:
     struct Rate {
         double SteuerSatz = 0;
-        Currency gross, net;   // sums of lines of either kind
+        Currency gross;        // the sum of its lines
         Currency rowBrutto, rowNetto, rowSteuer; // rows added whole
-        bool hasGross = false, hasNet = false;
+        bool hasGross = false;
     };
     Rate &rate(double r);
     RateRow rowOf(const Rate &r) const;

@@ -72,5 +72,6 @@ RechnungsDetailRow ReadRechnungsDetailRow(const Recordset &rs)
     take(rs, "Zusatz1", l.Zusatz1);
     take(rs, "Zusatz2", l.Zusatz2);
     take(rs, "PreisInfo", l.PreisInfo);
+    take(rs, "VKPreisEinheit", l.VKPreisEinheit);
     return l;
 }

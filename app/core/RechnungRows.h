@@ -52,6 +52,7 @@ struct RechnungsDetailRow {
     vtr::Currency VKPreis_Brutto; // gross unit price charged
     vtr::Currency VKPreis_Netto;  // net unit price
     vtr::Currency VKPreisOrg;     // gross unit price before discount
+    vtr::Currency VKPreisEinheit; // a volume-priced line's price per unit charged (0: not kept)
     double SteuerSatz = 0;
     QString SNNummer, WarenGruppe, LangText, BestellNummer, Zusatz1, Zusatz2, PreisInfo;
 };

@@ -123,6 +123,7 @@ std::vector<Listing> listings()
         }
         c.push_back(text("PreisInfo", 50).added(preisInfoStep));
         c.push_back(text("BestellNummer", 50).def(D::EmptyText).added(bestellStep));
+        c.push_back(money("VKPreisEinheit").def(D::Zero).added(67));
         return c;
     };
     auto documentHead = [](const char *idColumn, bool inRechnung) {
@@ -281,6 +282,7 @@ std::vector<Listing> listings()
             // The delivery note a position came from (0: none): its goods
             // left the stock with the note, and selling it invoices the note.
             longInt("LieferungID").def(D::Zero).added(67),
+            money("VKPreisEinheit").def(D::Zero).added(67),
         }},
         {"Rechnung", del, 0, {
             autoId("RechnungID"),
@@ -326,6 +328,7 @@ std::vector<Listing> listings()
             text("Zusatz1", 20).added(35),
             text("Zusatz2", 20).added(36),
             text("PreisInfo", 50).added(57),
+            money("VKPreisEinheit").def(D::Zero).added(67),
         }},
         {"ArtikelSerienNummern", cre, 2, {
             text("ArtikelNummer", 30).def(D::EmptyText),
@@ -372,6 +375,7 @@ std::vector<Listing> listings()
             memo("LangText").def(D::EmptyText).added(46),
             text("PreisInfo", 50).added(54),
             longInt("LieferungID").def(D::Zero).added(67),
+            money("VKPreisEinheit").def(D::Zero).added(67),
         }})},
         {"KassenBestand", cre, 12, {
             text("Maschine", 50).def(D::EmptyText),
@@ -417,6 +421,7 @@ std::vector<Listing> listings()
             memo("LangText").def(D::EmptyText),
             text("PreisInfo", 50).added(53),
             longInt("LieferungID").def(D::Zero).added(67),
+            money("VKPreisEinheit").def(D::Zero).added(67),
         }})},
         {"KundenKFZInfo", cre, 48, {
             autoId("ID"),

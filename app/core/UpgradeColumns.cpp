@@ -70,7 +70,7 @@ struct AddedColumn {
 using T = ColumnType;
 using D = DefaultKind;
 
-// The 46 added columns in run order. A Text default "Deutschland" is given
+// The 52 added columns in run order. A Text default "Deutschland" is given
 // as DefaultKind::Text (see defaultTextOf).
 const AddedColumn kAdded[] = {
     {1, "Artikel", "SNAngabe", T::Boolean, 0, D::None, Fill::None},
@@ -125,8 +125,16 @@ const AddedColumn kAdded[] = {
     {67, "Bestellung", "LieferungID", T::Long, 0, D::Zero, Fill::Zero},
     {67, "TMPOrder", "LieferungID", T::Long, 0, D::Zero, Fill::Zero},
     {67, "KundenKontoOrder", "LieferungID", T::Long, 0, D::Zero, Fill::Zero},
+    // The price per unit a volume-priced line was charged at (0: not known,
+    // told from the line's amounts as before).
+    {67, "Bestellung", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "TMPOrder", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "KundenKontoOrder", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "RechnungsDetail", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "AngebotsDetail", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
+    {67, "LieferungDetail", "VKPreisEinheit", T::Currency, 0, D::Zero, Fill::Zero},
 };
-static_assert(std::size(kAdded) == 49);
+static_assert(std::size(kAdded) == 55);
 
 ColumnSpec specOf(const AddedColumn &a)
 {

@@ -33,7 +33,7 @@ struct Step {
 };
 
 // Families, each held as a table of data in its own file.
-std::vector<Step> addColumnSteps();   // the 46 added columns with their fills
+std::vector<Step> addColumnSteps();   // the 52 added columns with their fills
 std::vector<Step> conversionSteps();  // C1 to C8
 std::vector<Step> createTableSteps(); // the 19 created tables (with the supplier move and DeleteKundenKonto)
 std::vector<Step> dataFixSteps();     // steps 32, 33, 34, 37

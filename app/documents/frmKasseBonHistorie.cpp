@@ -1,4 +1,5 @@
 #include "app/documents/frmKasseBonHistorie.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -112,7 +113,8 @@ void frmKasseBonHistorie::LoadRechnungen(bool alle)
         const std::vector<RechnungRow> belege =
             LeseBelege(*G().Datenbank, alle ? std::nullopt : std::optional<QDate>(dtDatum->date()));
         m_alle = alle;
-        const QString &format = G().VKPreisFormat;
+        // The receipts' totals are amounts.
+        const QString format = vtr::AmountTextPattern();
         for (const RechnungRow &r : belege) {
             auto *item = new QTreeWidgetItem(lvwRechnung);
             item->setText(0, QString::number(r.RechnungID));

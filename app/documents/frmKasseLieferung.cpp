@@ -1,4 +1,5 @@
 #include "app/documents/frmKasseLieferung.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -211,7 +212,8 @@ void frmKasseDokumente::LoadDokumente(std::optional<QDate> tag)
     try {
         lvwAngebot->clear();
         lvwDetail->clear();
-        const QString &format = G().VKPreisFormat;
+        // The documents' totals are amounts.
+        const QString format = vtr::AmountTextPattern();
         for (const DokumentKopf &k : LeseDokumente(*G().Datenbank, m_art, tag)) {
             auto *item = new QTreeWidgetItem(lvwAngebot);
             item->setText(0, QString::number(k.ID));

@@ -1,4 +1,5 @@
 #include "app/kit/KeyPad.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -265,8 +266,8 @@ bool KeyPad::confirmLargeAmount(vtr::Currency amount, const QString &what, const
     if (amount <= vtr::Currency::fromUnits(9999))
         return true;
     const QString text = QStringLiteral("Sind Sie sicher, dass Sie ") + what + QStringLiteral(" über ")
-                         + vtr::text::vbFormat(amount, G().VKPreisFormat) + QLatin1Char(' ') + G().WaehrungsSymbol
-                         + QLatin1Char(' ') + verb + QStringLiteral(" möchten?");
+                         + vtr::text::vbFormat(amount, vtr::AmountTextPattern()) + QLatin1Char(' ')
+                         + G().WaehrungsSymbol + QLatin1Char(' ') + verb + QStringLiteral(" möchten?");
     if (vtr::ui::msgBox(text, vtr::ui::Buttons::YesNo, vtr::ui::Icon::Question, SystemMessageTitle, 1,
                         this)
         == vtr::ui::Answer::Yes)

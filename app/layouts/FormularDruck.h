@@ -104,8 +104,9 @@ struct FormularKopie {
     QVariant Datum;
     QVariant Betrag_Gesamt;
     QVariant Zusatz;
-    // Filled by the positions table for the totals: the printed line
-    // amounts by tax rate (gross lines, or net lines with net prices).
+    // Filled by the positions table for the totals: the booked line
+    // amounts (count x charged gross price) by tax rate, whether the
+    // document shows gross or net prices.
     vtr::RateSums Summen;
     float Breite[7] = {0, 0, 0, 0, 0, 0, 0}; // Bestell-Nr, Anz, Einheit, Artikelname, Einzelpreis, Steuer, Gesamtpreis (mm)
 };
@@ -114,7 +115,9 @@ struct FormularKopie {
 void DruckeBriefkopf(FormularKopie &k);
 // Info field (right-aligned rows from `infofeld_top`) and document title.
 void DruckeInfofeld(FormularKopie &k);
-// Title row and one row per document line; fills the two sums and widths.
+// Title row and one row per document line (on a net document with a row
+// "Rundungsdifferenz" under a rate whose positions miss its net); fills the
+// rate sums and widths.
 void DruckePositionen(FormularKopie &k);
 // Subtotal, net total, tax rows, grand total, additional and closing text.
 // False when the closing-text dialog was cancelled (the document is then

@@ -12,6 +12,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
 using vtr::print::PrintSurface;
@@ -246,29 +249,62 @@ void DruckePositionen(FormularKopie &k)
 
     const QString gutschein = QStringLiteral("401-Gutschein");
     const QString summenMuster = vtr::AmountPattern(s.VKPreisFormat, s.RoundDecimal);
-    // A line is its printed count times its printed unit price, rounded to
-    // the amount's decimals; with net prices the unit price is the net
-    // price rounded to the price decimals. The totals add these up by rate.
+    // Per rate the document's figures are the receipt's: gross the sum of
+    // the booked line amounts (count x charged gross price, rounded to the
+    // amount's decimals), net gross / (1 + rate) rounded, tax gross - net.
+    // A net document prints each position's net unit price (its charged
+    // gross price / (1 + rate), four decimals) and count x that; where a
+    // rate's positions miss its net by rounding, a line of its own under the
+    // rate's last position states the difference.
     const int dezimalen = vtr::AmountDecimals(s.DecimalStellen, s.RoundDecimal);
+    const QString nettoPreisFormat = QStringLiteral("###0.0000");
     k.Summen = vtr::RateSums(dezimalen);
+
+    struct Zeile {
+        QString vorPreis; // order number, count, unit, article text
+        QString preisText, summeText, satzText;
+        double satz = 0;
+        std::optional<vtr::Currency> netto; // the net position
+    };
+    struct Satz {
+        double satz = 0;
+        vtr::Currency netto; // its net positions
+        size_t letzte = 0;   // its last position
+    };
+    std::vector<Zeile> zeilen;
+    std::vector<Satz> saetze;
+
     Recordset rs = k.db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2=?;").arg(k.DetailTabelle, k.IdSpalte),
                                       RecordsetType::Dynaset, {k.ID});
     while (!rs.eof()) {
         const QString bestellNummer = spalte(rs, "BestellNummer");
         const QString artikelNummer = spalte(rs, "ArtikelNummer");
+        const auto anzahl = zahl(rs, "Buchungs_Menge");
+        const auto brutto = zahl(rs, "VKPreis_Brutto");
+        const auto satz = zahl(rs, "SteuerSatz");
+        const auto menge = zahl(rs, "Menge");
+        const double rate = satz.value_or(0);
         QString artikel = spalte(rs, "ArtikelName");
         QString preisInfo = spalte(rs, "PreisInfo").trimmed();
-        // A volume-priced line names the price per unit it was charged at.
-        if (const auto liste = vtr::ParseVolumePrice(preisInfo)) {
-            const auto menge = zahl(rs, "Menge");
-            const auto brutto = zahl(rs, "VKPreis_Brutto");
-            const vtr::Currency listenPreis = rs.hasField(QStringLiteral("VKPreisOrg"))
-                ? rs.currency(QStringLiteral("VKPreisOrg")) : vtr::Currency();
-            if (menge && brutto)
-                if (const auto preis = vtr::ChargedVolumePrice(*liste, *menge, vtr::Currency::fromDouble(*brutto),
-                                                               listenPreis, s.DecimalStellen,
-                                                               vtr::VolumePieceDecimals(s.DecimalStellen, dezimalen)))
-                    preisInfo = vtr::VolumePriceText({liste->Basis, liste->Einheit, *preis}, s.VKPreisFormat);
+        // A volume-priced line prints its quantity and the price per unit it
+        // was charged at, net on a net document ("0,350 kg × 17,91 €/kg").
+        std::optional<vtr::Currency> nettoStueck; // a net piece price told from it
+        if (const auto liste = vtr::ParseVolumePrice(preisInfo); liste && menge && brutto && *menge != 0) {
+            const auto geld = [&rs](const QString &spalte) {
+                return rs.hasField(spalte) ? rs.currency(spalte) : vtr::Currency();
+            };
+            if (const auto preis = vtr::ChargedVolumePrice(*liste, *menge, vtr::Currency::fromDouble(*brutto),
+                                                           geld(QStringLiteral("VKPreisOrg")), s.DecimalStellen,
+                                                           vtr::VolumePieceDecimals(s.DecimalStellen, dezimalen),
+                                                           geld(QStringLiteral("VKPreisEinheit")))) {
+                if (s.PrintBruttoToFormular) {
+                    preisInfo = vtr::VolumeLineText(*menge, *preis, *liste, s.VKPreisFormat, s.WaehrungsSymbol);
+                } else {
+                    const vtr::Currency proEinheit = vtr::NetOfGross(*preis, rate, 4);
+                    preisInfo = vtr::VolumeLineText(*menge, proEinheit, *liste, nettoPreisFormat, s.WaehrungsSymbol);
+                    nettoStueck = vtr::VolumePiecePrice(*menge, proEinheit, liste->Basis, 4);
+                }
+            }
         }
         if (!preisInfo.isEmpty())
             artikel += CrLf + preisInfo;
@@ -287,36 +323,61 @@ void DruckePositionen(FormularKopie &k)
         if (ja(l, "tabelle_printlangtext") && !langText.trimmed().isEmpty() && artikelNummer != gutschein)
             artikel += CrLf + langText;
 
-        const QVariant anzahlWert = rs.value(QStringLiteral("Buchungs_Menge"));
-        const auto anzahl = zahl(rs, "Buchungs_Menge");
-        const auto brutto = zahl(rs, "VKPreis_Brutto");
-        const auto netto = zahl(rs, "VKPreis_Netto");
-        const auto satz = zahl(rs, "SteuerSatz");
-        std::optional<vtr::Currency> preis;
-        if (s.PrintBruttoToFormular && brutto)
-            preis = vtr::Currency::fromDouble(*brutto);
-        else if (!s.PrintBruttoToFormular && netto)
-            preis = vtr::RoundPrinted(vtr::Currency::fromDouble(*netto), s.DecimalStellen);
-        std::optional<vtr::Currency> summe;
-        if (preis && anzahl)
-            summe = vtr::LineAmount(*anzahl, *preis, dezimalen);
-        const QString preisText = preis ? vbFormat(*preis, s.VKPreisFormat) : QString();
-        const QString summeText = summe ? vbFormat(*summe, summenMuster) : QString();
-
-        const QString inhalt = bestellNummer + QStringLiteral("|") + vbFormat(anzahlWert) + QStringLiteral("|")
-            + vbFormat(rs.value(QStringLiteral("Menge"))) + QStringLiteral(" ") + spalte(rs, "Einheit")
-            + QStringLiteral("|") + artikel + QStringLiteral("|") + preisText + QStringLiteral(" ") + s.WaehrungsSymbol
-            + QStringLiteral("|") + vbFormat(rs.value(QStringLiteral("SteuerSatz")), QStringLiteral("0.0"))
-            + QStringLiteral(" %|") + summeText + QStringLiteral(" ") + s.WaehrungsSymbol;
-        tabellenZeile(p, 7, format, inhalt);
-
-        if (summe && s.PrintBruttoToFormular)
-            k.Summen.addGross(satz.value_or(0), *summe);
-        else if (summe)
-            k.Summen.addNet(satz.value_or(0), *summe);
+        Zeile z;
+        z.satz = rate;
+        z.satzText = vbFormat(rs.value(QStringLiteral("SteuerSatz")), QStringLiteral("0.0"));
+        z.vorPreis = bestellNummer + QStringLiteral("|") + vbFormat(rs.value(QStringLiteral("Buchungs_Menge")))
+            + QStringLiteral("|") + vbFormat(rs.value(QStringLiteral("Menge"))) + QStringLiteral(" ")
+            + spalte(rs, "Einheit") + QStringLiteral("|") + artikel;
+        if (brutto) {
+            const vtr::Currency bruttoPreis = vtr::Currency::fromDouble(*brutto);
+            if (anzahl)
+                k.Summen.addGross(rate, vtr::LineAmount(*anzahl, bruttoPreis, dezimalen));
+            if (s.PrintBruttoToFormular) {
+                z.preisText = vbFormat(bruttoPreis, s.VKPreisFormat);
+                if (anzahl)
+                    z.summeText = vbFormat(vtr::LineAmount(*anzahl, bruttoPreis, dezimalen), summenMuster);
+            } else {
+                const vtr::Currency nettoPreis = nettoStueck ? *nettoStueck : vtr::NetOfGross(bruttoPreis, rate, 4);
+                z.preisText = vbFormat(nettoPreis, nettoPreisFormat);
+                if (anzahl) {
+                    z.netto = vtr::LineAmount(*anzahl, nettoPreis, dezimalen);
+                    z.summeText = vbFormat(*z.netto, summenMuster);
+                }
+            }
+        }
+        auto it = std::find_if(saetze.begin(), saetze.end(),
+                               [&](const Satz &x) { return std::fabs(x.satz - rate) < 1e-9; });
+        if (it == saetze.end())
+            it = saetze.insert(saetze.end(), Satz{rate, {}, 0});
+        it->letzte = zeilen.size();
+        if (z.netto)
+            it->netto += *z.netto;
+        zeilen.push_back(std::move(z));
         rs.moveNext();
     }
     rs.close();
+
+    const std::vector<vtr::RateRow> raten = k.Summen.rows();
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        const Zeile &z = zeilen[i];
+        tabellenZeile(p, 7, format,
+                      z.vorPreis + QStringLiteral("|") + z.preisText + QStringLiteral(" ") + s.WaehrungsSymbol
+                          + QStringLiteral("|") + z.satzText + QStringLiteral(" %|") + z.summeText
+                          + QStringLiteral(" ") + s.WaehrungsSymbol);
+        if (s.PrintBruttoToFormular)
+            continue;
+        for (const Satz &x : saetze) {
+            if (x.letzte != i)
+                continue;
+            for (const vtr::RateRow &r : raten)
+                if (std::fabs(r.SteuerSatz - x.satz) < 1e-9 && r.Netto != x.netto)
+                    tabellenZeile(p, 7, format,
+                                  QStringLiteral("|||Rundungsdifferenz||") + z.satzText + QStringLiteral(" %|")
+                                      + vbFormat(r.Netto - x.netto, summenMuster) + QStringLiteral(" ")
+                                      + s.WaehrungsSymbol);
+        }
+    }
 }
 
 bool DruckeSummen(FormularKopie &k)
@@ -331,10 +392,9 @@ bool DruckeSummen(FormularKopie &k)
     const QString dreiSpalten = QStringLiteral("<") + breite(b[0] + b[1] + b[3] + b[2]) + QStringLiteral("mm|>")
         + breite(b[4] + b[5]) + QStringLiteral("mm|>") + breite(b[6]) + QStringLiteral("mm");
     // Per rate net plus tax is the rate's gross, the rates' gross add up to
-    // the grand total and their nets to the net total (vtr::RateSums). A
-    // document with gross prices prints the total stored with it, which
-    // its writer made the sum of these lines; one with net prices is its
-    // net lines plus their tax.
+    // the grand total and their nets to the net total (vtr::RateSums). The
+    // grand total, gross or net document, is the total stored with it,
+    // which its writer made the sum of these lines.
     const vtr::RateSums &summen = k.Summen;
     const QString netto = FormularBetrag(s, QVariant::fromValue(summen.netto()));
 
@@ -357,9 +417,7 @@ bool DruckeSummen(FormularKopie &k)
                               + FormularBetrag(s, QVariant::fromValue(row.Steuer)));
     }
 
-    QVariant gesamt = k.Betrag_Gesamt;
-    if (!s.PrintBruttoToFormular && !summen.empty())
-        gesamt = QVariant::fromValue(summen.brutto());
+    const QVariant gesamt = k.Betrag_Gesamt;
     p.setFontBold(true);
     if (vorhanden(gesamt))
         tabellenZeile(p, 7, zweiSpalten,

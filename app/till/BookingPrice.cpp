@@ -41,14 +41,20 @@ BookingPrice ChooseVolumeBookingPrice(const BookingArticlePrices &article, const
 {
     const BookingPrice piece = ChooseBookingPrice(article, customer, priceDecimals);
     const vtr::Currency unit = vtr::RoundPrinted(perBase.Preis, priceDecimals);
-    const bool discounted = article.Rabatt && !IsSpecialPosition(article.Nummer) && customer.Rabatt != 0;
-    const vtr::Currency charged = discounted ? vtr::DiscountedPrice(unit, customer.Rabatt, priceDecimals) : unit;
+    const vtr::Currency charged = ChargedVolumeUnitPrice(article, customer, perBase, priceDecimals);
     BookingPrice out;
     out.charged = vtr::VolumePiecePrice(menge, charged, perBase.Basis, pieceDecimals);
     out.listPrice = customer.EKPreis ? piece.listPrice : vtr::VolumePiecePrice(menge, unit, perBase.Basis, pieceDecimals);
     return out;
 }
 
+vtr::Currency ChargedVolumeUnitPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
+                                     const vtr::VolumePrice &perBase, int priceDecimals)
+{
+    const vtr::Currency unit = vtr::RoundPrinted(perBase.Preis, priceDecimals);
+    const bool discounted = article.Rabatt && !IsSpecialPosition(article.Nummer) && customer.Rabatt != 0;
+    return discounted ? vtr::DiscountedPrice(unit, customer.Rabatt, priceDecimals) : unit;
+}
 
 void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge)
 {
@@ -64,10 +70,12 @@ vtr::Currency BookingLineTotal(vtr::Currency charged, double buchungsMenge, int 
     return vtr::LineAmount(buchungsMenge, charged, amountDecimals);
 }
 
-QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, int amountDecimals,
-                             const QString &vkPreisFormat)
+QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, const QString &vkPreisFormat,
+                             bool roundDecimal)
 {
-    return vtr::text::vbFormat(BookingLineTotal(charged, buchungsMenge, amountDecimals), vkPreisFormat);
+    const int decimals = vtr::AmountDecimals(vtr::PatternDecimals(vkPreisFormat), roundDecimal);
+    return vtr::text::vbFormat(BookingLineTotal(charged, buchungsMenge, decimals),
+                               vtr::AmountTextPattern(vkPreisFormat, roundDecimal));
 }
 
 QString BookingPreisInfoText(double preisInfoMenge, const QString &einheit, vtr::Currency preisInfoPreis,

@@ -56,6 +56,9 @@ BookingPrice ChooseBookingPrice(const BookingArticlePrices &article, const Booki
 BookingPrice ChooseVolumeBookingPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
                                       const vtr::VolumePrice &perBase, double menge, int priceDecimals,
                                       int pieceDecimals);
+// The price per unit such a position is charged at (Bestellung.VKPreisEinheit).
+vtr::Currency ChargedVolumeUnitPrice(const BookingArticlePrices &article, const BookingCustomer &customer,
+                                     const vtr::VolumePrice &perBase, int priceDecimals);
 
 // Throws the overflow error (6) when a line of `buchungsMenge` units at the
 // price `charged` has a total no money amount can hold.
@@ -65,9 +68,10 @@ void CheckLineTotalFits(vtr::Currency charged, double buchungsMenge);
 // to the amount decimals (vtr::AmountDecimals), as every printout of the
 // sale shows it.
 vtr::Currency BookingLineTotal(vtr::Currency charged, double buchungsMenge, int amountDecimals);
-// The same formatted with `vkPreisFormat`, as the order list shows it.
-QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, int amountDecimals,
-                             const QString &vkPreisFormat);
+// The same as the order list shows it: to the amount decimals of the price
+// format `vkPreisFormat` and `roundDecimal`, in `vtr::AmountTextPattern`.
+QString BookingLineTotalText(vtr::Currency charged, qint32 buchungsMenge, const QString &vkPreisFormat,
+                             bool roundDecimal);
 
 // Bestellung.PreisInfo of a volume-priced article: quantity, blank, unit,
 // "=", price in `vkPreisFormat`, cut to 50 characters (vtr::VolumePriceText).

@@ -1,4 +1,5 @@
 #include "app/till/Gutschein.h"
+#include "app/core/PrintedSums.h"
 #include "app/till/frmKasseGutschein.h"
 
 #include "app/core/ErrorBox.h"
@@ -145,7 +146,7 @@ void PrintGutschein(PrintSurface &p, const PropertyList &layout, qint32 nummer, 
             p.setFontBold(true);
         }
         p.text(gutschein.Name + CrLf);
-        p.text(QStringLiteral("Im Wert von: ") + vtr::text::vbFormat(gutschein.Betrag, g.VKPreisFormat)
+        p.text(QStringLiteral("Im Wert von: ") + vtr::text::vbFormat(gutschein.Betrag, vtr::AmountTextPattern())
                + QStringLiteral(" ") + g.WaehrungsSymbol);
         p.text(QStringLiteral(" ") + CrLf + CrLf);
         if (!usePrinterFont) {

@@ -164,7 +164,7 @@ void InputLine::changeCount(int d, Origin origin)
         const GlobalData &g = G();
         item->setText(2, vtr::text::vbFormat(QVariant(changed)));
         item->setText(5, BookingLineTotalText(rs.currency(QStringLiteral("VKPreis_Rabatt")), qint32(changed),
-                                              vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat));
+                                              g.VKPreisFormat, g.RoundDecimal));
         m_till.ShowPositionInfo(item);
     }
     m_till.UpdateSumme();

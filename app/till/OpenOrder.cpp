@@ -68,6 +68,8 @@ OpenOrderRow ReadOpenOrderRow(const Recordset &rs)
     r.Zusatz2 = rs.text(QStringLiteral("Zusatz2"));
     r.PreisInfo = rs.text(QStringLiteral("PreisInfo"));
     r.LieferungID = rs.value(QStringLiteral("LieferungID")).toInt();
+    if (rs.hasField(QStringLiteral("VKPreisEinheit")))
+        r.VKPreisEinheit = rs.currency(QStringLiteral("VKPreisEinheit"));
     return r;
 }
 
@@ -165,6 +167,9 @@ OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType
     // The price per unit as listed; a price code whose weight could not be
     // told carries none.
     p.PreisInfo = volume ? BookingPreisInfoText(a.PreisInfoMenge, a.Einheit, perBase, g.VKPreisFormat) : QString();
+    p.VKPreisEinheit = volume ? ChargedVolumeUnitPrice(prices, customer, {a.PreisInfoMenge, a.Einheit, perBase},
+                                                       g.DecimalStellen)
+                              : Currency();
     return p;
 }
 
@@ -192,6 +197,7 @@ qint32 AddPosition(Database &db, const OpenOrderRow &p)
         rs.setValue(QStringLiteral("Zusatz1"), p.Zusatz1);
         rs.setValue(QStringLiteral("Zusatz2"), p.Zusatz2);
         rs.setValue(QStringLiteral("PreisInfo"), p.PreisInfo);
+        rs.setValue(QStringLiteral("VKPreisEinheit"), p.VKPreisEinheit);
         rs.update();
     } catch (...) {
         rs.cancelUpdate();
@@ -225,8 +231,8 @@ void SetChargedPrices(Database &db, const std::vector<ChargedPrice> &prices)
 {
     vtr::db::Transaction write(db);
     for (const ChargedPrice &p : prices)
-        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ? WHERE ID = ?"),
-                   {vtr::db::currencyValue(p.VKPreis_Rabatt), p.ID});
+        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ?, VKPreisEinheit = ? WHERE ID = ?"),
+                   {vtr::db::currencyValue(p.VKPreis_Rabatt), vtr::db::currencyValue(p.VKPreisEinheit), p.ID});
     write.commit();
 }
 

@@ -53,6 +53,10 @@ struct OpenOrderRow {
     QString PreisInfo;
     // The delivery note the position came from; 0 for goods sold here.
     qint32 LieferungID = 0;
+    // A volume-priced position's price per PreisInfo unit charged, kept
+    // when it is booked, discounted or given a free price (0 on other
+    // positions and on rows booked before it was kept).
+    vtr::Currency VKPreisEinheit;
 };
 
 // The current row of a set over `Bestellung` (all its columns) as a
@@ -124,11 +128,12 @@ int SetAusserHausSteuerSatz(vtr::db::Database &db, double steuerSatz, const QStr
 // The positions of the open order of `maschine` that take a discount
 // (`IsRabatt`), in booking order.
 std::vector<OpenOrderRow> ReadDiscountablePositions(vtr::db::Database &db, const QString &maschine);
-// Sets the price charged (`VKPreis_Rabatt`) of each position `ID`, all in
-// one transaction.
+// Sets the price charged (`VKPreis_Rabatt`, and `VKPreisEinheit`) of each
+// position `ID`, all in one transaction.
 struct ChargedPrice {
     qint32 ID = 0;
     vtr::Currency VKPreis_Rabatt;
+    vtr::Currency VKPreisEinheit; // a volume-priced position's price per unit
 };
 void SetChargedPrices(vtr::db::Database &db, const std::vector<ChargedPrice> &prices);
 

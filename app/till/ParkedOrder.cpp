@@ -96,7 +96,7 @@ const QStringList &ParkedOrderColumns()
         QStringLiteral("VKPreis_Rabatt"), QStringLiteral("SteuerSatz"),    QStringLiteral("IsRabatt"),
         QStringLiteral("SNNummer"),       QStringLiteral("WarenGruppe"),   QStringLiteral("Zusatz1"),
         QStringLiteral("Zusatz2"),        QStringLiteral("LangText"),      QStringLiteral("PreisInfo"),
-        QStringLiteral("LieferungID")};
+        QStringLiteral("LieferungID"), QStringLiteral("VKPreisEinheit")};
     return columns;
 }
 

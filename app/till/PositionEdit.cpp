@@ -68,13 +68,14 @@ int pieceDecimals(const GlobalData &g)
     return vtr::VolumePieceDecimals(g.DecimalStellen, vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal));
 }
 
-vtr::Currency DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent)
+ChargedPrice DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent)
 {
     const GlobalData &g = G();
-    if (const std::optional<vtr::VolumePrice> v = ParseVolumePrice(preisInfo); v && menge != 0)
-        return vtr::VolumePiecePrice(menge, vtr::DiscountedPrice(v->Preis, prozent, g.DecimalStellen), v->Basis,
-                                     pieceDecimals(g));
-    return vtr::DiscountedPrice(vkPreis, prozent, g.DecimalStellen);
+    if (const std::optional<vtr::VolumePrice> v = ParseVolumePrice(preisInfo); v && menge != 0) {
+        const vtr::Currency perUnit = vtr::DiscountedPrice(v->Preis, prozent, g.DecimalStellen);
+        return {0, vtr::VolumePiecePrice(menge, perUnit, v->Basis, pieceDecimals(g)), perUnit};
+    }
+    return {0, vtr::DiscountedPrice(vkPreis, prozent, g.DecimalStellen), vtr::Currency()};
 }
 
 void FillPositionOhneArtikel(ArtikelRecordType &a, const QString &nummer, const QString &name,
@@ -109,8 +110,8 @@ void PositionEdit::showChargedPrice(vtr::Currency charged)
     const double count = position.Buchungs_Menge;
     line->setText(4, vtr::text::vbFormat(charged, g.VKPreisFormat));
     // The line total as the list shows it after a reload.
-    line->setText(5, BookingLineTotalText(charged, qint32(std::lround(count)),
-                                          vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat));
+    line->setText(5, BookingLineTotalText(charged, qint32(std::lround(count)), g.VKPreisFormat,
+                                          g.RoundDecimal));
 }
 
 void PositionEdit::SetRabatt()
@@ -157,9 +158,11 @@ void PositionEdit::SetRabatt()
             // one through its price per unit), all of them in one write.
             vtr::db::Database db = *g.Datenbank;
             std::vector<ChargedPrice> prices;
-            for (const OpenOrderRow &row : ReadDiscountablePositions(db, g.SitzungRecord.Maschine))
-                prices.push_back(
-                    {row.ID, DiscountedPosition(row.VKPreis, row.Menge, row.PreisInfo, prozent.toDouble())});
+            for (const OpenOrderRow &row : ReadDiscountablePositions(db, g.SitzungRecord.Maschine)) {
+                ChargedPrice price = DiscountedPosition(row.VKPreis, row.Menge, row.PreisInfo, prozent.toDouble());
+                price.ID = row.ID;
+                prices.push_back(price);
+            }
             SetChargedPrices(db, prices);
             rs.requery();
             m_kasse.LoadBestellungen();
@@ -168,11 +171,13 @@ void PositionEdit::SetRabatt()
         if (!backToPosition(m_kasse, id))
             return;
         const OpenOrderRow position = ReadOpenOrderRow(rs);
-        const vtr::Currency charged =
+        const ChargedPrice price =
             DiscountedPosition(position.VKPreis, position.Menge, position.PreisInfo, prozent.toDouble());
+        const vtr::Currency charged = price.VKPreis_Rabatt;
         rs.edit();
         try {
             rs.setValue(QStringLiteral("VKPreis_Rabatt"), charged);
+            rs.setValue(QStringLiteral("VKPreisEinheit"), price.VKPreisEinheit);
             rs.update();
         } catch (...) {
             rs.cancelUpdate();
@@ -231,9 +236,11 @@ void PositionEdit::SetFreierPreis()
         try {
             rs.setValue(QStringLiteral("VKPreis"), preis);
             rs.setValue(QStringLiteral("VKPreis_Rabatt"), preis);
-            if (volume)
+            if (volume) {
                 rs.setValue(QStringLiteral("PreisInfo"),
                             BookingPreisInfoText(volume->Basis, volume->Einheit, typed, g.VKPreisFormat));
+                rs.setValue(QStringLiteral("VKPreisEinheit"), typed);
+            }
             rs.update();
         } catch (...) {
             rs.cancelUpdate();

@@ -4,6 +4,8 @@
 // selected position, and the credit note ("400-Gutschrift"). The bottle
 // deposit is booked by its pad (frmKassePfand.h).
 
+#include "app/till/OpenOrder.h"
+
 #include <QtGlobal>
 
 class QString;
@@ -36,8 +38,9 @@ private:
 // The price a discount of `prozent` charges a position of the open order:
 // its list price `vkPreis` less the percentage, rounded to the price
 // decimals; a volume-priced position (`preisInfo` holds its price per unit)
-// charges its `menge` at its price per unit less the percentage.
-vtr::Currency DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent);
+// charges its `menge` at its price per unit less the percentage, and keeps
+// that price per unit. The position id is left 0.
+ChargedPrice DiscountedPosition(vtr::Currency vkPreis, double menge, const QString &preisInfo, double prozent);
 
 // ArtikelRecord for a position without an article row (credit note, bottle
 // deposit): `menge` pieces of one "Stück" each at `preis`, purchase price 0;

@@ -184,7 +184,7 @@ QString ReceiptVolumeText(const ReceiptLine &l, const ReceiptSettings &s, int am
         return {};
     const std::optional<Currency> charged =
         vtr::ChargedVolumePrice(*list, l.Menge, l.VKPreis_Brutto, l.VKPreisOrg, s.DecimalStellen,
-                                vtr::VolumePieceDecimals(s.DecimalStellen, amountDecimals));
+                                vtr::VolumePieceDecimals(s.DecimalStellen, amountDecimals), l.VKPreisEinheit);
     if (!charged)
         return {};
     return vtr::VolumeLineText(l.Menge, *charged, *list, s.VKPreisFormat, currency, times);

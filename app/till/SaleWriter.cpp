@@ -106,6 +106,7 @@ void setLineValues(Recordset &line, Database &db, const OpenOrderRow &row)
     line.setValue(QStringLiteral("Zusatz1"), row.Zusatz1);
     line.setValue(QStringLiteral("Zusatz2"), row.Zusatz2);
     line.setValue(QStringLiteral("PreisInfo"), row.PreisInfo);
+    line.setValue(QStringLiteral("VKPreisEinheit"), row.VKPreisEinheit);
     line.setValue(QStringLiteral("BestellNummer"), supplierOrderNumber(db, row.ArtikelNummer));
 }
 

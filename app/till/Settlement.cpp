@@ -270,7 +270,7 @@ void Settlement::payBar()
     // What the sale writes is what the order holds: the stored rows, not
     // the label.
     const Currency total = OrderTotal();
-    const QString shown = vbFormat(total, g.VKPreisFormat);
+    const QString shown = vbFormat(total, vtr::AmountTextPattern());
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
     z.Betrag_Gesamt = g.RoundDecimal ? ShownTotalValue(vbFormat(total, QStringLiteral("###0.00"))) : total;
@@ -336,7 +336,7 @@ void Settlement::payKarte(const QString &KartenTyp)
         return;
     GlobalData &g = G();
     const Currency total = OrderTotal();
-    const QString shown = vbFormat(total, g.VKPreisFormat);
+    const QString shown = vbFormat(total, vtr::AmountTextPattern());
     ZahlungRecordType &z = g.ZahlungRecord;
     z.Bezahlt = 0;
     z.Betrag_Gesamt = total;
@@ -350,7 +350,7 @@ void Settlement::payKarte(const QString &KartenTyp)
     bool charged = false;
     if (!g.ZVTEnabled) {
         const vtr::ui::Answer answer =
-            vtr::ui::msgBox(ManualCardText(total, g.VKPreisFormat), vtr::ui::Buttons::OKCancel,
+            vtr::ui::msgBox(ManualCardText(total, vtr::AmountTextPattern()), vtr::ui::Buttons::OKCancel,
                             vtr::ui::Icon::Information, QStringLiteral("Kreditkartenbuchung..."), 1, m_till.owner());
         if (answer != vtr::ui::Answer::OK)
             return;
@@ -495,7 +495,7 @@ void Settlement::ClearBestellung(Entry entry)
         m_till.ChangeBenutzer();
     if (entry == Entry::Bar) {
         if (g.EnabledAutoClose)
-            m_till.setShownTotal(vbFormat(m_gesamtCopy, g.VKPreisFormat));
+            m_till.setShownTotal(vbFormat(m_gesamtCopy, vtr::AmountTextPattern()));
         vtr::ui::doEvents();
         m_till.FocusInput();
     }

@@ -1,4 +1,5 @@
 #include "app/till/VoucherPayment.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -239,7 +240,7 @@ void VoucherPayment::payGutschein()
     g.ArtikelRecord = voucherArtikel(
         QStringLiteral("401-Gutschein"), QStringLiteral("Gutscheinerlös Nr. ") + nr, voucher->WarenGruppe,
         QStringLiteral("Erlös aus Gutschein Nr. ") + nr + CrLf + QStringLiteral("Aktuelles Guthaben: ")
-            + vtr::text::vbFormat(newBalance, g.VKPreisFormat) + QLatin1Char(' ') + g.WaehrungsSymbol,
+            + vtr::text::vbFormat(newBalance, vtr::AmountTextPattern()) + QLatin1Char(' ') + g.WaehrungsSymbol,
         QStringLiteral("Stück"), -used, voucher->SteuerSatz);
     // Without its position there is nothing to redeem: nothing debited,
     // nothing charged, nothing written.
@@ -263,7 +264,7 @@ void VoucherPayment::payGutschein()
     };
     try {
         const Currency rest = Settlement::OrderTotal();
-        const QString shownRest = vtr::text::vbFormat(rest, g.VKPreisFormat);
+        const QString shownRest = vtr::text::vbFormat(rest, vtr::AmountTextPattern());
         m_settlement.SetLCDBetrag(CustomerDisplay::Payment::Voucher, shownRest, rest);
 
         const bool cash =
@@ -292,7 +293,7 @@ void VoucherPayment::payGutschein()
                 }
             }
         } else if (!g.ZVTEnabled) {
-            if (vtr::ui::msgBox(Settlement::ManualCardText(rest, g.VKPreisFormat), vtr::ui::Buttons::OKCancel,
+            if (vtr::ui::msgBox(Settlement::ManualCardText(rest, vtr::AmountTextPattern()), vtr::ui::Buttons::OKCancel,
                                 vtr::ui::Icon::Information, QStringLiteral("Kreditkartenbuchung..."), 1, owner)
                 != vtr::ui::Answer::OK) {
                 undo();

@@ -1,4 +1,5 @@
 #include "app/till/frmKasse.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/articles/ArtikelStore.h"
 
@@ -278,8 +279,8 @@ QTreeWidgetItem *frmKasse::listRowOf(const vtr::db::Recordset &row)
                        vtr::text::vbFormat(row.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
                            + row.text(QStringLiteral("Einheit")),
                        vtr::text::vbFormat(charged, g.VKPreisFormat),
-                       BookingLineTotalText(charged, qint32(std::lround(count)),
-                                            vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat));
+                       BookingLineTotalText(charged, qint32(std::lround(count)), g.VKPreisFormat,
+                                            g.RoundDecimal));
 }
 
 bool frmKasse::appendPosition(qint32 id)
@@ -327,7 +328,7 @@ void frmKasse::UpdateSumme()
                 throw vtr::AppError(vtr::err::TypeMismatch, objectName(), QStringLiteral("Typen unverträglich"));
             total += vtr::Currency::fromDouble(*value);
         }
-        lblGesamt->setText(vtr::text::vbFormat(total, G().VKPreisFormat));
+        lblGesamt->setText(vtr::text::vbFormat(total, vtr::AmountTextPattern()));
         // A long total takes a smaller font rather than losing digits.
         vtr::controls::fitLabelFont(lblGesamt, vtr::controls::dialogFont(20, true));
         lblBestand->setVisible(rows > 0);

@@ -1,4 +1,5 @@
 #include "app/till/frmKasseTotal.h"
+#include "app/core/PrintedSums.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -78,8 +79,8 @@ frmKasseTotal::frmKasseTotal(QWidget *parent)
         }
         colourPad({txtSumme, txtGegeben, txtBack});
         const Currency total = G().ZahlungRecord.Betrag_Gesamt;
-        txtSumme->setText(vbFormat(total, G().VKPreisFormat));
-        txtGegeben->setText(vbFormat(total < Currency() ? Currency() : total, G().VKPreisFormat));
+        txtSumme->setText(vbFormat(total, vtr::AmountTextPattern()));
+        txtGegeben->setText(vbFormat(total < Currency() ? Currency() : total, vtr::AmountTextPattern()));
     });
 }
 
@@ -116,14 +117,14 @@ std::optional<frmKasseTotal::Payment> frmKasseTotal::CheckPayment()
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag darf höchstens 6 Stellen vor dem Komma haben "
                               "(höchstens 999999,99)."),
                Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
-        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, G().VKPreisFormat));
+        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, vtr::AmountTextPattern()));
         selectEntry();
         return std::nullopt;
     }
     if (PadAmountOf(txtBack->text()) < Currency()) {
         msgBox(QStringLiteral("FEHLER: Der gegebene Betrag kann nicht kleiner sein als die Rechnungssumme."),
                Buttons::OK, Icon::Critical, SystemMessageTitle, 1, this);
-        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, G().VKPreisFormat));
+        txtGegeben->setText(vbFormat(G().ZahlungRecord.Betrag_Gesamt, vtr::AmountTextPattern()));
         selectEntry();
         return std::nullopt;
     }

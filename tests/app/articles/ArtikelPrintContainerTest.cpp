@@ -395,6 +395,27 @@ TEST_F(ArtikelPrintContainerTest, PrintingDefinesEachLabelAndCountsRowsInTheProg
     EXPECT_FALSE(w.toolEnabled(QStringLiteral("EtikettPrint")));
 }
 
+// With four price decimals and RoundDecimal a label prints its prices as
+// amounts, with two decimals.
+TEST_F(ArtikelPrintContainerTest, FourPriceDecimalsPrintTheLabelPricesWithTwo)
+{
+    G().DecimalStellen = 4;
+    G().VKPreisFormat = QStringLiteral("###0.0000");
+    G().RoundDecimal = true;
+    addProject();
+    frmArtikel w;
+    InsertArtikelToPrintContainer(w, 1, "9", "Wein", "Rotwein", "", "", "", "0,75 l", vtr::Currency::fromDouble(34.9),
+                                  vtr::Currency::fromDouble(31.4125), {}, {}, true, "19");
+    EXPECT_EQ(w.lvwPrintContainer->topLevelItem(0)->text(8), "34,90");
+    engine->clear();
+    ui.ui().answers = {Answer::No};
+    ASSERT_TRUE(w.mainToolBar->click(QStringLiteral("popPrintContainer"), QStringLiteral("EtikettPrint")));
+    const QStringList wein =
+        rowDefines({"9", "9", "Wein", "Rotwein", "", "", "", "0,75 l", "34,90", "31,41", "0,00", "19", ""});
+    for (const QString &define : wein)
+        EXPECT_TRUE(engine->journal().contains(define)) << define.toStdString();
+}
+
 TEST_F(ArtikelPrintContainerTest, SwitchedNamesOnlyInTheFirstDefinitionsAndTheDesigner)
 {
     addProject(QStringLiteral("Warenetikett.lbl"));

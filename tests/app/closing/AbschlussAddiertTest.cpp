@@ -12,6 +12,7 @@
 #include "tests/support/PrintedClosingCheck.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 
 namespace {
@@ -185,3 +186,38 @@ TEST_P(AbschlussAddiertOn, CashMovementsVouchersAndRefundsAddUpToTheSoll)
 }
 
 } // namespace
+
+// With four price decimals and RoundDecimal the cash count and every amount
+// of the report show the amounts' two decimals; the closing still adds up to
+// what the receipts printed.
+TEST_P(AbschlussAddiertOn, FourPriceDecimalsShowAmountsWithTwo)
+{
+    G().DecimalStellen = 4;
+    G().VKPreisFormat = QStringLiteral("###0.0000");
+    const qint32 bar = verkauf("BAR", {{"A01", "Backwaren", 3, 2.3712, 2.3712, 19}}); // 7,11
+    const qint32 nr = abschliessen();
+
+    // counted: float 100,00 and 7,11 of sales
+    QString gezaehlt;
+    vtr::ui::ModalScriptGuard script;
+    script.on("frmKasseBestand", [&gezaehlt](QDialog &d) {
+        auto &dlg = static_cast<frmKasseBestand &>(d);
+        for (auto [box, n] : std::vector<std::pair<int, int>>{{12, 1}, {8, 1}, {7, 1}, {3, 1}, {0, 1}})
+            dlg.txtZaehlung[size_t(box)]->setText(QString::number(n));
+        gezaehlt = dlg.txtSumme->text();
+        dlg.cmdOK->click();
+    });
+    PrintKassenAbrechnung(nr, nullptr);
+    ASSERT_FALSE(recorder->jobs.empty());
+    const QStringList bericht = vtr::test::PrintedRows(recorder->jobs.back().document);
+    EXPECT_EQ(gezaehlt, QStringLiteral("107,11 €"));
+    EXPECT_TRUE(bericht.contains(QStringLiteral("Kassenbestand|107,11 €"))) << bericht.join('\n').toStdString();
+    EXPECT_TRUE(bericht.contains(QStringLiteral("Ist|7,11 €"))) << bericht.join('\n').toStdString();
+    static const QRegularExpression betrag(QStringLiteral("(-?[0-9.]+,([0-9]+)) €"));
+    int betraege = 0;
+    for (const QString &zeile : bericht)
+        for (auto it = betrag.globalMatch(zeile); it.hasNext(); ++betraege)
+            EXPECT_EQ(it.next().captured(2).size(), 2) << zeile.toStdString();
+    EXPECT_GT(betraege, 20);
+    EXPECT_EQ(vtr::test::CheckClosingAgainstReceipts(db(), bericht, {bar}, bonSettings()).join('\n').toStdString(), "");
+}

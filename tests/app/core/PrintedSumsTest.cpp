@@ -44,16 +44,16 @@ TEST(PrintedSums, RateRowsAddUpToTheGrossLines)
     EXPECT_EQ(sums.netto() + sums.steuer(), sums.brutto());
 }
 
-TEST(PrintedSums, NetLinesGetTheirTaxOnTheRateSum)
+TEST(PrintedSums, NetOfGrossRoundsHalfAwayFromZero)
 {
-    RateSums sums;
-    sums.addNet(19, eur(3.00));
-    sums.addNet(19, eur(1.00));
-    const auto rows = sums.rows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Netto, eur(4.00));
-    EXPECT_EQ(rows[0].Steuer, eur(0.76));
-    EXPECT_EQ(rows[0].Brutto, eur(4.76));
+    // A net document's unit prices (four decimals) and a rate's net (two).
+    EXPECT_EQ(vtr::NetOfGross(eur(0.59), 19, 4), eur(0.4958));
+    EXPECT_EQ(vtr::NetOfGross(eur(6.27), 7, 4), eur(5.8598));
+    EXPECT_EQ(vtr::NetOfGross(eur(1.07), 7, 2), eur(1.00));
+    EXPECT_EQ(vtr::NetOfGross(eur(-2.38), 19, 2), eur(-2.00));
+    // Half a cent goes away from zero, as the printed number does.
+    EXPECT_EQ(vtr::NetOfGross(eur(0.005), 0, 2), eur(0.01));
+    EXPECT_EQ(vtr::NetOfGross(eur(-0.005), 0, 2), eur(-0.01));
 }
 
 TEST(PrintedSums, VolumePricedLines)

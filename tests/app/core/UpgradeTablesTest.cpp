@@ -106,7 +106,7 @@ TEST(UpgradeKundenKonto, DeleteSwitch)
         EXPECT_EQ(f.scalar(QStringLiteral("SELECT COUNT(*) FROM KundenKontoOrder")).toInt(), c.rowKept ? 1 : 0);
         EXPECT_EQ(f.setting(QStringLiteral("DeleteKundenKonto")), QString::fromLatin1(c.keyAfter));
         const QStringList names = f.db.tableDef(QStringLiteral("KundenKontoOrder")).fieldNames();
-        EXPECT_EQ(names.size(), 21); // 19 of the creation list, then PreisInfo and LieferungID
+        EXPECT_EQ(names.size(), 22); // 19 of the creation list, then PreisInfo, LieferungID and VKPreisEinheit
         EXPECT_EQ(f.field(QStringLiteral("KundenKontoOrder"), QStringLiteral("ArtikelNummer")).size(), 100);
     }
 }

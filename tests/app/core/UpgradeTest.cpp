@@ -35,6 +35,7 @@ TEST(UpgradeSteps, SixtySevenStepsInTheirOrder)
     EXPECT_TRUE(steps[64].title.contains(QLatin1String("TerminalTrace")));
     EXPECT_TRUE(steps[65].title.contains(QLatin1String("Rueckgaben")));
     EXPECT_TRUE(steps[66].title.contains(QLatin1String("Bestellung.LieferungID")));
+    EXPECT_TRUE(steps[66].title.contains(QLatin1String("RechnungsDetail.VKPreisEinheit")));
 }
 
 class Upgrade : public UpgradeFixture {};
@@ -261,9 +262,9 @@ TEST_F(Upgrade, ConvertedTablesStoreTheirRowsAsACopyDid)
     const QStringList expected = {
         "Artikel|1:1|3:1001|3:Obst|3:Apfel Elstar aus dem Altenland|3:B-7|5:|2:0.4|2:0.99|5:|5:|5:|1:0|1:0|1:0|1:0|1:0|5:|5:|1:0|3:|3:|2:0.99|2:0.99",
         "Artikel|1:2|3:1002|5:|5:|5:|5:|5:|2:2.0|5:|5:|5:|1:0|1:0|1:0|1:0|1:0|5:|5:|1:0|3:|3:|2:2.0|2:2.0",
-        "Bestellung|1:1|1:1|3:KASSE1|3:2024-05-02|3:10:15:00|5:|5:|3:1001|3:Apfel|5:|2:2.0|5:|5:|2:1.98|5:|5:|1:0|3:|3:|3:|3:|3:|3:|1:0",
-        "RechnungsDetail|1:1|1:1|5:|5:|5:|5:|5:|5:|3:1001|3:Apfel|5:|5:|5:|2:0.99|2:0.8319|5:|3:|2:0.4|3:Obst|3:|3:|3:|3:|3:|2:0.99",
-        "RechnungsDetail|1:2|1:1|5:|5:|5:|5:|5:|5:|3:419000|3:Zeitschrift|5:|5:|5:|5:|5:|5:|3:|5:|3:Zeitungen / Zeitschriften|3:|3:|3:|3:|3:|5:",
+        "Bestellung|1:1|1:1|3:KASSE1|3:2024-05-02|3:10:15:00|5:|5:|3:1001|3:Apfel|5:|2:2.0|5:|5:|2:1.98|5:|5:|1:0|3:|3:|3:|3:|3:|3:|1:0|2:0.0",
+        "RechnungsDetail|1:1|1:1|5:|5:|5:|5:|5:|5:|3:1001|3:Apfel|5:|5:|5:|2:0.99|2:0.8319|5:|3:|2:0.4|3:Obst|3:|3:|3:|3:|3:|2:0.99|2:0.0",
+        "RechnungsDetail|1:2|1:1|5:|5:|5:|5:|5:|5:|3:419000|3:Zeitschrift|5:|5:|5:|5:|5:|5:|3:|5:|3:Zeitungen / Zeitschriften|3:|3:|3:|3:|3:|5:|2:0.0",
     };
     EXPECT_EQ(stored, expected) << stored.join(u'\n').toStdString();
 }

@@ -337,8 +337,9 @@ TEST_F(FormularDruckTest, PositionRowsByPriceSettingsAndLineTexts)
     const Fall faelle[] = {
         {"gross, rounded", Zeile{.anzahl = 2}, true, true, false, false, false, false,
          {"2", "1 " + st, "Artikel", "11,90 €", "19,0 %", "23,80 €"}},
+        // a net unit price shows four decimals: the gross price / (1 + rate)
         {"net, rounded", Zeile{.anzahl = 2}, false, true, false, false, false, false,
-         {"2", "1 " + st, "Artikel", "10,00 €", "19,0 %", "20,00 €"}},
+         {"2", "1 " + st, "Artikel", "10,0000 €", "19,0 %", "20,00 €"}},
         {"grouped total", Zeile{.brutto = 1234.5, .netto = 1234.5}, true, true, false, false, false, false,
          {"1", "1 " + st, "Artikel", "1234,50 €", "19,0 %", "1.234,50 €"}},
         {"total in VKPreisFormat", Zeile{.brutto = 1234.5, .netto = 1234.5}, true, false, false, false, false, false,
@@ -522,7 +523,7 @@ TEST_F(FormularDruckTest, MissingValuesSkipOnlyTheirStep)
     EXPECT_TRUE(t.contains(QStringLiteral("12345 Wien")));
     EXPECT_TRUE(t.contains(QStringLiteral("Österreich")));
     EXPECT_EQ(zwischen(t, QStringLiteral("Ohne Anzahl"), QStringLiteral("Zwischensumme Netto")),
-              (QStringList{QStringLiteral("10,00 €"), QStringLiteral("19,0 %"), QStringLiteral(" €")}));
+              (QStringList{QStringLiteral("10,0000 €"), QStringLiteral("19,0 %"), QStringLiteral(" €")}));
     EXPECT_EQ(zwischen(t, QStringLiteral("Zwischensumme Netto"), QStringLiteral("Gesamt Netto")),
               QStringList{QStringLiteral("10,00 €")});
     EXPECT_TRUE(guard.ui().messages.empty());

@@ -80,12 +80,12 @@ TEST(BookingPrice, SpecialPositionsKeepTheirAmount)
 
 TEST(BookingPrice, LineTotalPreisInfoAndLinkedQuantity)
 {
-    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, 2, "###0.00"), "19,38");
-    EXPECT_EQ(BookingLineTotalText(cur(-9.99), 3, 2, "###0.00"), "-29,97");
-    // The amount's decimals decide the rounding, the format only the text:
-    // with RoundDecimal a four-decimal till shows its lines as printed.
-    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, 3, "###0.000"), "19,381");
-    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, 2, "###0.0000"), "19,3800");
+    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, "###0.00", true), "19,38");
+    EXPECT_EQ(BookingLineTotalText(cur(-9.99), 3, "###0.00", true), "-29,97");
+    // Without RoundDecimal the price decimals, with it two: a four-decimal
+    // till shows its lines as they are printed.
+    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, "###0.000", false), "19,381");
+    EXPECT_EQ(BookingLineTotalText(Currency::fromRaw(96903), 2, "###0.0000", true), "19,38");
 
     EXPECT_EQ(BookingPreisInfoText(1.5, "kg", cur(3.98), "###0.00"), "1,5 kg=3,98");
     EXPECT_EQ(BookingPreisInfoText(2, QString(60, QLatin1Char('x')), cur(1), "###0.00").size(), 50);

@@ -84,6 +84,26 @@ protected:
     }
 };
 
+// With four price decimals and RoundDecimal the voucher's value is an amount:
+// two decimals on the voucher, in the list's line total and the till's
+// total; the list's unit price keeps the price format.
+TEST_F(GutscheinTest, FourPriceDecimalsPrintTheValueWithTwo)
+{
+    G().DecimalStellen = 4;
+    G().VKPreisFormat = QStringLiteral("###0.0000");
+    G().RoundDecimal = true;
+    dialogEnters(QStringLiteral("Geschenke"), QStringLiteral("Geburtstagsgutschein"), QStringLiteral("25"),
+                 QStringLiteral("7,0"));
+    sell();
+    ASSERT_EQ(gutscheine(), 1);
+    EXPECT_TRUE(lastDocument().texts().contains(QStringLiteral("Im Wert von: 25,00 €")))
+        << lastDocument().texts().join('\n').toStdString();
+    ASSERT_EQ(kasse->lvwBestellung->topLevelItemCount(), 1);
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItem(0)->text(4), "25,0000");
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItem(0)->text(5), "25,00");
+    EXPECT_EQ(kasse->lblGesamt->text(), "25,00");
+}
+
 TEST_F(GutscheinTest, ConfirmedVoucherIsStoredPrintedAndBooked)
 {
     dialogEnters(QStringLiteral("Geschenke"), QStringLiteral("Geburtstagsgutschein"), QStringLiteral("25"),

@@ -80,14 +80,14 @@ protected:
         db().execute(QStringLiteral("INSERT INTO Bestellung (Maschine, Datum, Zeit, KundenNummer, PersonalNummer, "
                                     "ArtikelNummer, ArtikelName, Buchungs_Menge, Menge, Einheit, EKPreis, VKPreis, "
                                     "VKPreis_Rabatt, SteuerSatz, IsRabatt, SNNummer, WarenGruppe, Zusatz1, Zusatz2, "
-                                    "LangText, PreisInfo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?)"),
+                                    "LangText, PreisInfo, VKPreisEinheit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {till, QDateTime(at.date(), QTime()), QDateTime(QDate(1899, 12, 30), at.time()), kunde, personal,
                       QStringLiteral("ART-%1").arg(n), QStringLiteral("Artikel %1").arg(n), n + 0.5, 2.0 * n,
                       QStringLiteral("Stk"), 1.25 * n, 3.5 * n, 3.0 * n, n % 2 ? 19.0 : 7.0, n % 2 == 1,
                       QStringLiteral("SN%1").arg(n), QStringLiteral("Gruppe %1").arg(n), QStringLiteral("Z1-%1").arg(n),
                       QStringLiteral("Z2-%1").arg(n), QStringLiteral("Langtext\r\nZeile %1").arg(n),
-                      QStringLiteral("1 l=%1,00").arg(n)});
+                      QStringLiteral("1 l=%1,00").arg(n), 0.9 * n});
     }
 
     // The rows of a table as text, one line per row, over the given columns.

@@ -120,14 +120,23 @@ TEST_F(PositionEditTest, DiscountStartsFromTheListPriceEveryTime)
                           Case{2.49, 5, 2, 2.37}, Case{0.10, 5, 2, 0.10}, Case{3.33, 15, 4, 2.8305},
                           Case{0.99, 33, 4, 0.6633}}) {
         G().DecimalStellen = c.decimals;
-        EXPECT_EQ(DiscountedPosition(money(c.vk), 1, QString(), c.percent), money(c.expected))
+        EXPECT_EQ(DiscountedPosition(money(c.vk), 1, QString(), c.percent).VKPreis_Rabatt, money(c.expected))
             << c.vk << " " << c.percent << " " << c.decimals;
     }
     // A volume-priced position: its price per unit is lowered and its
     // quantity charged at that (0,350 kg at 19,90 less 10 %: 17,91 per kg).
     G().DecimalStellen = 2;
-    EXPECT_EQ(DiscountedPosition(money(6.97), 0.35, QStringLiteral("1 kg=19,90"), 10), money(6.27));
-    EXPECT_EQ(DiscountedPosition(money(6.97), 0.35, QStringLiteral("1 kg=19,90"), 0), money(6.97));
+    // quantity charged at that (0,350 kg at 19,90 less 10 %: 17,91 per kg),
+    // which the position keeps.
+    const ChargedPrice lowered = DiscountedPosition(money(6.97), 0.35, QStringLiteral("1 kg=19,90"), 10);
+    EXPECT_EQ(lowered.VKPreis_Rabatt, money(6.27));
+    EXPECT_EQ(lowered.VKPreisEinheit, money(17.91));
+    EXPECT_EQ(DiscountedPosition(money(6.97), 0.35, QStringLiteral("1 kg=19,90"), 0).VKPreis_Rabatt, money(6.97));
+    // 0,055 kg at 19,90 less 10 %: 0,99 at 17,91 per kg, which no whole
+    // percentage of the piece prices tells back.
+    const ChargedPrice small = DiscountedPosition(money(1.09), 0.055, QStringLiteral("1 kg=19,90"), 10);
+    EXPECT_EQ(small.VKPreis_Rabatt, money(0.99));
+    EXPECT_EQ(small.VKPreisEinheit, money(17.91));
 }
 
 TEST_F(PositionEditTest, SwitchOffOrEmptyOrderDoesNothingAndTheRightIsTestedAfter)

@@ -76,6 +76,7 @@ struct Line {
     double basis = 1;
     Currency betrag;
     int betragDecimals = 2;
+    bool differenz = false; // a net document's "Rundungsdifferenz" of its rate
 };
 
 struct Document {
@@ -185,6 +186,21 @@ inline Document readA4(const QStringList &texts)
     static const QRegularExpression einheit(QStringLiteral("^-?[0-9.]+(,[0-9]+)? \\S+$"));
     ++i;
     while (i < end) {
+        // A net document's rounding difference of a rate: its text, rate
+        // and amount only.
+        if (t[i] == QLatin1String("Rundungsdifferenz") && i + 2 < end && rate.match(t[i + 1]).hasMatch()
+            && isAmount(t[i + 2])) {
+            Line l;
+            l.differenz = true;
+            l.anzahl = 1;
+            l.text << t[i];
+            l.satz = number(t[i + 1].left(t[i + 1].size() - 2)).value_or(NAN);
+            l.betrag = *money(t[i + 2]);
+            l.betragDecimals = shownDecimals(t[i + 2]);
+            d.lines.push_back(l);
+            i += 3;
+            continue;
+        }
         int r = i;
         while (r + 1 < end && !(rate.match(t[r]).hasMatch() && isAmount(t[r + 1])))
             ++r;
@@ -205,6 +221,11 @@ inline Document readA4(const QStringList &texts)
         l.satz = number(t[r].left(t[r].size() - 2)).value_or(NAN);
         l.betrag = *money(t[r + 1]);
         l.betragDecimals = shownDecimals(t[r + 1]);
+        const std::optional<Currency> einzelpreis = l.einzelpreis;
+        const int einzelpreisDecimals = l.einzelpreisDecimals;
+        readPrices(l); // the volume of a weighed line ("0,350 kg × 17,91 €/kg")
+        l.einzelpreis = einzelpreis;
+        l.einzelpreisDecimals = einzelpreisDecimals;
         d.lines.push_back(l);
         i = r + 2;
     }
@@ -223,9 +244,11 @@ inline Document readA4(const QStringList &texts)
 }
 
 // Every way the document fails to add up, empty when it adds up. `netPrices`:
-// an A4 document whose lines are net (tax = net x rate on each rate's sum).
-// A rate left out of the tax rows (0 % without PrintSteuerNull) still counts
-// in the net line.
+// an A4 document whose lines are net: per rate its positions (with its
+// rounding difference, at most a cent a position) add up to its net, net +
+// tax is its gross, net is gross / (1 + rate) rounded, and the tax is
+// within a cent of net x rate. A rate left out of the tax rows (0 % without
+// PrintSteuerNull) still counts in the net line.
 inline QStringList faults(const Document &d, bool netPrices = false)
 {
     QStringList f;
@@ -242,8 +265,10 @@ inline QStringList faults(const Document &d, bool netPrices = false)
             // The volume of one piece at its price per unit is the piece's
             // price: the amount for one piece, the "je" price for several.
             // (an amount: rounded as the line's amount is)
+            // (a net piece price on a net document: to its own decimals)
             const Currency piece = l.einzelpreis ? *l.einzelpreis : l.betrag;
-            if (vtr::LineAmount(*l.menge / l.basis, *l.proEinheit, dec) != piece)
+            if (vtr::LineAmount(*l.menge / l.basis, *l.proEinheit, dec) != piece
+                && !(l.einzelpreis && vtr::LineAmount(*l.menge / l.basis, *l.proEinheit, l.einzelpreisDecimals) == piece))
                 f << what + QStringLiteral("%1 at %2 per unit is not %3")
                                 .arg(*l.menge).arg(l.proEinheit->toDouble()).arg(piece.toDouble());
             if (!l.einzelpreis && l.anzahl != 1)
@@ -267,30 +292,38 @@ inline QStringList faults(const Document &d, bool netPrices = false)
         if (row == d.steuern.end()) {
             if (satz != 0)
                 f << QStringLiteral("no tax row for %1 %").arg(satz);
-            nettos += netPrices ? sum : sum; // a 0 % rate: net is gross
+            nettos += sum; // a 0 % rate: net is gross
             brutto += sum;
             continue;
         }
         nettos += row->netto;
+        // A net document's rate: its positions are its net, its gross net + tax.
+        const Currency gross = netPrices ? row->netto + row->steuer : sum;
         if (netPrices) {
             if (row->netto != sum)
                 f << QStringLiteral("%1 %: net %2, its lines %3").arg(satz).arg(row->netto.toDouble()).arg(sum.toDouble());
-            const Currency tax = vtr::LineAmount(satz / 100.0, row->netto, dec);
-            if (row->steuer != tax)
-                f << QStringLiteral("%1 %: tax %2 on %3, should be %4")
-                         .arg(satz).arg(row->steuer.toDouble()).arg(row->netto.toDouble()).arg(tax.toDouble());
-            brutto += row->netto + row->steuer;
-        } else {
-            if (row->netto + row->steuer != sum)
-                f << QStringLiteral("%1 %: net %2 + tax %3 is not the gross %4")
-                         .arg(satz).arg(row->netto.toDouble()).arg(row->steuer.toDouble()).arg(sum.toDouble());
-            // The net is the quotient rounded to the amount's decimals.
-            const double exact = sum.toDouble() / (1.0 + satz / 100.0);
-            if (std::fabs(row->netto.toDouble() - exact) > 0.5 * std::pow(10.0, -dec) + 1e-9)
-                f << QStringLiteral("%1 %: net %2, gross / (1 + rate) is %3")
-                         .arg(satz).arg(row->netto.toDouble()).arg(exact);
-            brutto += sum;
+            const double tax = row->netto.toDouble() * satz / 100.0;
+            if (std::fabs(row->steuer.toDouble() - tax) >= 0.01)
+                f << QStringLiteral("%1 %: tax %2 on %3, net × rate is %4")
+                         .arg(satz).arg(row->steuer.toDouble()).arg(row->netto.toDouble()).arg(tax);
+            int positions = 0;
+            for (const Line &l : d.lines)
+                if (l.satz == satz && !l.differenz)
+                    ++positions;
+            for (const Line &l : d.lines)
+                if (l.satz == satz && l.differenz && std::fabs(l.betrag.toDouble()) > 0.01 * positions + 1e-9)
+                    f << QStringLiteral("%1 %: a rounding difference of %2 on %3 positions")
+                             .arg(satz).arg(l.betrag.toDouble()).arg(positions);
+        } else if (row->netto + row->steuer != sum) {
+            f << QStringLiteral("%1 %: net %2 + tax %3 is not the gross %4")
+                     .arg(satz).arg(row->netto.toDouble()).arg(row->steuer.toDouble()).arg(sum.toDouble());
         }
+        // The net is the quotient rounded to the amount's decimals.
+        const double exact = gross.toDouble() / (1.0 + satz / 100.0);
+        if (std::fabs(row->netto.toDouble() - exact) > 0.5 * std::pow(10.0, -dec) + 1e-9)
+            f << QStringLiteral("%1 %: net %2, gross / (1 + rate) is %3")
+                     .arg(satz).arg(row->netto.toDouble()).arg(exact);
+        brutto += gross;
     }
     if (d.steuern.size() > rates.size())
         f << QStringLiteral("a tax row of a rate without lines");

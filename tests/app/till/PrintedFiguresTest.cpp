@@ -16,6 +16,7 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"
 #include "app/till/frmKasse.h"
+#include "app/till/frmKasseTotal.h"
 #include "components/utils/CSystem.h"
 #include "platform/ui/ToolBar.h"
 
@@ -267,36 +268,35 @@ TEST_P(PrintedFiguresOn, WorkedCasesOnTheReceiptAndTheInvoice)
         const char *summe;
         std::vector<std::tuple<const char *, const char *, const char *>> steuern;
         const char *netto;
-        // On the A4 invoice with net prices: the grand total.
-        const char *nettoGesamt;
     };
     const Case cases[] = {
         {"5 % on 2 × 2,49", [&] { book("A01", 2); discount(5, false); }, false,
-         {{{"Apfelsaft (je 2,37)"}, "4,74 €"}}, "4,74 €", {{"19,0 %", "0,76 €", "3,98 €"}}, "3,98 €", "4,74 €"},
+         {{{"Apfelsaft (je 2,37)"}, "4,74 €"}}, "4,74 €", {{"19,0 %", "0,76 €", "3,98 €"}}, "3,98 €"},
         {"10 × 2,49 and 1,99 with 5 % on everything",
          [&] { book("A01", 10); book("B01"); discount(5, true); }, false,
          {{{"Apfelsaft (je 2,37)"}, "23,70 €"}, {{"Brause"}, "1,89 €"}}, "25,59 €",
-         {{"19,0 %", "4,09 €", "21,50 €"}}, "21,50 €", "25,57 €"},
+         {{"19,0 %", "4,09 €", "21,50 €"}}, "21,50 €"},
         {"3 × 3,33 with 15 % off, by card", [&] { book("C01", 3); discount(15, false); }, true,
-         {{{"Chips (je 2,83)"}, "8,49 €"}}, "8,49 €", {{"19,0 %", "1,36 €", "7,13 €"}}, "7,13 €", "8,50 €"},
+         {{{"Chips (je 2,83)"}, "8,49 €"}}, "8,49 €", {{"19,0 %", "1,36 €", "7,13 €"}}, "7,13 €"},
         {"0,35 kg at 19,90 €/kg", [&] { weigh("K01", "0,35"); }, false,
-         {{{"Käse", "0,350 kg × 19,90 €/kg"}, "6,97 €"}}, "6,97 €", {{"7,0 %", "0,46 €", "6,51 €"}}, "6,51 €",
-         "6,97 €"},
+         {{{"Käse", "0,350 kg × 19,90 €/kg"}, "6,97 €"}}, "6,97 €", {{"7,0 %", "0,46 €", "6,51 €"}}, "6,51 €"},
         {"0,35 kg at 19,90 €/kg less 10 %", [&] { weigh("K01", "0,35"); discount(10, false); }, false,
-         {{{"Käse", "0,350 kg × 17,91 €/kg"}, "6,27 €"}}, "6,27 €", {{"7,0 %", "0,41 €", "5,86 €"}}, "5,86 €",
-         "6,27 €"},
+         {{{"Käse", "0,350 kg × 17,91 €/kg"}, "6,27 €"}}, "6,27 €", {{"7,0 %", "0,41 €", "5,86 €"}}, "5,86 €"},
         {"0,35 kg at a free price of 18,00 €/kg", [&] { weigh("K01", "0,35"); freePrice("18,00"); }, false,
-         {{{"Käse", "0,350 kg × 18,00 €/kg"}, "6,30 €"}}, "6,30 €", {{"7,0 %", "0,41 €", "5,89 €"}}, "5,89 €",
-         "6,30 €"},
+         {{{"Käse", "0,350 kg × 18,00 €/kg"}, "6,30 €"}}, "6,30 €", {{"7,0 %", "0,41 €", "5,89 €"}}, "5,89 €"},
         {"2 × 0,35 kg at 19,90 €/kg", [&] { weigh("K01", "0,35", 2); }, false,
          {{{"Käse (je 6,97)", "0,350 kg × 19,90 €/kg"}, "13,94 €"}}, "13,94 €", {{"7,0 %", "0,91 €", "13,03 €"}},
-         "13,03 €", "13,93 €"},
+         "13,03 €"},
         {"0,35 kg at 19,90 €/kg as a price code", [&] { book("2100000006970"); }, false,
          {{{"Käse vom Stück", "0,350 kg × 19,90 €/kg"}, "6,97 €"}}, "6,97 €", {{"7,0 %", "0,46 €", "6,51 €"}},
-         "6,51 €", "6,97 €"},
+         "6,51 €"},
+        {"0,055 kg at 19,90 €/kg with 10 % on everything", [&] { weigh("K01", "0,055"); discount(10, true); }, false,
+         {{{"Käse", "0,055 kg × 17,91 €/kg"}, "0,99 €"}}, "0,99 €", {{"7,0 %", "0,06 €", "0,93 €"}}, "0,93 €"},
+        {"0,060 kg at 19,90 €/kg less 25 %", [&] { weigh("K01", "0,06"); discount(25, false); }, false,
+         {{{"Käse", "0,060 kg × 14,93 €/kg"}, "0,90 €"}}, "0,90 €", {{"7,0 %", "0,06 €", "0,84 €"}}, "0,84 €"},
         {"7 % and 19 % mixed", [&] { book("W01"); book("M01", 3); }, false,
          {{{"Wein"}, "4,99 €"}, {{"Milch (je 1,29)"}, "3,87 €"}}, "8,86 €",
-         {{"7,0 %", "0,25 €", "3,62 €"}, {"19,0 %", "0,80 €", "4,19 €"}}, "7,81 €", "8,87 €"},
+         {{"7,0 %", "0,25 €", "3,62 €"}, {"19,0 %", "0,80 €", "4,19 €"}}, "7,81 €"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,12 +341,25 @@ TEST_P(PrintedFiguresOn, WorkedCasesOnTheReceiptAndTheInvoice)
             EXPECT_EQ(a.steuern[i].netto, r.steuern[i].netto) << join(brutto);
             EXPECT_EQ(a.steuern[i].steuer, r.steuern[i].steuer) << join(brutto);
         }
-        // With net prices: net unit price times count is the net line, the
-        // tax is the rate's net times the rate.
+        // A weighed line in the receipt's form, with the price per unit it
+        // was charged at.
+        ASSERT_EQ(a.lines.size(), r.lines.size()) << join(brutto);
+        for (size_t i = 0; i < a.lines.size(); ++i) {
+            EXPECT_EQ(a.lines[i].menge, r.lines[i].menge) << join(brutto);
+            EXPECT_EQ(a.lines[i].proEinheit, r.lines[i].proEinheit) << join(brutto);
+        }
+        // With net prices: the positions (and a rate's rounding difference)
+        // add up to the receipt's net per rate, the tax rows and the total
+        // are the receipt's.
         const QStringList netto = invoiceTexts(id, false);
         const printed::Document n = printed::readA4(netto);
         EXPECT_EQ(printed::faults(n, true), QStringList()) << join(netto);
-        EXPECT_EQ(n.gesamt, printed::money(QString::fromUtf8(c.nettoGesamt))) << join(netto);
+        EXPECT_EQ(n.gesamt, r.summe) << join(netto);
+        ASSERT_EQ(n.steuern.size(), r.steuern.size()) << join(netto);
+        for (size_t i = 0; i < n.steuern.size(); ++i) {
+            EXPECT_EQ(n.steuern[i].netto, r.steuern[i].netto) << join(netto);
+            EXPECT_EQ(n.steuern[i].steuer, r.steuern[i].steuer) << join(netto);
+        }
     }
 }
 
@@ -462,4 +475,112 @@ TEST_F(PrintedFiguresTest, RandomSalesAddUpOnEveryPrintout)
         const QStringList closing = checkClosing(ids);
         EXPECT_TRUE(closing.isEmpty()) << "the closing of these receipts:\n" << join(closing);
     }
+}
+
+// An invoice on account for a customer with 10 % discount, printed with net
+// prices and with gross prices: it asks for the amount the till took and
+// stored; with net prices the positions and a rate's rounding difference add
+// up to the rate's net, and the closing's "Auf Rechnung" is what the
+// invoices printed.
+TEST_P(PrintedFiguresOn, NetInvoiceAsksForTheStoredTotal)
+{
+    artikel(QStringLiteral("1002"), QStringLiteral("Tee"), 2.99, 7);
+    artikel(QStringLiteral("4001234567891"), QStringLiteral("Rotwein"), 0.99, 19);
+    artikel(QStringLiteral("5001"), QStringLiteral("Mineralwasser"), 0.89, 19);
+    artikel(QStringLiteral("2001"), QStringLiteral("Käse"), 19.90, 7, true, true, 1, QStringLiteral("kg"));
+    db().execute(QStringLiteral("INSERT INTO Kunden (KundenNummer, Name_1, Rabatt) VALUES ('K7', 'Hans Beispiel', 10)"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    SitzungRecordType &s = G().SitzungRecord;
+    s.KundenID = db().scalar(QStringLiteral("SELECT MAX(KundenID) FROM Kunden")).toInt();
+    s.KundenNummer = QStringLiteral("K7");
+    s.Name_1 = QStringLiteral("Hans Beispiel");
+    s.Rabatt = 10;
+
+    book(QStringLiteral("1002"), 3);
+    book(QStringLiteral("4001234567891"));
+    book(QStringLiteral("5001"), 7);
+    weigh(QStringLiteral("2001"), QStringLiteral("0,35"));
+    EXPECT_EQ(kasse->lblGesamt->text(), QStringLiteral("20,83"));
+    recorder->jobs.clear();
+    ui.ui().answers.push_back(Answer::No); // not printed now: printed below, both ways
+    const qint32 before = db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt();
+    kasse->mainToolBar->click(QStringLiteral("popAuftrag"), QStringLiteral("Auftrag_Rechnung"));
+    const qint32 id = db().scalar(QStringLiteral("SELECT MAX(RechnungID) FROM Rechnung")).toInt();
+    ASSERT_GT(id, before) << join(ui.ui().texts());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ZahlArt FROM Rechnung WHERE RechnungID = ?"), {id}).toString(),
+              QStringLiteral("RECHNUNG_OFFEN"));
+    const Currency stored =
+        Currency::fromDouble(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung WHERE RechnungID = ?"), {id}).toDouble());
+    EXPECT_EQ(stored, eur(20.83));
+
+    const QStringList bon = receiptTexts(id);
+    const printed::Document r = printed::readReceipt(bon);
+    EXPECT_EQ(r.summe, stored) << join(bon);
+
+    const QStringList netto = invoiceTexts(id, false);
+    const printed::Document n = printed::readA4(netto);
+    EXPECT_EQ(printed::faults(n, true), QStringList()) << join(netto);
+    EXPECT_EQ(n.gesamt, stored) << join(netto);
+    // "[SUMME]" of the closing text is the stored total too.
+    EXPECT_TRUE(netto.join(QLatin1Char(' ')).contains(QStringLiteral("Betrag in Höhe von 20,83 €"))) << join(netto);
+    // Each position its net unit price with four decimals, the weighed one
+    // by its net price per kilogram; 0,89 + 7 × 0,80 at 19 % are 6,49 gross,
+    // 5,45 net, whose positions 0,75 and 4,71 miss it by a cent.
+    ASSERT_EQ(n.lines.size(), 5u) << join(netto);
+    EXPECT_EQ(n.lines[0].einzelpreis, eur(2.5140)) << join(netto);
+    EXPECT_EQ(n.lines[0].einzelpreisDecimals, 4);
+    EXPECT_EQ(n.lines[0].betrag, eur(7.54));
+    EXPECT_EQ(printed::joined(n.lines[4]), QStringLiteral("Käse 0,350 kg × 16,7383 €/kg")) << join(netto);
+    EXPECT_EQ(n.lines[4].einzelpreis, eur(5.8584));
+    const auto differenz = std::find_if(n.lines.begin(), n.lines.end(), [](const printed::Line &l) { return l.differenz; });
+    ASSERT_NE(differenz, n.lines.end()) << join(netto);
+    EXPECT_EQ(differenz->satz, 19);
+    EXPECT_EQ(differenz->betrag, eur(-0.01));
+    EXPECT_EQ(differenz - n.lines.begin(), 3) << "under the last position at 19 %";
+    ASSERT_EQ(n.steuern.size(), 2u) << join(netto);
+    EXPECT_EQ(n.steuern[0].netto, eur(13.40));
+    EXPECT_EQ(n.steuern[0].steuer, eur(0.94));
+    EXPECT_EQ(n.steuern[1].netto, eur(5.45));
+    EXPECT_EQ(n.steuern[1].steuer, eur(1.04));
+    EXPECT_EQ(n.netto, eur(18.85));
+
+    const QStringList brutto = invoiceTexts(id, true);
+    const printed::Document b = printed::readA4(brutto);
+    EXPECT_EQ(printed::faults(b), QStringList()) << join(brutto);
+    EXPECT_EQ(b.gesamt, stored) << join(brutto);
+    EXPECT_EQ(printed::joined(b.lines[3]), QStringLiteral("Käse 0,350 kg × 17,91 €/kg")) << join(brutto);
+
+    // The closing's "Auf Rechnung" rows are the receipts', and so the
+    // invoices' printed figures.
+    const QStringList closing = checkClosing({id});
+    EXPECT_TRUE(closing.isEmpty()) << join(closing);
+}
+
+// With four price decimals and RoundDecimal the till's list, its total and
+// the pay pad show amounts with two decimals; unit prices keep four.
+TEST_F(PrintedFiguresTest, FourPriceDecimalsShowAmountsWithTwo)
+{
+    setDecimals(4, true);
+    G().ShowWechselgeldDialog = true;
+    artikel(QStringLiteral("A04"), QStringLiteral("Schrauben"), 2.3712, 19);
+    ASSERT_NO_FATAL_FAILURE(open());
+    book(QStringLiteral("A04"), 3);
+    ASSERT_EQ(kasse->lvwBestellung->topLevelItemCount(), 1);
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItem(0)->text(4), QStringLiteral("2,3712"));
+    EXPECT_EQ(kasse->lvwBestellung->topLevelItem(0)->text(5), QStringLiteral("7,11"));
+    EXPECT_EQ(kasse->lblGesamt->text(), QStringLiteral("7,11"));
+
+    QString summe, gegeben;
+    modal.on(QStringLiteral("frmKasseTotal"), [&](QDialog &d) {
+        auto &pad = static_cast<frmKasseTotal &>(d);
+        summe = pad.txtSumme->text();
+        gegeben = pad.txtGegeben->text();
+        QTest::keyClick(pad.entryField(), Qt::Key_Return);
+    });
+    const qint32 id = pay(false);
+    EXPECT_EQ(summe, QStringLiteral("7,11"));
+    EXPECT_EQ(gegeben, QStringLiteral("7,11"));
+    ASSERT_GT(id, 0) << join(ui.ui().texts());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Betrag_Gesamt FROM Rechnung WHERE RechnungID = ?"), {id}).toDouble(),
+              7.11);
 }

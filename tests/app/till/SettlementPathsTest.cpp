@@ -59,7 +59,7 @@ protected:
                 vtr::text::parseGermanNumber(
                     BookingLineTotalText(rs.currency(QStringLiteral("VKPreis_Brutto")),
                                          rs.value(QStringLiteral("Buchungs_Menge")).toInt(),
-                                         vtr::AmountDecimals(g.DecimalStellen, g.RoundDecimal), g.VKPreisFormat))
+                                         g.VKPreisFormat, g.RoundDecimal))
                     .value());
         return sum;
     }
@@ -155,7 +155,8 @@ TEST_F(SettlementPathsTest, EveryHeadTotalIsTheSumOfItsLinesAsTheTillRoundsThem)
                 }
                 // The till showed the total its lines add up to.
                 if (!p.emptyOrder && what != QLatin1String("voucher, rest in cash")) {
-                    EXPECT_EQ(shownBefore, vtr::text::vbFormat(lines, g.VKPreisFormat));
+                    EXPECT_EQ(shownBefore,
+                              vtr::text::vbFormat(lines, vtr::AmountTextPattern(g.VKPreisFormat, g.RoundDecimal)));
                 }
                 EXPECT_EQ(kasse.lvwBestellung->topLevelItemCount(), 0);
                 vtr::ui::clearModalHandlers();

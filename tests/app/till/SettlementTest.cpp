@@ -265,9 +265,10 @@ TEST_F(SettlementTest, ExactPaymentWithRoundingShowsTwoDecimalsAndWritesTheShown
     EXPECT_DOUBLE_EQ(rechnung("Betrag_Gegeben").toDouble(), 12.35);
     EXPECT_DOUBLE_EQ(rechnung("Betrag_Zurueck").toDouble(), 0);
     EXPECT_EQ(rechnung("ZahlArt").toString(), "BAR");
-    // The close shows the amount first set (rounded) and asks for the cashier.
+    // The close shows the amount first set (rounded, with the amounts' two
+    // decimals) and asks for the cashier.
     EXPECT_TRUE(rounding.calls.contains("ChangeBenutzer"));
-    EXPECT_TRUE(rounding.calls.contains("setShownTotal:12,350"));
+    EXPECT_TRUE(rounding.calls.contains("setShownTotal:12,35"));
     EXPECT_EQ(vtr::ui::modalRunCount(QStringLiteral("frmKasseTotal")), 0);
 }
 

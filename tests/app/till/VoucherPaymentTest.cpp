@@ -70,6 +70,22 @@ const QString KeinGuthaben = QStringLiteral("Es befindet sich auf diesen Gutsche
 
 } // namespace
 
+// With four price decimals and RoundDecimal the balance left is an amount.
+TEST_F(VoucherPaymentTest, FourPriceDecimalsNameTheBalanceWithTwo)
+{
+    G().DecimalStellen = 4;
+    G().VKPreisFormat = QStringLiteral("###0.0000");
+    G().RoundDecimal = true;
+    order(25);
+    const qint32 id = addVoucher(25);
+    answerNumber(QString::number(id));
+    ui.ui().answers = {Answer::Yes};
+    payment().PayGutschein();
+    ASSERT_EQ(rechnungen(), 1) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(voucherLine("LangText").toString(),
+              QStringLiteral("Erlös aus Gutschein Nr. %1\r\nAktuelles Guthaben: 0,00 €").arg(id));
+}
+
 TEST_F(VoucherPaymentTest, BalanceLargerThanTheOrderPaysItAllAndKeepsTheRest)
 {
     order(30);
