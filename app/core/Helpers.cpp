@@ -6,7 +6,6 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -132,14 +131,10 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            // The window coming back to the front, or a menu handing the
-            // focus back, leaves the field as it was.
-            if (!returning(static_cast<QFocusEvent *>(event)->reason()))
-                SelectAllText(m_field);
+            SelectAllText(m_field);
             break;
         case QEvent::FocusOut:
-            if (!returning(static_cast<QFocusEvent *>(event)->reason()))
-                m_armed = false;
+            m_armed = false;
             break;
         case QEvent::MouseButtonPress:
             if (watched == m_text && m_armed && wholeSelected()
@@ -180,11 +175,6 @@ private:
         return m_text->text().isEmpty()
                || (m_text->selectionStart() == 0 && m_text->selectedText().size() == m_text->text().size());
     }
-    static bool returning(Qt::FocusReason reason)
-    {
-        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    }
-
     QWidget *m_field;
     QLineEdit *m_text;
     bool m_armed = false;

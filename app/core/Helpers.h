@@ -45,11 +45,10 @@ QString GetKeyText(const QString &Key, int PrefixLength);
 // made by SelectAllOnFocus the next click keeps that selection too.
 void SelectAllText(QWidget *Control);
 // The field (a text field or an editable list) selects its whole content (as
-// SelectAllText) the moment it gets the focus, by a click, Tab or the
-// program, so that a key typed at once replaces it; the click that gave the
-// focus keeps the selection instead of placing the caret (the next click
-// places it). The window coming back to the front, or a closed menu, leaves
-// the field as it was.
+// SelectAllText) the moment it gets the focus, however it comes (a click,
+// Tab, the program, its window coming to the front), so that a key typed at
+// once replaces it; the click that gave the focus keeps the selection
+// instead of placing the caret (the next click places it).
 void SelectAllOnFocus(QWidget *field);
 
 // `text` without leading and trailing blanks, as VB's Trim: spaces only;

@@ -122,8 +122,7 @@ TEST(SelectAllText, SelectsTheWholeContent)
 // and the first key may follow at once: no event loop runs between the
 // arrival and the key. The press that gave the focus, or one right after the
 // program selected the text, keeps the selection; the next press places the
-// caret for a correction. The window coming back to the front keeps the
-// caret where it was.
+// caret for a correction.
 TEST(SelectAllOnFocus, TheFirstKeyAfterTheFocusArrivesReplacesTheText)
 {
     QWidget window;
@@ -169,19 +168,6 @@ TEST(SelectAllOnFocus, TheFirstKeyAfterTheFocusArrivesReplacesTheText)
     inFront(rate->lineEdit());
     QTest::keyClick(rate, Qt::Key_7);
     EXPECT_EQ(rate->lineEdit()->text(), QStringLiteral("7"));
-
-    // Away to another window and back: the half-typed entry goes on.
-    price->setFocus();
-    QTest::keyClicks(price, QStringLiteral("12"));
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_EQ(QApplication::focusWidget(), price);
-    QTest::keyClick(price, Qt::Key_3);
-    EXPECT_EQ(price->text(), QStringLiteral("123"));
 }
 
 } // namespace
