@@ -24,6 +24,7 @@
 #include "app/shell/frmSetup.h"
 #include "app/till/KassenLade.h"
 #include "app/till/frmKasse.h"
+#include "platform/ui/ItemSizes.h"
 #include "platform/ui/Language.h"
 #include "platform/ui/NoDisplay.h"
 #include "platform/ui/PrintDialog.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VTRNTLRA40"));
     vtr::ui::useGermanLanguage();
+    vtr::ui::UseListRowsForTheirFont();
     RegisterDatabaseSteps();
     RegisterStartupWindows();
     RegisterKasseWindow();

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelAktionsPreis.h"
+#include "app/kit/DialogControls.h"
 #include "app/articles/AktionsPreisStore.h"
 
 #include "app/articles/ArtikelSideDialog.h"
@@ -64,6 +65,7 @@ frmArtikelAktionsPreis::frmArtikelAktionsPreis(QWidget *parent) : QDialog(parent
          QStringLiteral("Von"), QStringLiteral("Bis"), QStringLiteral("Aktion")},
         {2000, 2600, 900, 1300, 1300, 900}, {2, 5});
     resize(twips(10200), twips(6600));
+    MakeAmountField(txtPreis->lineEdit(), AmountKeys::Any); // the box takes only numbers
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });

@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelBestellVorschlag.h"
+#include "app/kit/DialogControls.h"
 #include "app/articles/ArtikelAbfragen.h"
 
 #include "app/articles/ArtikelBestand.h"
@@ -106,7 +107,7 @@ frmArtikelBestellVorschlag::frmArtikelBestellVorschlag(frmArtikel &owner) : QDia
     for (QWidget *w : {static_cast<QWidget *>(lvwArtikel), static_cast<QWidget *>(txtMenge),
                        static_cast<QWidget *>(txtEinheit), static_cast<QWidget *>(cboLieferant)})
         w->installEventFilter(this);
-    SelectAllOnFocus(txtMenge);
+    MakeAmountField(txtMenge, AmountKeys::Any); // keys filtered above
     SelectAllOnFocus(txtEinheit);
 
     LoadLieferantAuswahl();

@@ -227,11 +227,19 @@ frmArtikelDetail::frmArtikelDetail(QWidget *parent) : QDialog(parent)
     for (QWidget *w : {static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(txtMenge),
                        static_cast<QWidget *>(txtSollBestand), static_cast<QWidget *>(txtIstBestand)})
         w->installEventFilter(countKeys);
+    // The number fields take what is typed in place of what they show; the
+    // number, name and lists select their whole text on entering as well.
+    for (QWidget *w : {static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(txtMenge),
+                       static_cast<QWidget *>(txtSollBestand), static_cast<QWidget *>(txtIstBestand)})
+        MakeAmountField(w, AmountKeys::Any); // keys filtered above
+    for (const PricePair &p : m_pairs) {
+        MakeAmountField(p.gross, AmountKeys::Any);
+        MakeAmountField(p.net, AmountKeys::Any);
+    }
     for (QWidget *w : {static_cast<QWidget *>(txtArtikelNummer), static_cast<QWidget *>(txtArtikelName),
-                       static_cast<QWidget *>(cboWarenGruppe), static_cast<QWidget *>(cboEinheit),
-                       static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(txtMenge),
-                       static_cast<QWidget *>(txtSollBestand), static_cast<QWidget *>(txtIstBestand),
-                       static_cast<QWidget *>(txtLangText)})
+                       static_cast<QWidget *>(cboWarenGruppe), static_cast<QWidget *>(cboEinheit)})
+        SelectAllOnFocus(w);
+    for (QWidget *w : {static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(txtLangText)})
         w->installEventFilter(this);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -546,10 +554,6 @@ bool frmArtikelDetail::eventFilter(QObject *watched, QEvent *event)
             QTextCursor cursor = txtLangText->textCursor();
             cursor.setPosition(text.size());
             txtLangText->setTextCursor(cursor);
-        } else if (auto *w = qobject_cast<QWidget *>(watched)) {
-            SelectAllText(w);
-            if (auto *line = qobject_cast<QLineEdit *>(w))
-                QMetaObject::invokeMethod(line, &QLineEdit::selectAll, Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::FocusOut && !m_leaving) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();

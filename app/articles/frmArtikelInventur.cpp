@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelInventur.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/articles/ArtikelBestand.h"
 #include "app/articles/ArtikelSideDialog.h"
@@ -136,7 +137,7 @@ frmArtikelInventur::frmArtikelInventur(frmArtikel &owner) : QDialog(&owner), m_o
                        static_cast<QWidget *>(txtMenge)})
         w->installEventFilter(this);
     SelectAllOnFocus(txtArtikelNummer);
-    SelectAllOnFocus(txtMenge);
+    MakeAmountField(txtMenge, AmountKeys::Any); // keys filtered above
 
     LoadWarenGruppen();
 }

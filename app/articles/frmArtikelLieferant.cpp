@@ -75,8 +75,8 @@ frmArtikelLieferant::frmArtikelLieferant(QWidget *parent) : QDialog(parent)
     resize(twips(6600), twips(3600));
 
     txtEKPreis->installEventFilter(new NumberKeyFilter(false, this));
-    txtBestellNr->installEventFilter(this);
-    txtEKPreis->installEventFilter(this);
+    MakeAmountField(txtEKPreis, AmountKeys::Any); // keys filtered above
+    SelectAllOnFocus(txtBestellNr);
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -169,14 +169,6 @@ void frmArtikelLieferant::cmdCancel_Click()
 {
     G().ArtikelLieferantRecord.OK = 0;
     reject();
-}
-
-bool frmArtikelLieferant::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn)
-        if (auto *w = qobject_cast<QWidget *>(watched))
-            SelectAllText(w);
-    return QDialog::eventFilter(watched, event);
 }
 
 void ShowArtikelLieferant(QWidget *owner)

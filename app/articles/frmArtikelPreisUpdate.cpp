@@ -65,6 +65,7 @@ frmArtikelPreisUpdate::frmArtikelPreisUpdate(QWidget *parent) : QDialog(parent)
     txtProzent->setObjectName(QStringLiteral("txtProzent"));
     body->addWidget(new QLabel(QStringLiteral("Preise um"), this), 2, 0);
     body->addWidget(txtProzent, 2, 1);
+    MakeAmountField(txtProzent, AmountKeys::Any); // checked as a number on OK
     body->addWidget(new QLabel(QStringLiteral("% anheben auf"), this), 2, 2);
     body->addLayout(options(optPreis, "optPreis", "EK Preis", "VK Preis"), 3, 1, 1, 2);
     layout->addLayout(body);

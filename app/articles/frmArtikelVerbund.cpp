@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelVerbund.h"
+#include "app/kit/DialogControls.h"
 #include "app/articles/VerbundStore.h"
 
 #include "app/articles/frmArtikel.h"
@@ -41,6 +42,7 @@ frmArtikelVerbund::frmArtikelVerbund(QWidget *parent) : QDialog(parent)
         {QStringLiteral("Artikel-Nr / EAN Code"), QStringLiteral("Artikelname"), QStringLiteral("Anzahl")},
         {2000, 3600, 900}, {2});
     resize(twips(8400), twips(6000));
+    MakeAmountField(txtAnzahl->lineEdit(), AmountKeys::Any); // the box takes only numbers
 
     connect(cmdSuchen, &QPushButton::clicked, this, [this] { cmdSuchen_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });

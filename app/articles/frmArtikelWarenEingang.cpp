@@ -1,4 +1,5 @@
 #include "app/articles/frmArtikelWarenEingang.h"
+#include "app/kit/DialogControls.h"
 #include "app/articles/ArtikelBestand.h"
 
 #include "app/articles/ArtikelPrintContainer.h"
@@ -172,8 +173,12 @@ frmArtikelWarenEingang::frmArtikelWarenEingang(QWidget *parent) : QDialog(parent
     resize(twips(10200), twips(9000));
 
     txtArtikelNummer->installEventFilter(this);
-    txtMenge->installEventFilter(this);
+    SelectAllOnFocus(txtArtikelNummer);
     filterMengeKeys(txtMenge, [this] { cmdOK_Click(); });
+    MakeAmountField(txtMenge, AmountKeys::Any); // keys filtered above
+    // The price boxes take only numbers themselves.
+    for (sevText *box : {txtNewEKPreis, txtNewVKPreis})
+        MakeAmountField(box->lineEdit(), AmountKeys::Any);
     connect(chkLieferant, &QCheckBox::clicked, this, [this] { chkLieferant_Click(); });
     connect(txtNewEKPreis->lineEdit(), &QLineEdit::textChanged, this, [this] { m_ekChanged = true; });
     connect(txtNewVKPreis->lineEdit(), &QLineEdit::textChanged, this, [this] { m_vkChanged = true; });
@@ -221,10 +226,6 @@ void frmArtikelWarenEingang::chkLieferant_Click()
 
 bool frmArtikelWarenEingang::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == txtArtikelNummer || watched == txtMenge)) {
-        SelectAllText(static_cast<QWidget *>(watched));
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -102,10 +102,9 @@ void TillAmountDialog::Form_Load()
     auto *rateKeys = new NumberKeyFilter(false, this);
     for (QWidget *w : {static_cast<QWidget *>(cboSteuerSatz), static_cast<QWidget *>(cboSteuerSatz->lineEdit())})
         w->installEventFilter(rateKeys);
-    for (QWidget *w : {static_cast<QWidget *>(cboWarenGruppe), static_cast<QWidget *>(cboWarenGruppe->lineEdit()),
-                       static_cast<QWidget *>(txtBetrag), static_cast<QWidget *>(cboSteuerSatz),
-                       static_cast<QWidget *>(cboSteuerSatz->lineEdit())})
-        SelectAllOnFocus(w);
+    SelectAllOnFocus(cboWarenGruppe);
+    MakeAmountField(txtBetrag, AmountKeys::Any); // keys filtered above
+    MakeAmountField(cboSteuerSatz, AmountKeys::Any);
 }
 
 void TillAmountDialog::cmdOK_Click()

@@ -1,5 +1,6 @@
 #include "app/closing/frmKasseBestand.h"
 #include "app/core/PrintedSums.h"
+#include "app/kit/DialogControls.h"
 
 #include <algorithm>
 
@@ -71,6 +72,7 @@ frmKasseBestand::frmKasseBestand(QWidget *parent) : QDialog(parent)
         grid->addWidget(l, row, col);
         grid->addWidget(e, row, col + 1);
         txtZaehlung[i] = e;
+        MakeAmountField(e, AmountKeys::Any); // the validator takes digits only
         connect(e, &QLineEdit::textChanged, this, [this] { Summieren(); });
     }
 
@@ -78,6 +80,7 @@ frmKasseBestand::frmKasseBestand(QWidget *parent) : QDialog(parent)
     summe->addWidget(new QLabel(QStringLiteral("Gesamtsumme"), this));
     txtSumme = zahlFeld(this, QStringLiteral("txtSumme"), QStringLiteral("0,00 €"));
     summe->addWidget(txtSumme, 1);
+    MakeAmountField(txtSumme, AmountKeys::Any); // checked as an amount on OK
     outer->addLayout(summe);
 
     auto *buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "app/closing/frmKasseWechselGeld.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -52,6 +53,7 @@ frmKasseWechselGeld::frmKasseWechselGeld(QWidget *parent) : QDialog(parent)
     bold.setBold(true);
     txtInput->setFont(bold);
     txtInput->installEventFilter(this);
+    MakeAmountField(txtInput, AmountKeys::Any); // keys filtered by the dialog
 
     // Three columns by four rows: 7 8 9 / 4 5 6 / 1 2 3 / 0 , C.
     const int links[3] = {510, 1590, 2670};

@@ -107,11 +107,16 @@ frmKundenDetail::frmKundenDetail(QWidget *parent) : QDialog(parent)
                         cmdBildOpen,     cmdBildDelete, cmdOK,     cmdCancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // Each field selects its whole text on entering; the discount is an
+    // amount field.
     for (QLineEdit *f : {txtKundenNummer, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt, txtTelefon, txtTelefax,
-                         txtMobil, txtEMail, txtRabatt})
-        f->installEventFilter(this);
-    cboAnrede->lineEdit()->installEventFilter(this);
-    txtLangText->installEventFilter(this);
+                         txtMobil, txtEMail})
+        SelectAllOnFocus(f);
+    SelectAllOnFocus(cboAnrede);
+    MakeAmountField(txtRabatt, AmountKeys::Any); // keys filtered below
+    for (QWidget *w : {static_cast<QWidget *>(txtPLZ), static_cast<QWidget *>(txtRabatt),
+                       static_cast<QWidget *>(txtLangText)})
+        w->installEventFilter(this);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -156,14 +161,8 @@ void frmKundenDetail::Form_Load()
 
 bool frmKundenDetail::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == txtLangText) {
-            txtLangText->moveCursor(QTextCursor::End);
-        } else if (watched == cboAnrede->lineEdit()) {
-            SelectAllText(cboAnrede);
-        } else {
-            SelectAllText(static_cast<QWidget *>(watched));
-        }
+    if (event->type() == QEvent::FocusIn && watched == txtLangText) {
+        txtLangText->moveCursor(QTextCursor::End);
     } else if ((watched == txtPLZ || watched == txtRabatt) && event->type() == QEvent::KeyPress) {
         // Digits and Backspace only; every other key typed is dropped,
         // Enter included.

@@ -215,9 +215,11 @@ frmWarenAnkauf::frmWarenAnkauf(vtr::print::PrintSurface &mainPrinter, vtr::propl
     for (QLineEdit *f : {txtMenge, txtEKPreis, txtVKPreis})
         MakeAmountField(f, AmountKeys::Signed);
     MakeAmountField(txtAnzahl, AmountKeys::Any); // letters are refused by the check
+    MakeAmountField(cboSteuerSatz, AmountKeys::Any); // a rate from the list or typed
+    cboSteuerSatz->setProperty("vtrSelectOnFocus", true);
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtArtikelNummer, txtArtikelName, txtZusatz1, txtZusatz2, txtFreiFeld, txtSNNummer, cboEinheit,
-             cboWarenGruppe, cboSteuerSatz, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt, txtTelefon, txtTelefax,
+             cboWarenGruppe, txtName_1, txtName_2, txtStrasse, txtPLZ, txtOrt, txtTelefon, txtTelefax,
              cboAnrede}) {
         SelectAllOnFocus(w);
         w->setProperty("vtrSelectOnFocus", true);
@@ -472,7 +474,7 @@ bool frmWarenAnkauf::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (w && event->type() == QEvent::FocusIn && w->property("vtrSelectOnFocus").toBool()) {
-        // Selected by SelectAllOnFocus, once the focus change is done.
+        // Selected by SelectAllOnFocus as the focus arrives.
     } else if (w && event->type() == QEvent::FocusIn) {
         // The other fields keep the caret as it was: no selection on Tab either.
         QLineEdit *edit = qobject_cast<QLineEdit *>(w);

@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -105,10 +106,108 @@ QString GetKeyText(const QString &Key, int PrefixLength)
     return Key.mid(PrefixLength);
 }
 
+namespace {
+
+// Selects the whole text of a field when the focus arrives, at once, so that
+// a key typed in the same moment (a scanner, a fast hand) already replaces
+// it. The mouse press that gave the focus would put the caret where it
+// landed: that press, and a press while the program has just selected the
+// whole text, keep the selection instead; the next press places the caret
+// as usual. An editable list takes the focus for itself and the press on its
+// text part: both are watched.
+class SelectOnFocus : public QObject {
+public:
+    SelectOnFocus(QWidget *field, QLineEdit *text) : QObject(field), m_field(field), m_text(text)
+    {
+        field->installEventFilter(this);
+        if (text && text != field)
+            text->installEventFilter(this);
+    }
+    // The whole text is selected: the next press keeps it so.
+    void arm() { m_armed = true; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            SelectAllText(m_field);
+            break;
+        case QEvent::FocusOut:
+            m_armed = false;
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == m_text && m_armed && wholeSelected()
+                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                m_armed = false;
+                m_holding = true;
+                SelectAllText(m_field);
+                return true;
+            }
+            m_armed = false;
+            break;
+        case QEvent::MouseMove:
+            // No drag selection from the press that was kept.
+            if (watched == m_text && m_holding)
+                return true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == m_text && m_holding) {
+                m_holding = false;
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            m_armed = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Still as the focus or the program left it (a pad key types past the
+    // key events).
+    bool wholeSelected() const
+    {
+        return m_text->text().isEmpty()
+               || (m_text->selectionStart() == 0 && m_text->selectedText().size() == m_text->text().size());
+    }
+    QWidget *m_field;
+    QLineEdit *m_text;
+    bool m_armed = false;
+    bool m_holding = false;
+};
+
+// The watch SelectAllOnFocus gave `field`, if any (a class without its own
+// meta object: found by its C++ type).
+SelectOnFocus *watchOf(QWidget *field)
+{
+    for (QObject *child : field->children())
+        if (auto *watch = dynamic_cast<SelectOnFocus *>(child))
+            return watch;
+    return nullptr;
+}
+
+QLineEdit *textPart(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
 void SelectAllText(QWidget *Control)
 {
     if (!Control)
         return;
+    if (SelectOnFocus *watch = watchOf(Control))
+        watch->arm();
     if (auto *edit = qobject_cast<QLineEdit *>(Control)) {
         edit->setSelection(0, static_cast<int>(edit->text().size()));
     } else if (auto *combo = qobject_cast<QComboBox *>(Control)) {
@@ -123,29 +222,10 @@ void SelectAllText(QWidget *Control)
     }
 }
 
-namespace {
-
-class SelectOnFocus : public QObject {
-public:
-    explicit SelectOnFocus(QWidget *field) : QObject(field) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            auto *field = static_cast<QWidget *>(watched);
-            QTimer::singleShot(0, field, [field] { SelectAllText(field); });
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void SelectAllOnFocus(QWidget *field)
 {
-    if (field)
-        field->installEventFilter(new SelectOnFocus(field));
+    if (field && !watchOf(field))
+        new SelectOnFocus(field, textPart(field));
 }
 
 QString TrimBlanks(const QString &text)

@@ -41,11 +41,14 @@ int GetKeyID(const QString &Key, int PrefixLength);
 QString GetKeyText(const QString &Key, int PrefixLength);
 
 // Selects the whole content of a text field or editable combo box, so that
-// the next key typed replaces it. Other widgets are left alone.
+// the next key typed replaces it. Other widgets are left alone. On a field
+// made by SelectAllOnFocus the next click keeps that selection too.
 void SelectAllText(QWidget *Control);
-// The field selects its whole content (as SelectAllText) each time it gets
-// the focus, once the click that gave the focus has placed the caret. An
-// editable list takes the focus for its text part: watch both.
+// The field (a text field or an editable list) selects its whole content (as
+// SelectAllText) the moment it gets the focus, however it comes (a click,
+// Tab, the program, its window coming to the front), so that a key typed at
+// once replaces it; the click that gave the focus keeps the selection
+// instead of placing the caret (the next click places it).
 void SelectAllOnFocus(QWidget *field);
 
 // `text` without leading and trailing blanks, as VB's Trim: spaces only;

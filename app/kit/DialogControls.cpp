@@ -49,7 +49,7 @@ namespace {
 // The key filter of an amount field.
 class AmountKeyFilter : public QObject {
 public:
-    AmountKeyFilter(QLineEdit *field, AmountKeys keys) : QObject(field), m_keys(keys) {}
+    AmountKeyFilter(QWidget *field, AmountKeys keys) : QObject(field), m_keys(keys) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -66,7 +66,11 @@ protected:
         if (text.isEmpty() || (text.size() == 1 && !text.at(0).isPrint()))
             return false;
         if (text == QLatin1String(".")) {
-            static_cast<QLineEdit *>(watched)->insert(QStringLiteral(","));
+            QLineEdit *line = qobject_cast<QLineEdit *>(watched);
+            if (auto *box = qobject_cast<QComboBox *>(watched))
+                line = box->lineEdit();
+            if (line)
+                line->insert(QStringLiteral(","));
             return true;
         }
         for (const QChar c : text) {
@@ -83,10 +87,12 @@ private:
 
 } // namespace
 
-void MakeAmountField(QLineEdit *field, AmountKeys keys)
+void MakeAmountField(QWidget *field, AmountKeys keys)
 {
     SelectAllOnFocus(field);
-    field->installEventFilter(new AmountKeyFilter(field, keys));
+    if (keys != AmountKeys::Any)
+        field->installEventFilter(new AmountKeyFilter(field, keys));
+    field->setProperty(kAmountFieldProperty, true);
 }
 
 QComboBox *makeEditableList(QWidget *parent, const char *name)

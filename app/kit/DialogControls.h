@@ -36,12 +36,15 @@ enum class AmountKeys {
     Unsigned, // digits and ","; a typed "." becomes ","
     Signed,   // the same and "-"
 };
-// Makes `field` an amount or quantity field of a dialog: it selects its whole
-// text each time it gets the focus (by a click, Tab or the program), so that
-// what is typed replaces the value that stood there, and it takes Ctrl+A and
-// the other shortcuts whatever its key filter; typed characters as `keys`
-// says. Enter and Escape pass to the dialog.
-void MakeAmountField(QLineEdit *field, AmountKeys keys);
+// Makes `field` (a text field, or an editable list such as a tax rate's) an
+// amount, price, percentage or quantity field: what is typed
+// replaces the value it shows, however the focus came (SelectAllOnFocus), and
+// it takes Ctrl+A and the other shortcuts whatever its key filter; typed
+// characters as `keys` says. Enter and Escape pass to the dialog. Every such
+// field of a window or dialog is made here; the field carries the property
+// `kAmountFieldProperty` (true).
+void MakeAmountField(QWidget *field, AmountKeys keys);
+inline constexpr char kAmountFieldProperty[] = "vtrAmountField";
 
 // A list with free text that inserts nothing by itself.
 QComboBox *makeEditableList(QWidget *parent, const char *name);

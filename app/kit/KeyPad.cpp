@@ -238,6 +238,8 @@ QLineEdit *KeyPad::addEntryField(const QString &objectName, KeyRules rules, int 
     m_rules = rules;
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->installEventFilter(this);
+    // Typed over as every amount field; the keys pass the pad's own rules.
+    MakeAmountField(field, AmountKeys::Any);
     setFocusProxy(field);
     return field;
 }

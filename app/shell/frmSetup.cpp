@@ -203,6 +203,8 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
             [](bool on) { G().PrintBruttoToFormular = on; });
     txtHalfSteuersatz->installEventFilter(this);
     txtFullSteuersatz->installEventFilter(this);
+    for (QLineEdit *f : {txtHalfSteuersatz, txtFullSteuersatz, txtDecimalStellen, txtDecimalStellenEK})
+        MakeAmountField(f, AmountKeys::Any); // keys filtered above or checked on saving
 
     // A fixed frame as large as the largest pane needs.
     QSize frame;

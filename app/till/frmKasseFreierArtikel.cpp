@@ -1,4 +1,5 @@
 #include "app/till/frmKasseFreierArtikel.h"
+#include "app/kit/DialogControls.h"
 
 #include "app/core/CIntelliCombo.h"
 #include "app/core/ErrorBox.h"
@@ -69,7 +70,7 @@ frmKasseFreierArtikel::frmKasseFreierArtikel(QWidget *parent)
     m_intelliGruppe = new CIntelliCombo(this);
     Form_Load();
     SelectAllOnFocus(txtName);
-    SelectAllOnFocus(cboSteuerSatz); // the list takes the focus for its text part
+    MakeAmountField(cboSteuerSatz, AmountKeys::Any); // checked as a rate on OK
     CentreTillDialog(this);
 }
 

@@ -1,7 +1,13 @@
 #include "platform/ui/ItemSizes.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 
 namespace vtr::ui {
 
@@ -22,7 +28,41 @@ bool sameForSize(const QStyleOptionViewItem &a, const QStyleOptionViewItem &b)
            && a.index.column() == b.index.column() && a.styleObject == b.styleObject && a.widget == b.widget;
 }
 
+// The platform's style, with item rows as high as ListRowRoom says.
+class ListRowStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ItemViewItem)
+            if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+                item && (item->features & QStyleOptionViewItem::HasDisplay))
+                s.setHeight(std::max(s.height(), QFontMetrics(item->font).height() + ListRowRoom(item->font)));
+        return s;
+    }
+};
+
 } // namespace
+
+int ListRowRoom(const QFont &font)
+{
+    // Asked for every row laid out: measured once per font.
+    static QHash<QString, int> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QFontMetrics fm(font);
+    const QRect ink = fm.tightBoundingRect(QStringLiteral("ÄÖÜÅÉÇgjpqy"));
+    const int over = std::max({0, -ink.top() - fm.ascent(), ink.bottom() + 1 - fm.descent()});
+    known.insert(key, 2 * over);
+    return 2 * over;
+}
+
+void UseListRowsForTheirFont()
+{
+    QApplication::setStyle(new ListRowStyle);
+}
 
 RememberedSizeDelegate::RememberedSizeDelegate(QAbstractItemView *view) : QStyledItemDelegate(view)
 {

@@ -11,8 +11,21 @@
 #include <vector>
 
 class QAbstractItemView;
+class QFont;
 
 namespace vtr::ui {
+
+// How much higher than the font's line a list row is made so that its text
+// shows whole: capital umlauts ("Ö", "Ä", "Ü") rise above the ascent of
+// common fonts (DejaVu Sans by two pixels at 9 points), and a row only as
+// high as the line cuts their dots off. Twice the overshoot, since the text
+// stands in the middle of its row; 0 for a font that keeps its marks inside
+// its line.
+int ListRowRoom(const QFont &font);
+// Makes the program's style give every list item (tree, list and table
+// views, the items of list boxes) that much more height. Called once at
+// start, after the application object exists.
+void UseListRowsForTheirFont();
 
 class RememberedSizeDelegate : public QStyledItemDelegate {
 public:

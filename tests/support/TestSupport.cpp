@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QTreeView>
+#include <functional>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -111,6 +114,38 @@ QString nameOf(const QWidget *w)
 
 } // namespace
 
+QStringList clippedRows(const QAbstractItemView &view)
+{
+    QStringList found;
+    const QAbstractItemModel *model = view.model();
+    if (!model)
+        return found;
+    const QRect shown = view.viewport()->rect();
+    // The rows of the top level and of open branches, as far as they show.
+    std::function<void(const QModelIndex &)> rows = [&](const QModelIndex &parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            for (int c = 0; c < model->columnCount(parent); ++c) {
+                const QModelIndex index = model->index(r, c, parent);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect row = view.visualRect(index);
+                if (text.isEmpty() || !row.isValid() || !row.intersects(shown))
+                    continue;
+                const QVariant itemFont = index.data(Qt::FontRole);
+                const QFontMetrics fm(itemFont.canConvert<QFont>() ? itemFont.value<QFont>() : view.font());
+                const QRect ink = fm.tightBoundingRect(text);
+                const int baseline = row.top() + (row.height() - fm.height()) / 2 + fm.ascent();
+                if (baseline + ink.top() < row.top() || baseline + ink.bottom() > row.bottom())
+                    found << nameOf(&view) + QStringLiteral(": ") + text;
+            }
+            const auto *tree = qobject_cast<const QTreeView *>(&view);
+            if (tree && tree->isExpanded(model->index(r, 0, parent)))
+                rows(model->index(r, 0, parent));
+        }
+    };
+    rows(QModelIndex());
+    return found;
+}
+
 QStringList clippedTexts(const QWidget &window)
 {
     QStringList found;
@@ -204,6 +239,8 @@ QStringList clippedTexts(const QWidget &window)
                 if (need > h->sectionSize(i))
                     report(h, text);
             }
+        } else if (auto *v = qobject_cast<QAbstractItemView *>(w)) {
+            found << clippedRows(*v);
         }
     }
     return found;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace vtr::test {
@@ -36,9 +37,13 @@ bool showsSomething(const QImage &picture, const QRect &area);
 // check boxes and radio buttons (against the rectangle their style draws
 // the text in; a button with a `captionWhole` property answers for itself),
 // group box titles and the sections of list headers, measured with the
-// widget's own font. Only widgets visible in the window count; access-key
-// marks are left out.
+// widget's own font, and the rows of lists (clippedRows). Only widgets
+// visible in the window count; access-key marks are left out.
 QStringList clippedTexts(const QWidget &window);
+// Every text of a shown row of `view` whose ink, drawn in the middle of its
+// row with the item's font, reaches past the row's top or bottom (the dots
+// of "Ö" above a row only as high as the font's line), as "name: text".
+QStringList clippedRows(const QAbstractItemView &view);
 
 // The pages a PDF file holds (its page objects); -1 when it is no PDF.
 int pdfPageCount(const QString &path);

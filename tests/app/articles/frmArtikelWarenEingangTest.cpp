@@ -8,6 +8,7 @@
 #include "components/wizard/sevText.h"
 #include "platform/print/PrintSink.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QComboBox>
@@ -134,6 +135,33 @@ TEST_F(frmArtikelWarenEingangTest, ChangedPricesAreStoredNetPurchasePriceGross)
     ui.ui().messages.clear();
     press(d.cmdOK);
     EXPECT_EQ(messageTexts(), (QStringList{"Bitte geben Sie einen gültigen Preis ein."}));
+    EXPECT_DOUBLE_EQ(ist(), 16);
+}
+
+// As staff book a delivery: the number, Enter, and the new purchase price
+// typed at once into the field the focus moved to, which shows the old one
+// with four decimals; a click on "Buchen". The typed price is stored, not
+// the typed text run into the old one (0,90 once became 900,95).
+TEST_F(frmArtikelWarenEingangTest, ThePriceTypedAfterEnterReplacesTheOldOne)
+{
+    G().DecimalStellen = 4;
+    G().VKPreisFormat = QStringLiteral("###0.0000");
+    db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = 0.95 WHERE Nummer = '7'"), {},
+               vtr::db::ExecuteMode::FailOnError);
+    frmArtikelWarenEingang d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::mouseClick(d.txtArtikelNummer, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), d.txtNewEKPreis->lineEdit());
+    EXPECT_EQ(d.txtNewEKPreis->Text(), "0,9500");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,90"));
+    EXPECT_EQ(d.txtNewEKPreis->Text(), "0,90");
+    ui.ui().answers = {Answer::No};
+    press(d.cmdOK);
+    EXPECT_DOUBLE_EQ(ek(), 0.9);
     EXPECT_DOUBLE_EQ(ist(), 16);
 }
 

@@ -2,9 +2,12 @@
 
 #include "app/core/GlobalData.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +116,58 @@ TEST(SelectAllText, SelectsTheWholeContent)
     SelectAllText(&label);
     SelectAllText(nullptr);
     EXPECT_EQ(fixed.currentText(), QStringLiteral("A"));
+}
+
+// A field that selects on focus is typed over whichever way the focus comes,
+// and the first key may follow at once: no event loop runs between the
+// arrival and the key. The press that gave the focus, or one right after the
+// program selected the text, keeps the selection; the next press places the
+// caret for a correction.
+TEST(SelectAllOnFocus, TheFirstKeyAfterTheFocusArrivesReplacesTheText)
+{
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *price = new QLineEdit(&window);
+    auto *rate = new QComboBox(&window);
+    rate->setEditable(true);
+    price->setGeometry(0, 30, 120, 24);
+    rate->setGeometry(0, 60, 120, 24);
+    SelectAllOnFocus(price);
+    SelectAllOnFocus(rate);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto inFront = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, w->height() / 2)); };
+    const struct {
+        const char *way;
+        QWidget *field;
+        QLineEdit *text;
+        std::function<void()> arrive;
+    } ways[] = {
+        {"click", price, price, [&] { inFront(price); }},
+        {"Tab", price, price, [&] { QTest::keyClick(other, Qt::Key_Tab); }},
+        {"program", price, price, [&] { price->setFocus(Qt::OtherFocusReason); }},
+        {"click into a list", rate, rate->lineEdit(), [&] { inFront(rate->lineEdit()); }},
+        {"program, list", rate, rate->lineEdit(), [&] { rate->setFocus(Qt::OtherFocusReason); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        w.text->setText(QStringLiteral("0,0000"));
+        other->setFocus();
+        w.arrive();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        EXPECT_EQ(w.text->text(), QStringLiteral("5"));
+    }
+
+    // The next press places the caret: "1" goes in front of the "5".
+    inFront(rate->lineEdit());
+    QTest::keyClick(rate, Qt::Key_1);
+    EXPECT_EQ(rate->lineEdit()->text(), QStringLiteral("15"));
+    // Selected again by the program (a refused entry): the press keeps it.
+    SelectAllText(rate);
+    inFront(rate->lineEdit());
+    QTest::keyClick(rate, Qt::Key_7);
+    EXPECT_EQ(rate->lineEdit()->text(), QStringLiteral("7"));
 }
 
 } // namespace

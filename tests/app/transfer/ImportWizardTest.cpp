@@ -301,6 +301,21 @@ TEST_F(ImportWizardTest, DefaultBoxesAreTypedOver)
     EXPECT_EQ(ek->selectedText(), QStringLiteral("4,5"));
 }
 
+// The preview shows each row whole, the dots of a capital umlaut included.
+TEST_F(ImportWizardTest, PreviewRowsShowCapitalUmlautsWhole)
+{
+    frmArtikelImportCSV w;
+    w.show();
+    // "Öle" and "Äpfel" as a Windows file holds them.
+    type(w.txtFileName, file("Nummer;Name\r\n1;\xD6le\r\n2;\xC4pfel\r\n"));
+    click(w, "cmdNext");
+    ASSERT_EQ(page(w), 1);
+    QApplication::processEvents();
+    ASSERT_EQ(w.lvwDetail->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvwDetail->topLevelItem(0)->text(1), QStringLiteral("Öle"));
+    EXPECT_EQ(vtr::test::clippedRows(*w.lvwDetail), QStringList());
+}
+
 TEST_F(ImportWizardTest, CustomerAndSupplierWizards)
 {
     QByteArray bytes = "Nr;Name;Rabatt\r\n";
