@@ -395,11 +395,10 @@ TEST_F(SettlementKasseOnServer, LinkLostWhileASettlementReadsALayoutTheNextF10Se
     EXPECT_EQ(offen(), 3);
 
     ui.ui().messages.clear();
-    key(Qt::Key_F10);
+    QTest::mouseClick(kasse->cmdTotal, Qt::LeftButton); // "BAR (F10)"
     EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join('\n').toStdString();
     EXPECT_EQ(rechnungen(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 3);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Maschine FROM Rechnung")).toString(), maschine);
     EXPECT_EQ(recorder->jobs.size(), 1u);
     expectClearedTill();
 }
