@@ -269,7 +269,7 @@ public:
     // on a server it tells the server that the holder is still there
     // (about every 5 s), and outside a transaction a session found lost is
     // opened again (one short try, at most about 2 s; after failed tries
-    // the next comes later, up to every 10 s) with the names it held, so
+    // the next comes later, up to every 5 s) with the names it held, so
     // that an idle holder takes its names back soon after the server
     // returns. Raises what the opening raises when a name of it was taken
     // meanwhile (3050); a server not reached is no error (the next

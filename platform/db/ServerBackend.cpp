@@ -43,11 +43,11 @@ constexpr int kServerError = 1; // Cursor::step: details in the connection
 constexpr int kRestoreMs = 20000;
 constexpr int kConnectMs = 10000;
 // Database::keepNames: the holder is seen this often; a lost session is
-// tried once for at most kKeepConnectMs, again after 2, 4, 8, then every
-// 10 s while it fails.
+// tried once for at most kKeepConnectMs, again after 2 and 4, then every
+// 5 s while it fails.
 constexpr int kNameSeenMs = 5000;
 constexpr int kKeepConnectMs = 2000;
-constexpr int kKeepRetryMaxMs = 10000;
+constexpr int kKeepRetryMaxMs = 5000;
 
 struct ServerHooks {
     std::mutex mutex;
