@@ -2388,7 +2388,10 @@ void ServerConnection::noteNamesQuietly(const QString &sql)
     if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE
         || PQpipelineStatus(pg) != PQ_PIPELINE_OFF)
         return;
-    const QString text = options.readOnly ? QStringLiteral("START TRANSACTION READ WRITE; ") + sql + QStringLiteral("; COMMIT") : sql;
+    // A time seen need not wait for the disk: one lost with a crash of the
+    // server is a time the server's start stands in for.
+    const QString text = QStringLiteral("START TRANSACTION READ WRITE; SET LOCAL synchronous_commit = off; ") + sql
+                         + QStringLiteral("; COMMIT");
     PQclear(PQexec(pg, text.toUtf8().constData()));
     if (PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) != PQTRANS_IDLE)
         PQclear(PQexec(pg, "ROLLBACK"));
