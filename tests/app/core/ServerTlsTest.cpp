@@ -15,15 +15,17 @@
 
 namespace {
 
-// `url` through 127.0.0.1:`port` (0: as it is), with TLS `mode`; verify-full
-// checks against `certificate`.
+// `url` through 127.0.0.1:`port` (0: as it is), with TLS `mode` (empty:
+// none named, the layer's own default); verify-full checks against
+// `certificate`.
 QString through(const QString &url, quint16 port, const QString &mode, const QString &certificate)
 {
     QUrl u(url);
     if (port != 0)
         u.setPort(port);
     QUrlQuery q;
-    q.addQueryItem(QStringLiteral("sslmode"), mode);
+    if (!mode.isEmpty())
+        q.addQueryItem(QStringLiteral("sslmode"), mode);
     if (mode == u"verify-full")
         q.addQueryItem(QStringLiteral("sslrootcert"), certificate);
     u.setQuery(q);
@@ -76,6 +78,10 @@ TEST(ServerTls, ARelayWithItsOwnCertificateNeverLogsInAndMd5IsRefusedWithWhatToC
         {"md5 server, verify-full", through(md5.url(), 0, "verify-full", md5.certificate()), md5.password(), {}},
         {"md5 server through the relay, require", through(md5.url(), toMd5.port(), "require", {}), md5.password(),
          notBound},
+        {"md5 server through the relay, no mode named", through(md5.url(), toMd5.port(), {}, {}), md5.password(),
+         notBound},
+        {"SCRAM server through the relay, no mode named", through(scram.location(), toScram.port(), {}, {}),
+         scram.password(), notTheServer},
         {"md5 server through the relay, verify-full", through(md5.url(), toMd5.port(), "verify-full", md5.certificate()),
          md5.password(), otherCertificate},
     };
