@@ -14,28 +14,31 @@ QString TlsRefusalReason(const QString &description)
     const qsizetype open = description.indexOf(u'(');
     const qsizetype close = open < 0 ? -1 : description.indexOf(u')', open);
     const QString key = close < 0 ? QString() : description.mid(open + 1, close - open - 1);
-    if (key == u"no-binding")
-        return QStringLiteral("Der Datenbankserver meldet diesen PC ohne Kanalbindung an (Anmeldung md5 oder "
-                              "password), so dass nicht geprüft ist, wer antwortet. Stellen Sie die Anmeldung in der "
-                              "pg_hba.conf des Servers auf scram-sha-256 um (und vergeben Sie das Kennwort danach "
-                              "neu) oder setzen Sie im Abschnitt [Datenbankserver] der konfig.ini TLS=verify-full "
-                              "und unter TLSZertifikat das Stammzertifikat des Servers.");
-    if (key == u"binding-failed")
-        return QStringLiteral("Die Gegenstelle ist nicht der Datenbankserver; die Anmeldung war an ein anderes "
-                              "Zertifikat gebunden, als der Server hat. Ein Gerät zwischen diesem PC und dem "
-                              "Datenbankserver gibt sich als Server aus. Lassen Sie das Netzwerk prüfen.");
-    if (key == u"certificate")
-        return QStringLiteral("Das Zertifikat des Datenbankservers ist nicht von dem Stammzertifikat unterschrieben, "
-                              "das TLSZertifikat in der konfig.ini nennt.");
-    if (key == u"certificate-name")
-        return QStringLiteral("Das Zertifikat des Datenbankservers nennt einen anderen Namen als die Adresse in der "
-                              "konfig.ini.");
-    if (key == u"root-certificate")
-        return QStringLiteral("Das Stammzertifikat, das TLSZertifikat in der konfig.ini nennt, fehlt oder kann nicht "
-                              "gelesen werden.");
-    if (key == u"no-tls")
-        return QStringLiteral("Der Datenbankserver bietet keine Verschlüsselung an (ssl = on in seiner "
-                              "postgresql.conf).");
+    static const struct {
+        const char *key;
+        const char *reason;
+    } reasons[] = {
+        {"no-binding",
+         "Der Datenbankserver meldet diesen PC ohne Kanalbindung an (Anmeldung md5 oder password), so dass nicht "
+         "geprüft ist, wer antwortet. Stellen Sie die Anmeldung in der pg_hba.conf des Servers auf scram-sha-256 um "
+         "(und vergeben Sie das Kennwort danach neu) oder setzen Sie im Abschnitt [Datenbankserver] der konfig.ini "
+         "TLS=verify-full und unter TLSZertifikat das Stammzertifikat des Servers."},
+        {"binding-failed",
+         "Die Gegenstelle ist nicht der Datenbankserver; die Anmeldung war an ein anderes Zertifikat gebunden, als der "
+         "Server hat. Ein Gerät zwischen diesem PC und dem Datenbankserver gibt sich als Server aus. Lassen Sie das "
+         "Netzwerk prüfen."},
+        {"certificate",
+         "Das Zertifikat des Datenbankservers ist nicht von dem Stammzertifikat unterschrieben, das TLSZertifikat in "
+         "der konfig.ini nennt."},
+        {"certificate-name",
+         "Das Zertifikat des Datenbankservers nennt einen anderen Namen als die Adresse in der konfig.ini."},
+        {"root-certificate",
+         "Das Stammzertifikat, das TLSZertifikat in der konfig.ini nennt, fehlt oder kann nicht gelesen werden."},
+        {"no-tls", "Der Datenbankserver bietet keine Verschlüsselung an (ssl = on in seiner postgresql.conf)."},
+    };
+    for (const auto &r : reasons)
+        if (key == QLatin1String(r.key))
+            return QString::fromUtf8(r.reason);
     const qsizetype colon = description.indexOf(QLatin1String("): "));
     return QStringLiteral("Fehler der Verschlüsselung (%1).")
         .arg(colon < 0 ? description : description.mid(colon + 3).trimmed());
