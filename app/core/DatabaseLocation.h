@@ -43,7 +43,9 @@ QString ServerLocation(const QString &address, const QString &user);
 // The server address with the connection's encryption of the settings'
 // key `TLS` of section "Datenbankserver": "require" (also when the key is
 // empty and the address asks for nothing itself) encrypts without checking
-// the server's certificate; "verify-full" also checks the certificate and
+// the server's certificate, the login bound to the encrypted channel (the
+// database layer asks for channel binding, so only a server with SCRAM
+// logins is taken); "verify-full" also checks the certificate and
 // that it names the server, against the root certificate whose path
 // `certificate` gives (key `TLSZertifikat`); "aus" switches encryption off.
 // Any other value is taken as "verify-full", never as less.

@@ -6,6 +6,47 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
+namespace {
+
+// Why the layer refused the encrypted connection: the reason's key in
+// brackets after the description's start, then the client library's text.
+QString TlsRefusalReason(const QString &description)
+{
+    const qsizetype open = description.indexOf(u'(');
+    const qsizetype close = open < 0 ? -1 : description.indexOf(u')', open);
+    const QString key = close < 0 ? QString() : description.mid(open + 1, close - open - 1);
+    static const struct {
+        const char *key;
+        const char *reason;
+    } reasons[] = {
+        {"no-binding",
+         "Der Datenbankserver meldet diesen PC ohne Kanalbindung an (Anmeldung md5 oder password), so dass nicht "
+         "geprüft ist, wer antwortet. Stellen Sie die Anmeldung in der pg_hba.conf des Servers auf scram-sha-256 um "
+         "(und vergeben Sie das Kennwort danach neu) oder setzen Sie im Abschnitt [Datenbankserver] der konfig.ini "
+         "TLS=verify-full und unter TLSZertifikat das Stammzertifikat des Servers."},
+        {"binding-failed",
+         "Die Gegenstelle ist nicht der Datenbankserver; die Anmeldung war an ein anderes Zertifikat gebunden, als der "
+         "Server hat. Ein Gerät zwischen diesem PC und dem Datenbankserver gibt sich als Server aus. Lassen Sie das "
+         "Netzwerk prüfen."},
+        {"certificate",
+         "Das Zertifikat des Datenbankservers ist nicht von dem Stammzertifikat unterschrieben, das TLSZertifikat in "
+         "der konfig.ini nennt."},
+        {"certificate-name",
+         "Das Zertifikat des Datenbankservers nennt einen anderen Namen als die Adresse in der konfig.ini."},
+        {"root-certificate",
+         "Das Stammzertifikat, das TLSZertifikat in der konfig.ini nennt, fehlt oder kann nicht gelesen werden."},
+        {"no-tls", "Der Datenbankserver bietet keine Verschlüsselung an (ssl = on in seiner postgresql.conf)."},
+    };
+    for (const auto &r : reasons)
+        if (key == QLatin1String(r.key))
+            return QString::fromUtf8(r.reason);
+    const qsizetype colon = description.indexOf(QLatin1String("): "));
+    return QStringLiteral("Fehler der Verschlüsselung (%1).")
+        .arg(colon < 0 ? description : description.mid(colon + 3).trimmed());
+}
+
+} // namespace
+
 QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription)
 {
     if (ErrSource != QLatin1String("vtr_db"))
@@ -19,6 +60,9 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
                                            "Datenbankstruktur angepasst wird.");
     switch (ErrNumber) {
     case vtr::db::dberr::DiskError:
+        if (ErrDescription.startsWith(QLatin1String("The encrypted connection to the database server could not be made")))
+            return QStringLiteral("Die verschlüsselte Verbindung zum Datenbankserver kam nicht zustande: ")
+                   + TlsRefusalReason(ErrDescription);
         // A lost server connection: the layer tells whether anything may
         // have been saved.
         if (ErrDescription.startsWith(QLatin1String("The connection to the database server was lost while")))
@@ -55,6 +99,15 @@ QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString
             return QStringLiteral("In der Datenbank fehlt eine Spalte (%1).").arg(named()) + upgrade;
         return {};
     case vtr::db::dberr::UnusableDatabase: return ErrDescription; // German, with the command that mends it
+    case vtr::db::dberr::FieldNotUpdatable: {
+        // "Field 'Maschine' cannot be updated."
+        const qsizetype open = ErrDescription.indexOf(u'\'');
+        const qsizetype close = open < 0 ? -1 : ErrDescription.indexOf(u'\'', open + 1);
+        const QString field = close < 0 ? QString() : ErrDescription.mid(open + 1, close - open - 1);
+        return QStringLiteral("Das Feld '%1' kann nicht geändert werden: Seinen Wert vergibt oder berechnet die "
+                              "Datenbank.")
+            .arg(field);
+    }
     case vtr::db::dberr::TransactionLost:
         return QStringLiteral("Nach einem Fehler der Datenbank wurde der ganze Vorgang zurückgenommen; es wurde "
                               "nichts davon gespeichert. Wiederholen Sie den Vorgang.");

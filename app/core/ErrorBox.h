@@ -23,8 +23,10 @@ void ShowTillErrorMessage(QWidget *Owner, const std::exception &error, const QSt
 QString ErrorMessageText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription);
 
 // The engine's errors as staff read them, in German with what to do: disk
-// full or unreachable, busy or locked by another till, read-only, damaged,
-// a missing table or column, a transaction the engine ended. Empty for every
+// full or unreachable, a refused encrypted connection to the server (with
+// its reason and what to change), busy or locked by another till,
+// read-only, damaged, a missing table or column, a field the database
+// fills itself, a transaction the engine ended. Empty for every
 // other error. The error box shows this text in place of the engine's.
 QString DatabaseErrorText(int ErrNumber, const QString &ErrSource, const QString &ErrDescription);
 

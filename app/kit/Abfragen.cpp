@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Codec.h"
+#include "platform/text/VbFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,17 @@ vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const Abfrag
     vtr::db::Recordset rs = own.openRecordset(statement.sql, vtr::db::RecordsetType::Snapshot, statement.params);
     readOnly.commit();
     return rs;
+}
+
+QString AbfrageFehlerText(int number, const QString &description, int timeoutMs)
+{
+    switch (number) {
+    case vtr::db::dberr::QueryTimeout:
+        return QStringLiteral("Die Abfrage wurde nach %1 Sekunden abgebrochen.")
+            .arg(vtr::text::vbFormat(QVariant(timeoutMs / 1000.0)));
+    case vtr::db::dberr::ObjectReadOnly: return QStringLiteral("Abfragen dürfen die Datenbank nicht ändern.");
+    default: return description;
+    }
 }
 
 bool IstAuswahlAbfrage(const QString &text)

@@ -96,3 +96,9 @@ inline constexpr int AbfrageTimeoutMs = 20000;
 // stay readable (and the connection open) until the recordset is closed.
 vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const AbfrageStatement &statement,
                                        int timeoutMs = AbfrageTimeoutMs);
+
+// The description the report window shows under an error's number: what a
+// report's own connection refuses in German (the time-out `timeoutMs`
+// reached, 3234; a statement that would change the database, 3027), every
+// other error's description as it is.
+QString AbfrageFehlerText(int number, const QString &description, int timeoutMs = AbfrageTimeoutMs);

@@ -537,7 +537,8 @@ void frmBerichte::RunAbfrage()
             setCommandEnabled(s(k), rows);
     } catch (const vtr::AppError &e) {
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
-        vtr::ui::msgBox(QStringLiteral("Fehlercode: ") + QString::number(e.number()) + CrLf + CrLf + e.description(),
+        vtr::ui::msgBox(QStringLiteral("Fehlercode: ") + QString::number(e.number()) + CrLf + CrLf
+                            + AbfrageFehlerText(e.number(), e.description()),
                         vtr::ui::Buttons::OK, vtr::ui::Icon::Information, QStringLiteral("Abfragefehler..."), 1, this);
     }
 }

@@ -18,6 +18,19 @@ QString TillNameLock::RefusedText(const QString &maschine)
                             "Zeichen) und starten Sie das Programm neu.");
 }
 
+TillNameLock::TillNameLock()
+{
+    m_keep.setInterval(2000);
+    QObject::connect(&m_keep, &QTimer::timeout, [this] {
+        try {
+            m_db.keepNames();
+        } catch (const vtr::AppError &) {
+            // The name was taken meanwhile: the till's next action fails
+            // with it and says so.
+        }
+    });
+}
+
 bool TillNameLock::acquire(vtr::db::Database database, const QString &maschine)
 {
     release();
@@ -28,6 +41,7 @@ bool TillNameLock::acquire(vtr::db::Database database, const QString &maschine)
             return false;
         m_db = std::move(database);
         m_name = name;
+        m_keep.start();
         return true;
     } catch (const vtr::AppError &e) {
         m_error = e.description();
@@ -39,6 +53,7 @@ void TillNameLock::release()
 {
     if (m_name.isEmpty())
         return;
+    m_keep.stop();
     m_db.releaseName(m_name); // nothing when the connection has closed meanwhile
     m_db = vtr::db::Database();
     m_name.clear();

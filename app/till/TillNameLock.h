@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QTimer>
 
 // One open order per till: while a till window is open it holds its
 // computer name on the database it works on (Database::holdName on the
@@ -11,10 +12,14 @@
 // default host name), in another process or on another PC, or a second
 // till window of this program, cannot take it and is refused, so two tills
 // never share the open order in `Bestellung`. The lock goes with the
-// connection, whatever ends the process.
+// connection, whatever ends the process. On a server the hold outlives a
+// lost session: while it holds the name, the lock tells the database every
+// two seconds that this till is still there (Database::keepNames), so that
+// an idle till takes its name back soon after the server returns and no
+// other till starts under it meanwhile.
 class TillNameLock {
 public:
-    TillNameLock() = default;
+    TillNameLock();
     TillNameLock(const TillNameLock &) = delete;
     TillNameLock &operator=(const TillNameLock &) = delete;
     ~TillNameLock() { release(); }
@@ -35,4 +40,5 @@ private:
     vtr::db::Database m_db;
     QString m_name; // held on m_db; empty when none
     QString m_error;
+    QTimer m_keep;
 };

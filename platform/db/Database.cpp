@@ -414,6 +414,12 @@ bool Database::holdName(const QString &name)
     return cn.holdName(name);
 }
 
+void Database::keepNames()
+{
+    if (isOpen())
+        m_c->keepNames();
+}
+
 void Database::releaseName(const QString &name)
 {
     if (isOpen())

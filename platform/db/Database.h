@@ -256,6 +256,25 @@ public:
     // record the name (a read-only opening of a database that this
     // program's setup has not yet run on).
     bool holdName(const QString &name);
+    // On a server a hold outlives a lost session: the holder's
+    // connection takes the name back when it opens its session again, and
+    // until then, for `kNameGraceSeconds` after its holder was last seen
+    // (and after the server's start, for a server that restarted), the
+    // name is refused to others as while it is held, unless its holder was
+    // a process of this PC that has ended. A holder is seen at its hold and
+    // at every `keepNames`.
+    static constexpr int kNameGraceSeconds = 30;
+    // For a connection that holds names and may sit idle for long (a till
+    // between two sales), called every few seconds from the event loop:
+    // on a server it tells the server that the holder is still there
+    // (about every 5 s), and outside a transaction a session found lost is
+    // opened again (one short try, at most about 2 s; after failed tries
+    // the next comes later, up to every 5 s) with the names it held, so
+    // that an idle holder takes its names back soon after the server
+    // returns. Raises what the opening raises when a name of it was taken
+    // meanwhile (3050); a server not reached is no error (the next
+    // statement tries as usual). Nothing on a file, nor while nothing is held.
+    void keepNames();
     // Ends this connection's hold on `name`; nothing when it holds none
     // (nor when the connection has closed: the hold went with it).
     void releaseName(const QString &name);
@@ -305,6 +324,10 @@ public:
     // committed.
     enum class CommitFault { None, LoseSessionBeforeCommit, LoseCommitAnswer };
     static void setCommitFaultForTests(CommitFault fault);
+    // The next read of a table's layout on a server (which columns a
+    // statement's fields come from, read once per table and layout) loses
+    // the connection before it is sent (once; nothing on a file).
+    static void setLayoutReadFaultForTests(bool lose);
 
     // For one long run of changes that rewrite whole tables in one
     // transaction (the schema upgrade): `true` keeps the statement journals

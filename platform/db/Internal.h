@@ -25,6 +25,12 @@ inline constexpr char kSessionLost[] =
 inline constexpr char kSessionLostUnknown[] =
     "The connection to the database server was lost while a change was sent; whether it was saved is not known.";
 
+// The start of the description (3043) of a server connection refused for
+// its encryption: "<this> (<reason>): <the client library's text>", the
+// reason one of no-binding, binding-failed, certificate, certificate-name,
+// root-certificate, no-tls, tls.
+inline constexpr char kTlsRefused[] = "The encrypted connection to the database server could not be made";
+
 [[noreturn]] void raise(int number, const QString &description);
 
 struct TranslateInfo {
@@ -369,6 +375,8 @@ struct Connection {
     virtual bool holdName(const QString &name) = 0;
     // Database::releaseName on an open connection.
     virtual void releaseName(const QString &name) = 0;
+    // Database::keepNames (nothing where names hold as long as the process).
+    virtual void keepNames() {}
 
     // Schema catalogue.
     virtual void ensureCatalogue() = 0;

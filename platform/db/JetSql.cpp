@@ -1246,6 +1246,39 @@ void quoteServerNames(QList<Node> &nodes)
     }
 }
 
+// Server: a subquery in a FROM list without a name of its own gets one
+// ("FROM (SELECT ...)", which the file takes and the server refuses).
+thread_local int t_subqueries = 0;
+void nameServerSubqueries(QList<Node> &nodes)
+{
+    bool inFrom = false;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        if (!n.group) {
+            if (isWord(n, "from") || isWord(n, "join"))
+                inFrom = true;
+            else if (isWord(n, "on") || isWord(n, "where") || isWord(n, "group") || isWord(n, "order")
+                     || isWord(n, "having") || isWord(n, "union") || isWord(n, "limit") || isWord(n, "select"))
+                inFrom = false;
+            continue;
+        }
+        if (!inFrom)
+            continue;
+        const qsizetype first = nextSignificant(n.kids, 0);
+        if (first >= n.kids.size() || !isWord(n.kids[first], "select"))
+            continue;
+        const qsizetype before = previousSignificant(nodes, i - 1);
+        if (before < 0 || !(isWord(nodes[before], "from") || isWord(nodes[before], "join") || isOp(nodes[before], ",")))
+            continue;
+        const qsizetype after = nextSignificant(nodes, i + 1);
+        if (after < nodes.size() && !nodes[after].group
+            && (isWord(nodes[after], "as") || nodes[after].tok.kind == Tok::Bracket))
+            continue; // named by the statement
+        nodes.insert(i + 1, Node{{Tok::Word, QStringLiteral(" AS \"__vtr_sub%1\"").arg(++t_subqueries)}, false, {}});
+        ++i;
+    }
+}
+
 // Server: "a LIKE b" becomes a regular expression over a's text in the "C"
 // collation (the server refuses LIKE on the German collation);
 // "a NOT LIKE b" its negation.
@@ -1373,6 +1406,7 @@ void rewriteLevel(QList<Node> &nodes, bool top, TranslateInfo *info)
             rewriteLevel(n.kids, false, nullptr);
     if (server()) {
         quoteServerNames(nodes);
+        nameServerSubqueries(nodes);
         for (Node &n : nodes)
             if (isOp(n, "=="))
                 n.tok.text = QStringLiteral("=");
@@ -1685,6 +1719,7 @@ QString translate(const QString &jetSql, TranslateInfo *info, bool injectRowid, 
             t_labels = nullptr;
         }
     } scope(target, &inf->labels);
+    t_subqueries = 0;
     const QList<Tok> toks = tokenize(jetSql);
     qsizetype i = 0;
     QList<Node> tree = buildTree(toks, i, false);

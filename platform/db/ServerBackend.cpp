@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimeZone>
 #include <QUrl>
@@ -17,8 +18,11 @@
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
+#include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace vtr::db::detail {
 
@@ -39,16 +43,30 @@ constexpr int kServerError = 1; // Cursor::step: details in the connection
 // fails; each try waits at most kConnectMs for the server.
 constexpr int kRestoreMs = 20000;
 constexpr int kConnectMs = 10000;
+// Database::keepNames: the holder is seen this often; a lost session is
+// tried once for at most kKeepConnectMs, again after 2 and 4, then every
+// 5 s while it fails.
+constexpr int kNameSeenMs = 5000;
+constexpr int kKeepConnectMs = 2000;
+constexpr int kKeepRetryMaxMs = 5000;
 
 struct ServerHooks {
     std::mutex mutex;
     Database::ReconnectNotice notice;
     Database::CommitFault fault = Database::CommitFault::None;
+    bool layoutReadFault = false;
 };
 ServerHooks &hooks()
 {
     static ServerHooks h;
     return h;
+}
+
+bool takeLayoutReadFault()
+{
+    ServerHooks &h = hooks();
+    std::lock_guard lock(h.mutex);
+    return std::exchange(h.layoutReadFault, false);
 }
 
 Database::CommitFault takeCommitFault()
@@ -143,6 +161,31 @@ QString numberPlaceholders(const QString &sql)
         at = m.capturedEnd();
     }
     return out + sql.mid(at);
+}
+
+// Why a connection's TLS or its binding to it failed, as the description
+// of the error (kTlsRefused, the reason's key in brackets, libpq's own
+// text); empty when `why` is no such failure.
+QString tlsRefusal(const QString &why)
+{
+    const char *key = nullptr;
+    if (why.contains(QLatin1String("channel binding check failed")))
+        key = "binding-failed"; // the server saw another certificate than this PC
+    else if (why.contains(QLatin1String("channel binding")))
+        key = "no-binding"; // md5, password, trust: nothing binds the login to the channel
+    else if (why.contains(QLatin1String("does not match host name")))
+        key = "certificate-name";
+    else if (why.contains(QLatin1String("root certificate file")))
+        key = "root-certificate";
+    else if (why.contains(QLatin1String("certificate verify failed")) || why.contains(QLatin1String("certificate")))
+        key = "certificate";
+    else if (why.contains(QLatin1String("does not support SSL")))
+        key = "no-tls";
+    else if (why.contains(QLatin1String("SSL")))
+        key = "tls";
+    if (!key)
+        return {};
+    return QStringLiteral("%1 (%2): %3").arg(QLatin1String(kTlsRefused), QLatin1String(key), why);
 }
 
 // A statement that only reads.
@@ -446,7 +489,7 @@ struct ServerConnection final : Connection {
     void connect(const QString &url, const QString &password);
     // A session to the server, or null with `why` (waits at most
     // kConnectMs; while `restoring`, tells the reconnect notice meanwhile).
-    PGconn *openSession(QString &why, const QElapsedTimer *restoring) const;
+    PGconn *openSession(QString &why, const QElapsedTimer *restoring, int connectMs = kConnectMs) const;
     // SET commands and what the layer learns of a new session.
     void setUpSession();
     bool inTransaction() const
@@ -466,6 +509,12 @@ struct ServerConnection final : Connection {
     }
     bool restoring = false;
     void restoreSession();
+    // The lost session given up (restoreDue set); the old server process
+    // is kept in `backendPid` and `backendStart` until a new one stands.
+    void dropSession();
+    // What the restoring does once a new session stands: the old server
+    // process ended, the opening's lock and every held name taken again.
+    void resumeSession(int oldPid, const QString &oldStart);
     // After a statement failed: false when its session stands. Else raises
     // (inside a transaction, a change outside one, a second loss) or opens
     // the session again for the statement to run again (true).
@@ -477,6 +526,7 @@ struct ServerConnection final : Connection {
     PGresult *run(const QString &sql, const QVariantList &params = {}) const; // raises
     void noteError(const PGresult *res) const;
     const BaseTable &baseTable(Oid oid);
+    BaseTable readBaseTable(Oid oid); // raises; `generation` left unset
     // A query-only connection: 3027 for a statement that calls a function
     // that may change state (see stateChangingFunctionsSql).
     void refuseStateChanges(const QString &sql) const;
@@ -634,11 +684,28 @@ struct ServerConnection final : Connection {
     QString engineVersion() const override { return QStringLiteral("PostgreSQL ") + serverVersion; }
     bool isEncrypted() const override { return !options.password.isEmpty(); }
     void changePassword(const QString &newPassword) override;
-    // The names this session holds, by their numbers. The server's advisory
-    // locks count again within one session: the second hold is refused here.
-    QHash<QString, int> heldNames;
+    // The names this session holds, by their numbers, each with the mark of
+    // its hold in vtr.lock_names (the holder). The server's advisory locks
+    // count again within one session: the second hold is refused here.
+    struct HeldName {
+        int id = 0;
+        QString holder;
+    };
+    QHash<QString, HeldName> heldNames;
+    QElapsedTimer namesSeen;      // since the holder was last seen
+    QDeadlineTimer nextKeepTry;   // keepNames tries a lost session from then
+    int keepFailures = 0;
     bool holdName(const QString &name) override;
     void releaseName(const QString &name) override;
+    void keepNames() override;
+    // A change of the names' rows (on a read-only opening in a read-write
+    // transaction of its own): the rows changed; raises.
+    int noteNames(const QString &sql, const QVariantList &params);
+    // The same outside any transaction, its failure ignored (the session's
+    // loss is seen by the next statement).
+    void noteNamesQuietly(const QString &sql);
+    // `holder IN (...)` of every held name (marks are the layer's own hex).
+    QString heldMarks() const;
     // The session's advisory locks: the opening's (alone or shared) and a
     // held name's; false when another session holds it.
     bool tryOpeningLock(bool exclusive) const;
@@ -1334,25 +1401,34 @@ PGresult *ServerConnection::run(const QString &sql, const QVariantList &params) 
     }
 }
 
-PGconn *ServerConnection::openSession(QString &why, const QElapsedTimer *restoring) const
+PGconn *ServerConnection::openSession(QString &why, const QElapsedTimer *restoring, int connectMs) const
 {
     const QByteArray dbname = cleanUrl(url).toUtf8();
     const QByteArray pw = options.password.toUtf8();
     // The connection is encrypted unless the address says otherwise (its
-    // own sslmode, read from dbname, overrides the one before it). A dead
-    // server or link is noticed within about 10 s: keepalives after 3 s of
-    // silence, and no sent data left unacknowledged for longer than 9 s.
-    const char *keys[] = {"sslmode",  "dbname",           "password",           "application_name",
+    // own sslmode, read from dbname, overrides the one before it). A
+    // certificate that is not checked (sslmode require) does not show whom
+    // the connection reached: the login must then be bound to the TLS
+    // channel (SCRAM with channel binding), so that a device in the middle
+    // with a certificate of its own cannot log in; a server that does not
+    // bind is refused. A dead server or link is noticed within about 10 s:
+    // keepalives after 3 s of silence, and no sent data left unacknowledged
+    // for longer than 9 s.
+    const QUrlQuery query{QUrl(url)};
+    const QString mode = query.hasQueryItem(QStringLiteral("sslmode")) ? query.queryItemValue(QStringLiteral("sslmode"))
+                                                                      : QStringLiteral("require");
+    const char *binding = mode == u"require" ? "require" : "prefer";
+    const char *keys[] = {"sslmode",  "channel_binding", "dbname",           "password",           "application_name",
                           "client_encoding", "keepalives", "keepalives_idle", "keepalives_interval",
                           "keepalives_count", "tcp_user_timeout", nullptr};
-    const char *vals[] = {"require", dbname.constData(), pw.constData(), "VTRNTLRA", "UTF8", "1", "3", "2", "3",
+    const char *vals[] = {"require", binding, dbname.constData(), pw.constData(), "VTRNTLRA", "UTF8", "1", "3", "2", "3",
                           "9000",    nullptr};
     PGconn *c = PQconnectStartParams(keys, vals, 1);
     if (!c) {
         why = QStringLiteral("out of memory");
         return nullptr;
     }
-    const QDeadlineTimer deadline(kConnectMs);
+    const QDeadlineTimer deadline(connectMs);
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     while (PQstatus(c) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
         const qint64 left = deadline.remainingTime();
@@ -1387,6 +1463,9 @@ void ServerConnection::connect(const QString &address, const QString &password)
     pg = openSession(msg, nullptr);
     if (!pg) {
         const QString where = cleanUrl(url);
+        const QString tls = tlsRefusal(msg);
+        if (!tls.isEmpty())
+            raise(dberr::DiskError, tls);
         if (msg.contains(QLatin1String("does not exist")) && msg.contains(QLatin1String("database")))
             raise(err::DbFileNotFound, QStringLiteral("Could not find the database '%1'.").arg(where));
         if (msg.contains(QLatin1String("password")) || msg.contains(QLatin1String("authentication")))
@@ -1442,10 +1521,8 @@ bool ServerConnection::sessionAlive() const
     return PQstatus(pg) == CONNECTION_OK;
 }
 
-void ServerConnection::restoreSession()
+void ServerConnection::dropSession()
 {
-    const int oldPid = backendPid;
-    const QString oldStart = backendStart;
     if (pg)
         PQfinish(pg); // the old session's prepared statements are gone with it
     pg = nullptr;
@@ -1453,19 +1530,35 @@ void ServerConnection::restoreSession()
     clockSent = false;
     restoreDue = true; // until all is taken again: the next statement tries again
     schemaCheckDue = lastSchemaVersion >= 0; // a layout changed meanwhile is seen with the next statement
-    struct Restoring {
-        ServerConnection *c;
-        explicit Restoring(ServerConnection *conn) : c(conn)
-        {
-            c->restoring = true;
+}
+
+namespace {
+// While a session is made anew: statements fail at once instead of
+// restoring again; with `notify`, the reconnect notice is told.
+struct Restoring {
+    bool &flag;
+    bool notify;
+    Restoring(bool &f, bool n) : flag(f), notify(n)
+    {
+        flag = true;
+        if (notify)
             notifyReconnect(0);
-        }
-        ~Restoring()
-        {
-            c->restoring = false;
+    }
+    ~Restoring()
+    {
+        flag = false;
+        if (notify)
             notifyReconnect(-1);
-        }
-    } scope(this);
+    }
+};
+} // namespace
+
+void ServerConnection::restoreSession()
+{
+    const int oldPid = backendPid;
+    const QString oldStart = backendStart;
+    dropSession();
+    Restoring scope(restoring, true);
     QElapsedTimer since;
     since.start();
     QString why;
@@ -1480,9 +1573,18 @@ void ServerConnection::restoreSession()
             notifyReconnect(int(qBound(qint64(1), since.elapsed(), qint64(INT_MAX))));
         }
     }
-    if (!pg)
+    if (!pg) {
+        const QString tls = tlsRefusal(why);
+        if (!tls.isEmpty())
+            raise(dberr::DiskError, tls);
         raise(dberr::DiskError,
               QStringLiteral("Cannot reach the database server for '%1' again: %2").arg(cleanUrl(url), why));
+    }
+    resumeSession(oldPid, oldStart);
+}
+
+void ServerConnection::resumeSession(int oldPid, const QString &oldStart)
+{
     setUpSession();
     // The old session's server process may still live (a lost link is
     // noticed there only later, or it may still be committing): it is ended
@@ -1491,18 +1593,62 @@ void ServerConnection::restoreSession()
         PQclear(run(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = $1 AND "
                                    "backend_start::text = $2"),
                     {oldPid, oldStart}));
-    // What the session held: the opening's lock and every name.
+    // What the session held: the opening's lock and every name, each still
+    // marked as this hold's (none other took it after its grace time).
     if (!tryOpeningLock(options.exclusive))
         raise(options.exclusive ? err::DbInUse : err::DbOpenedExclusively,
               QStringLiteral("The database '%1' was taken by another user while the connection was lost.").arg(path));
     for (auto it = heldNames.cbegin(); it != heldNames.cend(); ++it) {
-        if (!tryNameLock(*it))
+        const bool got = tryNameLock(it->id);
+        if (!got
+            || noteNames(QStringLiteral("UPDATE vtr.lock_names SET seen = now() WHERE id = $1 AND holder = $2"),
+                         {it->id, it->holder})
+                   != 1) {
+            if (got)
+                execQuiet(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kNameLockClass).arg(it->id));
             raise(err::DbCannotLock,
                   QStringLiteral("The name '%1' was taken by another connection while the connection to the "
                                  "database server was lost.")
                       .arg(it.key()));
+        }
     }
+    namesSeen.start();
     restoreDue = false;
+}
+
+void ServerConnection::keepNames()
+{
+    if (heldNames.isEmpty() || restoring || closing || txDepth > 0 || trip.active || !queued.isEmpty())
+        return;
+    if (pg && PQstatus(pg) == CONNECTION_OK
+        && (PQtransactionStatus(pg) != PQTRANS_IDLE || PQpipelineStatus(pg) != PQ_PIPELINE_OFF))
+        return;
+    if (sessionAlive()) {
+        keepFailures = 0;
+        if (namesSeen.isValid() && !namesSeen.hasExpired(kNameSeenMs))
+            return;
+        noteNamesQuietly(QStringLiteral("UPDATE vtr.lock_names SET seen = now() WHERE holder IN (%1)").arg(heldMarks()));
+        namesSeen.start();
+        return;
+    }
+    if (!nextKeepTry.hasExpired())
+        return;
+    const int oldPid = backendPid;
+    const QString oldStart = backendStart;
+    dropSession();
+    QString why;
+    {
+        Restoring scope(restoring, false);
+        pg = openSession(why, nullptr, kKeepConnectMs);
+    }
+    if (!pg) {
+        nextKeepTry.setRemainingTime(qMin(kKeepRetryMaxMs, kKeepConnectMs << qMin(keepFailures, 3)));
+        ++keepFailures;
+        return;
+    }
+    keepFailures = 0;
+    Restoring scope(restoring, false);
+    resumeSession(oldPid, oldStart);
 }
 
 bool ServerConnection::recoverFromLoss(bool inTransaction, bool read, int restored)
@@ -2153,10 +2299,28 @@ void ServerConnection::changePassword(const QString &newPassword)
     options.password = newPassword;
 }
 
+namespace {
+
+// This PC, as a holder's row names it (empty when it cannot be told).
+const QString &thisMachine()
+{
+    static const QString id = QString::fromLatin1(QSysInfo::machineUniqueId());
+    return id;
+}
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
 bool ServerConnection::holdName(const QString &name)
 {
     if (heldNames.contains(name))
         return false;
+    int id = 0;
+    bool locked = false;
     try {
         // The name's number is committed at once (a read-only opening makes
         // it in a transaction of its own: lock bookkeeping, as the file's
@@ -2164,19 +2328,82 @@ bool ServerConnection::holdName(const QString &name)
         if (options.readOnly)
             execNative(QStringLiteral("START TRANSACTION READ WRITE"));
         PGresult *res = run(QStringLiteral("SELECT vtr.lock_name_id($1)"), {name});
-        const int id = QByteArray(PQgetvalue(res, 0, 0)).toInt();
+        id = QByteArray(PQgetvalue(res, 0, 0)).toInt();
         PQclear(res);
         if (options.readOnly)
             execNative(QStringLiteral("COMMIT"));
-        const bool got = tryNameLock(id);
-        if (got)
-            heldNames.insert(name, id);
-        return got;
+        if (!tryNameLock(id))
+            return false;
+        locked = true;
+        // Its last holder may have lost its session and be on its way back:
+        // the name stays its own for the grace time after it was last seen
+        // (a server that restarted meanwhile counts from its start), unless
+        // it was a process of this PC that has ended.
+        res = run(QStringLiteral("SELECT holder IS NOT NULL AND greatest(seen, pg_postmaster_start_time()) > now() - "
+                                 "make_interval(secs => $2), host, pid FROM vtr.lock_names WHERE id = $1"),
+                  {id, Database::kNameGraceSeconds});
+        const bool recent = PQntuples(res) > 0 && *PQgetvalue(res, 0, 0) == 't';
+        const QString host = PQntuples(res) > 0 ? QString::fromUtf8(PQgetvalue(res, 0, 1)) : QString();
+        const qint64 pid = PQntuples(res) > 0 ? QByteArray(PQgetvalue(res, 0, 2)).toLongLong() : 0;
+        PQclear(res);
+        if (recent && !(!host.isEmpty() && host == thisMachine() && !processAlive(pid))) {
+            execQuiet(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kNameLockClass).arg(id));
+            return false;
+        }
+        const QString holder = QUuid::createUuid().toString(QUuid::Id128);
+        noteNames(QStringLiteral("UPDATE vtr.lock_names SET holder = $2, host = $3, pid = $4, seen = now() WHERE id = $1"),
+                  {id, holder, thisMachine(), qint64(::getpid())});
+        heldNames.insert(name, HeldName{id, holder});
+        namesSeen.start();
+        return true;
     } catch (const AppError &e) {
         if (!engineIdle())
             execQuiet(QStringLiteral("ROLLBACK"));
+        if (locked)
+            execQuiet(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kNameLockClass).arg(id));
         raise(err::DbCannotLock, QStringLiteral("Cannot lock the name '%1' on '%2': %3").arg(name, path, e.description()));
     }
+}
+
+int ServerConnection::noteNames(const QString &sql, const QVariantList &params)
+{
+    const bool own = options.readOnly && engineIdle();
+    try {
+        if (own)
+            execNative(QStringLiteral("START TRANSACTION READ WRITE"));
+        PGresult *res = run(sql, params);
+        const int rows = QByteArray(PQcmdTuples(res)).toInt();
+        PQclear(res);
+        if (own)
+            execNative(QStringLiteral("COMMIT"));
+        return rows;
+    } catch (const AppError &) {
+        if (own && pg && PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) != PQTRANS_IDLE)
+            PQclear(PQexec(pg, "ROLLBACK"));
+        throw;
+    }
+}
+
+void ServerConnection::noteNamesQuietly(const QString &sql)
+{
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE
+        || PQpipelineStatus(pg) != PQ_PIPELINE_OFF)
+        return;
+    // A time seen need not wait for the disk: one lost with a crash of the
+    // server is a time the server's start stands in for.
+    const QString text = QStringLiteral("START TRANSACTION READ WRITE; SET LOCAL synchronous_commit = off; ") + sql
+                         + QStringLiteral("; COMMIT");
+    PQclear(PQexec(pg, text.toUtf8().constData()));
+    if (PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) != PQTRANS_IDLE)
+        PQclear(PQexec(pg, "ROLLBACK"));
+}
+
+QString ServerConnection::heldMarks() const
+{
+    QStringList marks;
+    for (const HeldName &h : heldNames)
+        marks << quoteText(h.holder);
+    return marks.join(QStringLiteral(", "));
 }
 
 bool ServerConnection::tryOpeningLock(bool exclusive) const
@@ -2202,9 +2429,16 @@ void ServerConnection::releaseSessionLocks()
 {
     if (PQstatus(pg) != CONNECTION_OK || PQpipelineStatus(pg) != PQ_PIPELINE_OFF)
         return;
-    const char *sql = PQtransactionStatus(pg) == PQTRANS_IDLE ? "SELECT pg_advisory_unlock_all()"
-                                                              : "ROLLBACK; SELECT pg_advisory_unlock_all()";
-    if (!PQsendQuery(pg, sql))
+    // The names are let go on purpose: free at once for the next holder.
+    QString sql = PQtransactionStatus(pg) == PQTRANS_IDLE ? QString() : QStringLiteral("ROLLBACK; ");
+    if (!heldNames.isEmpty()) {
+        const QString update =
+            QStringLiteral("UPDATE vtr.lock_names SET holder = NULL, seen = NULL WHERE holder IN (%1); ").arg(heldMarks());
+        sql += options.readOnly ? QStringLiteral("START TRANSACTION READ WRITE; ") + update + QStringLiteral("COMMIT; ")
+                                : update;
+    }
+    sql += QStringLiteral("SELECT pg_advisory_unlock_all()");
+    if (!PQsendQuery(pg, sql.toUtf8().constData()))
         return;
     // A server that no longer answers must not hold up the close: wait at
     // most two seconds, then the session's end frees the locks.
@@ -2224,18 +2458,34 @@ void ServerConnection::releaseName(const QString &name)
     const auto it = heldNames.constFind(name);
     if (it == heldNames.cend())
         return;
+    // Let go on purpose: free at once for the next holder. Inside a
+    // transaction the row is left (it would go with a rollback); the name
+    // is then free once its grace time has passed.
+    noteNamesQuietly(QStringLiteral("UPDATE vtr.lock_names SET holder = NULL, seen = NULL WHERE id = %1 AND holder = %2")
+                         .arg(it->id)
+                         .arg(quoteText(it->holder)));
     // Fails only with a lost session, which took the lock with it.
-    execQuiet(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kNameLockClass).arg(*it));
+    execQuiet(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kNameLockClass).arg(it->id));
     heldNames.erase(it);
 }
 
 const ServerConnection::BaseTable &ServerConnection::baseTable(Oid oid)
 {
-    BaseTable &b = baseTables[oid];
-    if (b.generation == schemaGeneration)
-        return b;
-    b = BaseTable();
+    const auto known = baseTables.constFind(oid);
+    if (known != baseTables.cend() && known->generation == schemaGeneration)
+        return *known;
+    // Kept only once it is read whole: a read that fails (a lost link)
+    // leaves no entry behind, and the next statement reads again.
+    BaseTable b = readBaseTable(oid);
     b.generation = schemaGeneration;
+    return baseTables[oid] = std::move(b);
+}
+
+ServerConnection::BaseTable ServerConnection::readBaseTable(Oid oid)
+{
+    BaseTable b;
+    if (takeLayoutReadFault())
+        dropLink();
     PGresult *res = run(QStringLiteral("SELECT c.relname, a.attnum, a.attname FROM pg_class c JOIN pg_attribute a ON "
                                        "a.attrelid = c.oid WHERE c.oid = $1 AND a.attnum > 0 AND NOT a.attisdropped"),
                         {qlonglong(oid)});
@@ -2737,6 +2987,13 @@ void Database::setCommitFaultForTests(CommitFault fault)
     detail::ServerHooks &h = detail::hooks();
     std::lock_guard lock(h.mutex);
     h.fault = fault;
+}
+
+void Database::setLayoutReadFaultForTests(bool lose)
+{
+    detail::ServerHooks &h = detail::hooks();
+    std::lock_guard lock(h.mutex);
+    h.layoutReadFault = lose;
 }
 
 } // namespace vtr::db

@@ -59,7 +59,7 @@ const QList<std::pair<char16_t, char16_t>> &likeFoldedCharacters();
 
 // The version of what serverSetupSql creates; vtr.setup_version() gives the
 // one a database holds, so the setup need only run when it is older.
-inline constexpr int kServerSetupVersion = 5;
+inline constexpr int kServerSetupVersion = 6;
 
 // The names of the functions a server statement calls: every name
 // followed by "(" outside literals and comments (a qualified name by its

@@ -57,6 +57,22 @@ TEST(DatabaseErrorText, DiskAndNetworkErrorsOfTheFileAndTheServer)
          "Die Datenbank auf dem Datenbankserver konnte nicht gelesen"},
         {"Disk or network error on the database server: could not write", "Die Datenbank auf dem Datenbankserver"},
         {"Disk or network error: disk I/O error", "Die Datenbank konnte nicht gelesen oder geschrieben werden"},
+        // A refused encryption says what failed, not that a disk or network did.
+        {"The encrypted connection to the database server could not be made (certificate-name): server certificate "
+         "for \"kasse-server\" does not match host name \"10.0.0.5\"",
+         "Die verschlüsselte Verbindung zum Datenbankserver kam nicht zustande: Das Zertifikat des Datenbankservers "
+         "nennt einen anderen Namen als die Adresse in der konfig.ini."},
+        {"The encrypted connection to the database server could not be made (root-certificate): root certificate "
+         "file \"/etc/ca.crt\" does not exist",
+         "Die verschlüsselte Verbindung zum Datenbankserver kam nicht zustande: Das Stammzertifikat, das "
+         "TLSZertifikat in der konfig.ini nennt, fehlt"},
+        {"The encrypted connection to the database server could not be made (no-tls): server does not support SSL, "
+         "but SSL was required",
+         "Die verschlüsselte Verbindung zum Datenbankserver kam nicht zustande: Der Datenbankserver bietet keine "
+         "Verschlüsselung an"},
+        {"The encrypted connection to the database server could not be made (tls): SSL SYSCALL error: EOF detected",
+         "Die verschlüsselte Verbindung zum Datenbankserver kam nicht zustande: Fehler der Verschlüsselung (SSL "
+         "SYSCALL error: EOF detected)."},
     };
     for (const Case &c : cases) {
         const QString text = DatabaseErrorText(vtr::db::dberr::DiskError, QStringLiteral("vtr_db"), QString::fromUtf8(c.description));
@@ -64,6 +80,15 @@ TEST(DatabaseErrorText, DiskAndNetworkErrorsOfTheFileAndTheServer)
         EXPECT_EQ(text.contains(QStringLiteral("Datenbankordner")), !QByteArray(c.description).contains("server"))
             << text.toStdString();
     }
+}
+
+// A field the database fills itself, named in German.
+TEST(DatabaseErrorText, AFieldThatCannotBeUpdated)
+{
+    EXPECT_EQ(DatabaseErrorText(vtr::db::dberr::FieldNotUpdatable, QStringLiteral("vtr_db"),
+                                QStringLiteral("Field 'Maschine' cannot be updated.")),
+              QStringLiteral("Das Feld 'Maschine' kann nicht geändert werden: Seinen Wert vergibt oder berechnet die "
+                             "Datenbank."));
 }
 
 // While a lost server connection is restored: the hourglass at once, the

@@ -514,6 +514,28 @@ TEST_F(Berichte, CancelledDialogRunsNothingAndErrorsShowTheEngineNumber)
     EXPECT_TRUE(w->commandEnabled("EditCopy"));
 }
 
+// What a report's own connection refuses is told in German under its
+// number; every other error keeps the engine's description.
+TEST_F(Berichte, TheReportConnectionsRefusalsAreToldInGerman)
+{
+    AbfrageStatement endless;
+    endless.sql = QStringLiteral("SELECT Count(*) FROM (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM "
+                                 "r) SELECT n FROM r) AS t");
+    int number = 0;
+    QString description;
+    try {
+        RunAbfrageStatement(db, endless, 300);
+    } catch (const vtr::AppError &e) {
+        number = e.number();
+        description = e.description();
+    }
+    ASSERT_EQ(number, vtr::db::dberr::QueryTimeout) << description.toStdString();
+    EXPECT_EQ(AbfrageFehlerText(number, description), "Die Abfrage wurde nach 20 Sekunden abgebrochen.");
+    EXPECT_EQ(AbfrageFehlerText(vtr::db::dberr::ObjectReadOnly, QStringLiteral("A query only reads")),
+              "Abfragen dürfen die Datenbank nicht ändern.");
+    EXPECT_EQ(AbfrageFehlerText(3078, QStringLiteral("no such table: Gibtsnicht")), "no such table: Gibtsnicht");
+}
+
 // ---------------------------------------------------------------------------
 // Results: copy, select, export, print
 

@@ -301,6 +301,7 @@ protected:
     {
         setSaleWriterProbe({});
         vtr::db::Database::setCommitFaultForTests(vtr::db::Database::CommitFault::None);
+        vtr::db::Database::setLayoutReadFaultForTests(false);
         vtr::db::Database::setReconnectNotice({});
         SettlementKasseTest::TearDown();
     }
@@ -373,6 +374,31 @@ TEST_F(SettlementKasseOnServer, ConnectionEndedDuringTheSaleSavesNothingAndTheNe
     EXPECT_EQ(rechnungen(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 3);
     EXPECT_DOUBLE_EQ(bestand("4006381333931"), 8);
+    EXPECT_EQ(recorder->jobs.size(), 1u);
+    expectClearedTill();
+}
+
+// The link is lost while the first settlement reads a table's layout: the
+// sale is not saved, and nothing of the failed read stays behind, so the
+// next F10 reads it again and settles.
+TEST_F(SettlementKasseOnServer, LinkLostWhileASettlementReadsALayoutTheNextF10Settles)
+{
+    scanOrder();
+    padPays(QStringLiteral("20"));
+    vtr::db::Database::setLayoutReadFaultForTests(true);
+    key(Qt::Key_F10);
+    vtr::db::Database::setLayoutReadFaultForTests(false);
+    ASSERT_EQ(ui.ui().messages.size(), 2u) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_TRUE(ui.ui().messages[0].text.endsWith(QStringLiteral("3043 - ") + Lost)) << ui.ui().messages[0].text.toStdString();
+    EXPECT_EQ(ui.ui().messages[1].text, "Beim Erstellen der Rechnung ist ein Fehler aufgetreten.");
+    EXPECT_EQ(rechnungen(), 0);
+    EXPECT_EQ(offen(), 3);
+
+    ui.ui().messages.clear();
+    QTest::mouseClick(kasse->cmdTotal, Qt::LeftButton); // "BAR (F10)"
+    EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join('\n').toStdString();
+    EXPECT_EQ(rechnungen(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM RechnungsDetail")).toInt(), 3);
     EXPECT_EQ(recorder->jobs.size(), 1u);
     expectClearedTill();
 }

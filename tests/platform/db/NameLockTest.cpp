@@ -130,6 +130,51 @@ TEST_P(NameLock, TheHoldEndsWithItsProcess)
     EXPECT_TRUE(held);
 }
 
+// On a server a hold outlives its holder's lost session (a restart, an
+// administrator, a broken link) until the holder takes it back, or for the
+// grace time after the holder was last seen.
+TEST_P(NameLock, OnAServerAHoldOutlivesALostSessionForItsGraceTime)
+{
+    if (!onServer())
+        GTEST_SKIP() << "on the file a hold ends only with its process";
+    const QString name = QStringLiteral("kasse-KASSE 9");
+    const QString seenLongAgo = QStringLiteral("UPDATE vtr.lock_names SET seen = now() - interval '1 hour'; SELECT 1");
+    auto endSession = [&](Database &of) {
+        const QString pid = of.scalar(QStringLiteral("SELECT pg_backend_pid()")).toString();
+        serverRows(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+    };
+    // A server that started less than the grace time ago holds every name
+    // whose holder it has not seen since (below: a server older than that).
+    const double age = serverRows(QStringLiteral("SELECT extract(epoch from now() - pg_postmaster_start_time())"))
+                           .value(0)
+                           .toDouble();
+    if (age < Database::kNameGraceSeconds + 1)
+        QThread::msleep(static_cast<unsigned long>((Database::kNameGraceSeconds + 1 - age) * 1000));
+    ASSERT_TRUE(db.holdName(name));
+    Database other = openOther();
+    endSession(db);
+    EXPECT_FALSE(other.holdName(name)) << "refused while its holder may come back";
+    // Idle, the holder takes it back by itself: once it is back the name is
+    // held again, however long ago it was seen.
+    db.keepNames();
+    serverRows(seenLongAgo);
+    EXPECT_FALSE(other.holdName(name));
+    // Lost again and not back within the grace time: the name is free, and
+    // the holder is told that it was taken, by keepNames and by its next
+    // statement.
+    endSession(db);
+    serverRows(seenLongAgo);
+    EXPECT_TRUE(other.holdName(name));
+    EXPECT_EQ(errorOf([&] { db.keepNames(); }), vtr::err::DbCannotLock);
+    EXPECT_EQ(errorOf([&] { db.scalar(QStringLiteral("SELECT 1")); }), vtr::err::DbCannotLock);
+    // Let go on purpose, by a release or a close, a name is free at once.
+    other.releaseName(name);
+    Database third = openOther();
+    ASSERT_TRUE(third.holdName(name));
+    third.close();
+    EXPECT_TRUE(other.holdName(name));
+}
+
 TEST_P(NameLock, ANameThatCannotBeLockedIsError3050)
 {
     if (onServer()) {

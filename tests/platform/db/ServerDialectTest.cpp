@@ -461,6 +461,28 @@ TEST_F(ServerDialect, NumbersDatesAndFunctionsAsOnTheFile)
     EXPECT_TRUE(QTime::fromString(now.rows[0][2], QStringLiteral("HH:mm:ss")).isValid());
 }
 
+// A subquery in the FROM list needs no name of its own, as on the file:
+// the server's form gives one to those without.
+TEST_F(ServerDialect, SubqueriesInTheFromListWithOrWithoutAName)
+{
+    const char *const statements[] = {
+        "SELECT COUNT(*) FROM (SELECT Name FROM Kunden WHERE Ort = 'Köln')",
+        "SELECT COUNT(*) FROM (SELECT Ort FROM Kunden GROUP BY Ort);",
+        "SELECT COUNT(*) FROM (SELECT Name FROM (SELECT Name, Ort FROM Kunden) WHERE Ort IS NULL)",
+        "SELECT COUNT(*) FROM Kunden, (SELECT MAX(Menge) AS M FROM Kunden) WHERE Menge = M",
+        "SELECT K.Name FROM Kunden AS K INNER JOIN (SELECT KundenID AS Nr FROM Kunden WHERE Aktiv = True) "
+        "ON K.KundenID = Nr ORDER BY K.KundenID",
+        "SELECT Q.Name FROM (SELECT Name, KundenID FROM Kunden WHERE Menge > 0) AS Q ORDER BY Q.KundenID",
+        "SELECT Q.Name FROM (SELECT Name, KundenID FROM Kunden) Q WHERE Q.Name LIKE 'M*' ORDER BY Q.KundenID",
+        "SELECT Name FROM Kunden WHERE KundenID IN (SELECT KundenID FROM Kunden WHERE Aktiv = True) ORDER BY KundenID",
+    };
+    for (const char *s : statements)
+        expectSame(QString::fromUtf8(s));
+    // A name the statement gave is kept, and nothing else is named.
+    EXPECT_EQ(serverForm("SELECT Q.A FROM (SELECT A FROM T) AS Q WHERE A IN (SELECT A FROM U)"),
+              QStringLiteral("SELECT \"q\".\"a\" FROM (SELECT \"a\" FROM \"t\") AS \"q\" WHERE \"a\" IN (SELECT \"a\" FROM \"u\")"));
+}
+
 // A LIKE with a literal start is also read as a range that the index on the
 // column answers.
 TEST_F(ServerDialect, LikeWithLiteralStartUsesTheIndex)
