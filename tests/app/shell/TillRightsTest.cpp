@@ -153,6 +153,15 @@ TEST_F(TillRights, AfterACashierChangeTheQuickStartActsWithTheCashiersRights)
         EXPECT_TRUE(ui.ui().inputs.empty());
     }
     EXPECT_TRUE(!frmPersonal::Instance() || !frmPersonal::Instance()->isVisible());
+    // "Kassenbetrieb" in the quick start only brings the till to the front:
+    // the owner's login does not make her the cashier again.
+    ui.ui().messages.clear();
+    clickBar("Kasse");
+    EXPECT_TRUE(ui.ui().messages.empty());
+    EXPECT_EQ(G().SitzungRecord.PersonalID, cashier);
+    EXPECT_FALSE(G().SitzungRecord.R_Personal);
+    clickBar("Personal");
+    EXPECT_EQ(lastMessage().text, kNoRights);
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT R_Personal FROM Personal WHERE ID = ?;"), {owner}).toBool());
     EXPECT_FALSE(db.scalar(QStringLiteral("SELECT R_Personal FROM Personal WHERE ID = ?;"), {cashier}).toBool());
 
