@@ -88,8 +88,13 @@ void frmPersonal::EditPersonal(bool IsNew)
         }
         // A row another user deleted meanwhile is not written again; the
         // list shows the values as they were confirmed.
-        SpeicherePersonal(*G().Datenbank, r);
+        const PersonalGespeichert saved = SpeicherePersonal(*G().Datenbank, r);
         r.PIN.clear();
+        if (saved == PersonalGespeichert::LetzterVerwalter) {
+            // Another PC took the right from the other holders meanwhile.
+            ShowNotice(this, LetzterVerwalterText);
+            return;
+        }
 
         const QString file = PictureFile(r.ID);
         if (r.Bild.isNull())
@@ -130,8 +135,7 @@ void frmPersonal::DeletePersonal()
         const int id = selectedId();
         vtr::db::Database &db = *G().Datenbank;
         if (LetzterPersonalVerwalter(db, id)) {
-            ShowNotice(this, QStringLiteral("ACHTUNG: Dies ist der letzte Mitarbeiter der Zugriff auf die "
-                                        "Mitarbeiterverwaltung hat. Der Zugriff wird verweigert."));
+            ShowNotice(this, LetzterVerwalterText);
             return;
         }
         const QString question =

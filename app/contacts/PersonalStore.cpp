@@ -3,6 +3,7 @@
 #include "app/core/PinHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -97,8 +98,11 @@ std::optional<PersonalRecordType> LadePersonal(Database &db, qint32 id)
     return ReadPersonalRow(rs);
 }
 
-bool SpeicherePersonal(Database &db, PersonalRecordType &r)
+PersonalGespeichert SpeicherePersonal(Database &db, PersonalRecordType &r)
 {
+    vtr::db::Transaction trans(db);
+    if (!r.New && EntziehtLetztemVerwalter(db, r.ID, r.R_Personal, r.Gesperrt))
+        return PersonalGespeichert::LetzterVerwalter;
     Recordset rs = staffRow(db, r.New ? 0 : r.ID);
     try {
         if (r.New) {
@@ -106,7 +110,7 @@ bool SpeicherePersonal(Database &db, PersonalRecordType &r)
             r.ID = rs.value(QStringLiteral("ID")).toInt();
         } else {
             if (rs.eof())
-                return false;
+                return PersonalGespeichert::Geloescht;
             rs.edit();
         }
         for (const Text &t : Texts)
@@ -123,7 +127,29 @@ bool SpeicherePersonal(Database &db, PersonalRecordType &r)
             rs.cancelUpdate();
         throw;
     }
-    return true;
+    trans.commit();
+    return PersonalGespeichert::Ja;
+}
+
+bool EntziehtLetztemVerwalter(Database &db, qint32 id, bool rPersonal, bool gesperrt)
+{
+    if (rPersonal && !gesperrt)
+        return false;
+    const QVariant own = db.scalar(QStringLiteral("SELECT ID FROM Personal WHERE ID = ? AND R_Personal=-1 AND Gesperrt=0;"),
+                                   {id});
+    if (own.isNull())
+        return false; // holds no access that could be taken
+    // Inside a transaction the other holders' rows are taken first (an update
+    // that changes nothing), so a second PC taking the right from another
+    // holder at the same time waits, and then counts what this one stored.
+    if (db.transactionDepth() > 0)
+        db.execute(QStringLiteral("UPDATE Personal SET R_Personal = R_Personal WHERE R_Personal=-1 AND Gesperrt=0;"),
+                   vtr::db::ExecuteMode::FailOnError);
+    return db.scalar(QStringLiteral("SELECT COUNT(*) AS Anzahl FROM Personal WHERE R_Personal=-1 AND Gesperrt=0 "
+                                    "AND ID <> ?;"),
+                     {id})
+               .toInt()
+           == 0;
 }
 
 bool LetzterPersonalVerwalter(Database &db, qint32 id)

@@ -37,12 +37,30 @@ std::vector<PersonalRecordType> EntsperrtesPersonal(vtr::db::Database &db);
 // The staff member with that id; none when the row is gone.
 std::optional<PersonalRecordType> LadePersonal(vtr::db::Database &db, qint32 id);
 
+// What SpeicherePersonal did.
+enum class PersonalGespeichert {
+    Ja,
+    // The row to edit is gone (another user deleted it meanwhile).
+    Geloescht,
+    // The edit would take staff management from its last holder; see
+    // EntziehtLetztemVerwalter.
+    LetzterVerwalter,
+};
+
 // Writes the staff member: a new row when `New` is set (its `ID` is put into
 // the record), else the row of `ID`. The texts and flags are written; a
 // typed `PIN` is stored as its hash, an empty one keeps the stored PIN (a
-// new member without one gets none). False, with nothing written, when the
-// row to edit is gone (another user deleted it meanwhile).
-bool SpeicherePersonal(vtr::db::Database &db, PersonalRecordType &r);
+// new member without one gets none). Nothing is written when the row to edit
+// is gone or when the edit would leave nobody who can open the staff window;
+// the guard and the write are one transaction, so two PCs taking the right
+// from the last two holders at once never both succeed.
+PersonalGespeichert SpeicherePersonal(vtr::db::Database &db, PersonalRecordType &r);
+
+// True when member `id` is the last unlocked member with access to the staff
+// window (`R_Personal`) and the values `rPersonal` and `gesperrt` would take
+// it away (the right unticked, or the member locked): the shop would be
+// locked out of staff management.
+bool EntziehtLetztemVerwalter(vtr::db::Database &db, qint32 id, bool rPersonal, bool gesperrt);
 
 // True when the member is the last one with access to the staff window
 // (`R_Personal`): such a member may not be deleted.

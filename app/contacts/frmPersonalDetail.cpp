@@ -1,5 +1,6 @@
 #include "app/contacts/frmPersonalDetail.h"
 #include "app/contacts/ContactWindow.h"
+#include "app/contacts/PersonalStore.h"
 #include "app/kit/DialogControls.h"
 
 #include "app/core/ErrorBox.h"
@@ -185,6 +186,12 @@ void frmPersonalDetail::cmdOK_Click()
             return refuse(QStringLiteral("Sie müssen ein Namen für diesen Mitarbeiter eingeben."), txtName);
         if (txtVorName->text().trimmed().isEmpty())
             return refuse(QStringLiteral("Sie müssen ein Vorname für diesen Mitarbeiter eingeben."), txtVorName);
+        if (!r.New && G().Datenbank
+            && EntziehtLetztemVerwalter(*G().Datenbank, r.ID, chkPersonal->isChecked(), chkGesperrt->isChecked())) {
+            ShowNotice(this, LetzterVerwalterText);
+            r.OK = 0;
+            return;
+        }
         r.Name = txtName->text().trimmed();
         r.Vorname = txtVorName->text().trimmed();
         r.Strasse = txtStrasse->text().trimmed();

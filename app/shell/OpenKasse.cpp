@@ -4,6 +4,7 @@
 #include "app/core/GlobalData.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/closing/frmKasseWechselGeld.h"
+#include "app/till/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -78,6 +79,17 @@ void WriteKassenBestand(vtr::db::Database &db, const QString &maschine, vtr::Cur
 
 void OpenKasse(QWidget *owner, OpenKasseCaller caller)
 {
+    // A till already open keeps the person at it: the quick start's login
+    // may be older than the till's last cashier change, and would hand that
+    // login's rights to whoever stands at the till. Only a till left without
+    // a cashier takes the quick start's user.
+    const frmKasse *open = frmKasse::Instance();
+    const qint32 atTill = G().SitzungRecord.PersonalID;
+    if (caller == OpenKasseCaller::Main && open && open->isVisible() && atTill != 0
+        && atTill != G().BenutzerRecord.ID) {
+        step(owner, [&] { OpenAreaWindow(Area::Kasse, nullptr); });
+        return;
+    }
     if (!step(owner, CopyBenutzerToSitzung))
         return;
 

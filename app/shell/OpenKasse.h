@@ -14,8 +14,9 @@ enum class OpenKasseCaller { Login, Main };
 // Opens the till for the logged-in user: makes them the till's cashier in
 // SitzungRecord, establishes the float (with AbfrageKassenBestand on: from
 // this till's KassenBestand row, else through the float dialog, owned by
-// `owner`, and a new row), and shows the till window. Handles its own
-// failures.
+// `owner`, and a new row), and shows the till window. From the main window
+// a till already open with another cashier only comes to the front; it
+// keeps the person at it. Handles its own failures.
 void OpenKasse(QWidget *owner, OpenKasseCaller caller);
 
 // The cashier part of SitzungRecord from BenutzerRecord; Status becomes 0.

@@ -21,6 +21,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using vtr::ui::twips;
 
@@ -117,8 +119,27 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void frmLogin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return; // the window system showing it again (restored), not the program
+    // The constructor has just filled the list for the first showing.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        return;
+    }
+    try {
+        FillUserList();
+    } catch (const vtr::AppError &e) {
+        ShowErrorMessage(this, e);
+    }
+}
+
 void frmLogin::FillUserList()
 {
+    // The entry chosen last stays chosen while it is still listed.
+    const QVariant chosen = cboUser->currentData();
     cboUser->clear();
     // Without a database (start-up before one exists) nobody is listed.
     if (G().Datenbank && G().Datenbank->isOpen()) {
@@ -127,7 +148,7 @@ void frmLogin::FillUserList()
             cboUser->addItem(picture, p.Vorname + QLatin1Char(' ') + p.Name, QStringLiteral("ID") + QString::number(p.ID));
     }
     if (cboUser->count() > 0)
-        cboUser->setCurrentIndex(0);
+        cboUser->setCurrentIndex(std::max(0, cboUser->findData(chosen)));
     cmdLogin->setEnabled(cboUser->count() > 0);
 }
 

@@ -28,6 +28,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Each time the window shows again (after a logout, after the till
+    // closed in till-only mode) the list is read anew, so staff added or
+    // locked meanwhile are listed as they are now.
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Which button asked: cmdMain opens the main window in either mode.
@@ -35,6 +39,7 @@ private:
     void login(Source source);
     void refuse(const QString &text);
     void selectTypedName(const QString &text);
+    bool shownOnce_ = false;
 };
 
 // Connects start-up to the settings dialog, the terminal hint and the login

@@ -6,6 +6,7 @@
 #include "app/shell/OpenKasse.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/shell/frmLogin.h"
+#include "app/till/frmKasse.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
@@ -98,6 +99,29 @@ void frmMain::resizeEvent(QResizeEvent *event)
         mainButtonBar->resize(width(), mainButtonBar->height());
 }
 
+namespace {
+
+// The rights the bar's items test.
+struct BarRights {
+    bool Artikel, Personal, Kunden, Berichte, Setup, KassenAbschluss;
+};
+
+// While the till is open, the back office acts with the rights of the person
+// at the till: after a cashier change the new cashier's, after a logout that
+// kept the till's order nobody's. Otherwise with those of the latest login.
+BarRights currentRights()
+{
+    const frmKasse *till = frmKasse::Instance();
+    if (till && till->isVisible()) {
+        const SitzungRecordType &s = G().SitzungRecord;
+        return {s.R_Artikel, s.R_Personal, s.R_Kunden, s.R_Berichte, s.R_Setup, s.R_KassenAbschluss};
+    }
+    const BenutzerRecordType &u = G().BenutzerRecord;
+    return {u.R_Artikel, u.R_Personal, u.R_Kunden, u.R_Berichte, u.R_Setup, u.R_KassenAbschluss};
+}
+
+} // namespace
+
 bool frmMain::hasRight(bool right)
 {
     if (!right)
@@ -108,38 +132,38 @@ bool frmMain::hasRight(bool right)
 
 void frmMain::mainButtonBar_ItemClick(const QString &key)
 {
-    const BenutzerRecordType &user = G().BenutzerRecord;
+    const BarRights user = currentRights();
     if (key == QLatin1String("Kasse")) {
         vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         OpenKasse(this, OpenKasseCaller::Main);
         vtr::ui::setPointer(vtr::ui::Pointer::Normal);
     } else if (key == QLatin1String("Artikel")) {
-        if (!hasRight(user.R_Artikel))
+        if (!hasRight(user.Artikel))
             return;
         // The article window sets the pointer back once it has loaded.
         if (hasWindowOpener(Area::Artikel))
             vtr::ui::setPointer(vtr::ui::Pointer::Hourglass);
         OpenAreaWindow(Area::Artikel, this);
     } else if (key == QLatin1String("Personal")) {
-        if (hasRight(user.R_Personal))
+        if (hasRight(user.Personal))
             OpenAreaWindow(Area::Personal, this);
     } else if (key == QLatin1String("Kunden")) {
-        if (hasRight(user.R_Kunden))
+        if (hasRight(user.Kunden))
             OpenAreaWindow(Area::Kunden, this);
     } else if (key == QLatin1String("Berichte")) {
-        if (hasRight(user.R_Berichte))
+        if (hasRight(user.Berichte))
             OpenAreaWindow(Area::Berichte, this);
     } else if (key == QLatin1String("KassenAbschluss")) {
-        if (hasRight(user.R_Berichte))
+        if (hasRight(user.Berichte))
             OpenAreaWindow(Area::KassenAbschluesse, this);
     } else if (key == QLatin1String("KassenAbrechnung")) {
-        if (!user.R_KassenAbschluss) {
+        if (!user.KassenAbschluss) {
             ShowNotice(this, QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."));
             return;
         }
         askKassenAbrechnung();
     } else if (key == QLatin1String("Setup")) {
-        if (!hasRight(user.R_Setup))
+        if (!hasRight(user.Setup))
             return;
         G().NeustartNoetig = 0;
         OpenAreaWindow(Area::Setup, this);

@@ -4,7 +4,8 @@
 class ButtonBar;
 
 // The back office's start page ("Schnellstart"): one button bar whose items
-// open the areas of the system after checking the logged-in user's right,
+// open the areas of the system after checking the right of the logged-in
+// user or, while the till is open, of the person at the till,
 // open the till, settle a closing by its number, or log out. Closing it
 // unloads the back-office windows and the till and shows the login again.
 // Unloaded when it closes; each login that leads to the back office loads a

@@ -1,5 +1,6 @@
 #include "app/till/KasseKeys.h"
 
+#include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "components/utils/CSystem.h"
 #include "platform/terminal/PaymentTerminal.h"
@@ -122,7 +123,16 @@ bool KasseTerminalTool(KasseKeyTill &kasse, const QString &key)
         return false;
     kasse.moveMousePointerAway();
     const GlobalData &g = G();
-    if (g.ZVTEnabled && g.ZVTObjekt)
-        (void)((*g.ZVTObjekt).*op)();
+    if (!g.ZVTEnabled || !g.ZVTObjekt)
+        return true;
+    const SitzungRecordType &cashier = g.SitzungRecord;
+    const bool allowed = op == &vtr::terminal::PaymentTerminal::Gutschrift ? cashier.R_Rabatt
+                         : op == &vtr::terminal::PaymentTerminal::Storno   ? cashier.R_RechnungEdit
+                                                                           : true;
+    if (!allowed) {
+        ShowNotice(kasse.owner(), QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."));
+        return true;
+    }
+    (void)((*g.ZVTObjekt).*op)();
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 // What the keys start in the till window: its operations (the same ones
 // its buttons and menus start) and the input line's own keys.
 class KasseKeyTill {
@@ -31,6 +33,8 @@ public:
     // (ToggleQuickKeyAccess).
     virtual void ToggleQuickKeys() = 0;
     virtual void moveMousePointerAway() = 0;
+    // The window that owns the till's refusals.
+    virtual QWidget *owner() = 0;
 };
 
 // The till's keyboard switchboard: the function keys, Esc, the "<>" key and
@@ -44,5 +48,8 @@ void KasseKeyUp(KasseKeyTill &kasse, int KeyCode, int Shift);
 
 // The payment terminal's own menu entries (end of day, void, refund). True
 // when `key` is one of them; the terminal is called only while it is in use,
-// and its result is not used.
+// and its result is not used. Money leaves through the refund and the void:
+// the refund needs the cashier's right of the till's own credit note
+// (`R_Rabatt`), the void that of editing receipts (`R_RechnungEdit`); without
+// it the cashier is told so and the terminal is not called.
 bool KasseTerminalTool(KasseKeyTill &kasse, const QString &key);

@@ -677,6 +677,23 @@ void frmKasse::changeEvent(QEvent *event)
     FocusInput();
 }
 
+void frmKasse::LeaveWithoutCashier()
+{
+    SitzungRecordType &s = G().SitzungRecord;
+    s.Status = 0;
+    s.PersonalID = 0;
+    s.Name.clear();
+    s.Vorname.clear();
+    s.Gesperrt = false;
+    for (bool SitzungRecordType::*right :
+         {&SitzungRecordType::R_Artikel, &SitzungRecordType::R_Kunden, &SitzungRecordType::R_Personal,
+          &SitzungRecordType::R_Berichte, &SitzungRecordType::R_Setup, &SitzungRecordType::R_Rabatt,
+          &SitzungRecordType::R_KassenAbschluss, &SitzungRecordType::R_RechnungEdit,
+          &SitzungRecordType::R_SystemExit})
+        s.*right = false;
+    mainStatusBar->setPanelUser(QString());
+}
+
 void frmKasse::closeEvent(QCloseEvent *event)
 {
     if (m_loaded) {

@@ -155,6 +155,10 @@ public:
     virtual void cmdArtikel_Click(int Index);
     // The close query for an open or parked order; true lets the window close.
     virtual bool QueryCloseBestellung();
+    // The back office logged out while the till kept its order: the till
+    // stays open but nobody is at it, so it acts with nobody's rights until
+    // a cashier logs in through the cashier change.
+    void LeaveWithoutCashier();
 
     // Window state. Articles are read by their number when needed (no
     // recordset over the table kept open, which would miss articles added

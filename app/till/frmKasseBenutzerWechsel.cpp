@@ -94,6 +94,14 @@ void KasseChangeBenutzer(QWidget *owner, VTRNStatusBar &statusBar)
         }
         const SitzungRecordType &s = G().SitzungRecord;
         statusBar.setPanelUser(s.Vorname + QLatin1Char(' ') + s.Name);
+        // The back office on this PC now acts with the new cashier's rights:
+        // an area window left open that the cashier has no right to closes.
+        const std::pair<Area, bool> areas[] = {
+            {Area::Artikel, s.R_Artikel}, {Area::Personal, s.R_Personal},
+            {Area::Kunden, s.R_Kunden},   {Area::Berichte, s.R_Berichte}};
+        for (const auto &[area, right] : areas)
+            if (!right)
+                UnloadAreaWindow(area);
     });
 }
 

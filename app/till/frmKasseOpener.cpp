@@ -3,6 +3,8 @@
 #include "app/kit/WindowOpeners.h"
 #include "app/till/frmKasse.h"
 
+#include <QPointer>
+
 void RegisterKasseWindow()
 {
     setKasseOpener(WindowOpener{
@@ -17,7 +19,13 @@ void RegisterKasseWindow()
             frmKasse::OpenKasse(nullptr);
         },
         [] {
-            if (frmKasse *open = frmKasse::Instance())
-                open->close();
+            QPointer<frmKasse> open = frmKasse::Instance();
+            if (!open)
+                return;
+            open->close();
+            // The cashier kept the order: the till stays, without the person
+            // who logged out.
+            if (open && open->isVisible())
+                open->LeaveWithoutCashier();
         }});
 }

@@ -1,6 +1,7 @@
 #include "platform/base/AppError.h"
 #include "platform/base/AskGuard.h"
 #include "platform/db/FileBackend.h"
+#include "platform/db/ReportRights.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -818,8 +819,10 @@ void FileConnection::openHandle()
     // cache: 16 MiB keep an article file of about 100,000 rows and its
     // indexes (the engine's default is 2 MiB).
     sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-    if (options.queryOnly)
+    if (options.queryOnly) {
         sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+        denyUnreadableColumns(db);
+    }
     if (options.statementTimeoutMs > 0) {
         // Looked at every few thousand steps of the engine: a statement
         // past its time-out is interrupted (SQLITE_INTERRUPT, 3234).
@@ -931,6 +934,8 @@ std::unique_ptr<Cursor> FileConnection::prepareCursor(const QString &given, bool
     sqlite3_stmt *s = nullptr;
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s, &tail);
+    if (rc == SQLITE_AUTH && options.queryOnly)
+        raise(dberr::NoReadPermission, unreadableColumnText());
     if (rc != SQLITE_OK)
         fail(rc);
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {

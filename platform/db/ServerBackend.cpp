@@ -3,6 +3,7 @@
 // are kept in the field catalogue "__vtr_fields", as on the file. Every table
 // has a hidden key column "__vtr_rowid" (the file's rowid).
 #include "platform/db/ServerBackend.h"
+#include "platform/db/ReportRights.h"
 #include "platform/db/ServerEncoding.h"
 #include "platform/base/AppError.h"
 
@@ -492,6 +493,9 @@ struct ServerConnection final : Connection {
     PGconn *openSession(QString &why, const QElapsedTimer *restoring, int connectMs = kConnectMs) const;
     // SET commands and what the layer learns of a new session.
     void setUpSession();
+    // A query-only connection: from here on the session reads with the
+    // rights of a report (ReportRights.h).
+    void takeReportRights();
     bool inTransaction() const
     {
         return txDepth > 0 || (pg && PQtransactionStatus(pg) != PQTRANS_IDLE && PQstatus(pg) == CONNECTION_OK);
@@ -1476,6 +1480,19 @@ void ServerConnection::connect(const QString &address, const QString &password)
         raise(dberr::DiskError, QStringLiteral("Cannot reach the database server for '%1': %2").arg(where, msg));
     }
     setUpSession();
+    if (options.queryOnly)
+        takeReportRights();
+}
+
+void ServerConnection::takeReportRights()
+{
+    if (execQuiet(QStringLiteral("BEGIN READ WRITE; ") + reportRightsSql() + QStringLiteral("; COMMIT")) != 0) {
+        const QString why = lastMessage;
+        execQuiet(QStringLiteral("ROLLBACK"));
+        raise(dberr::NoReadPermission, reportRightsRefusedText(why));
+    }
+    if (execQuiet(QStringLiteral("SET ROLE ") + QLatin1String(kReportRole)) != 0)
+        raise(dberr::NoReadPermission, reportRightsRefusedText(lastMessage));
 }
 
 void ServerConnection::setUpSession()
@@ -1593,6 +1610,9 @@ void ServerConnection::resumeSession(int oldPid, const QString &oldStart)
         PQclear(run(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE pid = $1 AND "
                                    "backend_start::text = $2"),
                     {oldPid, oldStart}));
+    // After ending the old process, which only the login may.
+    if (options.queryOnly)
+        takeReportRights();
     // What the session held: the opening's lock and every name, each still
     // marked as this hold's (none other took it after its grace time).
     if (!tryOpeningLock(options.exclusive))
@@ -1749,6 +1769,8 @@ std::unique_ptr<Cursor> ServerConnection::prepareCursor(const QString &given, bo
     QString sql = numberPlaceholders(given.trimmed());
     while (sql.endsWith(u';'))
         sql.chop(1);
+    if (options.queryOnly && changesReportSession(sql))
+        raise(dberr::ObjectReadOnly, QStringLiteral("A query only reads: it may not change the session's settings."));
     if (options.queryOnly)
         refuseStateChanges(sql);
     // A new row tells its key, as the file's last insert rowid.
@@ -2237,6 +2259,8 @@ void ServerConnection::fail(int, const QString &what) const
         raise(dberr::ValidationRule, QStringLiteral("Validation rule violated: %1").arg(ctx));
     if (isServerBusyState(s))
         raise(dberr::Locked, QStringLiteral("Could not update; currently locked: %1").arg(ctx));
+    if (s == "42501" && options.queryOnly)
+        raise(dberr::NoReadPermission, reportPermissionText(lastMessage));
     if (s == "25006")
         raise(dberr::ObjectReadOnly, QStringLiteral("Database or object is read-only: %1").arg(ctx));
     if (s == "42P01")

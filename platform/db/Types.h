@@ -76,6 +76,7 @@ inline constexpr int EngineError = 3146;
 inline constexpr int DivisionByZero = 11;           // \ or Mod by 0
 inline constexpr int QueryTimeout = 3234;           // a query-only connection's statement ran past its time-out
 inline constexpr int TransactionLost = 3246;        // a write or commit after the engine ended the transaction
+inline constexpr int NoReadPermission = 3112;       // a report asking for a column it may not read
 } // namespace dberr
 
 } // namespace vtr::db

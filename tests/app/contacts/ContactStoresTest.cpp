@@ -57,17 +57,17 @@ TEST_P(ContactStoresOnBoth, AVehicleOrStaffMemberDeletedMeanwhileIsNotWrittenAga
     p.New = true;
     p.Name = "Kern";
     p.PIN = "1234";
-    ASSERT_TRUE(SpeicherePersonal(db, p));
+    ASSERT_EQ(SpeicherePersonal(db, p), PersonalGespeichert::Ja);
     const QString hash = db.scalar("SELECT PIN FROM Personal WHERE ID = ?;", {p.ID}).toString();
     EXPECT_TRUE(PinMatches("1234", hash));
     p.New = false;
     p.PIN.clear(); // an empty PIN keeps the stored one
     p.Vorname = "Jana";
-    ASSERT_TRUE(SpeicherePersonal(db, p));
+    ASSERT_EQ(SpeicherePersonal(db, p), PersonalGespeichert::Ja);
     EXPECT_EQ(db.scalar("SELECT PIN FROM Personal WHERE ID = ?;", {p.ID}).toString(), hash);
     EXPECT_EQ(LadePersonal(db, p.ID)->Vorname, "Jana");
     const int staff = db.scalar("SELECT COUNT(*) FROM Personal;").toInt();
     LoeschePersonal(db, p.ID);
-    EXPECT_FALSE(SpeicherePersonal(db, p));
+    EXPECT_EQ(SpeicherePersonal(db, p), PersonalGespeichert::Geloescht);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Personal;").toInt(), staff - 1);
 }

@@ -1,5 +1,6 @@
 #include "PersonalFixture.h"
 
+#include "app/contacts/PersonalStore.h"
 #include "app/core/PinHash.h"
 
 #include <QDir>
@@ -173,6 +174,8 @@ TEST_F(frmPersonalTest, EditingWithAnEmptyPinKeepsItAndRemovingThePictureDeletes
 {
     clearStaff();
     const int id = addStaff(QStringLiteral("Adler"), QStringLiteral("Eva"), {QStringLiteral("R_Personal")});
+    // A second manager of the staff, so that Eva may give the right away.
+    addStaff(QStringLiteral("Berg"), QStringLiteral("Ole"), {QStringLiteral("R_Personal")});
     db.execute(QStringLiteral("UPDATE Personal SET PIN = ? WHERE ID = ?;"), {HashPin(QStringLiteral("1357")), id},
                vtr::db::ExecuteMode::FailOnError);
     writePicture(frmPersonal::PictureFile(id), Qt::blue);
@@ -197,6 +200,86 @@ TEST_F(frmPersonalTest, EditingWithAnEmptyPinKeepsItAndRemovingThePictureDeletes
     EXPECT_EQ(w.lvwDetail->currentItem()->text(0), QStringLiteral("Adler, Eva-Maria"));
     EXPECT_FALSE(QFile::exists(frmPersonal::PictureFile(id)));
     EXPECT_EQ(w.sspBild->text(), QStringLiteral("Kein Mitarbeiterbild verfügbar"));
+}
+
+// The last staff member who may open the staff window can neither untick
+// that right on themselves nor lock themselves: OK is refused with the
+// delete's reason, the dialog stays open with what was typed, and nothing is
+// stored. A locked second holder does not count; an unlocked one does.
+TEST_F(frmPersonalTest, TheLastStaffManagerCannotGiveUpTheRightOrBeLocked)
+{
+    clearStaff();
+    const int chef = addStaff(QStringLiteral("Adler"), QStringLiteral("Eva"), {QStringLiteral("R_Personal")});
+    const int other = addStaff(QStringLiteral("Berg"), QStringLiteral("Ole"), {QStringLiteral("R_Personal")}, {}, true);
+    frmPersonal w;
+    w.show();
+    const auto stored = [&](const char *column) {
+        return db.scalar(QStringLiteral("SELECT %1 FROM Personal WHERE ID = ?;").arg(QLatin1String(column)), {chef});
+    };
+    struct Case {
+        const char *what;
+        QCheckBox *frmPersonalDetail::*box;
+    };
+    const Case cases[] = {{"unticks the right", &frmPersonalDetail::chkPersonal},
+                          {"locks herself", &frmPersonalDetail::chkGesperrt}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ui().messages.clear();
+        bool refusedAndOpen = false;
+        vtr::ui::ModalScriptGuard guard;
+        guard.on(QStringLiteral("frmPersonalDetail"), [&](QDialog &d) {
+            auto *dialog = static_cast<frmPersonalDetail *>(&d);
+            dialog->txtVorName->clear();
+            QTest::keyClicks(dialog->txtVorName, QStringLiteral("Eva-Maria"));
+            QTest::keyClicks(dialog->txtPIN, QStringLiteral("9753"));
+            QCheckBox *box = dialog->*c.box;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            refusedAndOpen = !ui.ui().messages.empty() && ui.ui().messages.back().text == LetzterVerwalterText &&
+                             G().PersonalRecord.OK == 0 && dialog->txtVorName->text() == "Eva-Maria" &&
+                             dialog->txtPIN->text() == "9753";
+            QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+        });
+        w.GoToPersonal(QStringLiteral("ID%1").arg(chef));
+        w.EditPersonal(false);
+        EXPECT_TRUE(refusedAndOpen) << ui.ui().texts().join(" | ").toStdString();
+        EXPECT_TRUE(stored("R_Personal").toBool());
+        EXPECT_FALSE(stored("Gesperrt").toBool());
+        EXPECT_EQ(stored("Vorname").toString(), "Eva");
+        EXPECT_EQ(lastMessage().title, "Systemmeldung...");
+    }
+
+    // With a second manager who can log in, Eva may give the right away.
+    db.execute(QStringLiteral("UPDATE Personal SET Gesperrt = False WHERE ID = ?;"), {other},
+               vtr::db::ExecuteMode::FailOnError);
+    ui.ui().messages.clear();
+    vtr::ui::ModalScriptGuard guard;
+    guard.on(QStringLiteral("frmPersonalDetail"), [&](QDialog &d) {
+        auto *dialog = static_cast<frmPersonalDetail *>(&d);
+        QTest::mouseClick(dialog->chkPersonal, Qt::LeftButton, {}, QPoint(4, dialog->chkPersonal->height() / 2));
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    w.GoToPersonal(QStringLiteral("ID%1").arg(chef));
+    w.EditPersonal(false);
+    EXPECT_TRUE(ui.ui().messages.empty()) << ui.ui().texts().join(" | ").toStdString();
+    EXPECT_FALSE(stored("R_Personal").toBool());
+}
+
+// The guard and the write are one: a store asked to take the right from
+// the last manager (another PC took it from the others meanwhile) writes
+// nothing.
+TEST_F(frmPersonalTest, TheWriteItselfRefusesToTakeTheRightFromTheLastManager)
+{
+    clearStaff();
+    const int chef = addStaff(QStringLiteral("Adler"), QStringLiteral("Eva"), {QStringLiteral("R_Personal")});
+    std::optional<PersonalRecordType> r = LadePersonal(db, chef);
+    ASSERT_TRUE(r);
+    r->Gesperrt = true;
+    r->Vorname = QStringLiteral("Evi");
+    EXPECT_EQ(SpeicherePersonal(db, *r), PersonalGespeichert::LetzterVerwalter);
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT Gesperrt FROM Personal WHERE ID = ?;"), {chef}).toBool());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Vorname FROM Personal WHERE ID = ?;"), {chef}).toString(), "Eva");
+    EXPECT_EQ(db.transactionDepth(), 0);
 }
 
 TEST_F(frmPersonalTest, EditingAStaffMemberDeletedElsewhereReloadsWithoutTheDialog)

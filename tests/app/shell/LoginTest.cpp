@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace shelltest;
 using vtr::ui::Icon;
@@ -369,4 +370,38 @@ TEST_F(Login, ScreenshotOfTheLogin)
     for (const char *child : {"cboUser", "txtPIN", "cmdLogin", "cmdCancel"})
         EXPECT_TRUE(vtr::test::showsChild(w, picture, QString::fromLatin1(child)));
     EXPECT_EQ(w.findChild<QComboBox *>("cboUser")->count(), 2);
+}
+
+// The login reads the staff each time it shows: after "Abmelden" a member
+// added meanwhile is listed and logs in, one locked meanwhile is gone, and
+// the entry chosen before stays chosen.
+TEST_F(Login, AfterALogoutTheListShowsTheStaffAsTheyAreNow)
+{
+    addStaff("Anna", "Berg", "1", false, {"R_Personal"});
+    const int bernd = addStaff("Bernd", "Kurz", "2");
+    frmLogin w;
+    w.show();
+    w.cboUser->setCurrentIndex(1);
+    QTest::keyClicks(w.txtPIN, "2");
+    QTest::mouseClick(w.cmdLogin, Qt::LeftButton);
+    ASSERT_NE(frmMainInstance(), nullptr);
+    EXPECT_FALSE(w.isVisible());
+
+    // Meanwhile, in the staff window: a new member, and Anna locked.
+    const int cora = addStaff("Cora", "Neu", "3");
+    db.execute(QStringLiteral("UPDATE Personal SET Gesperrt = True WHERE Vorname = 'Anna';"));
+    QTest::mouseClick(frmMainInstance()->mainButtonBar->item("Logout"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(entries(w),
+              (QStringList{"Bernd Kurz|ID" + QString::number(bernd), "Cora Neu|ID" + QString::number(cora)}));
+    EXPECT_EQ(w.cboUser->currentText(), "Bernd Kurz");
+
+    w.cboUser->lineEdit()->selectAll();
+    QTest::keyClicks(w.cboUser->lineEdit(), "Cora Neu");
+    QTest::keyClicks(w.txtPIN, "3");
+    QTest::keyClick(w.txtPIN, Qt::Key_Return);
+    ASSERT_NE(frmMainInstance(), nullptr) << ui.ui().texts().join(" | ").toStdString();
+    EXPECT_EQ(G().BenutzerRecord.ID, cora);
+    EXPECT_EQ(frmMainInstance()->mainButtonBar->groupCaption(), "Cora Neu");
 }

@@ -1,6 +1,7 @@
 #include "BerichteFixture.h"
 
 #include "app/kit/Abfragen.h"
+#include "app/core/PinHash.h"
 #include "app/shell/ResultGrid.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Transaction.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace shelltest;
@@ -405,6 +408,66 @@ TEST_F(Berichte, AReportRunsOnAReadOnlyConnectionOfItsOwn)
     EXPECT_EQ(w->mainSpread->text(2, 1), "Apfel");
     db.execute("DELETE FROM Artikel", vtr::db::ExecuteMode::FailOnError); // nothing of the report holds it
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Artikel").toInt(), 0);
+}
+
+// The staff's PIN hashes stay out of every report, on the file and on a
+// server: the report user types a statement that asks for the column (by
+// name, by "*", in a condition, a function or a subquery) and runs it from
+// the tool bar; it is refused with the reason, the grid stays empty and
+// nothing can be exported. The other columns of the staff are read, and the
+// program's own connection still reads the PINs for the login.
+class BerichtePins : public vtr::test::OnBothBackends<Berichte> {};
+INSTANTIATE_TEST_SUITE_P(Backends, BerichtePins, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(BerichtePins, AReportNeverReadsTheStaffsPins)
+{
+    BenutzerRecordType &user = G().BenutzerRecord;
+    user = BenutzerRecordType{};
+    user.Vorname = "Rita";
+    user.Name = "Report";
+    user.R_Berichte = true;
+    addStaff("Karl", "Kasse", HashPin("1111"));
+    frmBerichte *w = open();
+    w->show();
+    QToolButton *run = nullptr;
+    for (QToolButton *b : w->tlbStandard->findChildren<QToolButton *>())
+        if (b->defaultAction() && b->defaultAction()->text() == "Abfrage ausführen")
+            run = b;
+    ASSERT_NE(run, nullptr);
+    // The statement saved as the only query, loaded, and run.
+    const auto runTyped = [&](const QString &text) {
+        QFile::remove(G().DBPfad + "Mitarbeiter.sql");
+        writeQuery("Mitarbeiter.sql", text.toLatin1() + "\r\n");
+        w->LoadAbfragen();
+        ui.ui().messages.clear();
+        QTest::mouseClick(run, Qt::LeftButton);
+    };
+    const char *asking[] = {
+        "SELECT ID, Name, Vorname, PIN, R_Personal FROM Personal",
+        "SELECT * FROM Personal",
+        "SELECT p.pin FROM Personal AS p",
+        "SELECT Name FROM Personal WHERE PIN LIKE '*'",
+        "SELECT Len(PIN) AS n FROM Personal",
+        "SELECT Name FROM Personal WHERE ID IN (SELECT ID FROM Personal WHERE PIN <> '')",
+    };
+    const QString refusal = "Fehlercode: 3112\r\n\r\nBerichte dürfen die Spalte PIN der Tabelle Personal nicht lesen; "
+                            "die PINs der Mitarbeiter liest nur die Anmeldung. Nennen Sie die Spalten ohne PIN statt *.";
+    for (const char *text : asking) {
+        SCOPED_TRACE(text);
+        runTyped(QString::fromLatin1(text));
+        ASSERT_EQ(ui.ui().messages.size(), 1u);
+        EXPECT_EQ(lastMessage().title, "Abfragefehler...");
+        EXPECT_EQ(lastMessage().text, refusal);
+        EXPECT_EQ(w->mainSpread->MaxRows(), 0);
+        EXPECT_FALSE(w->commandEnabled("FileExport"));
+    }
+
+    runTyped("SELECT Vorname, Name, R_Personal FROM Personal WHERE Vorname = 'Karl'");
+    EXPECT_TRUE(ui.ui().messages.empty()) << lastMessage().text.toStdString();
+    ASSERT_EQ(w->mainSpread->MaxRows(), 1);
+    EXPECT_EQ(w->mainSpread->text(1, 1), "Karl");
+    EXPECT_TRUE(w->commandEnabled("FileExport"));
+    EXPECT_TRUE(PinMatches("1111", db.scalar("SELECT PIN FROM Personal WHERE Vorname = 'Karl'").toString()));
 }
 
 TEST_F(Berichte, AValueRunsAsABoundParameterAndFillsTheGridByFieldType)

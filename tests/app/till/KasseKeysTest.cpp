@@ -186,6 +186,7 @@ TEST_F(KasseKeysTest, EscEmptiesInputAndQuantity)
 TEST_F(KasseKeysTest, TerminalEntriesCallTheTerminalOnlyWhileItIsInUse)
 {
     allSwitches(true);
+    G().SitzungRecord.R_Rabatt = G().SitzungRecord.R_RechnungEdit = true; // the refund's and the void's rights
     auto calls = std::make_shared<QStringList>();
     G().ZVTObjekt = std::make_shared<vtr::terminal::FakeTerminal>(
         std::make_shared<vtr::terminal::FakeTerminal::Script>(), calls);

@@ -10,8 +10,10 @@
 #include "platform/ui/ToolBar.h"
 #include "tools/zvtsim/ZvtSimulator.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 using vtr::ui::Answer;
@@ -60,6 +62,35 @@ protected:
     }
 
     QString lastMessage() { return ui.ui().messages.empty() ? QString() : ui.ui().messages.back().text; }
+
+    // The cashier's way to an entry of the terminal's menu: a click on
+    // "sonstige Funktionen", one on the terminal's entry in the menu that
+    // opens and one on the entry in its sub-menu.
+    void clickTerminalEntry(const QString &caption)
+    {
+        const auto entry = [](QMenu *menu, const QString &text) -> QAction * {
+            for (QAction *a : menu->actions())
+                if (a->text() == text)
+                    return a;
+            return nullptr;
+        };
+        QTest::mouseClick(kasse->cmdFunction, Qt::LeftButton);
+        QMenu *menu = kasse->mainToolBar->lastPopup();
+        ASSERT_NE(menu, nullptr);
+        QAction *ec = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->menu() && a->menu()->objectName() == QLatin1String("popECTerminal"))
+                ec = a;
+        ASSERT_NE(ec, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(ec).center());
+        QMenu *sub = ec->menu();
+        // The sub-menu opens a moment after the click.
+        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }, 2000));
+        QAction *chosen = entry(sub, caption);
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(chosen).center());
+        menu->close();
+    }
 
     // The program started again on the same shop database: a new
     // connection, a new terminal component (which remembers nothing) and a
@@ -153,6 +184,7 @@ TEST_F(ZvtKasseTest, LinkLostAfterApprovalWritesTheSaleOnlyOnYes)
 
 TEST_F(ZvtKasseTest, TerminalMenuAndTillClosingReachTheTerminal)
 {
+    G().SitzungRecord.R_Rabatt = G().SitzungRecord.R_RechnungEdit = true;
     scan("1001");
     key(Qt::Key_F11);
     ASSERT_EQ(rechnungen(), 1);
@@ -178,6 +210,50 @@ TEST_F(ZvtKasseTest, TerminalMenuAndTillClosingReachTheTerminal)
     EXPECT_EQ(sim.commands().count("06 50"), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KassenAbschluss")).toInt(), 1);
     EXPECT_FALSE(kasse->isVisible());
+}
+
+// Money leaves the shop through the terminal's refund and void: the refund
+// needs the right of the till's own credit note, the void the right to edit
+// receipts. A cashier without it is told so, and the terminal is not asked;
+// the neighbour's right does not stand in for it.
+TEST_F(ZvtKasseTest, RefundAndVoidAtTheTerminalNeedTheirRights)
+{
+    scan("1001");
+    key(Qt::Key_F11);
+    ASSERT_EQ(rechnungen(), 1);
+    struct Case {
+        const char *caption;
+        bool SitzungRecordType::*right;
+        const char *command;
+    };
+    const Case cases[] = {
+        {"Stornieren", &SitzungRecordType::R_RechnungEdit, "06 30"},
+        {"Gutschrift", &SitzungRecordType::R_Rabatt, "06 31"},
+    };
+    SitzungRecordType &cashier = G().SitzungRecord;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        cashier.R_Rabatt = cashier.R_RechnungEdit = true;
+        cashier.*c.right = false;
+        ui.ui().messages.clear();
+        ui.ui().inputAnswers = {QStringLiteral("250,00")};
+        ui.ui().answers = {Answer::Yes};
+        ASSERT_NO_FATAL_FAILURE(clickTerminalEntry(QString::fromLatin1(c.caption)));
+        ASSERT_EQ(ui.ui().messages.size(), 1u) << ui.ui().texts().join(" | ").toStdString();
+        EXPECT_EQ(lastMessage(), "Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen.");
+        EXPECT_EQ(ui.ui().messages.back().title, "Systemmeldung...");
+        EXPECT_EQ(sim.commands().count(QString::fromLatin1(c.command)), 0);
+
+        // With the right, the same clicks reach the terminal.
+        cashier.*c.right = true;
+        ui.ui().messages.clear();
+        ASSERT_NO_FATAL_FAILURE(clickTerminalEntry(QString::fromLatin1(c.caption)));
+        EXPECT_EQ(sim.commands().count(QString::fromLatin1(c.command)), 1)
+            << ui.ui().texts().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(sim.journal()[0].reversed);
+    EXPECT_EQ(sim.journal().last().kind, "Gutschrift");
+    EXPECT_EQ(sim.journal().last().cents, 25000);
 }
 
 TEST_F(ZvtKasseTest, LinkLostAfterTheAcknowledgedApprovalWritesTheSaleOnce)

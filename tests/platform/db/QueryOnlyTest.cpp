@@ -123,6 +123,43 @@ TEST_P(QueryOnly, HostileStatementsAreRefusedAndOrdinaryReportsRun)
     }
 }
 
+// The staff's PIN hashes are read by the login only: a report asking for
+// the column in any way is refused with 3112, the other columns are read,
+// and the program's own connection reads the PINs as before. On a server
+// the report connection cannot leave the report role, also not after the
+// server ended its session and it was opened again.
+TEST_P(QueryOnly, TheStaffsPinsAreNeverRead)
+{
+    makeTable("Personal", {autoNumber("ID"), text("Name", 50), text("PIN", 128)});
+    db.execute("INSERT INTO Personal (Name, PIN) VALUES ('Kasse', 'geheim')");
+    Database query = db.openQueryConnection(5000);
+    const auto pinRefused = [&] {
+        for (const char *sql :
+             {"SELECT PIN FROM Personal", "SELECT * FROM Personal", "SELECT Count(*) FROM Personal WHERE PIN = 'geheim'",
+              "SELECT UCase(p.pin) FROM Personal AS p", "SELECT Name FROM (SELECT Name, PIN FROM Personal) AS x"})
+            EXPECT_EQ(report(query, sql), dberr::NoReadPermission) << sql;
+        EXPECT_EQ(report(query, "SELECT ID, Name FROM Personal"), 0);
+    };
+    pinRefused();
+    EXPECT_EQ(db.scalar("SELECT PIN FROM Personal"), QVariant("geheim"));
+    if (!onServer())
+        return;
+    // Refused, whether the dialect or the connection refuses it.
+    for (const char *sql : {"RESET ROLE", "SET ROLE NONE", "set session authorization default", "DISCARD ALL",
+                            "SELECT set_config('role', 'none', false)"})
+        EXPECT_NE(report(query, sql), 0) << sql;
+    pinRefused();
+
+    const QString pid = [&] {
+        Transaction readOnly(query, Transaction::Snapshot);
+        const QString p = query.scalar("SELECT pg_backend_pid()").toString();
+        readOnly.commit();
+        return p;
+    }();
+    serverRun(QStringLiteral("DO $$BEGIN PERFORM pg_terminate_backend(%1, 5000); END$$").arg(pid).toUtf8().constData());
+    pinRefused();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, QueryOnly, ::testing::ValuesIn(vtr::db::test::backends()),
                          vtr::db::test::backendName);
 
