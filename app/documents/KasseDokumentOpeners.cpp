@@ -4,7 +4,7 @@
 #include "app/documents/frmKasseLieferung.h"
 #include "app/documents/frmKasseReklamation.h"
 #include "app/documents/frmRechnungFromLieferschein.h"
-#include "app/till/frmKasseBenutzerWechsel.h"
+#include "app/till/window/frmKasseBenutzerWechsel.h"
 
 void RegisterKasseDokumentFenster()
 {

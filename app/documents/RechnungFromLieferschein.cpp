@@ -1,6 +1,6 @@
 #include "app/documents/RechnungFromLieferschein.h"
 
-#include "app/till/SaleWriter.h"
+#include "app/till/sale/SaleWriter.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"

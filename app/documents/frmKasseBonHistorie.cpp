@@ -8,7 +8,7 @@
 #include "app/documents/DocumentList.h"
 #include "app/documents/frmKassePrintDlg.h"
 #include "app/kit/KeyPad.h"
-#include "app/till/Settlement.h"
+#include "app/till/window/Settlement.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -3,7 +3,7 @@
 
 #include "app/core/GlobalData.h"
 #include "app/kit/KeyPad.h"
-#include "app/till/Settlement.h"
+#include "app/till/window/Settlement.h"
 #include "components/utils/CSystem.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/ui/Modal.h"

@@ -6,7 +6,7 @@
 #include "app/core/PrintedSums.h"
 #include "app/documents/DocumentList.h"
 #include "app/kit/KeyPad.h"
-#include "app/till/Settlement.h"
+#include "app/till/window/Settlement.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
 #include "platform/text/VbFormat.h"

@@ -6,7 +6,7 @@
 #include "app/core/Helpers.h"
 #include "app/documents/DocumentList.h"
 #include "app/documents/RechnungFromLieferschein.h"
-#include "app/till/Settlement.h"
+#include "app/till/window/Settlement.h"
 #include "components/wizard/ControlDesign.h"
 #include "components/wizard/WizardCtl.h"
 #include "components/wizard/WizardPane.h"

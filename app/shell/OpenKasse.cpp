@@ -4,7 +4,7 @@
 #include "app/core/GlobalData.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/closing/frmKasseWechselGeld.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"

@@ -6,7 +6,7 @@
 #include "app/shell/OpenKasse.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/shell/frmLogin.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"

@@ -10,7 +10,7 @@
 #include "app/layouts/frmFormularEdit.h"
 #include "app/shell/SetupCatalogue.h"
 #include "app/kit/WindowOpeners.h"
-#include "app/till/CustomerDisplay.h"
+#include "app/till/devices/CustomerDisplay.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "components/wizard/ControlDesign.h"
 #include "platform/ui/Events.h"

@@ -28,7 +28,7 @@
 #include "bench/common/TillBench.h"
 
 #include "app/core/GlobalData.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"

@@ -7,7 +7,7 @@
 //
 //   bench_till_search [articles] [runs]
 #include "app/core/GlobalData.h"
-#include "app/till/frmKasseArtikelSuche.h"
+#include "app/till/dialogs/frmKasseArtikelSuche.h"
 #include "bench/common/WindowBench.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"

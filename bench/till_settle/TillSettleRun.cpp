@@ -1,6 +1,6 @@
 #include "bench/till_settle/TillSettleRun.h"
 
-#include "app/till/SaleWriter.h"
+#include "app/till/sale/SaleWriter.h"
 #include "components/utils/CSystem.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Transaction.h"

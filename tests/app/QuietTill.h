@@ -2,7 +2,7 @@
 // A till for the windows the till opens (receipt history, document lists,
 // returns) when a test needs none of its work: every role does nothing, and
 // a test overrides only what it records.
-#include "app/till/Settlement.h"
+#include "app/till/window/Settlement.h"
 
 #include <stdexcept>
 

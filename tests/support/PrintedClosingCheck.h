@@ -8,8 +8,8 @@
 // card type, each line's article number and goods group).
 //
 // Header only: a test program that includes it links the application.
-#include "app/till/Receipt.h"
-#include "app/till/ReceiptPrint.h"
+#include "app/till/receipt/Receipt.h"
+#include "app/till/receipt/ReceiptPrint.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/PrintSurface.h"

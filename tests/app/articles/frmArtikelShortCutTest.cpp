@@ -4,7 +4,7 @@
 
 #include "app/articles/frmArtikelShortCut.h"
 #include "app/articles/frmArtikelSuche.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/bars/VTRNTitleBar.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "app/closing/KassenAbschluss.h"
 #include "app/closing/frmKasseBestand.h"
 #include "app/core/PrintedSums.h"
-#include "app/till/ReceiptPrint.h"
-#include "app/till/SaleWriter.h"
+#include "app/till/receipt/ReceiptPrint.h"
+#include "app/till/sale/SaleWriter.h"
 #include "tests/support/PrintedClosingCheck.h"
 
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "ClosingFixture.h"
 
 #include "app/closing/KassenAbschluss.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/base/AppError.h"
 #include "platform/terminal/FakeTerminal.h"
 #include "platform/ui/ToolBar.h"

@@ -2,7 +2,7 @@
 #include "ReportFixture.h"
 
 #include "app/closing/Umsatz.h"
-#include "app/till/SaleWriter.h"
+#include "app/till/sale/SaleWriter.h"
 #include "platform/base/AppError.h"
 
 #include <QFile>

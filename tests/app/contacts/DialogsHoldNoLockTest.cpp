@@ -7,7 +7,7 @@
 #include "app/contacts/frmKunden.h"
 #include "app/contacts/frmKundenDetail.h"
 #include "app/contacts/frmKundenKFZInfo.h"
-#include "app/till/SaleWriter.h"
+#include "app/till/sale/SaleWriter.h"
 #include "components/wizard/sevText.h"
 #include "platform/ui/ToolBar.h"
 

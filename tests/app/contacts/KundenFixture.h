@@ -9,7 +9,7 @@
 #include "app/core/NewDatabase.h"
 #include "app/kit/WindowOpeners.h"
 #include "app/contacts/frmKundenDetail.h"
-#include "app/till/frmKasseKundenSuche.h"
+#include "app/till/dialogs/frmKasseKundenSuche.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DesktopOpen.h"

@@ -1,6 +1,6 @@
 #include "KundenFixture.h"
 #include "app/contacts/frmKundenDetail.h"
-#include "app/till/frmKasseKundenSuche.h"
+#include "app/till/dialogs/frmKasseKundenSuche.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "WarenAnkaufFixture.h"
 
 #include "app/contacts/frmWarenAnkauf.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/proplist/PropertyList.h"

@@ -9,9 +9,9 @@
 // note is billed once (by the sale).
 #include "app/documents/frmKasseLieferung.h"
 #include "app/documents/frmRechnungFromLieferschein.h"
-#include "app/till/frmKasse.h"
-#include "app/till/frmKasseBenutzerWechsel.h"
-#include "app/till/frmKasseTotal.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/window/frmKasseBenutzerWechsel.h"
+#include "app/till/dialogs/frmKasseTotal.h"
 #include "platform/ui/Modal.h"
 #include "tests/app/till/SettlementDocumentsFixture.h"
 

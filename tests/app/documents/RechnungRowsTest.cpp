@@ -2,7 +2,7 @@
 // as, whether the query selected every column or a few.
 #include "app/core/RechnungRows.h"
 #include "app/documents/BelegLoeschen.h"
-#include "app/till/Receipt.h"
+#include "app/till/receipt/Receipt.h"
 #include "tests/app/till/TillFixture.h"
 
 namespace {

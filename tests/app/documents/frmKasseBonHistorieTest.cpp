@@ -3,8 +3,8 @@
 
 #include "app/closing/KassenAbschluss.h"
 #include "app/documents/frmKassePrintDlg.h"
-#include "app/till/Settlement.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/Settlement.h"
+#include "app/till/window/frmKasse.h"
 #include "tests/app/QuietTill.h"
 #include "tests/app/till/TillFixture.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/documents/RechnungFromLieferschein.h"
 
-#include "app/till/SaleWriter.h"
-#include "app/till/frmKasse.h"
+#include "app/till/sale/SaleWriter.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/text/Codec.h"
 #include "tests/app/till/SettlementDocumentsFixture.h"
 

@@ -1,7 +1,7 @@
 #include "app/documents/frmKassePrintDlg.h"
 #include "tests/support/ScriptedUi.h"
 
-#include "app/till/Settlement.h"
+#include "app/till/window/Settlement.h"
 #include "tests/app/till/TillFixture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/documents/RechnungsVorlagen.h"
 #include "app/layouts/FormularDruck.h"
 #include "app/layouts/Vorlagen.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/print/PrintSink.h"
 #include "platform/text/Codec.h"
 #include "tests/app/till/TillFixture.h"

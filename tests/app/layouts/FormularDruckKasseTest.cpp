@@ -4,7 +4,7 @@
 
 #include "app/layouts/FormularDruck.h"
 #include "app/layouts/Vorlagen.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/print/PrintSink.h"
 
 class FormularDruckKasseTest : public TillFixture {};

@@ -8,8 +8,8 @@
 #include "app/core/PinHash.h"
 #include "app/shell/ButtonBar.h"
 #include "app/shell/frmLogin.h"
-#include "app/till/frmDesktopLogin.h"
-#include "app/till/frmKasse.h"
+#include "app/till/dialogs/frmDesktopLogin.h"
+#include "app/till/window/frmKasse.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/ui/ToolBar.h"
 

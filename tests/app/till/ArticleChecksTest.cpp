@@ -1,7 +1,7 @@
 #include "EntryFixture.h"
 
-#include "app/till/ArticleEntryDialogs.h"
-#include "app/till/frmKasseVolumenAngabe.h"
+#include "app/till/dialogs/ArticleEntryDialogs.h"
+#include "app/till/dialogs/frmKasseVolumenAngabe.h"
 #include "platform/base/AppError.h"
 
 #include <QComboBox>

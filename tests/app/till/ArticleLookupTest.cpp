@@ -1,8 +1,8 @@
 #include "EntryFixture.h"
 
-#include "app/till/ArticleEntryDialogs.h"
+#include "app/till/dialogs/ArticleEntryDialogs.h"
 #include "app/articles/frmArtikelDetail.h"
-#include "app/till/frmKasseFreierArtikel.h"
+#include "app/till/dialogs/frmKasseFreierArtikel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/till/BookingPrice.h"
+#include "app/till/sale/BookingPrice.h"
 
 #include <gtest/gtest.h>
 

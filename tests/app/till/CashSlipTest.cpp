@@ -4,9 +4,9 @@
 #include "PrintingTillFixture.h"
 
 #include "app/closing/frmKasseEinlage.h"
-#include "app/till/CashSlip.h"
-#include "app/till/Settlement.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/CashSlip.h"
+#include "app/till/window/Settlement.h"
+#include "app/till/window/frmKasse.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "platform/ui/ToolBar.h"
 

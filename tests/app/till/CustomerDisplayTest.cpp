@@ -1,4 +1,4 @@
-#include "app/till/CustomerDisplay.h"
+#include "app/till/devices/CustomerDisplay.h"
 #include "platform/base/AppError.h"
 #include "platform/serial/CommControl.h"
 #include "platform/serial/PseudoTerminal.h"

@@ -3,7 +3,7 @@
 // records what it books, and a signal that is counted instead of heard.
 #include "TillFixture.h"
 
-#include "app/till/ArticleLookup.h"
+#include "app/till/window/ArticleEntry.h"
 #include "platform/db/JetSql.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "PrintingTillFixture.h"
 
 #include "app/layouts/Vorlagen.h"
-#include "app/till/Gutschein.h"
-#include "app/till/frmKasseGutschein.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/Gutschein.h"
+#include "app/till/dialogs/frmKasseGutschein.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/Render.h"

@@ -1,7 +1,7 @@
 #include "TillFixture.h"
 
-#include "app/till/InputLine.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/InputLine.h"
+#include "app/till/window/frmKasse.h"
 
 #include <QApplication>
 #include <QLabel>

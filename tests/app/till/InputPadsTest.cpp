@@ -1,10 +1,10 @@
 #include "PadFixture.h"
 
-#include "app/till/frmKasseFreierPreis.h"
-#include "app/till/frmKasseGutschrift.h"
-#include "app/till/frmKasseLangText.h"
-#include "app/till/frmKassePreisAngabe.h"
-#include "app/till/frmKasseRabatt.h"
+#include "app/till/dialogs/frmKasseFreierPreis.h"
+#include "app/till/dialogs/frmKasseGutschrift.h"
+#include "app/till/dialogs/frmKasseLangText.h"
+#include "app/till/dialogs/frmKassePreisAngabe.h"
+#include "app/till/dialogs/frmKasseRabatt.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

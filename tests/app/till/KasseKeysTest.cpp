@@ -1,7 +1,7 @@
 #include "TillFixture.h"
 
-#include "app/till/KasseKeys.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/KasseKeys.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/terminal/FakeTerminal.h"
 #include "platform/ui/ToolBar.h"
 

@@ -1,7 +1,7 @@
-#include "app/till/KassenLade.h"
+#include "app/till/devices/KassenLade.h"
 
 #include "app/closing/AbschlussDruck.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/Printers.h"

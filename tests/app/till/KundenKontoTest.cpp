@@ -4,9 +4,9 @@
 #include "OrderMoveFixture.h"
 #include "tests/support/ScriptedUi.h"
 
-#include "app/till/KundenKonto.h"
-#include "app/till/frmKasseBenutzerWechsel.h"
-#include "app/till/ParkedOrder.h"
+#include "app/till/window/KundenKonto.h"
+#include "app/till/window/frmKasseBenutzerWechsel.h"
+#include "app/till/window/ParkedOrder.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ToolBar.h"

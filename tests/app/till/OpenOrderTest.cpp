@@ -4,9 +4,9 @@
 // order's role.
 #include "TillFixture.h"
 
-#include "app/till/OpenOrder.h"
-#include "app/till/OrderTill.h"
-#include "app/till/ParkedOrder.h"
+#include "app/till/sale/OpenOrder.h"
+#include "app/till/window/OrderTill.h"
+#include "app/till/window/ParkedOrder.h"
 
 namespace {
 

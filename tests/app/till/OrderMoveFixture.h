@@ -4,7 +4,7 @@
 // search that picks a scripted customer.
 #include "TillFixture.h"
 
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/db/TableDef.h"
 
 #include <QDateTime>

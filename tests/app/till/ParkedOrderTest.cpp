@@ -3,7 +3,7 @@
 // that a failed move leaves both tables as they were.
 #include "OrderMoveFixture.h"
 
-#include "app/till/ParkedOrder.h"
+#include "app/till/window/ParkedOrder.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ToolBar.h"

@@ -1,6 +1,6 @@
 #include "PadFixture.h"
 
-#include "app/till/frmKasseTotal.h"
+#include "app/till/dialogs/frmKasseTotal.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestSupport.h"

@@ -1,11 +1,11 @@
 #include "TillFixture.h"
 
-#include "app/till/PositionEdit.h"
-#include "app/till/frmKasse.h"
-#include "app/till/frmKasseFreierPreis.h"
-#include "app/till/frmKasseGutschrift.h"
-#include "app/till/frmKasseLangText.h"
-#include "app/till/frmKasseRabatt.h"
+#include "app/till/window/PositionEdit.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/dialogs/frmKasseFreierPreis.h"
+#include "app/till/dialogs/frmKasseGutschrift.h"
+#include "app/till/dialogs/frmKasseLangText.h"
+#include "app/till/dialogs/frmKasseRabatt.h"
 #include "platform/db/Recordset.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 // till books and prints.
 #include "TillFixture.h"
 
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "TillFixture.h"
 
-#include "app/till/InputLine.h"
-#include "app/till/QuickKeys.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/InputLine.h"
+#include "app/till/window/QuickKeys.h"
+#include "app/till/window/frmKasse.h"
 #include "components/bars/VTRNTitleBar.h"
 
 #include <QApplication>

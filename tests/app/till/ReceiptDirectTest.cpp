@@ -5,7 +5,7 @@
 #include "ReceiptTestFixture.h"
 #include "tests/support/ScriptedUi.h"
 
-#include "app/till/ReceiptDirect.h"
+#include "app/till/receipt/ReceiptDirect.h"
 #include "platform/serial/DeviceMap.h"
 #include "platform/serial/PseudoTerminal.h"
 #include "platform/ui/Messages.h"

@@ -4,7 +4,7 @@
 #include "ReceiptTestFixture.h"
 #include "tests/support/ScriptedUi.h"
 
-#include "app/till/ReceiptPrint.h"
+#include "app/till/receipt/ReceiptPrint.h"
 #include "platform/print/PrintSink.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/Render.h"

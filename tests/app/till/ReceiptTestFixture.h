@@ -2,7 +2,7 @@
 // A fresh shop database and data folder with the shipped layouts, and a way
 // to store receipts in it, for the receipt printer tests.
 #include "app/core/GlobalData.h"
-#include "app/till/Receipt.h"
+#include "app/till/receipt/Receipt.h"
 #include "platform/db/Database.h"
 #include "tests/app/ShopCopyFixture.h"
 

@@ -3,7 +3,7 @@
 // tills writing at once.
 #include "app/core/GlobalData.h"
 #include "tests/support/ScriptedUi.h"
-#include "app/till/SaleWriter.h"
+#include "app/till/sale/SaleWriter.h"
 #include "platform/base/AppError.h"
 #include "platform/db/JetSql.h"
 #include "platform/ui/Messages.h"

@@ -5,8 +5,8 @@
 // and every call of the settlement is logged.
 #include "TillFixture.h"
 
-#include "app/till/SaleWriter.h"
-#include "app/till/Settlement.h"
+#include "app/till/sale/SaleWriter.h"
+#include "app/till/window/Settlement.h"
 #include "platform/serial/CommControl.h"
 #include "platform/text/VbFormat.h"
 

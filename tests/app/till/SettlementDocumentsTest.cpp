@@ -3,7 +3,7 @@
 // write, and the till cleared for the next customer.
 #include "SettlementDocumentsFixture.h"
 
-#include "app/till/SettlementDocuments.h"
+#include "app/till/window/SettlementDocuments.h"
 #include "platform/ui/Events.h"
 
 using vtr::ui::Answer;

@@ -3,9 +3,9 @@
 // decimals, with and without rounding the amount to pay.
 #include "TillFixture.h"
 
-#include "app/till/BookingPrice.h"
-#include "app/till/frmKasse.h"
-#include "app/till/frmKasseTotal.h"
+#include "app/till/sale/BookingPrice.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/dialogs/frmKasseTotal.h"
 #include "platform/terminal/FakeTerminal.h"
 #include "platform/text/VbFormat.h"
 

@@ -3,9 +3,9 @@
 // cleared, and what a cancelled, refused or failed payment leaves.
 #include "TillFixture.h"
 
-#include "app/till/SaleWriter.h"
-#include "app/till/Settlement.h"
-#include "app/till/frmKasseTotal.h"
+#include "app/till/sale/SaleWriter.h"
+#include "app/till/window/Settlement.h"
+#include "app/till/dialogs/frmKasseTotal.h"
 #include "platform/serial/CommControl.h"
 #include "platform/serial/PseudoTerminal.h"
 #include "platform/terminal/FakeTerminal.h"

@@ -1,4 +1,4 @@
-#include "app/till/StockLine.h"
+#include "app/till/sale/StockLine.h"
 
 #include <gtest/gtest.h>
 

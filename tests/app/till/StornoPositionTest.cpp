@@ -1,7 +1,7 @@
 #include "TillFixture.h"
 
 #include "app/shell/frmLogin.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/db/Recordset.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "app/core/Startup.h"
 #include "app/documents/KasseDokumentOpeners.h"
 #include "app/layouts/Vorlagen.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/utils/CSystem.h"
 #include "platform/db/Database.h"
 #include "platform/print/PrintSink.h"

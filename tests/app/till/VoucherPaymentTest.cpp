@@ -4,8 +4,8 @@
 #include "SettlementDocumentsFixture.h"
 #include "tests/support/ScriptedUi.h"
 
-#include "app/till/VoucherPayment.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/VoucherPayment.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/terminal/FakeTerminal.h"
 
 #include <QLabel>

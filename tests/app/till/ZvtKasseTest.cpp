@@ -5,7 +5,7 @@
 #include "TillFixture.h"
 
 #include "app/core/ZvtComponent.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/terminal/ZvtTerminal.h"
 #include "platform/ui/ToolBar.h"
 #include "tools/zvtsim/ZvtSimulator.h"

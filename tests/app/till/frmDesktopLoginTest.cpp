@@ -1,8 +1,8 @@
-#include "app/till/frmDesktopLogin.h"
+#include "app/till/dialogs/frmDesktopLogin.h"
 
 #include "app/core/PinHash.h"
-#include "app/till/frmKasse.h"
-#include "app/till/frmKasseBenutzerWechsel.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/window/frmKasseBenutzerWechsel.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "tests/app/till/TillFixture.h"
 

@@ -1,5 +1,5 @@
 // The article information card shows ArtikelRecord as the till filled it.
-#include "app/till/frmKasseArtikelInfo.h"
+#include "app/till/dialogs/frmKasseArtikelInfo.h"
 #include "tests/app/till/TillFixture.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "TillFixture.h"
 
-#include "app/till/ArticleEntryDialogs.h"
-#include "app/till/frmKasseArtikelLieferanten.h"
+#include "app/till/dialogs/ArticleEntryDialogs.h"
+#include "app/till/dialogs/frmKasseArtikelLieferanten.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

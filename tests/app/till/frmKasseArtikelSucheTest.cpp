@@ -1,8 +1,8 @@
 // The till's article lookup: group tree, text search, choosing, taking, and
 // creating or changing an article through the detail dialog.
-#include "app/till/frmKasseArtikelSuche.h"
+#include "app/till/dialogs/frmKasseArtikelSuche.h"
 #include "app/articles/frmArtikelDetail.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "tests/app/till/TillFixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app/till/frmKasseBenutzerWechsel.h"
+#include "app/till/window/frmKasseBenutzerWechsel.h"
 
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "tests/app/till/TillFixture.h"
 

@@ -1,6 +1,6 @@
 #include "TillFixture.h"
 
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "platform/serial/PseudoTerminal.h"
 
 #include <QApplication>

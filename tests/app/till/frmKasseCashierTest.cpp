@@ -3,10 +3,10 @@
 // articles changed at another PC while the till is open.
 #include "TillFixture.h"
 
-#include "app/till/frmKasse.h"
-#include "app/till/frmKasseArtikelInfo.h"
-#include "app/till/frmKasseRabatt.h"
-#include "app/till/frmKasseTotal.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/dialogs/frmKasseArtikelInfo.h"
+#include "app/till/dialogs/frmKasseRabatt.h"
+#include "app/till/dialogs/frmKasseTotal.h"
 
 #include <QApplication>
 #include <QLabel>

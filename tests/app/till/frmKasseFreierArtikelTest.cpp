@@ -1,6 +1,6 @@
 #include "TillFixture.h"
 
-#include "app/till/frmKasseFreierArtikel.h"
+#include "app/till/dialogs/frmKasseFreierArtikel.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

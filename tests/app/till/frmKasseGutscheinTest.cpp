@@ -1,6 +1,6 @@
 #include "TillFixture.h"
 
-#include "app/till/frmKasseGutschein.h"
+#include "app/till/dialogs/frmKasseGutschein.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

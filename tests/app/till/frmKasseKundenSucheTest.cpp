@@ -1,8 +1,8 @@
 // The till's customer choice: listing, the three searches, vehicles,
 // accepting, a customer gone since the fill, and creating a customer.
-#include "app/till/frmKasseKundenSuche.h"
+#include "app/till/dialogs/frmKasseKundenSuche.h"
 #include "app/contacts/frmKundenDetail.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "tests/app/till/TillFixture.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "PadFixture.h"
 #include "TillFixture.h"
 
-#include "app/till/frmKasse.h"
-#include "app/till/frmKassePfand.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/window/frmKassePfand.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

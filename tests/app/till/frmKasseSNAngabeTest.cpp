@@ -1,6 +1,6 @@
 #include "TillFixture.h"
 
-#include "app/till/frmKasseSNAngabe.h"
+#include "app/till/dialogs/frmKasseSNAngabe.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "TillFixture.h"
 
 #include "app/kit/WindowOpeners.h"
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 #include "components/bars/VTRNStatusBar.h"
 #include "components/bars/VTRNTitleBar.h"
 #include "platform/ui/ToolBar.h"

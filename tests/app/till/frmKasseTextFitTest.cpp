@@ -2,7 +2,7 @@
 // list's column headers, the function and number keys, the totals.
 #include "TillFixture.h"
 
-#include "app/till/frmKasse.h"
+#include "app/till/window/frmKasse.h"
 
 #include <QTreeWidget>
 

@@ -1,6 +1,6 @@
 #include "PadFixture.h"
 
-#include "app/till/frmKasseVolumenAngabe.h"
+#include "app/till/dialogs/frmKasseVolumenAngabe.h"
 #include "components/wizard/WizardPane.h"
 #include "tests/support/TestSupport.h"
 

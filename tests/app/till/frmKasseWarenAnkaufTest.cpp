@@ -2,8 +2,8 @@
 // and the receipt prints through the till's print pair.
 #include "app/contacts/frmWarenAnkauf.h"
 #include "app/layouts/Vorlagen.h"
-#include "app/till/frmKasse.h"
-#include "app/till/frmKasseBenutzerWechsel.h"
+#include "app/till/window/frmKasse.h"
+#include "app/till/window/frmKasseBenutzerWechsel.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/print/PrintSink.h"
 #include "tests/app/till/TillFixture.h"
