@@ -615,7 +615,9 @@ TEST_F(ZvtTerminalTest, ScriptedTerminalAnswersGiveTheTillItsOutcome)
 
 TEST_F(ZvtTerminalTest, AbbrechenWhileTheStatusIsAskedGoesToTheCashierAtOnce)
 {
-    settings.answerTimeoutMs = 60000; // far longer than the test runs
+    settings.answerTimeoutMs = 60000; // far longer than the wait may take
+    auto clock = std::make_shared<TestClock>();
+    settings.clock = clock;
     ZvtTerminal t(settings, [](const ZvtSettings &) {
         auto l = std::make_unique<ScriptedLink>();
         l->answer = [](const QByteArray &sent, int) -> QList<QByteArray> {
@@ -632,10 +634,8 @@ TEST_F(ZvtTerminalTest, AbbrechenWhileTheStatusIsAskedGoesToTheCashierAtOnce)
         QTest::mouseClick(w.cmdAbbrechen, Qt::LeftButton);
     });
     ui.ui().answers = {Answer::Yes};
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(t.Bezahlen(euro(12.34)));
-    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_LT(clock->t, 30000); // on the terminal's clock: the press ends the enquiries
     EXPECT_EQ(shown, "Zahlungsstatus wird beim Terminal erfragt…");
     ASSERT_EQ(ui.ui().messages.size(), 1u);
     EXPECT_TRUE(ui.ui().messages[0].text.contains("über 12,34 € als genehmigt"));
