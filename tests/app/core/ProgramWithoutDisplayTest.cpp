@@ -9,7 +9,6 @@
 #include "platform/db/ServerEncoding.h"
 #include "tests/support/ScratchServer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -80,8 +79,9 @@ TEST_P(ProgramWithoutDisplay, EndsWithAFailureStatusAfterSayingWhy)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(err.contains(GetParam().says(path(), server))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("unerwarteter Fehler"))) << err.toStdString();
-    if (server)
+    if (server) {
         EXPECT_TRUE(server->untouched());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
