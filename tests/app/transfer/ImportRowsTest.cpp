@@ -445,8 +445,9 @@ TEST_P(ImportRowsOnBoth, RowsInBlocksAreStoredAsRowByRow)
                 EXPECT_EQ(blocks.articles, alone.articles) << what << blockRows;
                 EXPECT_EQ(blocks.links, alone.links) << what << blockRows;
                 // The server wrote blocks of four; the file writes every row alone.
-                if (blockRows == 4)
+                if (blockRows == 4) {
                     EXPECT_EQ(importFaults().blocksWritten > 0, GetParam()) << what;
+                }
             }
         }
 }

@@ -322,8 +322,9 @@ TEST_P(Rs, ANumberNotReadBeforeUpdateIsTheNextOneAndTheRowAsStored)
         rs.setValue("VKPreis", vtr::Currency::fromDouble(2.125));
         rs.update();
         rs.moveLast();
-        if (readFirst)
+        if (readFirst) {
             EXPECT_EQ(rs.value("ID"), before);
+        }
         return rs.value("ID").toInt();
     };
     EXPECT_EQ(add("A", false), 5);

@@ -403,8 +403,9 @@ TEST_P(Schema, LooseningChangesKeepRowsIndexesAndRules)
     EXPECT_EQ(t.field("Name").size(), 100);
     EXPECT_EQ(t.field("VK").type(), FieldType::Double);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Detail WHERE Name = 'apfel'"), QVariant(1));
-    if (!onServer())
+    if (!onServer()) {
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ix_name'"), QVariant(1));
+    }
     db.execute("INSERT INTO Detail (Name, Rest) VALUES (?, 'c')", {QString(100, 'x')}, ExecuteMode::FailOnError);
     EXPECT_EQ(db.scalar("SELECT Nz(Zusatz, 'null') & '|' & VK FROM Detail WHERE Rest = 'c'"), QVariant("null|0"));
     EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Detail (Name, Rest) VALUES (?, 'd')", {QString(101, 'x')},
