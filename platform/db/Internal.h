@@ -185,7 +185,7 @@ private:
 // here once (transaction depth, engine-ended transactions, statement cache,
 // the table layouts seen); what differs between the file and the server is
 // the set of virtual functions below, implemented by FileConnection
-// (FileBackend.h) and ServerConnection (ServerBackend.h).
+// (FileBackend.h) and ServerConnection (ServerConnection.h).
 struct Connection {
     QString path;
     OpenOptions options; // the password stays in memory only
