@@ -76,25 +76,21 @@ RechnungsDetailRow ReadRechnungsDetailRow(const Recordset &rs)
     return l;
 }
 
-namespace {
-
-vtr::db::Recordset openForAdding(vtr::db::Database &db, const QString &table, const QString &idColumn)
+vtr::db::Recordset OpenForAdding(vtr::db::Database &db, const QString &table, const QString &idColumn)
 {
     return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = -1").arg(table, idColumn),
                             vtr::db::RecordsetType::Dynaset);
 }
 
-} // namespace
-
 RechnungsDetailWriter::RechnungsDetailWriter(vtr::db::Database &db, RechnungsDetailArt art)
-    : m_set(openForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"))),
+    : m_set(OpenForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"))),
       m_art(art),
       m_idColumn(QStringLiteral("RechnungID"))
 {
 }
 
 RechnungsDetailWriter::RechnungsDetailWriter(vtr::db::Database &db, const QString &table, const QString &idColumn)
-    : m_set(openForAdding(db, table, idColumn)), m_art(RechnungsDetailArt::Beleg), m_idColumn(idColumn)
+    : m_set(OpenForAdding(db, table, idColumn)), m_art(RechnungsDetailArt::Beleg), m_idColumn(idColumn)
 {
 }
 

@@ -63,6 +63,10 @@ struct RechnungsDetailRow {
 RechnungRow ReadRechnungRow(const vtr::db::Recordset &rs);
 RechnungsDetailRow ReadRechnungsDetailRow(const vtr::db::Recordset &rs);
 
+// A new, empty updatable set on a sales table (`Rechnung`, `Angebote`,
+// `Lieferung` and their lines) to add rows through: no row has id -1.
+vtr::db::Recordset OpenForAdding(vtr::db::Database &db, const QString &table, const QString &idColumn);
+
 // The one writer of receipt lines. Which columns a line sets follows from
 // what wrote it; a column it leaves out keeps the table's default:
 // - Verkauf: the till's sale, every column.

@@ -81,13 +81,6 @@ void removeConsumed(Database &db, const std::vector<OpenOrderRow> &rows)
     }
 }
 
-// A new, empty dynaset on `table` to add rows through (no row matches).
-Recordset openForAdding(Database &db, const QString &table, const QString &idColumn)
-{
-    return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = -1").arg(table, idColumn),
-                            RecordsetType::Dynaset);
-}
-
 // The line every kind of document takes from its order row, under `id`
 // (its net price is netOf).
 double netOf(const OpenOrderRow &row)
@@ -234,7 +227,7 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
     return runInTransaction(input, [&](Database &db) {
         const std::vector<OpenOrderRow> rows = ReadOpenOrder(db, input.Maschine);
 
-        Recordset head = openForAdding(db, headTable, idColumn);
+        Recordset head = OpenForAdding(db, headTable, idColumn);
         head.addNew();
         const qint32 id = head.value(idColumn).toInt();
         head.setValue(QStringLiteral("Maschine"), input.Maschine);
@@ -328,7 +321,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         const std::vector<OpenOrderRow> rows = ReadOpenOrder(db, input.Maschine);
         checkPaidTotal(input, rows);
 
-        Recordset head = openForAdding(db, QStringLiteral("Rechnung"), QStringLiteral("RechnungID"));
+        Recordset head = OpenForAdding(db, QStringLiteral("Rechnung"), QStringLiteral("RechnungID"));
         head.addNew();
         const qint32 id = head.value(QStringLiteral("RechnungID")).toInt();
         head.setValue(QStringLiteral("Maschine"), input.Maschine);
