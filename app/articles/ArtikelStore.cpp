@@ -1,10 +1,14 @@
 #include "app/articles/ArtikelStore.h"
 
+#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QFile>
+
+#include <array>
+#include <cstring>
 
 QString ArtikelBildPfad(const QString &nummer)
 {
@@ -71,31 +75,51 @@ void ReadArtikelRecord(const vtr::db::Recordset &rs, ArtikelRecordType &a)
 
 namespace {
 
+// The writer's columns with the record field each takes.
+struct ArtikelSpalteWert {
+    const char *name;
+    QVariant (*value)(const ArtikelRecordType &);
+};
+using vtr::db::currencyValue;
+const ArtikelSpalteWert kSpalten[] = {
+    {"Nummer", [](const ArtikelRecordType &a) { return QVariant(a.Nummer); }},
+    {"WarenGruppe", [](const ArtikelRecordType &a) { return QVariant(a.WarenGruppe); }},
+    {"Name", [](const ArtikelRecordType &a) { return QVariant(a.Name); }},
+    {"FreiFeld", [](const ArtikelRecordType &a) { return QVariant(a.FreiFeld); }},
+    {"LangText", [](const ArtikelRecordType &a) { return QVariant(a.LangText); }},
+    {"EKPreis", [](const ArtikelRecordType &a) { return currencyValue(a.EKPreis); }},
+    {"VKPreis", [](const ArtikelRecordType &a) { return currencyValue(a.VKPreis); }},
+    {"VKPreis2", [](const ArtikelRecordType &a) { return currencyValue(a.VKPreis2); }},
+    {"VKPreis3", [](const ArtikelRecordType &a) { return currencyValue(a.VKPreis3); }},
+    {"SteuerSatz", [](const ArtikelRecordType &a) { return currencyValue(a.SteuerSatz); }},
+    {"Menge", [](const ArtikelRecordType &a) { return QVariant(a.Menge); }},
+    {"Einheit", [](const ArtikelRecordType &a) { return QVariant(a.Einheit); }},
+    {"Rabatt", [](const ArtikelRecordType &a) { return QVariant(a.Rabatt); }},
+    {"Aktiv", [](const ArtikelRecordType &a) { return QVariant(a.Aktiv); }},
+    {"PreisAngabe", [](const ArtikelRecordType &a) { return QVariant(a.PreisAngabe); }},
+    {"VolumenAngabe", [](const ArtikelRecordType &a) { return QVariant(a.VolumenAngabe); }},
+    {"SNAngabe", [](const ArtikelRecordType &a) { return QVariant(a.SNAngabe); }},
+    {"LagerAktiv", [](const ArtikelRecordType &a) { return QVariant(a.LagerAktiv); }},
+    {"SollBestand", [](const ArtikelRecordType &a) { return QVariant(a.SollBestand); }},
+    {"IstBestand", [](const ArtikelRecordType &a) { return QVariant(a.IstBestand); }},
+    {"Zusatz1", [](const ArtikelRecordType &a) { return QVariant(a.Zusatz1); }},
+    {"Zusatz2", [](const ArtikelRecordType &a) { return QVariant(a.Zusatz2); }},
+};
+
+const std::array<const char *, std::size(kSpalten)> kSpaltenNamen = [] {
+    std::array<const char *, std::size(kSpalten)> names{};
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = kSpalten[i].name;
+    return names;
+}();
+
 void setColumns(vtr::db::Recordset &rs, const ArtikelRecordType &a, bool withStock)
 {
-    rs.setValue(QStringLiteral("Nummer"), a.Nummer);
-    rs.setValue(QStringLiteral("WarenGruppe"), a.WarenGruppe);
-    rs.setValue(QStringLiteral("Name"), a.Name);
-    rs.setValue(QStringLiteral("FreiFeld"), a.FreiFeld);
-    rs.setValue(QStringLiteral("LangText"), a.LangText);
-    rs.setValue(QStringLiteral("EKPreis"), a.EKPreis);
-    rs.setValue(QStringLiteral("VKPreis"), a.VKPreis);
-    rs.setValue(QStringLiteral("VKPreis2"), a.VKPreis2);
-    rs.setValue(QStringLiteral("VKPreis3"), a.VKPreis3);
-    rs.setValue(QStringLiteral("SteuerSatz"), a.SteuerSatz);
-    rs.setValue(QStringLiteral("Menge"), a.Menge);
-    rs.setValue(QStringLiteral("Einheit"), a.Einheit);
-    rs.setValue(QStringLiteral("Rabatt"), a.Rabatt);
-    rs.setValue(QStringLiteral("Aktiv"), a.Aktiv);
-    rs.setValue(QStringLiteral("PreisAngabe"), a.PreisAngabe);
-    rs.setValue(QStringLiteral("VolumenAngabe"), a.VolumenAngabe);
-    rs.setValue(QStringLiteral("SNAngabe"), a.SNAngabe);
-    rs.setValue(QStringLiteral("LagerAktiv"), a.LagerAktiv);
-    rs.setValue(QStringLiteral("SollBestand"), a.SollBestand);
-    if (withStock)
-        rs.setValue(QStringLiteral("IstBestand"), a.IstBestand);
-    rs.setValue(QStringLiteral("Zusatz1"), a.Zusatz1);
-    rs.setValue(QStringLiteral("Zusatz2"), a.Zusatz2);
+    for (const ArtikelSpalteWert &s : kSpalten) {
+        if (!withStock && std::strcmp(s.name, "IstBestand") == 0)
+            continue;
+        rs.setValue(QString::fromLatin1(s.name), s.value(a));
+    }
 }
 
 // The article's supplier rows become the record's list, under its number.
@@ -113,6 +137,20 @@ void replaceLieferanten(vtr::db::Database &db, const ArtikelRecordType &a)
 }
 
 } // namespace
+
+std::span<const char *const> ArtikelRowColumns()
+{
+    return kSpaltenNamen;
+}
+
+const char *ArtikelRowColumn(const char *name)
+{
+    for (const char *s : kSpaltenNamen)
+        if (std::strcmp(s, name) == 0)
+            return s;
+    throw vtr::AppError(vtr::err::InvalidProcedureCall, QStringLiteral("ArtikelStore"),
+                   QStringLiteral("Unbekannte Spalte der Artikel: ") + QLatin1String(name));
+}
 
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
                      vtr::db::Recordset *set)

@@ -2,6 +2,7 @@
 #include "app/articles/ArtikelListe.h"
 #include "app/core/GlobalData.h"
 
+#include <span>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,6 +40,15 @@ struct ArtikelRead {
     double IstBestand = 0;
 };
 inline ArtikelRead ArtikelReadFrom(const ArtikelRecordType &a) { return {a.Nummer, a.IstBestand}; }
+
+// The 22 columns of an Artikel row the one writer sets, in its order. A
+// batched writer (the imports' one statement per run) takes its column
+// names from here (ArtikelRowColumn), so every writer of the row knows the
+// same columns.
+std::span<const char *const> ArtikelRowColumns();
+// The entry of ArtikelRowColumns named `name` (letter case as written there);
+// an unknown name is a programming error and throws.
+const char *ArtikelRowColumn(const char *name);
 
 // Writes the record's 22 columns: a new row when `read` is empty, else the
 // row found by read->Nummer. The stock figure is written relative to what

@@ -50,6 +50,21 @@ void AddSerienNummer(vtr::db::Database &db, const QString &artikel, const QStrin
                {artikel, nummer, ekDatum}, vtr::db::ExecuteMode::FailOnError);
 }
 
+void MarkSerienNummerVerkauft(vtr::db::Database &db, const QString &artikel, const QString &nummer,
+                              qint32 rechnungID, const QString &vkDatum)
+{
+    db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = ?, RechnungID = ? "
+                              "WHERE ArtikelNummer = ? AND SNNummer = ?"),
+               {vkDatum, rechnungID, artikel, nummer}, vtr::db::ExecuteMode::FailOnError);
+}
+
+void GibSerienNummerFrei(vtr::db::Database &db, const QString &artikel, const QString &nummer)
+{
+    db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = '', RechnungID = 0 WHERE "
+                              "ArtikelNummer = ? AND SNNummer = ?"),
+               {artikel, nummer}, vtr::db::ExecuteMode::FailOnError);
+}
+
 bool ChangeSerienNummerEKDatum(vtr::db::Database &db, const QString &artikel, const QString &nummer,
                                const QString &ekDatum)
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The serial and contract numbers of articles (`ArtikelSerienNummern`).
-// This store is the table's one reader and its one writer of single rows
-// (the sale marks its numbers sold in SaleWriter, a return frees them in
-// Reklamation; deletes and renames of whole articles go through
-// ArtikelDelete and ArtikelStore). The table has no key of its own: a
+// This store is the table's one reader and its one writer of single rows:
+// the article dialog, the till and the goods purchase add numbers here, the
+// sale marks them sold and a return frees them here (deletes and renames of
+// whole articles go through ArtikelDelete and ArtikelStore). The table has no key of its own: a
 // change or delete of a number takes the article's first row carrying it.
 #include "platform/db/Database.h"
 
@@ -31,6 +31,13 @@ int ZaehleSerienNummer(vtr::db::Database &db, const QString &artikel, const QStr
 // Adds an unsold number of article `artikel`, bought on `ekDatum` (as the
 // lists show it, dd.MM.yyyy).
 void AddSerienNummer(vtr::db::Database &db, const QString &artikel, const QString &nummer, const QString &ekDatum);
+// Marks every row of the article with number `nummer` as sold with receipt
+// `rechnungID` on `vkDatum` (dd.MM.yyyy).
+void MarkSerienNummerVerkauft(vtr::db::Database &db, const QString &artikel, const QString &nummer,
+                              qint32 rechnungID, const QString &vkDatum);
+// Frees every row of the article with number `nummer` again (unsold, no
+// sale date): its sale was returned.
+void GibSerienNummerFrei(vtr::db::Database &db, const QString &artikel, const QString &nummer);
 // Sets the purchase date of the article's first row with number `nummer`;
 // false when there is none (any more).
 bool ChangeSerienNummerEKDatum(vtr::db::Database &db, const QString &artikel, const QString &nummer,

@@ -75,3 +75,67 @@ RechnungsDetailRow ReadRechnungsDetailRow(const Recordset &rs)
     take(rs, "VKPreisEinheit", l.VKPreisEinheit);
     return l;
 }
+
+vtr::db::Recordset OpenForAdding(vtr::db::Database &db, const QString &table, const QString &idColumn)
+{
+    return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = -1").arg(table, idColumn),
+                            vtr::db::RecordsetType::Dynaset);
+}
+
+RechnungsDetailWriter::RechnungsDetailWriter(vtr::db::Database &db, RechnungsDetailArt art)
+    : m_set(OpenForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"))),
+      m_art(art),
+      m_idColumn(QStringLiteral("RechnungID"))
+{
+}
+
+RechnungsDetailWriter::RechnungsDetailWriter(vtr::db::Database &db, const QString &table, const QString &idColumn)
+    : m_set(OpenForAdding(db, table, idColumn)), m_art(RechnungsDetailArt::Beleg), m_idColumn(idColumn)
+{
+}
+
+void RechnungsDetailWriter::add(const RechnungsDetailRow &row, std::optional<double> vkPreisNetto)
+{
+    using A = RechnungsDetailArt;
+    const bool kopf = m_art != A::Beleg;
+    const bool texte = m_art != A::Rueckgabe;
+    const bool preisInfo = m_art == A::Verkauf || m_art == A::Beleg;
+    auto set = [this](const char *name, const auto &value) { m_set.setValue(QString::fromLatin1(name), value); };
+    m_set.addNew();
+    m_set.setValue(m_idColumn, row.RechnungID);
+    if (kopf) {
+        set("Maschine", row.Maschine);
+        set("Datum", row.Datum);
+        set("Zeit", row.Zeit);
+        set("PersonalNummer", row.PersonalNummer);
+        set("KundenNummer", row.KundenNummer);
+        set("Kunde", row.Kunde);
+    }
+    if (m_art == A::Verkauf)
+        set("VKPreisOrg", row.VKPreisOrg);
+    set("ArtikelNummer", row.ArtikelNummer);
+    set("ArtikelName", row.ArtikelName);
+    set("Buchungs_Menge", row.Buchungs_Menge);
+    set("Menge", row.Menge);
+    set("Einheit", row.Einheit);
+    set("EKPreis", row.EKPreis);
+    set("VKPreis_Brutto", row.VKPreis_Brutto);
+    if (vkPreisNetto)
+        set("VKPreis_Netto", *vkPreisNetto);
+    else
+        set("VKPreis_Netto", row.VKPreis_Netto);
+    set("SteuerSatz", row.SteuerSatz);
+    set("SNNummer", row.SNNummer);
+    set("WarenGruppe", row.WarenGruppe);
+    if (texte) {
+        set("LangText", row.LangText);
+        set("Zusatz1", row.Zusatz1);
+        set("Zusatz2", row.Zusatz2);
+        set("BestellNummer", row.BestellNummer);
+    }
+    if (preisInfo) {
+        set("PreisInfo", row.PreisInfo);
+        set("VKPreisEinheit", row.VKPreisEinheit);
+    }
+    m_set.update();
+}

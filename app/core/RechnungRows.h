@@ -10,11 +10,14 @@
 // rates as double, Null texts as empty, Null numbers as 0 and Null dates
 // and times as invalid.
 #include "platform/base/Currency.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
 #include <QDate>
 #include <QString>
 #include <QTime>
+
+#include <optional>
 
 // One `Rechnung` row.
 struct RechnungRow {
@@ -59,3 +62,39 @@ struct RechnungsDetailRow {
 
 RechnungRow ReadRechnungRow(const vtr::db::Recordset &rs);
 RechnungsDetailRow ReadRechnungsDetailRow(const vtr::db::Recordset &rs);
+
+// A new, empty updatable set on a sales table (`Rechnung`, `Angebote`,
+// `Lieferung` and their lines) to add rows through: no row has id -1.
+vtr::db::Recordset OpenForAdding(vtr::db::Database &db, const QString &table, const QString &idColumn);
+
+// The one writer of receipt lines. Which columns a line sets follows from
+// what wrote it; a column it leaves out keeps the table's default:
+// - Verkauf: the till's sale, every column.
+// - Beleg: an offer's or delivery note's line (their tables share the line
+//   columns), without the head columns Maschine to Kunde and VKPreisOrg.
+// - Rueckgabe: a return's payout receipt, without LangText, Zusatz1,
+//   Zusatz2, PreisInfo, VKPreisEinheit, BestellNummer and VKPreisOrg (the
+//   returned line keeps its article's figures, not its texts).
+// - AusLieferscheinen: the invoice of delivery notes, without PreisInfo,
+//   VKPreisEinheit and VKPreisOrg (a delivery note's line carries none).
+enum class RechnungsDetailArt { Verkauf, Beleg, Rueckgabe, AusLieferscheinen };
+
+class RechnungsDetailWriter {
+public:
+    // Lines into RechnungsDetail, under their RechnungID.
+    RechnungsDetailWriter(vtr::db::Database &db, RechnungsDetailArt art);
+    // Lines of kind Beleg into `table`, the row's RechnungID written as
+    // `idColumn` (AngebotsDetail/AngebotID, LieferungDetail/LieferungID).
+    RechnungsDetailWriter(vtr::db::Database &db, const QString &table, const QString &idColumn);
+
+    // Adds one line; errors of the database are thrown. `vkPreisNetto`, when
+    // given, is stored in place of the row's four-place net price: the sale
+    // keeps the net price as its division gives it, and the invoice of
+    // delivery notes the one the note holds.
+    void add(const RechnungsDetailRow &row, std::optional<double> vkPreisNetto = std::nullopt);
+
+private:
+    vtr::db::Recordset m_set;
+    RechnungsDetailArt m_art;
+    QString m_idColumn;
+};

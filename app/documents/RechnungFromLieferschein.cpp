@@ -1,4 +1,5 @@
 #include "app/documents/RechnungFromLieferschein.h"
+#include "app/core/RechnungRows.h"
 
 #include "app/till/sale/SaleWriter.h"
 #include "platform/db/JetSql.h"
@@ -94,30 +95,22 @@ LieferRechnung SchreibeLieferRechnung(vtr::db::Database &db, const QList<qint32>
     head.setValue(QStringLiteral("Zusatz"), result.Zusatz);
     head.update();
 
-    const char *const kopiert[] = {"ArtikelNummer", "ArtikelName",   "Buchungs_Menge", "Menge",      "Einheit",
-                                   "EKPreis",       "VKPreis_Brutto", "VKPreis_Netto", "SteuerSatz", "SNNummer",
-                                   "WarenGruppe",   "LangText",      "Zusatz1",        "Zusatz2"};
-    Recordset line = db.openRecordset(QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = -1"),
-                                      RecordsetType::Dynaset);
+    RechnungsDetailWriter lines(db, RechnungsDetailArt::AusLieferscheinen);
     for (const auto &note : offen) {
         Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM LieferungDetail WHERE LieferungID = ?"),
                                         RecordsetType::Snapshot, {note.first});
         for (; !rs.eof(); rs.moveNext()) {
             const QDateTime jetzt = vtr::db::currentDateTime();
-            line.addNew();
-            line.setValue(QStringLiteral("RechnungID"), result.RechnungID);
-            line.setValue(QStringLiteral("Maschine"), maschine);
-            line.setValue(QStringLiteral("Datum"), jetzt.date());
-            line.setValue(QStringLiteral("Zeit"),
-                          QTime(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second()));
-            line.setValue(QStringLiteral("PersonalNummer"), personalID);
-            line.setValue(QStringLiteral("KundenNummer"), kundenID);
-            line.setValue(QStringLiteral("Kunde"), kunde);
-            for (const char *feld : kopiert)
-                line.setValue(QString::fromLatin1(feld), rs.value(QString::fromLatin1(feld)));
-            line.setValue(QStringLiteral("BestellNummer"),
-                          supplierOrderNumber(db, rs.text(QStringLiteral("ArtikelNummer"))));
-            line.update();
+            RechnungsDetailRow line = ReadRechnungsDetailRow(rs);
+            line.RechnungID = result.RechnungID;
+            line.Maschine = maschine;
+            line.Datum = jetzt.date();
+            line.Zeit = QTime(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second());
+            line.PersonalNummer = personalID;
+            line.KundenNummer = kundenID;
+            line.Kunde = kunde;
+            line.BestellNummer = supplierOrderNumber(db, line.ArtikelNummer);
+            lines.add(line, rs.value(QStringLiteral("VKPreis_Netto")).toDouble());
         }
     }
     tx.commit();

@@ -1,6 +1,7 @@
 #include "app/documents/Reklamation.h"
 
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/SerienNummerStore.h"
 #include "app/core/PrintedSums.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 using vtr::Currency;
@@ -195,10 +197,9 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
         head.update();
     }
 
-    Recordset line;
+    std::optional<RechnungsDetailWriter> lines;
     if (auszahlung)
-        line = m_db.openRecordset(QStringLiteral("SELECT * FROM RechnungsDetail WHERE RechnungID = -1"),
-                                  RecordsetType::Dynaset);
+        lines.emplace(m_db, RechnungsDetailArt::Rueckgabe);
     const QTime zeit(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second());
     for (const Rueckgabe &r : rueckgaben) {
         const RueckgabePosition &p = m_positionen.at(r.position);
@@ -209,33 +210,20 @@ qint32 Reklamation::Zurueckbuchen(const std::vector<Rueckgabe> &rueckgaben, bool
                      {m_belegID, id, maschine, jetzt.date(), zeit, personalID, p.ArtikelNummer, p.SNNummer,
                       p.VKPreis_Brutto.toDouble(), p.Menge, r.anzahl},
                      ExecuteMode::FailOnError);
-        if (auszahlung) {
-            line.addNew();
-            line.setValue(QStringLiteral("RechnungID"), id);
-            line.setValue(QStringLiteral("Maschine"), maschine);
-            line.setValue(QStringLiteral("Datum"), jetzt.date());
-            line.setValue(QStringLiteral("Zeit"), zeit);
-            line.setValue(QStringLiteral("PersonalNummer"), personalID);
-            line.setValue(QStringLiteral("KundenNummer"), p.KundenNummer);
-            line.setValue(QStringLiteral("Kunde"), p.Kunde);
-            line.setValue(QStringLiteral("ArtikelNummer"), p.ArtikelNummer);
-            line.setValue(QStringLiteral("ArtikelName"), p.ArtikelName);
-            line.setValue(QStringLiteral("Buchungs_Menge"), -r.anzahl);
-            line.setValue(QStringLiteral("Menge"), -p.Menge);
-            line.setValue(QStringLiteral("Einheit"), p.Einheit);
-            line.setValue(QStringLiteral("EKPreis"), p.EKPreis);
-            line.setValue(QStringLiteral("VKPreis_Brutto"), p.VKPreis_Brutto);
-            line.setValue(QStringLiteral("VKPreis_Netto"), p.VKPreis_Netto);
-            line.setValue(QStringLiteral("SteuerSatz"), p.SteuerSatz);
-            line.setValue(QStringLiteral("SNNummer"), p.SNNummer);
-            line.setValue(QStringLiteral("WarenGruppe"), p.WarenGruppe);
-            line.update();
+        if (lines) {
+            RechnungsDetailRow line = p;
+            line.RechnungID = id;
+            line.Maschine = maschine;
+            line.Datum = jetzt.date();
+            line.Zeit = zeit;
+            line.PersonalNummer = personalID;
+            line.Buchungs_Menge = -r.anzahl;
+            line.Menge = -p.Menge;
+            lines->add(line);
         }
         MoveStock(m_db, p.ArtikelNummer, r.anzahl * p.Menge, StockRule::StockKeepingOnly);
         if (!p.SNNummer.isEmpty())
-            m_db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = '', RechnungID = 0 WHERE "
-                                        "ArtikelNummer = ? AND SNNummer = ?"),
-                         {p.ArtikelNummer, p.SNNummer}, ExecuteMode::FailOnError);
+            GibSerienNummerFrei(m_db, p.ArtikelNummer, p.SNNummer);
     }
     tx.commit();
     return id;

@@ -6,6 +6,7 @@
 // back whole and counts it. Keys are looked up by one indexed query with the
 // key bound, inside the run's transaction, so rows written earlier in the
 // same run are found.
+#include "app/articles/ArtikelStore.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -81,9 +82,10 @@ struct ArticleRowWrite {
         columns.reserve(24);
         values.reserve(24);
     }
+    // `column` is one of the article writer's columns (ArtikelRowColumns).
     void set(const char *column, const QVariant &value)
     {
-        columns.push_back(column);
+        columns.push_back(ArtikelRowColumn(column));
         values << value;
     }
 };

@@ -1,7 +1,9 @@
 #include "app/till/sale/SaleWriter.h"
 
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/SerienNummerStore.h"
 #include "app/core/ErrorBox.h"
+#include "app/core/RechnungRows.h"
 #include "app/till/sale/BookingPrice.h"
 #include "platform/base/AppError.h"
 #include "platform/db/JetSql.h"
@@ -64,10 +66,8 @@ void lowerStockInArticleOrder(Database &db, std::vector<const OpenOrderRow *> ro
 // Marks the line's serial number of its article as sold with this receipt.
 void markSerialNumber(Database &db, const OpenOrderRow &row, qint32 rechnungId, const QDate &today)
 {
-    db.execute(QStringLiteral("UPDATE ArtikelSerienNummern SET VKDatum = ?, RechnungID = ? "
-                              "WHERE ArtikelNummer = ? AND SNNummer = ?"),
-               {today.toString(QStringLiteral("dd.MM.yyyy")), rechnungId, row.ArtikelNummer, row.SNNummer},
-               ExecuteMode::FailOnError);
+    MarkSerienNummerVerkauft(db, row.ArtikelNummer, row.SNNummer, rechnungId,
+                             today.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // Removes the open-order rows a writer consumed, by their ids, inside the
@@ -81,33 +81,34 @@ void removeConsumed(Database &db, const std::vector<OpenOrderRow> &rows)
     }
 }
 
-// A new, empty dynaset on `table` to add rows through (no row matches).
-Recordset openForAdding(Database &db, const QString &table, const QString &idColumn)
+// The line every kind of document takes from its order row, under `id`
+// (its net price is netOf).
+double netOf(const OpenOrderRow &row)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = -1").arg(table, idColumn),
-                            RecordsetType::Dynaset);
+    return NetUnitPrice(row.VKPreis_Rabatt, row.SteuerSatz);
 }
 
-// The columns every kind of line takes from its order row.
-void setLineValues(Recordset &line, Database &db, const OpenOrderRow &row)
+RechnungsDetailRow lineOf(Database &db, const OpenOrderRow &row, qint32 id)
 {
-    line.setValue(QStringLiteral("ArtikelNummer"), row.ArtikelNummer);
-    line.setValue(QStringLiteral("ArtikelName"), row.ArtikelName);
-    line.setValue(QStringLiteral("Buchungs_Menge"), row.Buchungs_Menge);
-    line.setValue(QStringLiteral("Menge"), row.Menge);
-    line.setValue(QStringLiteral("Einheit"), row.Einheit);
-    line.setValue(QStringLiteral("EKPreis"), row.EKPreis);
-    line.setValue(QStringLiteral("VKPreis_Brutto"), row.VKPreis_Rabatt);
-    line.setValue(QStringLiteral("VKPreis_Netto"), NetUnitPrice(row.VKPreis_Rabatt, row.SteuerSatz));
-    line.setValue(QStringLiteral("SteuerSatz"), row.SteuerSatz);
-    line.setValue(QStringLiteral("SNNummer"), row.SNNummer);
-    line.setValue(QStringLiteral("WarenGruppe"), row.WarenGruppe);
-    line.setValue(QStringLiteral("LangText"), row.LangText);
-    line.setValue(QStringLiteral("Zusatz1"), row.Zusatz1);
-    line.setValue(QStringLiteral("Zusatz2"), row.Zusatz2);
-    line.setValue(QStringLiteral("PreisInfo"), row.PreisInfo);
-    line.setValue(QStringLiteral("VKPreisEinheit"), row.VKPreisEinheit);
-    line.setValue(QStringLiteral("BestellNummer"), supplierOrderNumber(db, row.ArtikelNummer));
+    RechnungsDetailRow line;
+    line.RechnungID = id;
+    line.ArtikelNummer = row.ArtikelNummer;
+    line.ArtikelName = row.ArtikelName;
+    line.Buchungs_Menge = row.Buchungs_Menge;
+    line.Menge = row.Menge;
+    line.Einheit = row.Einheit;
+    line.EKPreis = row.EKPreis;
+    line.VKPreis_Brutto = row.VKPreis_Rabatt;
+    line.SteuerSatz = row.SteuerSatz;
+    line.SNNummer = row.SNNummer;
+    line.WarenGruppe = row.WarenGruppe;
+    line.LangText = row.LangText;
+    line.Zusatz1 = row.Zusatz1;
+    line.Zusatz2 = row.Zusatz2;
+    line.PreisInfo = row.PreisInfo;
+    line.VKPreisEinheit = row.VKPreisEinheit;
+    line.BestellNummer = supplierOrderNumber(db, row.ArtikelNummer);
+    return line;
 }
 
 // A sale that pays the open order carries the total of its stored lines,
@@ -226,7 +227,7 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
     return runInTransaction(input, [&](Database &db) {
         const std::vector<OpenOrderRow> rows = ReadOpenOrder(db, input.Maschine);
 
-        Recordset head = openForAdding(db, headTable, idColumn);
+        Recordset head = OpenForAdding(db, headTable, idColumn);
         head.addNew();
         const qint32 id = head.value(idColumn).toInt();
         head.setValue(QStringLiteral("Maschine"), input.Maschine);
@@ -237,13 +238,10 @@ qint32 writeTwin(const DocumentWriterInput &input, const TwinDocument &doc)
                       OpenOrderTotal(rows, input.AmountDecimals));
         head.update();
 
-        Recordset line = openForAdding(db, lineTable, idColumn);
+        RechnungsDetailWriter lines(db, lineTable, idColumn);
         std::vector<const OpenOrderRow *> stock;
         for (const OpenOrderRow &row : rows) {
-            line.addNew();
-            line.setValue(idColumn, id);
-            setLineValues(line, db, row);
-            line.update();
+            lines.add(lineOf(db, row, id), netOf(row));
             SaleWriterStep("line");
             if (doc.lowersStock)
                 stock.push_back(&row);
@@ -323,7 +321,7 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         const std::vector<OpenOrderRow> rows = ReadOpenOrder(db, input.Maschine);
         checkPaidTotal(input, rows);
 
-        Recordset head = openForAdding(db, QStringLiteral("Rechnung"), QStringLiteral("RechnungID"));
+        Recordset head = OpenForAdding(db, QStringLiteral("Rechnung"), QStringLiteral("RechnungID"));
         head.addNew();
         const qint32 id = head.value(QStringLiteral("RechnungID")).toInt();
         head.setValue(QStringLiteral("Maschine"), input.Maschine);
@@ -341,20 +339,18 @@ qint32 WriteRechnung(const DocumentWriterInput &input)
         head.update();
         SaleWriterStep("head");
 
-        Recordset line = openForAdding(db, QStringLiteral("RechnungsDetail"), QStringLiteral("RechnungID"));
+        RechnungsDetailWriter lines(db, RechnungsDetailArt::Verkauf);
         std::vector<const OpenOrderRow *> stock;
         for (const OpenOrderRow &row : rows) {
-            line.addNew();
-            line.setValue(QStringLiteral("RechnungID"), id);
-            line.setValue(QStringLiteral("Maschine"), input.Maschine);
-            line.setValue(QStringLiteral("Datum"), row.Datum.isValid() ? row.Datum : now.date());
-            line.setValue(QStringLiteral("Zeit"), row.Zeit.isValid() ? row.Zeit : now.time());
-            line.setValue(QStringLiteral("PersonalNummer"), row.PersonalNummer);
-            line.setValue(QStringLiteral("KundenNummer"), input.KundenID);
-            line.setValue(QStringLiteral("Kunde"), input.Kunde);
-            line.setValue(QStringLiteral("VKPreisOrg"), row.VKPreis);
-            setLineValues(line, db, row);
-            line.update();
+            RechnungsDetailRow line = lineOf(db, row, id);
+            line.Maschine = input.Maschine;
+            line.Datum = row.Datum.isValid() ? row.Datum : now.date();
+            line.Zeit = row.Zeit.isValid() ? row.Zeit : now.time();
+            line.PersonalNummer = row.PersonalNummer;
+            line.KundenNummer = input.KundenID;
+            line.Kunde = input.Kunde;
+            line.VKPreisOrg = row.VKPreis;
+            lines.add(line, netOf(row));
             SaleWriterStep("line");
             if (row.LieferungID == 0) {
                 stock.push_back(&row);

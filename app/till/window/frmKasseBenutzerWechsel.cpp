@@ -1,6 +1,6 @@
 #include "app/till/window/frmKasseBenutzerWechsel.h"
 
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/kit/WindowOpeners.h"

@@ -2,6 +2,9 @@
 #include "ArtikelFixture.h"
 
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/SerienNummerStore.h"
+#include "app/articles/WarenAnkauf.h"
+#include "platform/base/AppError.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,4 +178,90 @@ TEST_F(ArtikelStoreTest, StockMovesByRuleAndStockTakingSetsTheFigure)
     ZeroNegativeStock(db);
     EXPECT_EQ(stock(QStringLiteral("101")), 0);
     EXPECT_EQ(stock(QStringLiteral("100")), 9.5);
+}
+
+// The writers of the article row and of its serial numbers, on the file and
+// on a server: the goods purchase writes its article through WriteArtikelRow
+// and its number through AddSerienNummer, every column as the reader gives
+// it back; the imports' batched statement names only the writer's columns.
+using ArtikelRowWritersOn = vtr::test::OnBothBackends<ArtikelStoreTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, ArtikelRowWritersOn, ::testing::Bool(), vtr::test::BackendName);
+TEST_P(ArtikelRowWritersOn, GoodsPurchaseWritesTheArticleAndSerialNumberRowsThroughTheirWriters)
+{
+    WarenAnkaufArtikel in;
+    in.ArtikelNummer = QStringLiteral("W-1");
+    in.ArtikelName = QStringLiteral("Kamera");
+    in.Zusatz1 = QStringLiteral("gebraucht");
+    in.Zusatz2 = QStringLiteral("mit Tasche");
+    in.Menge = QStringLiteral("1,5");
+    in.Einheit = QStringLiteral("Stück");
+    in.FreiFeld = QStringLiteral("Regal 3");
+    in.LangText = QStringLiteral("Spiegelreflex");
+    in.WarenGruppe = QStringLiteral("Foto");
+    in.SteuerSatz = QStringLiteral("7");
+    in.EK = QStringLiteral("12,50");
+    in.VK = QStringLiteral("19,90");
+    in.Anzahl = QStringLiteral("2");
+    in.SN = QStringLiteral("SN-77");
+    in.Rabatt = false;
+    in.SNAngabe = true;
+    in.LagerHaltung = true;
+    WarenAnkaufListe liste;
+    liste.append(WarenAnkaufZeileVon(in));
+    const int lieferant = addLieferant(QStringLiteral("Verkäufer"));
+    ArtikelRecordType staging;
+    ResetWarenAnkaufArtikelRecord(staging, 19);
+    const WarenAnkaufGespeichert out =
+        SpeichereWarenAnkauf(db, {}, lieferant, liste, staging, QDate(2026, 12, 27));
+    ASSERT_TRUE(out.VorhandeneNummer.isEmpty());
+
+    const ArtikelRecordType a = read(QStringLiteral("W-1"));
+    EXPECT_EQ(a.Name, "Kamera");
+    EXPECT_EQ(a.WarenGruppe, "Foto");
+    EXPECT_EQ(a.FreiFeld, "Regal 3");
+    EXPECT_EQ(a.LangText, "Spiegelreflex");
+    EXPECT_EQ(a.Zusatz1, "gebraucht");
+    EXPECT_EQ(a.Zusatz2, "mit Tasche");
+    EXPECT_EQ(a.Menge, 1.5);
+    EXPECT_EQ(a.Einheit, "Stück");
+    EXPECT_EQ(a.EKPreis, vtr::Currency::fromRaw(125000));
+    for (const vtr::Currency vk : {a.VKPreis, a.VKPreis2, a.VKPreis3})
+        EXPECT_EQ(vk, vtr::Currency::fromRaw(199000));
+    EXPECT_EQ(a.SteuerSatz, vtr::Currency::fromUnits(7));
+    EXPECT_EQ(a.IstBestand, 2);
+    EXPECT_EQ(a.SollBestand, 0);
+    EXPECT_TRUE(a.Aktiv && a.SNAngabe && a.LagerAktiv);
+    EXPECT_FALSE(a.Rabatt || a.PreisAngabe || a.VolumenAngabe);
+
+    const std::vector<SerienNummerRow> sn = ReadSerienNummern(db, QStringLiteral("W-1"));
+    ASSERT_EQ(sn.size(), 1u);
+    EXPECT_EQ(sn[0].snNummer, "SN-77");
+    EXPECT_EQ(sn[0].rechnungID, std::optional<qint64>(0));
+    EXPECT_EQ(sn[0].vkDatum, "");
+    EXPECT_EQ(sn[0].ekDatum, "27.12.2026");
+    // Sold and returned: the same row carries the receipt, then is free again.
+    MarkSerienNummerVerkauft(db, QStringLiteral("W-1"), QStringLiteral("SN-77"), 5, QStringLiteral("28.12.2026"));
+    const std::vector<SerienNummerRow> sold = ReadSerienNummern(db, QStringLiteral("W-1"));
+    ASSERT_EQ(sold.size(), 1u);
+    EXPECT_EQ(sold[0].rechnungID, std::optional<qint64>(5));
+    EXPECT_EQ(sold[0].vkDatum, "28.12.2026");
+    GibSerienNummerFrei(db, QStringLiteral("W-1"), QStringLiteral("SN-77"));
+    const std::vector<SerienNummerRow> frei = ReadSerienNummern(db, QStringLiteral("W-1"));
+    ASSERT_EQ(frei.size(), 1u);
+    EXPECT_EQ(frei[0].rechnungID, std::optional<qint64>(0));
+    EXPECT_EQ(frei[0].vkDatum, "");
+    EXPECT_EQ(frei[0].ekDatum, "27.12.2026");
+
+    EXPECT_EQ(cell(QStringLiteral("SELECT BestellNummer FROM ArtikelLieferanten WHERE ArtikelNummer = 'W-1' AND "
+                                  "LieferantID = ?"),
+                   {lieferant})
+                  .toString(),
+              "W-1");
+
+    // Every column the writer names is one the reader reads back; a name
+    // it does not know stops a batched writer before any statement.
+    EXPECT_EQ(ArtikelRowColumns().size(), 22u);
+    for (const char *column : ArtikelRowColumns())
+        EXPECT_EQ(ArtikelRowColumn(column), column);
+    EXPECT_THROW(ArtikelRowColumn("Preis"), vtr::AppError);
 }

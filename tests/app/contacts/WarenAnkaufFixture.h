@@ -2,7 +2,7 @@
 // Set-up of the supplier and goods purchase tests: the test shop, its
 // folder as data folder too, and small helpers to add suppliers, articles
 // and links.
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "tests/app/ShopFixture.h"
 #include "tests/support/ScriptedUi.h"
 

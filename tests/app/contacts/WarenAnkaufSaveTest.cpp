@@ -2,7 +2,7 @@
 // transaction, the two printed copies and every way the click can end.
 #include "WarenAnkaufFixture.h"
 
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "app/layouts/Vorlagen.h"
 #include "platform/base/AppError.h"
 #include "platform/print/PrintSink.h"

@@ -2,7 +2,7 @@
 // with its filters and checks, and the purchase list it queues.
 #include "WarenAnkaufFixture.h"
 
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "app/till/window/frmKasse.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/print/PrintSurface.h"

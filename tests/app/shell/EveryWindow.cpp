@@ -32,7 +32,7 @@
 #include "app/contacts/frmLieferantPreisUpdate.h"
 #include "app/contacts/frmPersonal.h"
 #include "app/contacts/frmPersonalDetail.h"
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "app/core/Startup.h"
 #include "app/documents/frmKasseBonHistorie.h"
 #include "app/documents/frmKasseLieferung.h"

@@ -1,6 +1,6 @@
 // The till opens the goods purchase window from its tool, owned by the till,
 // and the receipt prints through the till's print pair.
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "app/layouts/Vorlagen.h"
 #include "app/till/window/frmKasse.h"
 #include "app/till/window/frmKasseBenutzerWechsel.h"

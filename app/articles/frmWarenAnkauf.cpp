@@ -1,4 +1,4 @@
-#include "app/contacts/frmWarenAnkauf.h"
+#include "app/articles/frmWarenAnkauf.h"
 #include "app/contacts/Auswahllisten.h"
 #include "app/kit/DialogControls.h"
 

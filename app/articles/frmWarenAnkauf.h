@@ -1,5 +1,5 @@
 #pragma once
-#include "app/contacts/WarenAnkauf.h"
+#include "app/articles/WarenAnkauf.h"
 #include "app/kit/AddressFields.h"
 
 #include <QDialog>

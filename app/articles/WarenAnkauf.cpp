@@ -1,4 +1,6 @@
-#include "app/contacts/WarenAnkauf.h"
+#include "app/articles/WarenAnkauf.h"
+#include "app/articles/ArtikelStore.h"
+#include "app/articles/SerienNummerStore.h"
 #include "app/contacts/LieferantenStore.h"
 
 #include "app/core/ArticleNumbers.h"
@@ -267,19 +269,13 @@ WarenAnkaufGespeichert SpeichereWarenAnkauf(vtr::db::Database &db, const WarenAn
     for (const WarenAnkaufZeile &z : liste.rows()) {
         stage(z, staging);
         const ArtikelRecordType &r = staging;
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, FreiFeld, LangText, EKPreis, VKPreis, "
-                                  "VKPreis2, VKPreis3, SteuerSatz, Menge, Einheit, Rabatt, Aktiv, PreisAngabe, "
-                                  "VolumenAngabe, SNAngabe, LagerAktiv, SollBestand, IstBestand, Zusatz1, Zusatz2) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                   {r.Nummer, r.WarenGruppe, r.Name, r.FreiFeld, r.LangText, currencyValue(r.EKPreis),
-                    currencyValue(r.VKPreis), currencyValue(r.VKPreis2), currencyValue(r.VKPreis3),
-                    r.SteuerSatz.toDouble(), r.Menge, r.Einheit, r.Rabatt, r.Aktiv, r.PreisAngabe, r.VolumenAngabe,
-                    r.SNAngabe, r.LagerAktiv, r.SollBestand, r.IstBestand, r.Zusatz1, r.Zusatz2},
-                   vtr::db::ExecuteMode::FailOnError);
+        // The article's own writer; its supplier link is the purchase's own
+        // row below.
+        ArtikelRecordType artikel = r;
+        artikel.Lieferanten.reset();
+        WriteArtikelRow(db, artikel, std::nullopt);
         if (!r.SNNummer.trimmed().isEmpty())
-            db.execute(QStringLiteral("INSERT INTO ArtikelSerienNummern (ArtikelNummer, SNNummer, RechnungID, VKDatum, "
-                                      "EKDatum) VALUES (?, ?, 0, '', ?);"),
-                       {r.Nummer, r.SNNummer, ekDatum}, vtr::db::ExecuteMode::FailOnError);
+            AddSerienNummer(db, r.Nummer, r.SNNummer, ekDatum);
         db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, EKPreis) "
                                   "VALUES (?, ?, ?, ?);"),
                    {r.Nummer, id, r.Nummer, currencyValue(r.EKPreis)}, vtr::db::ExecuteMode::FailOnError);
