@@ -108,11 +108,6 @@ Recordset OpenOrderForAdding(Database &db)
     return db.openRecordset(ForAddingSql, RecordsetType::Dynaset);
 }
 
-void ReadAheadOrderForAdding(Database &db)
-{
-    db.readAhead(ForAddingSql, RecordsetType::Dynaset);
-}
-
 void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &artikelNummer, bool stock, bool linked)
 {
     db.readAhead(OrderIdsSql, RecordsetType::Snapshot, {maschine});
@@ -175,38 +170,23 @@ OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType
 
 qint32 AddPosition(Database &db, const OpenOrderRow &p)
 {
-    Recordset rs = OpenOrderForAdding(db);
-    rs.addNew();
-    try {
-        rs.setValue(QStringLiteral("Maschine"), p.Maschine);
-        rs.setValue(QStringLiteral("KundenNummer"), p.KundenNummer);
-        rs.setValue(QStringLiteral("PersonalNummer"), p.PersonalNummer);
-        rs.setValue(QStringLiteral("ArtikelNummer"), p.ArtikelNummer);
-        rs.setValue(QStringLiteral("ArtikelName"), p.ArtikelName);
-        rs.setValue(QStringLiteral("Buchungs_Menge"), p.Buchungs_Menge);
-        rs.setValue(QStringLiteral("Menge"), p.Menge);
-        rs.setValue(QStringLiteral("Einheit"), p.Einheit);
-        rs.setValue(QStringLiteral("EKPreis"), p.EKPreis);
-        rs.setValue(QStringLiteral("VKPreis"), p.VKPreis);
-        rs.setValue(QStringLiteral("VKPreis_Rabatt"), p.VKPreis_Rabatt);
-        rs.setValue(QStringLiteral("SteuerSatz"), p.SteuerSatz);
-        rs.setValue(QStringLiteral("IsRabatt"), p.IsRabatt);
-        rs.setValue(QStringLiteral("SNNummer"), p.SNNummer);
-        rs.setValue(QStringLiteral("WarenGruppe"), p.WarenGruppe);
-        rs.setValue(QStringLiteral("LangText"), p.LangText);
-        rs.setValue(QStringLiteral("Zusatz1"), p.Zusatz1);
-        rs.setValue(QStringLiteral("Zusatz2"), p.Zusatz2);
-        rs.setValue(QStringLiteral("PreisInfo"), p.PreisInfo);
-        rs.setValue(QStringLiteral("VKPreisEinheit"), p.VKPreisEinheit);
-        rs.update();
-    } catch (...) {
-        rs.cancelUpdate();
-        throw;
-    }
-    // The new row stands at the end of the set with the number it was
-    // given (on a server drawn by its INSERT: no round trip of its own).
-    rs.moveLast();
-    return rs.value(QStringLiteral("ID")).toInt();
+    // One prepared INSERT; the new row's number is drawn with it (on a
+    // server by the INSERT itself: no round trip of its own).
+    static const QStringList columns{
+        QStringLiteral("Maschine"),     QStringLiteral("KundenNummer"),   QStringLiteral("PersonalNummer"),
+        QStringLiteral("ArtikelNummer"), QStringLiteral("ArtikelName"),   QStringLiteral("Buchungs_Menge"),
+        QStringLiteral("Menge"),         QStringLiteral("Einheit"),        QStringLiteral("EKPreis"),
+        QStringLiteral("VKPreis"),       QStringLiteral("VKPreis_Rabatt"), QStringLiteral("SteuerSatz"),
+        QStringLiteral("IsRabatt"),      QStringLiteral("SNNummer"),       QStringLiteral("WarenGruppe"),
+        QStringLiteral("LangText"),      QStringLiteral("Zusatz1"),        QStringLiteral("Zusatz2"),
+        QStringLiteral("PreisInfo"),     QStringLiteral("VKPreisEinheit")};
+    using vtr::db::currencyValue;
+    return qint32(db.insertRow(QStringLiteral("Bestellung"), columns,
+                               {p.Maschine, p.KundenNummer, p.PersonalNummer, p.ArtikelNummer, p.ArtikelName,
+                                p.Buchungs_Menge, p.Menge, p.Einheit, currencyValue(p.EKPreis),
+                                currencyValue(p.VKPreis), currencyValue(p.VKPreis_Rabatt), p.SteuerSatz, p.IsRabatt,
+                                p.SNNummer, p.WarenGruppe, p.LangText, p.Zusatz1, p.Zusatz2, p.PreisInfo,
+                                currencyValue(p.VKPreisEinheit)}));
 }
 
 int SetAusserHausSteuerSatz(Database &db, double steuerSatz, const QString &maschine)

@@ -78,8 +78,6 @@ std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &masch
 // An updatable set over `Bestellung` that holds no row, for adding rows
 // (Recordset::addNew) that take the column defaults for what is not set.
 vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
-// The same set made known ahead inside a read group (Database::readAhead).
-void ReadAheadOrderForAdding(vtr::db::Database &db);
 
 // The last position of the open order of `maschine` (highest `ID`) alone,
 // as a set over `Bestellung` (every column, Null as stored); no row when

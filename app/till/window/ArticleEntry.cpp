@@ -191,13 +191,12 @@ ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amoun
 ArticleEntry::Step ArticleEntry::lookupByNumber(const QString &trimmed)
 {
     // Read afresh at each press: other tills and the back office change
-    // articles meanwhile. On a server the article, its promotion, the set a
-    // booking adds to and the supplier order search that follows a number
-    // that is no article go in one round trip.
+    // articles meanwhile. On a server the article, its promotion and the
+    // supplier order search that follows a number that is no article go in
+    // one round trip.
     const QString articleSql = QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?");
     m_db.readAhead(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
     ReadAheadPromotion(m_db, trimmed);
-    ReadAheadOrderForAdding(m_db);
     if (m_g.EnabledOrderSearch && !m_orderSearchDone)
         m_db.readAhead(OrderSearchSql, vtr::db::RecordsetType::Snapshot, {trimmed});
     vtr::db::Recordset row = m_db.openRecordset(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
