@@ -54,7 +54,9 @@ OpenOrderRow ReadOpenOrderRow(const Recordset &rs)
     r.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
     r.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
     r.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
-    r.Menge = rs.value(QStringLiteral("Menge")).toDouble();
+    const QVariant menge = rs.value(QStringLiteral("Menge"));
+    r.Menge = menge.toDouble();
+    r.MengeNull = menge.isNull();
     r.Einheit = rs.text(QStringLiteral("Einheit"));
     r.EKPreis = rs.currency(QStringLiteral("EKPreis"));
     r.VKPreis = rs.currency(QStringLiteral("VKPreis"));
@@ -88,9 +90,21 @@ Recordset OpenOrderSet(Database &db, const QString &maschine)
     return db.openRecordset(OrderSql, RecordsetType::Dynaset, {maschine});
 }
 
-Recordset LastPositionSet(Database &db, const QString &maschine)
+std::optional<OpenOrderRow> ReadLastPosition(Database &db, const QString &maschine)
 {
-    return db.openRecordset(LastPositionSql, RecordsetType::Snapshot, {maschine});
+    const Recordset rs = db.openRecordset(LastPositionSql, RecordsetType::Snapshot, {maschine});
+    if (rs.eof())
+        return std::nullopt;
+    return ReadOpenOrderRow(rs);
+}
+
+std::optional<OpenOrderRow> ReadPosition(Database &db, const QString &maschine, qint32 id)
+{
+    const Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = ? AND Maschine = ?"),
+                                          RecordsetType::Snapshot, {id, maschine});
+    if (rs.eof())
+        return std::nullopt;
+    return ReadOpenOrderRow(rs);
 }
 
 std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
@@ -118,11 +132,6 @@ void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &a
     }
     if (linked)
         ReadAheadVerbundArtikel(db, artikelNummer);
-}
-
-bool FindPosition(Recordset &order, qint32 id)
-{
-    return order.findFirst(QStringLiteral("ID = ?"), {id});
 }
 
 OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType &s, const GlobalData &g,
@@ -214,6 +223,31 @@ void SetChargedPrices(Database &db, const std::vector<ChargedPrice> &prices)
         db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ?, VKPreisEinheit = ? WHERE ID = ?"),
                    {vtr::db::currencyValue(p.VKPreis_Rabatt), vtr::db::currencyValue(p.VKPreisEinheit), p.ID});
     write.commit();
+}
+
+void SetPositionCount(Database &db, qint32 id, double count)
+{
+    db.execute(QStringLiteral("UPDATE Bestellung SET Buchungs_Menge = ? WHERE ID = ?"), {count, id},
+               vtr::db::ExecuteMode::FailOnError);
+}
+
+void SetPositionPrice(Database &db, qint32 id, Currency preis, const std::optional<VolumePriceText> &volume)
+{
+    const QVariant price = vtr::db::currencyValue(preis);
+    if (volume)
+        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis = ?, VKPreis_Rabatt = ?, PreisInfo = ?, "
+                                  "VKPreisEinheit = ? WHERE ID = ?"),
+                   {price, price, volume->PreisInfo, vtr::db::currencyValue(volume->VKPreisEinheit), id},
+                   vtr::db::ExecuteMode::FailOnError);
+    else
+        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis = ?, VKPreis_Rabatt = ? WHERE ID = ?"),
+                   {price, price, id}, vtr::db::ExecuteMode::FailOnError);
+}
+
+void SetPositionLangText(Database &db, qint32 id, const QString &langText)
+{
+    db.execute(QStringLiteral("UPDATE Bestellung SET LangText = ? WHERE ID = ?"), {langText, id},
+               vtr::db::ExecuteMode::FailOnError);
 }
 
 bool RemovePosition(Database &db, qint32 id)
