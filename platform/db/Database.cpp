@@ -449,6 +449,113 @@ void Database::flushRows()
     c().sendQueuedRows();
 }
 
+qint64 Database::insertRow(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    Connection &cn = c();
+    if (columns.size() != values.size())
+        raise(dberr::InvalidOperation, QStringLiteral("Each column of a new row needs one value."));
+    if (cn.options.readOnly)
+        raise(dberr::ObjectReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    // The layout as it is now: another PC may have changed it.
+    int generation = 0;
+    {
+        SchemaRead schema(cn);
+        generation = schema.generation;
+    }
+    Connection::RowInsert &ins = cn.rowInserts[table.toLower() + u'|' + columns.join(u'|')];
+    if (ins.generation != generation) {
+        Connection::TableInfo &known = cn.tableInfo[table.toLower()];
+        if (known.generation != generation) {
+            known.table = cn.storedTableName(table);
+            known.fields = known.table.isEmpty() ? QList<Field>() : cn.readFields(known.table);
+            known.generation = generation;
+        }
+        if (known.table.isEmpty())
+            raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in this collection.").arg(table));
+        Connection::RowInsert made;
+        made.table = known.table;
+        for (const Field &f : known.fields)
+            if (f.isAutoIncrement())
+                made.autoName = f.name();
+        QStringList cols;
+        for (const QString &name : columns) {
+            const auto f = std::find_if(known.fields.begin(), known.fields.end(), [&](const Field &k) {
+                return k.name().compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (f == known.fields.end())
+                raise(dberr::ItemNotFound, QStringLiteral("Item '%1' not found in this collection.").arg(name));
+            if (f->isAutoIncrement())
+                raise(dberr::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(name));
+            made.names << f->name();
+            made.jetTypes << int(f->type());
+            made.sizes << (f->type() == FieldType::Text ? f->size() : -1);
+            cols << cn.ident(f->name());
+        }
+        made.drawn = !made.autoName.isEmpty() && !cn.returningAutoNumber(made.autoName).isEmpty();
+        if (!made.autoName.isEmpty() && !made.drawn)
+            cols << cn.ident(made.autoName);
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        made.sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn.ident(made.table))
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(cn.ident(made.table), cols.join(u','), marks.join(u','));
+        cn.markSingleRowWrite(made.sql);
+        if (made.drawn)
+            made.sql += cn.returningAutoNumber(made.autoName);
+        made.generation = generation;
+        ins = std::move(made);
+    }
+
+    QVariantList vals;
+    vals.reserve(values.size() + 1);
+    for (int i = 0; i < values.size(); ++i) {
+        QVariant v = coerce(values.at(i), ins.jetTypes.at(i), ins.names.at(i));
+        if (ins.sizes.at(i) >= 0 && v.typeId() == QMetaType::QString
+            && static_cast<const QString *>(v.constData())->size() > ins.sizes.at(i))
+            raise(err::ValueTooLong,
+                  QStringLiteral("The field '%1' is too small to accept the amount of data.").arg(ins.names.at(i)));
+        vals << std::move(v);
+    }
+    // Where the number is reserved first, the number and the row share one
+    // transaction: a single durable commit for both outside the caller's.
+    const bool reserve = !ins.autoName.isEmpty() && !ins.drawn;
+    const bool ownTx = reserve && cn.txDepth == 0 && cn.reservesInTransaction();
+    if (ownTx)
+        cn.begin();
+    try {
+        qint64 number = 0;
+        if (reserve) {
+            number = cn.reserveAutoNumber(ins.table);
+            vals << number;
+        }
+        {
+            Statement st = cn.prepareNative(ins.sql);
+            st.bindAll(vals);
+            st.step();
+        }
+        if (ins.drawn)
+            number = cn.lastAutoNumber();
+        if (ownTx)
+            cn.commit();
+        return number;
+    } catch (...) {
+        // As AddNew: a number reserved stays given out; the row was not
+        // written (its statement undid what it did).
+        if (ownTx && cn.txDepth == 1) {
+            try {
+                cn.commit();
+            } catch (...) {
+                try {
+                    cn.rollback();
+                } catch (...) {
+                }
+            }
+        }
+        throw;
+    }
+}
+
 int Database::recordsAffected() const
 {
     return m_c ? m_c->lastChanges : 0;

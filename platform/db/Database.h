@@ -146,6 +146,16 @@ public:
     // caller wants a failing row's error raised, at the end of its rows.
     void flushRows();
 
+    // Writes one new row of `table` (one statement, prepared once per
+    // connection and list of columns): `columns` take `values` (one each,
+    // as Recordset::setValue takes them: held as the column holds them,
+    // 3163 for a text too long), every other column its default. The
+    // table's AutoNumber is drawn as Recordset::addNew draws it (on the
+    // file with the row in one commit, on a server by the INSERT itself)
+    // and returned (0 when the table has none). 3265 when there is no such
+    // table or column.
+    qint64 insertRow(const QString &table, const QStringList &columns, const QVariantList &values);
+
     // OpenRecordset: `source` is a table name or a SELECT of the dialect.
     // A table name opens all its rows (Table type, or the given type).
     Recordset openRecordset(const QString &source, RecordsetType type = RecordsetType::Dynaset,

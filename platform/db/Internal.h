@@ -88,6 +88,9 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 QVariant columnValue(sqlite3_stmt *stmt, int col, int jetType);
 // What reading `value` back from a column of `jetType` would give.
 QVariant normalizeValue(const QVariant &value, int jetType);
+// A value given for a column of `jetType` (the column `name`), as that
+// column will hold it, with the errors Recordset::setValue raises for it.
+QVariant coerce(const QVariant &v, int jetType, const QString &name);
 double round4(double v);
 QVariant intVariantFrom(const QString &s);
 
@@ -220,6 +223,17 @@ struct Connection {
         QList<Field> fields;
     };
     QHash<QString, TableInfo> tableInfo; // by lower-case name
+    // Database::insertRow's statement for a table and list of columns, as
+    // built at `generation`: the column types and sizes its values are
+    // held as, and whether the INSERT draws the AutoNumber itself.
+    struct RowInsert {
+        int generation = -1;
+        QString table, autoName, sql;
+        QList<int> jetTypes, sizes;
+        QStringList names;
+        bool drawn = false;
+    };
+    QHash<QString, RowInsert> rowInserts; // by table and columns
 
     Connection();
     virtual ~Connection();

@@ -392,7 +392,8 @@ QVariant evaluateDefault(const Field &f)
     return normalizeValue(d, int(f.type()));
 }
 
-// A value given for a column, as that column will hold it.
+} // namespace
+
 QVariant coerce(const QVariant &v, int jetType, const QString &name)
 {
     if (!v.isValid() || v.isNull())
@@ -416,8 +417,6 @@ QVariant coerce(const QVariant &v, int jetType, const QString &name)
     }
     return normalizeValue(v, jetType);
 }
-
-} // namespace
 
 } // namespace detail
 

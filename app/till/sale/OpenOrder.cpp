@@ -54,7 +54,9 @@ OpenOrderRow ReadOpenOrderRow(const Recordset &rs)
     r.ArtikelNummer = rs.text(QStringLiteral("ArtikelNummer"));
     r.ArtikelName = rs.text(QStringLiteral("ArtikelName"));
     r.Buchungs_Menge = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
-    r.Menge = rs.value(QStringLiteral("Menge")).toDouble();
+    const QVariant menge = rs.value(QStringLiteral("Menge"));
+    r.Menge = menge.toDouble();
+    r.MengeNull = menge.isNull();
     r.Einheit = rs.text(QStringLiteral("Einheit"));
     r.EKPreis = rs.currency(QStringLiteral("EKPreis"));
     r.VKPreis = rs.currency(QStringLiteral("VKPreis"));
@@ -88,9 +90,21 @@ Recordset OpenOrderSet(Database &db, const QString &maschine)
     return db.openRecordset(OrderSql, RecordsetType::Dynaset, {maschine});
 }
 
-Recordset LastPositionSet(Database &db, const QString &maschine)
+std::optional<OpenOrderRow> ReadLastPosition(Database &db, const QString &maschine)
 {
-    return db.openRecordset(LastPositionSql, RecordsetType::Snapshot, {maschine});
+    const Recordset rs = db.openRecordset(LastPositionSql, RecordsetType::Snapshot, {maschine});
+    if (rs.eof())
+        return std::nullopt;
+    return ReadOpenOrderRow(rs);
+}
+
+std::optional<OpenOrderRow> ReadPosition(Database &db, const QString &maschine, qint32 id)
+{
+    const Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = ? AND Maschine = ?"),
+                                          RecordsetType::Snapshot, {id, maschine});
+    if (rs.eof())
+        return std::nullopt;
+    return ReadOpenOrderRow(rs);
 }
 
 std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
@@ -108,11 +122,6 @@ Recordset OpenOrderForAdding(Database &db)
     return db.openRecordset(ForAddingSql, RecordsetType::Dynaset);
 }
 
-void ReadAheadOrderForAdding(Database &db)
-{
-    db.readAhead(ForAddingSql, RecordsetType::Dynaset);
-}
-
 void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &artikelNummer, bool stock, bool linked)
 {
     db.readAhead(OrderIdsSql, RecordsetType::Snapshot, {maschine});
@@ -123,11 +132,6 @@ void ReadAheadBookedLine(Database &db, const QString &maschine, const QString &a
     }
     if (linked)
         ReadAheadVerbundArtikel(db, artikelNummer);
-}
-
-bool FindPosition(Recordset &order, qint32 id)
-{
-    return order.findFirst(QStringLiteral("ID = ?"), {id});
 }
 
 OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType &s, const GlobalData &g,
@@ -175,38 +179,23 @@ OpenOrderRow BookingPosition(const ArtikelRecordType &a, const SitzungRecordType
 
 qint32 AddPosition(Database &db, const OpenOrderRow &p)
 {
-    Recordset rs = OpenOrderForAdding(db);
-    rs.addNew();
-    try {
-        rs.setValue(QStringLiteral("Maschine"), p.Maschine);
-        rs.setValue(QStringLiteral("KundenNummer"), p.KundenNummer);
-        rs.setValue(QStringLiteral("PersonalNummer"), p.PersonalNummer);
-        rs.setValue(QStringLiteral("ArtikelNummer"), p.ArtikelNummer);
-        rs.setValue(QStringLiteral("ArtikelName"), p.ArtikelName);
-        rs.setValue(QStringLiteral("Buchungs_Menge"), p.Buchungs_Menge);
-        rs.setValue(QStringLiteral("Menge"), p.Menge);
-        rs.setValue(QStringLiteral("Einheit"), p.Einheit);
-        rs.setValue(QStringLiteral("EKPreis"), p.EKPreis);
-        rs.setValue(QStringLiteral("VKPreis"), p.VKPreis);
-        rs.setValue(QStringLiteral("VKPreis_Rabatt"), p.VKPreis_Rabatt);
-        rs.setValue(QStringLiteral("SteuerSatz"), p.SteuerSatz);
-        rs.setValue(QStringLiteral("IsRabatt"), p.IsRabatt);
-        rs.setValue(QStringLiteral("SNNummer"), p.SNNummer);
-        rs.setValue(QStringLiteral("WarenGruppe"), p.WarenGruppe);
-        rs.setValue(QStringLiteral("LangText"), p.LangText);
-        rs.setValue(QStringLiteral("Zusatz1"), p.Zusatz1);
-        rs.setValue(QStringLiteral("Zusatz2"), p.Zusatz2);
-        rs.setValue(QStringLiteral("PreisInfo"), p.PreisInfo);
-        rs.setValue(QStringLiteral("VKPreisEinheit"), p.VKPreisEinheit);
-        rs.update();
-    } catch (...) {
-        rs.cancelUpdate();
-        throw;
-    }
-    // The new row stands at the end of the set with the number it was
-    // given (on a server drawn by its INSERT: no round trip of its own).
-    rs.moveLast();
-    return rs.value(QStringLiteral("ID")).toInt();
+    // One prepared INSERT; the new row's number is drawn with it (on a
+    // server by the INSERT itself: no round trip of its own).
+    static const QStringList columns{
+        QStringLiteral("Maschine"),     QStringLiteral("KundenNummer"),   QStringLiteral("PersonalNummer"),
+        QStringLiteral("ArtikelNummer"), QStringLiteral("ArtikelName"),   QStringLiteral("Buchungs_Menge"),
+        QStringLiteral("Menge"),         QStringLiteral("Einheit"),        QStringLiteral("EKPreis"),
+        QStringLiteral("VKPreis"),       QStringLiteral("VKPreis_Rabatt"), QStringLiteral("SteuerSatz"),
+        QStringLiteral("IsRabatt"),      QStringLiteral("SNNummer"),       QStringLiteral("WarenGruppe"),
+        QStringLiteral("LangText"),      QStringLiteral("Zusatz1"),        QStringLiteral("Zusatz2"),
+        QStringLiteral("PreisInfo"),     QStringLiteral("VKPreisEinheit")};
+    using vtr::db::currencyValue;
+    return qint32(db.insertRow(QStringLiteral("Bestellung"), columns,
+                               {p.Maschine, p.KundenNummer, p.PersonalNummer, p.ArtikelNummer, p.ArtikelName,
+                                p.Buchungs_Menge, p.Menge, p.Einheit, currencyValue(p.EKPreis),
+                                currencyValue(p.VKPreis), currencyValue(p.VKPreis_Rabatt), p.SteuerSatz, p.IsRabatt,
+                                p.SNNummer, p.WarenGruppe, p.LangText, p.Zusatz1, p.Zusatz2, p.PreisInfo,
+                                currencyValue(p.VKPreisEinheit)}));
 }
 
 int SetAusserHausSteuerSatz(Database &db, double steuerSatz, const QString &maschine)
@@ -234,6 +223,31 @@ void SetChargedPrices(Database &db, const std::vector<ChargedPrice> &prices)
         db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis_Rabatt = ?, VKPreisEinheit = ? WHERE ID = ?"),
                    {vtr::db::currencyValue(p.VKPreis_Rabatt), vtr::db::currencyValue(p.VKPreisEinheit), p.ID});
     write.commit();
+}
+
+void SetPositionCount(Database &db, qint32 id, double count)
+{
+    db.execute(QStringLiteral("UPDATE Bestellung SET Buchungs_Menge = ? WHERE ID = ?"), {count, id},
+               vtr::db::ExecuteMode::FailOnError);
+}
+
+void SetPositionPrice(Database &db, qint32 id, Currency preis, const std::optional<VolumePriceText> &volume)
+{
+    const QVariant price = vtr::db::currencyValue(preis);
+    if (volume)
+        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis = ?, VKPreis_Rabatt = ?, PreisInfo = ?, "
+                                  "VKPreisEinheit = ? WHERE ID = ?"),
+                   {price, price, volume->PreisInfo, vtr::db::currencyValue(volume->VKPreisEinheit), id},
+                   vtr::db::ExecuteMode::FailOnError);
+    else
+        db.execute(QStringLiteral("UPDATE Bestellung SET VKPreis = ?, VKPreis_Rabatt = ? WHERE ID = ?"),
+                   {price, price, id}, vtr::db::ExecuteMode::FailOnError);
+}
+
+void SetPositionLangText(Database &db, qint32 id, const QString &langText)
+{
+    db.execute(QStringLiteral("UPDATE Bestellung SET LangText = ? WHERE ID = ?"), {langText, id},
+               vtr::db::ExecuteMode::FailOnError);
 }
 
 bool RemovePosition(Database &db, qint32 id)

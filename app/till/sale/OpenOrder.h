@@ -39,6 +39,7 @@ struct OpenOrderRow {
     QString ArtikelName;
     double Buchungs_Menge = 0;
     double Menge = 0;
+    bool MengeNull = false; // Menge is Null as stored (the list shows no quantity then)
     QString Einheit;
     vtr::Currency EKPreis;
     vtr::Currency VKPreis;        // gross unit price before discount
@@ -67,8 +68,8 @@ OpenOrderRow ReadOpenOrderRow(const vtr::db::Recordset &row);
 // (ascending `ID`).
 std::vector<OpenOrderRow> ReadOpenOrder(vtr::db::Database &db, const QString &maschine);
 
-// The till window's own set over its open order (every column, booking
-// order), updatable, for its list and its selected position.
+// An updatable set over the open order of `maschine` (every column,
+// booking order).
 vtr::db::Recordset OpenOrderSet(vtr::db::Database &db, const QString &maschine);
 
 // The `ID`s of the open order of `maschine`, in booking order: which
@@ -78,15 +79,15 @@ std::vector<qint32> ReadOpenOrderIds(vtr::db::Database &db, const QString &masch
 // An updatable set over `Bestellung` that holds no row, for adding rows
 // (Recordset::addNew) that take the column defaults for what is not set.
 vtr::db::Recordset OpenOrderForAdding(vtr::db::Database &db);
-// The same set made known ahead inside a read group (Database::readAhead).
-void ReadAheadOrderForAdding(vtr::db::Database &db);
 
-// The last position of the open order of `maschine` (highest `ID`) alone,
-// as a set over `Bestellung` (every column, Null as stored); no row when
-// the order is empty. Its
-// statement needs no number known only after a booking, so it can be read
-// ahead of one (ReadAheadBookedLine).
-vtr::db::Recordset LastPositionSet(vtr::db::Database &db, const QString &maschine);
+// The last position of the open order of `maschine` (highest `ID`);
+// none when the order is empty. Its statement needs no number known only
+// after a booking, so it can be read ahead of one (ReadAheadBookedLine).
+std::optional<OpenOrderRow> ReadLastPosition(vtr::db::Database &db, const QString &maschine);
+
+// The position `id` of the open order of `maschine` as stored now; none
+// when it is gone (voided, settled, or never this till's).
+std::optional<OpenOrderRow> ReadPosition(vtr::db::Database &db, const QString &maschine, qint32 id);
 
 // What the till reads once it has booked a position of `artikelNummer`,
 // made known before the booking inside a read group (Database::readAhead;
@@ -96,10 +97,6 @@ vtr::db::Recordset LastPositionSet(vtr::db::Database &db, const QString &maschin
 // linked articles.
 void ReadAheadBookedLine(vtr::db::Database &db, const QString &maschine, const QString &artikelNummer, bool stock,
                          bool linked);
-
-// Moves `order` (the till window's set) to the position `id`; false when
-// the set holds none.
-bool FindPosition(vtr::db::Recordset &order, qint32 id);
 
 // The position that booking the article record `a` for the customer and
 // cashier of `s` makes, priced by the till's settings in `g`: the list
@@ -136,6 +133,20 @@ struct ChargedPrice {
     vtr::Currency VKPreisEinheit; // a volume-priced position's price per unit
 };
 void SetChargedPrices(vtr::db::Database &db, const std::vector<ChargedPrice> &prices);
+
+// The count (`Buchungs_Menge`) of the position `id`.
+void SetPositionCount(vtr::db::Database &db, qint32 id, double count);
+// A free price for the position `id`: `VKPreis` and `VKPreis_Rabatt`
+// both `preis`; a volume-priced position also its `PreisInfo` text and its
+// price per unit.
+struct VolumePriceText {
+    QString PreisInfo;
+    vtr::Currency VKPreisEinheit;
+};
+void SetPositionPrice(vtr::db::Database &db, qint32 id, vtr::Currency preis,
+                      const std::optional<VolumePriceText> &volume);
+// The long text of the position `id`.
+void SetPositionLangText(vtr::db::Database &db, qint32 id, const QString &langText);
 
 // Deletes the position `id`; true when a row went.
 bool RemovePosition(vtr::db::Database &db, qint32 id);

@@ -191,13 +191,12 @@ ArticleEntry::Step ArticleEntry::freeAmount(const QString &trimmed, double amoun
 ArticleEntry::Step ArticleEntry::lookupByNumber(const QString &trimmed)
 {
     // Read afresh at each press: other tills and the back office change
-    // articles meanwhile. On a server the article, its promotion, the set a
-    // booking adds to and the supplier order search that follows a number
-    // that is no article go in one round trip.
+    // articles meanwhile. On a server the article, its promotion and the
+    // supplier order search that follows a number that is no article go in
+    // one round trip.
     const QString articleSql = QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?");
     m_db.readAhead(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
     ReadAheadPromotion(m_db, trimmed);
-    ReadAheadOrderForAdding(m_db);
     if (m_g.EnabledOrderSearch && !m_orderSearchDone)
         m_db.readAhead(OrderSearchSql, vtr::db::RecordsetType::Snapshot, {trimmed});
     vtr::db::Recordset row = m_db.openRecordset(articleSql, vtr::db::RecordsetType::Dynaset, {trimmed});
@@ -238,23 +237,10 @@ ArticleEntry::Step ArticleEntry::codes(const QString &trimmed)
         if (!trimmed.startsWith(templateText, Qt::CaseSensitive))
             continue;
         const vtr::Currency price = PriceCodePrice(trimmed);
-        a.Nummer = nummer;
-        a.Name = templates.text(QStringLiteral("Name"));
-        a.WarenGruppe = templates.text(QStringLiteral("WarenGruppe"));
-        a.LangText = templates.text(QStringLiteral("LangText"));
-        a.SteuerSatz = vtr::Currency::fromDouble(templates.value(QStringLiteral("SteuerSatz")).toDouble());
-        a.Einheit = templates.text(QStringLiteral("Einheit"));
-        a.Menge = templates.value(QStringLiteral("Menge")).toDouble();
-        a.Rabatt = templates.value(QStringLiteral("Rabatt")).toBool();
-        a.Aktiv = templates.value(QStringLiteral("Aktiv")).toBool();
-        a.PreisAngabe = templates.value(QStringLiteral("PreisAngabe")).toBool();
-        a.VolumenAngabe = templates.value(QStringLiteral("VolumenAngabe")).toBool();
-        a.SNAngabe = templates.value(QStringLiteral("SNAngabe")).toBool();
-        a.LagerAktiv = templates.value(QStringLiteral("LagerAktiv")).toBool();
-        a.SollBestand = templates.value(QStringLiteral("SollBestand")).toDouble();
-        a.IstBestand = templates.value(QStringLiteral("IstBestand")).toDouble();
-        a.Zusatz1 = templates.text(QStringLiteral("Zusatz1"));
-        a.Zusatz2 = templates.text(QStringLiteral("Zusatz2"));
+        // The template as the one article reader reads it, into a record
+        // of its own: nothing of the article booked before stays in it.
+        a = ArtikelRecordType{};
+        ReadArtikelRecord(templates, a);
         fillCode(price);
         if (a.VolumenAngabe) {
             // A scale's label carries the price of what it weighed: the
@@ -336,7 +322,9 @@ ArticleEntry::Step ArticleEntry::notFound(const QString &trimmed)
 
 void ArticleEntry::book()
 {
-    m_till.InsertBestellung();
+    // The article as the steps prepared it, booked by value.
+    const ArtikelRecordType a = m_g.ArtikelRecord;
+    m_till.InsertBestellung(a);
     if (!m_till.VerbundAktiv())
-        m_till.BookVerbundArtikel(m_g.ArtikelRecord.Nummer, m_g.ArtikelRecord.Buchungs_Menge);
+        m_till.BookVerbundArtikel(a.Nummer, a.Buchungs_Menge);
 }

@@ -6,6 +6,7 @@
 
 class QWidget;
 struct GlobalData;
+struct ArtikelRecordType;
 namespace vtr::db {
 class Database;
 class Recordset;
@@ -36,9 +37,9 @@ public:
     virtual void setInputText(const QString &text) = 0;
     virtual QString quantityText() const = 0;
     virtual void setQuantityText(const QString &text) = 0;
-    // Books ArtikelRecord as a position of the open order and empties both
-    // fields.
-    virtual void InsertBestellung() = 0;
+    // Books the article `a` as a position of the open order and empties
+    // both fields.
+    virtual void InsertBestellung(const ArtikelRecordType &a) = 0;
     // The linked articles of a booked position, one level deep.
     virtual bool VerbundAktiv() const = 0;
     virtual void BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl) = 0;

@@ -4,7 +4,7 @@
 #include "app/core/GlobalData.h"
 #include "app/till/sale/BookingPrice.h"
 #include "platform/base/AppError.h"
-#include "platform/db/Recordset.h"
+#include "platform/db/Database.h"
 #include "platform/text/VbFormat.h"
 
 #include <QEvent>
@@ -125,20 +125,19 @@ void InputLine::applyRules(const QString &text)
 
 void InputLine::changeCount(int d, Origin origin)
 {
-    vtr::db::Recordset *position = m_till.currentPosition();
+    const std::optional<OpenOrderRow> position = m_till.currentPosition();
     if (!position) {
         if (origin != Origin::PlusKey)
             m_input->clear();
         return;
     }
-    vtr::db::Recordset &rs = *position;
     // One voucher is never charged twice: its count stays, whichever way.
-    if (rs.text(QStringLiteral("ArtikelNummer")) == Voucher) {
+    if (position->ArtikelNummer == Voucher) {
         if (origin != Origin::PlusKey)
             m_input->clear();
         return;
     }
-    const double count = rs.value(QStringLiteral("Buchungs_Menge")).toDouble();
+    const double count = position->Buchungs_Menge;
     // Lowering stops at 1, also through a negative number before "+":
     // removing a position is a void.
     if (d < 0 && count <= -double(d)) {
@@ -150,20 +149,13 @@ void InputLine::changeCount(int d, Origin origin)
     const double changed = count + d;
     if (!(std::fabs(changed) <= 2147483647.0))
         throw vtr::AppError(vtr::err::Overflow, QStringLiteral("frmKasse"), QStringLiteral("Überlauf"));
-    CheckLineTotalFits(rs.currency(QStringLiteral("VKPreis_Rabatt")), changed);
-    rs.edit();
-    try {
-        rs.setValue(QStringLiteral("Buchungs_Menge"), changed);
-        rs.update();
-    } catch (...) {
-        rs.cancelUpdate();
-        throw;
-    }
+    CheckLineTotalFits(position->VKPreis_Rabatt, changed);
+    SetPositionCount(*G().Datenbank, position->ID, changed);
     // currentPosition() has just re-found the highlighted line's row.
     if (QTreeWidgetItem *item = m_list->currentItem()) {
         const GlobalData &g = G();
         item->setText(2, vtr::text::vbFormat(QVariant(changed)));
-        item->setText(5, BookingLineTotalText(rs.currency(QStringLiteral("VKPreis_Rabatt")), qint32(changed),
+        item->setText(5, BookingLineTotalText(position->VKPreis_Rabatt, qint32(changed),
                                               g.VKPreisFormat, g.RoundDecimal));
         m_till.ShowPositionInfo(item);
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/till/sale/OpenOrder.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -7,7 +9,6 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-namespace vtr::db { class Recordset; }
 
 // What the input line needs of the till window.
 class InputLineTill {
@@ -15,10 +16,10 @@ public:
     virtual ~InputLineTill() = default;
     // The Enter key (the article entry).
     virtual void Enter() = 0;
-    // The open-order recordset at the stored row of the highlighted list
-    // line, re-found by its id; nullptr when there is none (the till has
-    // then told the cashier and rebuilt its list).
-    virtual vtr::db::Recordset *currentPosition() = 0;
+    // The stored row of the highlighted list line, read again by its id;
+    // none when there is none (the till has then told the cashier and
+    // rebuilt its list).
+    virtual std::optional<OpenOrderRow> currentPosition() = 0;
     // Stock line, picture and customer display of a line.
     virtual void ShowPositionInfo(QTreeWidgetItem *item) = 0;
     // The order total.

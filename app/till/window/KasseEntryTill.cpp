@@ -25,9 +25,9 @@ void KasseEntryTill::setQuantityText(const QString &text)
     m_kasse.txtMal->setText(text);
 }
 
-void KasseEntryTill::InsertBestellung()
+void KasseEntryTill::InsertBestellung(const ArtikelRecordType &a)
 {
-    m_kasse.InsertBestellung();
+    m_kasse.Book(a);
 }
 
 bool KasseEntryTill::VerbundAktiv() const
@@ -60,9 +60,9 @@ void KasseEntryTill::Enter()
     m_kasse.cmdEnter_Click();
 }
 
-vtr::db::Recordset *KasseEntryTill::currentPosition()
+std::optional<OpenOrderRow> KasseEntryTill::currentPosition()
 {
-    return m_kasse.SelectedPosition() ? &m_kasse.rsBestellung : nullptr;
+    return m_kasse.SelectedPosition();
 }
 
 void KasseEntryTill::ShowPositionInfo(QTreeWidgetItem *item)

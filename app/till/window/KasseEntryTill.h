@@ -13,7 +13,7 @@ public:
     void setInputText(const QString &text) override;
     QString quantityText() const override;
     void setQuantityText(const QString &text) override;
-    void InsertBestellung() override;
+    void InsertBestellung(const ArtikelRecordType &a) override;
     bool VerbundAktiv() const override;
     void BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl) override;
     QWidget *owner() const override;
@@ -21,7 +21,7 @@ public:
     void doEvents() override;
 
     void Enter() override;
-    vtr::db::Recordset *currentPosition() override;
+    std::optional<OpenOrderRow> currentPosition() override;
     void ShowPositionInfo(QTreeWidgetItem *item) override;
     void UpdateSumme() override;
 

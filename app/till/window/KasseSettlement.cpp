@@ -65,7 +65,7 @@ void frmKasse::Print_Formular(qint32 ID, const QString &Template, int Kind)
     m_settlement->Print_Formular(ID, Template, Kind);
 }
 
-void KasseSettlement::requeryOrder() { m_kasse.rsBestellung.requery(); }
+void KasseSettlement::requeryOrder() { m_kasse.ForgetOrder(); }
 void KasseSettlement::WriteKundenZeile() { m_kasse.WriteKundenZeile(); }
 void KasseSettlement::moveMousePointerAway() { m_kasse.moveMousePointerAway(); }
 void KasseSettlement::LoadBestellungen() { m_kasse.LoadBestellungen(); }

@@ -35,20 +35,11 @@ void reportUnexpected(QWidget *owner, const std::exception &e)
     ShowErrorMessage(owner, e, QStringLiteral("frmKasse"));
 }
 
-// The selected position: the highlighted line's stored row, re-found by
-// its id and made the current row of the till's open-order recordset.
-bool hasSelectedRow(frmKasse &kasse)
-{
-    return kasse.SelectedPosition();
-}
-
 // Back at the position `id` after a pad was open: its stored row again, or
-// false when it is gone meanwhile.
-bool backToPosition(frmKasse &kasse, int id)
+// none when it is gone meanwhile.
+std::optional<OpenOrderRow> backToPosition(int id)
 {
-    vtr::db::Recordset &rs = kasse.rsBestellung;
-    rs.requery();
-    return FindPosition(rs, id);
+    return ReadPosition(*G().Datenbank, G().SitzungRecord.Maschine, id);
 }
 
 // The list line of the position `id`.
@@ -100,9 +91,8 @@ void FillGutschriftArtikel(ArtikelRecordType &a, vtr::Currency amount)
                             QStringLiteral("Gutschrift"), 1, -amount, vtr::Currency());
 }
 
-void PositionEdit::showChargedPrice(vtr::Currency charged)
+void PositionEdit::showChargedPrice(const OpenOrderRow &position, vtr::Currency charged)
 {
-    const OpenOrderRow position = ReadOpenOrderRow(m_kasse.rsBestellung);
     QTreeWidgetItem *line = lineOf(m_kasse, position.ID);
     if (!line)
         return;
@@ -132,12 +122,12 @@ void PositionEdit::SetRabatt()
         const bool alle = msgBox(QStringLiteral("Möchten Sie alle Artikel rabattieren?"), Buttons::YesNo,
                                  Icon::Question, QStringLiteral("Rabatt auf alles..."), 1, &m_kasse)
                           == Answer::Yes;
-        vtr::db::Recordset &rs = m_kasse.rsBestellung;
         int id = 0;
         if (!alle) {
-            if (!hasSelectedRow(m_kasse))
+            const std::optional<OpenOrderRow> selected = m_kasse.SelectedPosition();
+            if (!selected)
                 return;
-            const OpenOrderRow position = ReadOpenOrderRow(rs);
+            const OpenOrderRow &position = *selected;
             id = position.ID;
             if (!position.IsRabatt) {
                 ShowNotice(&m_kasse, NichtRabattierbar);
@@ -164,26 +154,19 @@ void PositionEdit::SetRabatt()
                 prices.push_back(price);
             }
             SetChargedPrices(db, prices);
-            rs.requery();
+            m_kasse.ForgetOrder();
             m_kasse.LoadBestellungen();
             return;
         }
-        if (!backToPosition(m_kasse, id))
+        const std::optional<OpenOrderRow> position = backToPosition(id);
+        if (!position)
             return;
-        const OpenOrderRow position = ReadOpenOrderRow(rs);
-        const ChargedPrice price =
-            DiscountedPosition(position.VKPreis, position.Menge, position.PreisInfo, prozent.toDouble());
+        ChargedPrice price =
+            DiscountedPosition(position->VKPreis, position->Menge, position->PreisInfo, prozent.toDouble());
+        price.ID = id;
         const vtr::Currency charged = price.VKPreis_Rabatt;
-        rs.edit();
-        try {
-            rs.setValue(QStringLiteral("VKPreis_Rabatt"), charged);
-            rs.setValue(QStringLiteral("VKPreisEinheit"), price.VKPreisEinheit);
-            rs.update();
-        } catch (...) {
-            rs.cancelUpdate();
-            throw;
-        }
-        showChargedPrice(charged);
+        SetChargedPrices(*g.Datenbank, {price});
+        showChargedPrice(*position, charged);
         m_kasse.UpdateSumme();
     } catch (const std::exception &e) {
         reportUnexpected(&m_kasse, e);
@@ -200,10 +183,10 @@ void PositionEdit::SetFreierPreis()
             ShowNotice(&m_kasse, KeineRechte);
             return;
         }
-        vtr::db::Recordset &rs = m_kasse.rsBestellung;
-        if (!hasSelectedRow(m_kasse))
+        const std::optional<OpenOrderRow> selected = m_kasse.SelectedPosition();
+        if (!selected)
             return;
-        const OpenOrderRow position = ReadOpenOrderRow(rs);
+        const OpenOrderRow &position = *selected;
         if (!position.IsRabatt) {
             ShowNotice(&m_kasse, NichtRabattierbar);
             return;
@@ -229,24 +212,16 @@ void PositionEdit::SetFreierPreis()
         const vtr::Currency typed = vtr::RoundPrinted(g.FreierPreisRecord.Preis, g.DecimalStellen);
         const vtr::Currency preis =
             volume ? vtr::VolumePiecePrice(menge, typed, volume->Basis, pieceDecimals(g)) : typed;
-        if (!backToPosition(m_kasse, id))
+        const std::optional<OpenOrderRow> back = backToPosition(id);
+        if (!back)
             return;
-        CheckLineTotalFits(preis, ReadOpenOrderRow(rs).Buchungs_Menge);
-        rs.edit();
-        try {
-            rs.setValue(QStringLiteral("VKPreis"), preis);
-            rs.setValue(QStringLiteral("VKPreis_Rabatt"), preis);
-            if (volume) {
-                rs.setValue(QStringLiteral("PreisInfo"),
-                            BookingPreisInfoText(volume->Basis, volume->Einheit, typed, g.VKPreisFormat));
-                rs.setValue(QStringLiteral("VKPreisEinheit"), typed);
-            }
-            rs.update();
-        } catch (...) {
-            rs.cancelUpdate();
-            throw;
-        }
-        showChargedPrice(preis);
+        CheckLineTotalFits(preis, back->Buchungs_Menge);
+        std::optional<VolumePriceText> perUnit;
+        if (volume)
+            perUnit = VolumePriceText{BookingPreisInfoText(volume->Basis, volume->Einheit, typed, g.VKPreisFormat),
+                                      typed};
+        SetPositionPrice(*g.Datenbank, id, preis, perUnit);
+        showChargedPrice(*back, preis);
         m_kasse.UpdateSumme();
     } catch (const std::exception &e) {
         reportUnexpected(&m_kasse, e);
@@ -259,27 +234,19 @@ void PositionEdit::EditLangText()
     if (!g.LangText || m_kasse.lvwBestellung->topLevelItemCount() == 0)
         return;
     try {
-        vtr::db::Recordset &rs = m_kasse.rsBestellung;
-        if (!hasSelectedRow(m_kasse))
+        const std::optional<OpenOrderRow> selected = m_kasse.SelectedPosition();
+        if (!selected)
             return;
-        const OpenOrderRow position = ReadOpenOrderRow(rs);
-        const int id = position.ID;
+        const int id = selected->ID;
         g.LangTextRecord.OK = 0;
-        g.LangTextRecord.Text = position.LangText;
+        g.LangTextRecord.Text = selected->LangText;
         {
             frmKasseLangText dialog(&m_kasse);
             runModal(dialog);
         }
-        if (g.LangTextRecord.OK == 0 || !backToPosition(m_kasse, id))
+        if (g.LangTextRecord.OK == 0 || !backToPosition(id))
             return;
-        rs.edit();
-        try {
-            rs.setValue(QStringLiteral("LangText"), g.LangTextRecord.Text);
-            rs.update();
-        } catch (...) {
-            rs.cancelUpdate();
-            throw;
-        }
+        SetPositionLangText(*g.Datenbank, id, g.LangTextRecord.Text);
     } catch (const std::exception &e) {
         reportUnexpected(&m_kasse, e);
     }

@@ -31,7 +31,7 @@ public:
 
 private:
     // The selected line shows the position's charged price and line total.
-    void showChargedPrice(vtr::Currency charged);
+    void showChargedPrice(const OpenOrderRow &position, vtr::Currency charged);
     frmKasse &m_kasse;
 };
 

@@ -78,10 +78,10 @@ void StornoSelectedPosition(OrderTill &till, InputLineTill &line)
         return;
     try {
         // The highlighted line's stored row, re-found by its id.
-        const vtr::db::Recordset *selected = line.currentPosition();
+        const std::optional<OpenOrderRow> selected = line.currentPosition();
         if (!selected)
             return;
-        const OpenOrderRow position = ReadOpenOrderRow(*selected);
+        const OpenOrderRow &position = *selected;
         const int id = position.ID;
         const QString &nummer = position.ArtikelNummer;
         const QString &sn = position.SNNummer;

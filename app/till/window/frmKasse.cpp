@@ -154,7 +154,8 @@ bool frmKasse::Form_Load()
             return false;
         }
 
-        rsBestellung = OpenOrderSet(db(), g.SitzungRecord.Maschine);
+        // A till whose open order cannot be read does not open.
+        ReadOpenOrderIds(db(), g.SitzungRecord.Maschine);
 
         for (const QuickKeyGroup &group : ReadQuickKeyGroups(db())) {
             if (group.Number < 0 || group.Number > 4)
@@ -250,18 +251,17 @@ void frmKasse::fillList()
     // window, a dialog it opened, another statement) is read again here.
     const QSignalBlocker quiet(lvwBestellung);
     lvwBestellung->clear();
-    if (rsBestellung.recordCount() > 0)
-        rsBestellung.moveFirst();
-    rsBestellung.requery();
+    m_lastRead.reset();
+    const std::vector<OpenOrderRow> rows = ReadOpenOrder(db(), G().SitzungRecord.Maschine);
 
     // The rows go into the list together (one insertion, not one per row);
     // those made before a failing row still show.
     QList<QTreeWidgetItem *> made;
     try {
-        while (!rsBestellung.eof()) {
-            made << listRowOf(rsBestellung);
-            rsBestellung.moveNext();
-        }
+        for (const OpenOrderRow &row : rows)
+            made << listRowOf(row);
+        if (!rows.empty())
+            m_lastRead = rows.back();
     } catch (...) {
         lvwBestellung->addTopLevelItems(made);
         throw;
@@ -269,21 +269,20 @@ void frmKasse::fillList()
     lvwBestellung->addTopLevelItems(made);
 }
 
-QTreeWidgetItem *frmKasse::listRowOf(const vtr::db::Recordset &row)
+QTreeWidgetItem *frmKasse::listRowOf(const OpenOrderRow &row)
 {
     const GlobalData &g = G();
-    const vtr::Currency charged = row.currency(QStringLiteral("VKPreis_Rabatt"));
-    const double count = row.value(QStringLiteral("Buchungs_Menge")).toDouble();
-    return makeListRow(row.value(QStringLiteral("ID")).toInt(), row.text(QStringLiteral("ArtikelNummer")),
-                       row.text(QStringLiteral("ArtikelName")), vtr::text::vbFormat(QVariant(count)),
-                       vtr::text::vbFormat(row.value(QStringLiteral("Menge"))) + QLatin1Char(' ')
-                           + row.text(QStringLiteral("Einheit")),
+    const vtr::Currency charged = row.VKPreis_Rabatt;
+    const double count = row.Buchungs_Menge;
+    return makeListRow(row.ID, row.ArtikelNummer, row.ArtikelName, vtr::text::vbFormat(QVariant(count)),
+                       (row.MengeNull ? QString() : vtr::text::vbFormat(QVariant(row.Menge))) + QLatin1Char(' ')
+                           + row.Einheit,
                        vtr::text::vbFormat(charged, g.VKPreisFormat),
                        BookingLineTotalText(charged, qint32(std::lround(count)), g.VKPreisFormat,
                                             g.RoundDecimal));
 }
 
-bool frmKasse::appendPosition(qint32 id)
+std::optional<OpenOrderRow> frmKasse::appendPosition(qint32 id)
 {
     // Only when the stored order is the list's positions and then `id`;
     // anything else (a position gone or added meanwhile, a list left short
@@ -291,23 +290,24 @@ bool frmKasse::appendPosition(qint32 id)
     const std::vector<qint32> stored = ReadOpenOrderIds(db(), G().SitzungRecord.Maschine);
     const int rows = lvwBestellung->topLevelItemCount();
     if (int(stored.size()) != rows + 1 || stored.back() != id)
-        return false;
+        return std::nullopt;
     for (int i = 0; i < rows; ++i) {
         if (PositionIdOf(lvwBestellung->topLevelItem(i)) != stored[size_t(i)])
-            return false;
+            return std::nullopt;
     }
-    const vtr::db::Recordset row = LastPositionSet(db(), G().SitzungRecord.Maschine);
-    if (row.eof() || row.value(QStringLiteral("ID")).toInt() != id)
-        return false;
-    QTreeWidgetItem *item = listRowOf(row);
+    std::optional<OpenOrderRow> row = ReadLastPosition(db(), G().SitzungRecord.Maschine);
+    if (!row || row->ID != id)
+        return std::nullopt;
+    QTreeWidgetItem *item = listRowOf(*row);
     {
         const QSignalBlocker quiet(lvwBestellung);
         lvwBestellung->addTopLevelItem(item);
     }
     UpdateSumme();
     selectLine(item);
-    showPosition(item, ReadOpenOrderRow(row));
-    return true;
+    m_shown = row;
+    showPosition(item, *row);
+    return row;
 }
 
 void frmKasse::selectLine(QTreeWidgetItem *item)
@@ -342,18 +342,21 @@ void frmKasse::UpdateSumme()
 
 bool frmKasse::InsertBestellung()
 {
+    return Book(G().ArtikelRecord).has_value();
+}
+
+std::optional<OpenOrderRow> frmKasse::Book(ArtikelRecordType a)
+{
     try {
         txtInput->clear();
         txtMal->clear();
-        GlobalData &g = G();
-        ArtikelRecordType &a = g.ArtikelRecord;
+        const GlobalData &g = G();
         const SitzungRecordType &s = g.SitzungRecord;
         const QString marker = systemObject().ReadProfileString(QStringLiteral("GLOBAL"), a.Nummer,
                                                                 g.DBPfad + QStringLiteral("artikel.ini"));
 
-        // An article marked in artikel.ini is sold negated: its prices in
-        // ArtikelRecord are negated in place, and stay so for whatever reads
-        // the record after the booking.
+        // An article marked in artikel.ini is sold negated: the prices of
+        // this booking's copy of it.
         const bool negated = marker == QLatin1String("1");
         if (negated) {
             a.VKPreis = -a.VKPreis;
@@ -361,14 +364,15 @@ bool frmKasse::InsertBestellung()
             a.VKPreis3 = -a.VKPreis3;
         }
         ReadAheadBookedLine(db(), s.Maschine, a.Nummer, g.ShowLagerBestand, !VerbundAktiv);
-        const qint32 id = AddPosition(db(), BookingPosition(a, s, g, negated));
+        OpenOrderRow booked = BookingPosition(a, s, g, negated);
+        booked.ID = AddPosition(db(), booked);
 
         // The new position is the last one and becomes the selected one.
         // When the order held just the list's positions before, its line
         // is added; otherwise the list is rebuilt from the stored rows, so
         // it never shows a position twice or one that was not stored.
-        if (appendPosition(id))
-            return true;
+        if (std::optional<OpenOrderRow> stored = appendPosition(booked.ID))
+            return stored;
         fillList();
         UpdateSumme();
         if (const int rows = lvwBestellung->topLevelItemCount(); rows > 0) {
@@ -376,11 +380,13 @@ bool frmKasse::InsertBestellung()
             selectLine(item);
             showPositionInfo(item, true);
         }
-        return true;
+        if (m_lastRead && m_lastRead->ID == booked.ID)
+            return m_lastRead;
+        return booked;
     } catch (const std::exception &e) {
         reportUnexpected(this, e);
     }
-    return false;
+    return std::nullopt;
 }
 
 void frmKasse::BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl)
@@ -413,38 +419,43 @@ void frmKasse::cmdEnter_Click()
 // ---------------------------------------------------------------------------
 // Position information
 
-bool frmKasse::moveToPosition(QTreeWidgetItem *Item, bool listJustRead)
+std::optional<OpenOrderRow> frmKasse::positionOf(QTreeWidgetItem *Item, bool listJustRead)
 {
     const int id = PositionIdOf(Item);
-    // Read again, so that the row is the stored one: the recordset still
-    // holds rows that another statement or till has changed or deleted
-    // since it was last read.
-    if (!listJustRead) {
-        rsBestellung.requery();
-    } else if (id > 0 && rsBestellung.recordCount() > 0) {
-        // The list was built from these rows in their order: its last line
-        // is the last row.
-        rsBestellung.moveLast();
-        if (rsBestellung.value(QStringLiteral("ID")).toInt() == id)
-            return true;
+    // The list was built from the rows just read, in their order: its last
+    // line is the last row.
+    if (listJustRead && id > 0 && m_lastRead && m_lastRead->ID == id)
+        return m_lastRead;
+    // Read again, so that the row is the stored one: another statement or
+    // till may have changed or deleted it since the list was built.
+    if (id > 0) {
+        if (std::optional<OpenOrderRow> row = ReadPosition(db(), G().SitzungRecord.Maschine, id))
+            return row;
     }
-    if (id > 0 && FindPosition(rsBestellung, id))
-        return true;
     vtr::ui::msgBox(QStringLiteral("Das System konnte die angeforderten Daten nicht finden. Wahrscheinlich "
                                    "wurden diese durch einen anderen Benutzer gelöscht, oder es liegt ein "
                                    "Datenbankproblem vor."),
                     vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, this);
-    rsBestellung.requery();
+    ForgetOrder();
     LoadBestellungen();
-    return false;
+    return std::nullopt;
 }
 
-bool frmKasse::SelectedPosition()
+std::optional<OpenOrderRow> frmKasse::SelectedPosition()
 {
     QTreeWidgetItem *selected = lvwBestellung->currentItem();
     if (!selected)
-        return false;
-    return moveToPosition(selected);
+        return std::nullopt;
+    std::optional<OpenOrderRow> row = positionOf(selected);
+    if (row)
+        m_shown = row;
+    return row;
+}
+
+void frmKasse::ForgetOrder()
+{
+    m_shown.reset();
+    m_lastRead.reset();
 }
 
 void frmKasse::ShowPositionInfo(QTreeWidgetItem *Item)
@@ -457,8 +468,10 @@ void frmKasse::showPositionInfo(QTreeWidgetItem *Item, bool listJustRead)
     if (!Item)
         return;
     try {
-        if (moveToPosition(Item, listJustRead))
-            showPosition(Item, ReadOpenOrderRow(rsBestellung));
+        if (std::optional<OpenOrderRow> row = positionOf(Item, listJustRead)) {
+            m_shown = row;
+            showPosition(Item, *row);
+        }
     } catch (const std::exception &e) {
         reportUnexpected(this, e);
     }

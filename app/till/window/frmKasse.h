@@ -4,13 +4,14 @@
 #include "app/till/window/QuickKeys.h"
 #include "app/till/sale/SaleWriter.h"
 #include "app/till/sale/TillNameLock.h"
-#include "platform/db/Recordset.h"
+#include "app/till/sale/OpenOrder.h"
 #include "platform/serial/CommControl.h"
 
 #include <QSet>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -22,7 +23,6 @@ class VTRNStatusBar;
 class VTRNTitleBar;
 class KasseSettlement;
 class InputLine;
-struct OpenOrderRow;
 class KasseEntryTill;
 
 namespace vtr::ui {
@@ -67,22 +67,31 @@ public:
     // Order list and total.
     void LoadBestellungen();
     void UpdateSumme();
-    // Books ArtikelRecord as a position of the open order and rebuilds the
-    // list from the stored rows; false after the error box when nothing was
-    // booked.
+    // Books the article `a` as a position of the open order (an article
+    // marked in artikel.ini sold negated) and shows it in the list, read
+    // from the stored rows: the position booked, or none after the error
+    // box when nothing was booked. `a` is the caller's; it stays as given.
+    std::optional<OpenOrderRow> Book(ArtikelRecordType a);
+    // Books the article the till's steps prepared in ArtikelRecord (Book);
+    // false when nothing was booked.
     bool InsertBestellung();
     // Books the linked articles of a position, one level deep.
     void BookVerbundArtikel(const QString &ArtikelNummer, double Anzahl);
-    // Shows a position: current row of rsBestellung, stock line, picture,
-    // customer display.
+    // Shows a position: its stored row (ShownPosition), stock line,
+    // picture, customer display.
     void ShowPositionInfo(QTreeWidgetItem *Item);
     void ShowArtikelInfo();
     // The position the cashier sees highlighted, however the highlight got
-    // there (keys, mouse, a finger sliding on the screen): moves
-    // rsBestellung to its stored row, re-found by its id. False when no line
-    // is highlighted, or when the row is gone (after the message and the
-    // rebuild of the list).
-    bool SelectedPosition();
+    // there (keys, mouse, a finger sliding on the screen): its stored row,
+    // read again by its id. None when no line is highlighted, or when the
+    // row is gone (after the message and the rebuild of the list).
+    std::optional<OpenOrderRow> SelectedPosition();
+    // The stored row of the position shown last (ShowPositionInfo, a
+    // booking, SelectedPosition), as it was read then; none before any.
+    const std::optional<OpenOrderRow> &ShownPosition() const { return m_shown; }
+    // The order was changed elsewhere: what the window keeps of it is
+    // dropped, and read again where it is needed.
+    void ForgetOrder();
 
     // Customer display.
     bool OpenComPort(qint16 Port);
@@ -160,10 +169,9 @@ public:
     // a cashier logs in through the cashier change.
     void LeaveWithoutCashier();
 
-    // Window state. Articles are read by their number when needed (no
-    // recordset over the table kept open, which would miss articles added
-    // or changed at another PC).
-    vtr::db::Recordset rsBestellung;
+    // Window state. Articles and positions are read by their number when
+    // needed (no recordset over a table kept open, which would miss rows
+    // added or changed at another PC).
     bool VerbundAktiv = false;
 
     // Controls.
@@ -236,17 +244,19 @@ private:
     static QTreeWidgetItem *makeListRow(int id, const QString &nummer, const QString &name, const QString &anzahl,
                                         const QString &menge, const QString &ePreis, const QString &gPreis);
     void fillList();
-    // The list's line of the current row of `row`, a set over `Bestellung`.
-    static QTreeWidgetItem *listRowOf(const vtr::db::Recordset &row);
+    // The list's line of the position `row`.
+    static QTreeWidgetItem *listRowOf(const OpenOrderRow &row);
     // Adds the line of the position `id`, just booked, to the list, selects
-    // and shows it; false (nothing done) when the stored order is not the
-    // list's positions followed by `id`.
-    bool appendPosition(qint32 id);
+    // and shows it: its stored row; none (nothing done) when the stored
+    // order is not the list's positions followed by `id`.
+    std::optional<OpenOrderRow> appendPosition(qint32 id);
     void selectLine(QTreeWidgetItem *item);
-    // `listJustRead`: rsBestellung was read again a moment ago (fillList,
-    // no statement and no event since), so its rows are the stored ones
-    // and `item`, the list's last line, is its last row.
-    bool moveToPosition(QTreeWidgetItem *item, bool listJustRead = false);
+    // The stored row of the line `item`, read again by its id; none after
+    // the message and the rebuild of the list when it is gone.
+    // `listJustRead`: the order was read a moment ago (fillList, no
+    // statement and no event since), so its last row, kept then, is the
+    // stored one of the list's last line.
+    std::optional<OpenOrderRow> positionOf(QTreeWidgetItem *item, bool listJustRead = false);
     void showPositionInfo(QTreeWidgetItem *item, bool listJustRead);
     // Shows `position`, the stored row of the line `item`.
     void showPosition(QTreeWidgetItem *item, const OpenOrderRow &position);
@@ -264,6 +274,8 @@ private:
     QSet<int> m_keysDown;               // keys pressed while the till had the keyboard
     TillNameLock m_nameLock;            // this till's name on its database, while open
     bool m_loaded = false;
+    std::optional<OpenOrderRow> m_shown;    // the stored row of the position shown last
+    std::optional<OpenOrderRow> m_lastRead; // the last row fillList read
 };
 
 // Registers the till window with the table of window openers through which

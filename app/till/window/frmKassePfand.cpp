@@ -152,5 +152,5 @@ void BookPfandPosition(ArticleEntryTill &till)
     FillPositionOhneArtikel(g.ArtikelRecord, QStringLiteral("400-Pfand"), QStringLiteral("Pfand"),
                             p.Rueckgabe ? QStringLiteral("Leergut Rückgabe") : QStringLiteral("Leergut Pfand"),
                             p.Anzahl, p.Betrag, vtr::Currency::fromDouble(g.VollerSteuerSatz));
-    till.InsertBestellung();
+    till.InsertBestellung(g.ArtikelRecord);
 }

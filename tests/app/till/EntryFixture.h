@@ -32,9 +32,9 @@ public:
     void setInputText(const QString &text) override { input = text; }
     QString quantityText() const override { return quantity; }
     void setQuantityText(const QString &text) override { quantity = text; }
-    void InsertBestellung() override
+    void InsertBestellung(const ArtikelRecordType &a) override
     {
-        booked.push_back(G().ArtikelRecord);
+        booked.push_back(a);
         emptyBoth();
     }
     bool VerbundAktiv() const override { return verbund; }

@@ -26,17 +26,14 @@ public:
     int sums = 0;
 
     void Enter() override { ++enters; }
-    vtr::db::Recordset *currentPosition() override
+    std::optional<OpenOrderRow> currentPosition() override
     {
-        rs = G().Datenbank->openRecordset(QStringLiteral("SELECT * FROM Bestellung WHERE ID = ?"),
-                                vtr::db::RecordsetType::Dynaset, {m_list->currentItem()->data(0, Qt::UserRole)});
-        return &rs;
+        return ReadPosition(*G().Datenbank, CSystem().ComputerName(),
+                            m_list->currentItem()->data(0, Qt::UserRole).toInt());
     }
     void ShowPositionInfo(QTreeWidgetItem *) override { ++positionInfos; }
     void UpdateSumme() override { ++sums; }
     QWidget *owner() const override { return nullptr; }
-
-    vtr::db::Recordset rs;
 
 private:
     QTreeWidget *m_list;

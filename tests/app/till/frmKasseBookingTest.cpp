@@ -149,7 +149,7 @@ TEST_F(frmKasseBookingTest, PriceChargedForTheCustomer)
         EXPECT_TRUE(kasse.txtInput->text().isEmpty());
         EXPECT_TRUE(kasse.txtMal->text().isEmpty());
         if (c.negated) {
-            EXPECT_EQ(G().ArtikelRecord.VKPreis, money(-c.vk)) << c.what << ": the caller's record stays negated";
+            EXPECT_EQ(G().ArtikelRecord.VKPreis, money(c.vk)) << c.what << ": the booking negates its own copy";
         }
     }
     EXPECT_EQ(kasse.lvwBestellung->topLevelItemCount(), static_cast<int>(std::size(cases)));
@@ -331,7 +331,8 @@ TEST_F(frmKasseBookingTest, PictureOfTheSelectedPosition)
 
     // Clicking the first line makes it the current row and shows its picture.
     kasse.ShowPositionInfo(kasse.lvwBestellung->topLevelItem(0));
-    EXPECT_EQ(kasse.rsBestellung.text(QStringLiteral("ArtikelNummer")), QStringLiteral("B1"));
+    ASSERT_TRUE(kasse.ShownPosition());
+    EXPECT_EQ(kasse.ShownPosition()->ArtikelNummer, QStringLiteral("B1"));
     EXPECT_FALSE(kasse.sspArtBild->pixmap().isNull());
 
     // A picture file that cannot be read: the error box, nothing else.

@@ -133,7 +133,8 @@ TEST_F(frmKasseTest, ListsOnlyThisTillsPositionsAndSelectsTheLast)
     EXPECT_EQ(rowTexts(kasse.lvwBestellung, 3), (QStringList{"1 Stk", "1 Stk"}));
     EXPECT_EQ(kasse.lblGesamt->text(), QStringLiteral("7,39"));
     ASSERT_EQ(kasse.lvwBestellung->currentItem(), kasse.lvwBestellung->topLevelItem(1));
-    EXPECT_EQ(kasse.rsBestellung.text(QStringLiteral("ArtikelNummer")), QStringLiteral("1003"));
+    ASSERT_TRUE(kasse.ShownPosition());
+    EXPECT_EQ(kasse.ShownPosition()->ArtikelNummer, QStringLiteral("1003"));
     EXPECT_TRUE(kasse.lvwBestellung->topLevelItem(1)->data(0, Qt::UserRole).toString().startsWith("ID"));
 }
 
