@@ -69,6 +69,33 @@ void ReadArtikelRecord(const vtr::db::Recordset &rs, ArtikelRecordType &a)
     a.Lieferanten.reset();
 }
 
+void TakeArtikelColumns(const ArtikelRecordType &row, ArtikelRecordType &a)
+{
+    a.Nummer = row.Nummer;
+    a.WarenGruppe = row.WarenGruppe;
+    a.Name = row.Name;
+    a.LangText = row.LangText;
+    a.FreiFeld = row.FreiFeld;
+    a.EKPreis = row.EKPreis;
+    a.VKPreis = row.VKPreis;
+    a.VKPreis2 = row.VKPreis2;
+    a.VKPreis3 = row.VKPreis3;
+    a.SteuerSatz = row.SteuerSatz;
+    a.Einheit = row.Einheit;
+    a.Menge = row.Menge;
+    a.Rabatt = row.Rabatt;
+    a.Aktiv = row.Aktiv;
+    a.PreisAngabe = row.PreisAngabe;
+    a.VolumenAngabe = row.VolumenAngabe;
+    a.SNAngabe = row.SNAngabe;
+    a.LagerAktiv = row.LagerAktiv;
+    a.SollBestand = row.SollBestand;
+    a.IstBestand = row.IstBestand;
+    a.Zusatz1 = row.Zusatz1;
+    a.Zusatz2 = row.Zusatz2;
+    a.Lieferanten.reset();
+}
+
 namespace {
 
 void setColumns(vtr::db::Recordset &rs, const ArtikelRecordType &a, bool withStock)
@@ -115,7 +142,7 @@ void replaceLieferanten(vtr::db::Database &db, const ArtikelRecordType &a)
 } // namespace
 
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
-                     vtr::db::Recordset *set)
+                     ArtikelRecordType *listed)
 {
     if (!read) {
         vtr::db::Transaction tx(db);
@@ -130,16 +157,10 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     }
     const bool renumbered = read->Nummer != a.Nummer;
     vtr::db::Transaction tx(db);
-    vtr::db::Recordset own;
-    vtr::db::Recordset *row = set;
     if (!ArtikelVorhanden(db, read->Nummer))
         return false;
-    if (!row || !row->findFirst(QStringLiteral("Nummer = ?"), {read->Nummer})) {
-        own = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                               vtr::db::RecordsetType::Dynaset, {read->Nummer});
-        row = &own;
-    }
-    vtr::db::Recordset &rs = *row;
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                             vtr::db::RecordsetType::Dynaset, {read->Nummer});
     rs.edit();
     setColumns(rs, a, false);
     rs.update();
@@ -166,6 +187,13 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     }
     replaceLieferanten(db, a);
     tx.commit();
+    if (listed) {
+        // What the written row reads back as; the stock figure was not
+        // written through the row.
+        const double listedStock = listed->IstBestand;
+        ReadArtikelRecord(rs, *listed);
+        listed->IstBestand = listedStock;
+    }
     if (renumbered) {
         const QString from = ArtikelBildPfad(read->Nummer);
         const QString to = ArtikelBildPfad(a.Nummer);

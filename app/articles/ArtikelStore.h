@@ -50,10 +50,16 @@ inline ArtikelRead ArtikelReadFrom(const ArtikelRecordType &a) { return {a.Numme
 // article's ArtikelLieferanten rows in the same transaction (without one
 // they stay, and follow a changed number). False (nothing written, no
 // supplier row either) when the row to edit no longer exists.
-// With `set` (an updatable set holding the row, such as a list's), the edit
-// goes through it, so the set keeps the saved row current.
+// With `listed` (a list's copy of the row, such as a search's), the copy
+// takes the written columns, so the list shows the saved row; its stock
+// figure stays as listed, since the write moves the stored one relative.
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
-                     vtr::db::Recordset *set = nullptr);
+                     ArtikelRecordType *listed = nullptr);
+
+// The 22 columns of an Artikel row from `row` into `a`, as ReadArtikelRecord
+// reads them from a set (New, OK and Bild are left; the supplier list is
+// dropped).
+void TakeArtikelColumns(const ArtikelRecordType &row, ArtikelRecordType &a);
 
 // Reads the row of article `nummer` into the record (ReadArtikelRecord);
 // false, and the record untouched, when there is no such row.
