@@ -53,10 +53,12 @@ ArtikelSuchListe LeseArtikelListe(vtr::db::Database &db, const QString &bedingun
                                     RecordsetType::Snapshot, parameter);
     ArtikelSuchListe liste{bedingung, parameter, {}};
     liste.Zeilen.reserve(std::size_t(rs.recordCount()));
+    const ArtikelColumns columns(rs);
+    const int istBestand = int(rs.fieldNames().indexOf(QStringLiteral("IstBestand")));
     for (; !rs.eof(); rs.moveNext()) {
         ArtikelSuchZeile &z = liste.Zeilen.emplace_back();
-        ReadArtikelRecord(rs, z.Artikel);
-        z.IstBestand = rs.value(QStringLiteral("IstBestand"));
+        columns.read(rs, z.Artikel);
+        z.IstBestand = rs.value(istBestand);
     }
     return liste;
 }

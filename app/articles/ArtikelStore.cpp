@@ -3,6 +3,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/VbFormat.h"
+
+#include <iterator>
 
 #include <QFile>
 
@@ -35,38 +38,76 @@ void ArtikelRecordDefaults(ArtikelRecordType &a, double vollerSteuerSatz, const 
     a.Lieferanten.reset();
 }
 
+namespace {
+
+// The 22 columns in the order ArtikelColumns::read takes them.
+constexpr const char *ArtikelColumnNames[] = {
+    "Nummer", "WarenGruppe", "Name", "LangText", "FreiFeld", "EKPreis", "VKPreis", "VKPreis2",
+    "VKPreis3", "SteuerSatz", "Einheit", "Menge", "Rabatt", "Aktiv", "PreisAngabe", "VolumenAngabe",
+    "SNAngabe", "LagerAktiv", "SollBestand", "IstBestand", "Zusatz1", "Zusatz2"};
+
+} // namespace
+
+ArtikelColumns::ArtikelColumns(const vtr::db::Recordset &rs)
+{
+    const QStringList names = rs.fieldNames();
+    for (std::size_t c = 0; c < std::size(ArtikelColumnNames); ++c) {
+        const QString name = QString::fromLatin1(ArtikelColumnNames[c]);
+        int at = -1;
+        for (int i = 0; i < names.size() && at < 0; ++i)
+            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0)
+            rs.value(name); // the set's own error for a missing column
+        m_index[c] = at;
+    }
+}
+
+void ArtikelColumns::read(const vtr::db::Recordset &rs, ArtikelRecordType &a) const
+{
+    // A Null reads as "" / 0 / false, as the record set's accessors give it.
+    std::size_t c = 0;
+    auto next = [&] { return rs.value(m_index[c++]); };
+    auto text = [&] {
+        const QVariant v = next();
+        if (v.isNull())
+            return QString();
+        return v.typeId() == QMetaType::QString ? v.toString() : vtr::text::vbFormat(v);
+    };
+    auto money = [&] {
+        const QVariant v = next();
+        return v.isNull() ? vtr::Currency() : vtr::Currency::fromDouble(v.toDouble());
+    };
+    auto flag = [&] { return next().toBool(); };
+    auto number = [&] { return next().toDouble(); };
+    a.Nummer = text();
+    a.WarenGruppe = text();
+    a.Name = text();
+    a.LangText = text();
+    a.FreiFeld = text();
+    a.EKPreis = money();
+    a.VKPreis = money();
+    a.VKPreis2 = money();
+    a.VKPreis3 = money();
+    a.SteuerSatz = money();
+    a.Einheit = text();
+    a.Menge = number();
+    a.Rabatt = flag();
+    a.Aktiv = flag();
+    a.PreisAngabe = flag();
+    a.VolumenAngabe = flag();
+    a.SNAngabe = flag();
+    a.LagerAktiv = flag();
+    a.SollBestand = number();
+    a.IstBestand = number();
+    a.Zusatz1 = text();
+    a.Zusatz2 = text();
+    a.Lieferanten.reset();
+}
+
 void ReadArtikelRecord(const vtr::db::Recordset &rs, ArtikelRecordType &a)
 {
-    // A Null reads as "" / 0 / false through the record set's accessors.
-    auto text = [&rs](const char *f) { return rs.text(QString::fromLatin1(f)); };
-    auto flag = [&rs](const char *f) { return rs.value(QString::fromLatin1(f)).toBool(); };
-    auto number = [&rs](const char *f) { return rs.value(QString::fromLatin1(f)).toDouble(); };
-    auto money = [&rs](const char *f) {
-        return rs.isNull(QString::fromLatin1(f)) ? vtr::Currency() : rs.currency(QString::fromLatin1(f));
-    };
-    a.Nummer = text("Nummer");
-    a.WarenGruppe = text("WarenGruppe");
-    a.Name = text("Name");
-    a.LangText = text("LangText");
-    a.FreiFeld = text("FreiFeld");
-    a.EKPreis = money("EKPreis");
-    a.VKPreis = money("VKPreis");
-    a.VKPreis2 = money("VKPreis2");
-    a.VKPreis3 = money("VKPreis3");
-    a.SteuerSatz = money("SteuerSatz");
-    a.Einheit = text("Einheit");
-    a.Menge = number("Menge");
-    a.Rabatt = flag("Rabatt");
-    a.Aktiv = flag("Aktiv");
-    a.PreisAngabe = flag("PreisAngabe");
-    a.VolumenAngabe = flag("VolumenAngabe");
-    a.SNAngabe = flag("SNAngabe");
-    a.LagerAktiv = flag("LagerAktiv");
-    a.SollBestand = number("SollBestand");
-    a.IstBestand = number("IstBestand");
-    a.Zusatz1 = text("Zusatz1");
-    a.Zusatz2 = text("Zusatz2");
-    a.Lieferanten.reset();
+    ArtikelColumns(rs).read(rs, a);
 }
 
 void TakeArtikelColumns(const ArtikelRecordType &row, ArtikelRecordType &a)

@@ -31,6 +31,15 @@ void ArtikelRecordDefaults(ArtikelRecordType &a, double vollerSteuerSatz, const 
 // The 22 columns of an Artikel row into the record; a Null column reads as
 // the empty value of its type ("", 0, false). New, OK and Bild are left.
 void ReadArtikelRecord(const vtr::db::Recordset &row, ArtikelRecordType &a);
+// The same for many rows of one set: its columns found once.
+class ArtikelColumns {
+public:
+    explicit ArtikelColumns(const vtr::db::Recordset &rs);
+    void read(const vtr::db::Recordset &rs, ArtikelRecordType &a) const;
+
+private:
+    int m_index[22];
+};
 
 // What an edit read before the user changed the record: the number the row
 // was found by and the stock figure it had then.
