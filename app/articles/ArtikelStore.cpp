@@ -66,16 +66,17 @@ ArtikelColumns::ArtikelColumns(const vtr::db::Recordset &rs)
 void ArtikelColumns::read(const vtr::db::Recordset &rs, ArtikelRecordType &a) const
 {
     // A Null reads as "" / 0 / false, as the record set's accessors give it.
+    const QVariantList row = rs.values();
     std::size_t c = 0;
-    auto next = [&] { return rs.value(m_index[c++]); };
+    auto next = [&]() -> const QVariant & { return row.at(m_index[c++]); };
     auto text = [&] {
-        const QVariant v = next();
+        const QVariant &v = next();
         if (v.isNull())
             return QString();
         return v.typeId() == QMetaType::QString ? v.toString() : vtr::text::vbFormat(v);
     };
     auto money = [&] {
-        const QVariant v = next();
+        const QVariant &v = next();
         return v.isNull() ? vtr::Currency() : vtr::Currency::fromDouble(v.toDouble());
     };
     auto flag = [&] { return next().toBool(); };
