@@ -1,5 +1,10 @@
 #include "app/articles/ArtikelAbfragen.h"
 
+#include "app/articles/ArtikelStore.h"
+#include "platform/db/Recordset.h"
+
+#include <QSet>
+
 using vtr::db::Recordset;
 using vtr::db::RecordsetType;
 
@@ -40,17 +45,48 @@ std::vector<BestellVorschlagRow> LeseBestellVorschlag(vtr::db::Database &db, qin
     return out;
 }
 
-Recordset OpenArtikelSuche(vtr::db::Database &db, const QString &text)
+ArtikelSuchListe LeseArtikelListe(vtr::db::Database &db, const QString &bedingung, const QVariantList &parameter)
 {
-    const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
-    return db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ? OR Name LIKE ? OR LangText LIKE ? "
-                                           "ORDER BY Name ASC;"),
-                            RecordsetType::Dynaset, {text, pattern, pattern});
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel")
+                                        + (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung)
+                                        + QStringLiteral(" ORDER BY Name ASC;"),
+                                    RecordsetType::Snapshot, parameter);
+    ArtikelSuchListe liste{bedingung, parameter, {}};
+    liste.Zeilen.reserve(std::size_t(rs.recordCount()));
+    const ArtikelColumns columns(rs);
+    const int istBestand = int(rs.fieldNames().indexOf(QStringLiteral("IstBestand")));
+    for (; !rs.eof(); rs.moveNext()) {
+        ArtikelSuchZeile &z = liste.Zeilen.emplace_back();
+        columns.read(rs, z.Artikel);
+        z.IstBestand = rs.value(istBestand);
+    }
+    return liste;
 }
 
-bool FindeArtikelSuche(Recordset &rs, const QString &nummer)
+ArtikelSuchListe LeseArtikelSuche(vtr::db::Database &db, const QString &text)
 {
-    return rs.findFirst(QStringLiteral("Nummer = ?"), {nummer});
+    const QString pattern = QStringLiteral("*") + text + QStringLiteral("*");
+    return LeseArtikelListe(db, QStringLiteral("Nummer = ? OR Name LIKE ? OR LangText LIKE ?"),
+                            {text, pattern, pattern});
+}
+
+std::optional<std::size_t> FindeArtikelSuche(vtr::db::Database &db, const ArtikelSuchListe &liste,
+                                             const QString &nummer)
+{
+    QVariantList params = liste.Parameter;
+    params << nummer;
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Nummer FROM Artikel WHERE ")
+            + (liste.Bedingung.isEmpty() ? QString() : QStringLiteral("(") + liste.Bedingung + QStringLiteral(") AND "))
+            + QStringLiteral("Nummer = ?;"),
+        RecordsetType::Snapshot, params);
+    QSet<QString> found;
+    for (; !rs.eof(); rs.moveNext())
+        found.insert(rs.text(QStringLiteral("Nummer")));
+    for (std::size_t i = 0; i < liste.Zeilen.size(); ++i)
+        if (found.contains(liste.Zeilen[i].Artikel.Nummer))
+            return i;
+    return std::nullopt;
 }
 
 std::vector<RechnungsDetailRow> LeseVMPBuchungen(vtr::db::Database &db, const QDate &tag, qint32 lieferantID)

@@ -4,6 +4,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/VbFormat.h"
+
+#include <iterator>
 
 #include <QFile>
 
@@ -39,37 +42,103 @@ void ArtikelRecordDefaults(ArtikelRecordType &a, double vollerSteuerSatz, const 
     a.Lieferanten.reset();
 }
 
+namespace {
+
+// The 22 columns in the order ArtikelColumns::read takes them.
+constexpr const char *ArtikelColumnNames[] = {
+    "Nummer", "WarenGruppe", "Name", "LangText", "FreiFeld", "EKPreis", "VKPreis", "VKPreis2",
+    "VKPreis3", "SteuerSatz", "Einheit", "Menge", "Rabatt", "Aktiv", "PreisAngabe", "VolumenAngabe",
+    "SNAngabe", "LagerAktiv", "SollBestand", "IstBestand", "Zusatz1", "Zusatz2"};
+
+} // namespace
+
+ArtikelColumns::ArtikelColumns(const vtr::db::Recordset &rs)
+{
+    const QStringList names = rs.fieldNames();
+    for (std::size_t c = 0; c < std::size(ArtikelColumnNames); ++c) {
+        const QString name = QString::fromLatin1(ArtikelColumnNames[c]);
+        int at = -1;
+        for (int i = 0; i < names.size() && at < 0; ++i)
+            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0)
+            rs.value(name); // the set's own error for a missing column
+        m_index[c] = at;
+    }
+}
+
+void ArtikelColumns::read(const vtr::db::Recordset &rs, ArtikelRecordType &a) const
+{
+    // A Null reads as "" / 0 / false, as the record set's accessors give it.
+    const QVariantList row = rs.values();
+    std::size_t c = 0;
+    auto next = [&]() -> const QVariant & { return row.at(m_index[c++]); };
+    auto text = [&] {
+        const QVariant &v = next();
+        if (v.isNull())
+            return QString();
+        return v.typeId() == QMetaType::QString ? v.toString() : vtr::text::vbFormat(v);
+    };
+    auto money = [&] {
+        const QVariant &v = next();
+        return v.isNull() ? vtr::Currency() : vtr::Currency::fromDouble(v.toDouble());
+    };
+    auto flag = [&] { return next().toBool(); };
+    auto number = [&] { return next().toDouble(); };
+    a.Nummer = text();
+    a.WarenGruppe = text();
+    a.Name = text();
+    a.LangText = text();
+    a.FreiFeld = text();
+    a.EKPreis = money();
+    a.VKPreis = money();
+    a.VKPreis2 = money();
+    a.VKPreis3 = money();
+    a.SteuerSatz = money();
+    a.Einheit = text();
+    a.Menge = number();
+    a.Rabatt = flag();
+    a.Aktiv = flag();
+    a.PreisAngabe = flag();
+    a.VolumenAngabe = flag();
+    a.SNAngabe = flag();
+    a.LagerAktiv = flag();
+    a.SollBestand = number();
+    a.IstBestand = number();
+    a.Zusatz1 = text();
+    a.Zusatz2 = text();
+    a.Lieferanten.reset();
+}
+
 void ReadArtikelRecord(const vtr::db::Recordset &rs, ArtikelRecordType &a)
 {
-    // A Null reads as "" / 0 / false through the record set's accessors.
-    auto text = [&rs](const char *f) { return rs.text(QString::fromLatin1(f)); };
-    auto flag = [&rs](const char *f) { return rs.value(QString::fromLatin1(f)).toBool(); };
-    auto number = [&rs](const char *f) { return rs.value(QString::fromLatin1(f)).toDouble(); };
-    auto money = [&rs](const char *f) {
-        return rs.isNull(QString::fromLatin1(f)) ? vtr::Currency() : rs.currency(QString::fromLatin1(f));
-    };
-    a.Nummer = text("Nummer");
-    a.WarenGruppe = text("WarenGruppe");
-    a.Name = text("Name");
-    a.LangText = text("LangText");
-    a.FreiFeld = text("FreiFeld");
-    a.EKPreis = money("EKPreis");
-    a.VKPreis = money("VKPreis");
-    a.VKPreis2 = money("VKPreis2");
-    a.VKPreis3 = money("VKPreis3");
-    a.SteuerSatz = money("SteuerSatz");
-    a.Einheit = text("Einheit");
-    a.Menge = number("Menge");
-    a.Rabatt = flag("Rabatt");
-    a.Aktiv = flag("Aktiv");
-    a.PreisAngabe = flag("PreisAngabe");
-    a.VolumenAngabe = flag("VolumenAngabe");
-    a.SNAngabe = flag("SNAngabe");
-    a.LagerAktiv = flag("LagerAktiv");
-    a.SollBestand = number("SollBestand");
-    a.IstBestand = number("IstBestand");
-    a.Zusatz1 = text("Zusatz1");
-    a.Zusatz2 = text("Zusatz2");
+    ArtikelColumns(rs).read(rs, a);
+}
+
+void TakeArtikelColumns(const ArtikelRecordType &row, ArtikelRecordType &a)
+{
+    a.Nummer = row.Nummer;
+    a.WarenGruppe = row.WarenGruppe;
+    a.Name = row.Name;
+    a.LangText = row.LangText;
+    a.FreiFeld = row.FreiFeld;
+    a.EKPreis = row.EKPreis;
+    a.VKPreis = row.VKPreis;
+    a.VKPreis2 = row.VKPreis2;
+    a.VKPreis3 = row.VKPreis3;
+    a.SteuerSatz = row.SteuerSatz;
+    a.Einheit = row.Einheit;
+    a.Menge = row.Menge;
+    a.Rabatt = row.Rabatt;
+    a.Aktiv = row.Aktiv;
+    a.PreisAngabe = row.PreisAngabe;
+    a.VolumenAngabe = row.VolumenAngabe;
+    a.SNAngabe = row.SNAngabe;
+    a.LagerAktiv = row.LagerAktiv;
+    a.SollBestand = row.SollBestand;
+    a.IstBestand = row.IstBestand;
+    a.Zusatz1 = row.Zusatz1;
+    a.Zusatz2 = row.Zusatz2;
     a.Lieferanten.reset();
 }
 
@@ -153,7 +222,7 @@ const char *ArtikelRowColumn(const char *name)
 }
 
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
-                     vtr::db::Recordset *set)
+                     ArtikelRecordType *listed)
 {
     if (!read) {
         vtr::db::Transaction tx(db);
@@ -168,16 +237,10 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     }
     const bool renumbered = read->Nummer != a.Nummer;
     vtr::db::Transaction tx(db);
-    vtr::db::Recordset own;
-    vtr::db::Recordset *row = set;
     if (!ArtikelVorhanden(db, read->Nummer))
         return false;
-    if (!row || !row->findFirst(QStringLiteral("Nummer = ?"), {read->Nummer})) {
-        own = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
-                               vtr::db::RecordsetType::Dynaset, {read->Nummer});
-        row = &own;
-    }
-    vtr::db::Recordset &rs = *row;
+    vtr::db::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer = ?"),
+                                             vtr::db::RecordsetType::Dynaset, {read->Nummer});
     rs.edit();
     setColumns(rs, a, false);
     rs.update();
@@ -204,6 +267,13 @@ bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const st
     }
     replaceLieferanten(db, a);
     tx.commit();
+    if (listed) {
+        // What the written row reads back as; the stock figure was not
+        // written through the row.
+        const double listedStock = listed->IstBestand;
+        ReadArtikelRecord(rs, *listed);
+        listed->IstBestand = listedStock;
+    }
     if (renumbered) {
         const QString from = ArtikelBildPfad(read->Nummer);
         const QString to = ArtikelBildPfad(a.Nummer);

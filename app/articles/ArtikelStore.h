@@ -32,6 +32,15 @@ void ArtikelRecordDefaults(ArtikelRecordType &a, double vollerSteuerSatz, const 
 // The 22 columns of an Artikel row into the record; a Null column reads as
 // the empty value of its type ("", 0, false). New, OK and Bild are left.
 void ReadArtikelRecord(const vtr::db::Recordset &row, ArtikelRecordType &a);
+// The same for many rows of one set: its columns found once.
+class ArtikelColumns {
+public:
+    explicit ArtikelColumns(const vtr::db::Recordset &rs);
+    void read(const vtr::db::Recordset &rs, ArtikelRecordType &a) const;
+
+private:
+    int m_index[22];
+};
 
 // What an edit read before the user changed the record: the number the row
 // was found by and the stock figure it had then.
@@ -60,10 +69,16 @@ const char *ArtikelRowColumn(const char *name);
 // article's ArtikelLieferanten rows in the same transaction (without one
 // they stay, and follow a changed number). False (nothing written, no
 // supplier row either) when the row to edit no longer exists.
-// With `set` (an updatable set holding the row, such as a list's), the edit
-// goes through it, so the set keeps the saved row current.
+// With `listed` (a list's copy of the row, such as a search's), the copy
+// takes the written columns, so the list shows the saved row; its stock
+// figure stays as listed, since the write moves the stored one relative.
 bool WriteArtikelRow(vtr::db::Database &db, const ArtikelRecordType &a, const std::optional<ArtikelRead> &read,
-                     vtr::db::Recordset *set = nullptr);
+                     ArtikelRecordType *listed = nullptr);
+
+// The 22 columns of an Artikel row from `row` into `a`, as ReadArtikelRecord
+// reads them from a set (New, OK and Bild are left; the supplier list is
+// dropped).
+void TakeArtikelColumns(const ArtikelRecordType &row, ArtikelRecordType &a);
 
 // Reads the row of article `nummer` into the record (ReadArtikelRecord);
 // false, and the record untouched, when there is no such row.

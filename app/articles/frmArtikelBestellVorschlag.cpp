@@ -12,7 +12,6 @@
 #include "platform/base/AppError.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Modal.h"

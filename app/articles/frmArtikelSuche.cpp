@@ -101,22 +101,21 @@ void frmArtikelSuche::cmdSuche_Click()
             lvwArtikel->clear();
             cmdOK->setEnabled(false);
             vtr::ui::doEvents();
-            rs_ = OpenArtikelSuche(*G().Datenbank, text);
+            liste_ = LeseArtikelSuche(*G().Datenbank, text);
             // Rows are keyed by number; a number found twice cannot have a
             // row of its own.
             const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon); // "Artikel"
             QSet<QString> keys;
-            for (; !rs_.eof(); rs_.moveNext()) {
-                const QString nummer = rs_.text(QStringLiteral("Nummer"));
+            for (const ArtikelSuchZeile &z : liste_.Zeilen) {
+                const QString &nummer = z.Artikel.Nummer;
                 if (keys.contains(nummer))
                     throw vtr::AppError(35602, objectName(),
                                         QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
                 keys.insert(nummer);
                 QTreeWidgetItem *item = artikelside::appendRow(
                     lvwArtikel,
-                    {nummer, rs_.text(QStringLiteral("Name")),
-                     vtr::text::vbFormat(rs_.currency(QStringLiteral("EKPreis")), G().VKPreisFormat),
-                     vtr::text::vbFormat(rs_.currency(QStringLiteral("VKPreis")), G().VKPreisFormat)},
+                    {nummer, z.Artikel.Name, vtr::text::vbFormat(z.Artikel.EKPreis, G().VKPreisFormat),
+                     vtr::text::vbFormat(z.Artikel.VKPreis, G().VKPreisFormat)},
                     {2, 3});
                 item->setData(0, KeyRole, QStringLiteral("ID_") + nummer);
                 item->setIcon(0, icon);
@@ -144,15 +143,15 @@ void frmArtikelSuche::chooseRow(QTreeWidgetItem *item)
 {
     try {
         const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), 3);
-        if (!FindeArtikelSuche(rs_, nummer)) {
+        const std::optional<std::size_t> at = FindeArtikelSuche(*G().Datenbank, liste_, nummer);
+        if (!at) {
             ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden "
                                             "werden. Wahrscheinlich wurden diese durch einen anderen "
                                             "Benutzer gelöscht."));
             return;
         }
         // The article's columns; the record's other fields stay the caller's.
-        ArtikelRecordType read;
-        ReadArtikelRecord(rs_, read);
+        const ArtikelRecordType &read = liste_.Zeilen[*at].Artikel;
         ArtikelRecordType &a = G().ArtikelRecord;
         a.Nummer = read.Nummer;
         a.WarenGruppe = read.WarenGruppe;

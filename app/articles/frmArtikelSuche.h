@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Recordset.h"
+#include "app/articles/ArtikelAbfragen.h"
 
 #include <QDialog>
 
@@ -35,7 +35,7 @@ private:
     void Form_Load();
     void chooseRow(QTreeWidgetItem *item);
 
-    vtr::db::Recordset rs_;
+    ArtikelSuchListe liste_; // the rows of the last search
     bool filling_ = false;
 };
 

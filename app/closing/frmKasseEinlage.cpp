@@ -4,7 +4,6 @@
 #include "app/core/GlobalData.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>

@@ -12,7 +12,6 @@
 #include "components/bars/VTRNStatusBar.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"

@@ -14,7 +14,6 @@ class QPushButton;
 class WizardPane;
 namespace vtr::db {
 class Database;
-class Recordset;
 }
 
 // The supplier detail dialog: one supplier's fifteen texts, exchanged with

@@ -1,5 +1,7 @@
 #include "app/kit/Abfragen.h"
 
+#include <algorithm>
+
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -236,6 +238,22 @@ vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const Abfrag
     vtr::db::Recordset rs = own.openRecordset(statement.sql, vtr::db::RecordsetType::Snapshot, statement.params);
     readOnly.commit();
     return rs;
+}
+
+AbfrageErgebnis LeseAbfrageErgebnis(const vtr::db::Database &db, const AbfrageStatement &statement, int timeoutMs)
+{
+    vtr::db::Recordset rs = RunAbfrageStatement(db, statement, timeoutMs);
+    AbfrageErgebnis ergebnis{rs.fieldNames(), {}};
+    const int fields = rs.fieldCount();
+    ergebnis.Zeilen.reserve(std::size_t(std::max(0, rs.recordCount())));
+    for (; !rs.eof(); rs.moveNext()) {
+        QVariantList &row = ergebnis.Zeilen.emplace_back();
+        row.reserve(fields);
+        for (int f = 0; f < fields; ++f)
+            row << rs.value(f);
+    }
+    rs.close();
+    return ergebnis;
 }
 
 QString AbfrageFehlerText(int number, const QString &description, int timeoutMs)

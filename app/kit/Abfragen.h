@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vtr::db {
 class Database;
@@ -96,6 +97,18 @@ inline constexpr int AbfrageTimeoutMs = 20000;
 // stay readable (and the connection open) until the recordset is closed.
 vtr::db::Recordset RunAbfrageStatement(const vtr::db::Database &db, const AbfrageStatement &statement,
                                        int timeoutMs = AbfrageTimeoutMs);
+
+// A report's rows as read: the field names in select order, as the query
+// gives them, and each row's values in that order (Null as a null QVariant,
+// types as Recordset.h lists them).
+struct AbfrageErgebnis {
+    QStringList Felder;
+    std::vector<QVariantList> Zeilen;
+};
+// Runs the statement as RunAbfrageStatement does and reads every row; the
+// report's connection is closed when it returns.
+AbfrageErgebnis LeseAbfrageErgebnis(const vtr::db::Database &db, const AbfrageStatement &statement,
+                                    int timeoutMs = AbfrageTimeoutMs);
 
 // The description the report window shows under an error's number: what a
 // report's own connection refuses in German (the time-out `timeoutMs`

@@ -1,7 +1,6 @@
 #include "app/shell/AbfrageErgebnis.h"
 
 #include "app/shell/ResultGrid.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
 
 #include <QVariant>
@@ -57,40 +56,34 @@ QString textOf(const QVariant &v, const QString &vkPreisFormat)
 
 } // namespace
 
-void FillResultGrid(ResultGrid &grid, vtr::db::Recordset &rs, int decimalStellen, const QString &vkPreisFormat)
+void FillResultGrid(ResultGrid &grid, const AbfrageErgebnis &result, int decimalStellen, const QString &vkPreisFormat)
 {
-    const int fields = rs.fieldCount();
+    const int fields = int(result.Felder.size());
     std::vector<Kind> kinds(size_t(fields), Kind::Unknown);
-    int rows = 0;
-    if (rs.recordCount() > 0) {
-        rs.moveLast();
-        rs.moveFirst();
-        rows = rs.recordCount();
-        // The column's type: that of its first value that is not Null.
-        int unknown = fields;
-        for (; !rs.eof() && unknown > 0; rs.moveNext())
-            for (int f = 0; f < fields; ++f)
-                if (kinds[size_t(f)] == Kind::Unknown) {
-                    const QVariant v = rs.value(f);
-                    if (!v.isNull()) {
-                        kinds[size_t(f)] = kindOf(v);
-                        --unknown;
-                    }
+    const int rows = int(result.Zeilen.size());
+    // The column's type: that of its first value that is not Null.
+    int unknown = fields;
+    for (size_t r = 0; r < result.Zeilen.size() && unknown > 0; ++r)
+        for (int f = 0; f < fields; ++f)
+            if (kinds[size_t(f)] == Kind::Unknown) {
+                const QVariant v = result.Zeilen[r].value(f);
+                if (!v.isNull()) {
+                    kinds[size_t(f)] = kindOf(v);
+                    --unknown;
                 }
-        rs.moveFirst();
-    }
+            }
     grid.setMaxRows(rows);
     grid.setMaxCols(fields);
     const int cols = grid.MaxCols();
-    const QStringList names = rs.fieldNames();
     for (int c = 1; c <= cols; ++c) {
-        grid.setText(c, 0, names.value(c - 1));
+        grid.setText(c, 0, result.Felder.value(c - 1));
         grid.setColWidth(c, widthOf(kinds[size_t(c - 1)]));
     }
-    for (int r = 1; rows > 0 && !rs.eof(); ++r, rs.moveNext()) {
+    for (int r = 1; r <= rows; ++r) {
+        const QVariantList &row = result.Zeilen[size_t(r - 1)];
         for (int c = 1; c <= cols; ++c) {
             const Kind k = kinds[size_t(c - 1)];
-            const QVariant v = rs.value(c - 1);
+            const QVariant v = row.value(c - 1);
             if (k == Kind::Whole)
                 grid.setCellType(c, r, ResultGrid::CellType::Integer);
             else if (k == Kind::Decimal)

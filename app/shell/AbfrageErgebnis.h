@@ -1,10 +1,9 @@
 #pragma once
+#include "app/kit/Abfragen.h"
+
 #include <QString>
 
 class ResultGrid;
-namespace vtr::db {
-class Recordset;
-}
 
 // Fills the result grid from a query's rows: one column per field (its name
 // in the header row), one row per record in the order read. Each column's
@@ -14,6 +13,5 @@ class Recordset;
 // dates 2000 twips, text cells; everything else 3600 twips, text cells with
 // the value's text form. A Null leaves its cell empty. The type is taken from
 // the column's values, since a query's computed columns have no declared
-// type: a column whose values are all Null counts as text. Errors while
-// reading leave the grid as far as it got.
-void FillResultGrid(ResultGrid &grid, vtr::db::Recordset &rs, int decimalStellen, const QString &vkPreisFormat);
+// type: a column whose values are all Null counts as text.
+void FillResultGrid(ResultGrid &grid, const AbfrageErgebnis &rows, int decimalStellen, const QString &vkPreisFormat);

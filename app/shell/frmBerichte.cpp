@@ -529,9 +529,8 @@ void frmBerichte::RunAbfrage()
         if (!BerichtDatenbank || !BerichtDatenbank->isOpen())
             throw vtr::AppError(91, QStringLiteral("frmBerichte"),
                                 QStringLiteral("Objektvariable oder With-Blockvariable nicht festgelegt"));
-        vtr::db::Recordset rs = RunAbfrageStatement(*BerichtDatenbank, *statement);
-        FillResultGrid(*mainSpread, rs, G().DecimalStellen, G().VKPreisFormat);
-        rs.close();
+        FillResultGrid(*mainSpread, LeseAbfrageErgebnis(*BerichtDatenbank, *statement), G().DecimalStellen,
+                       G().VKPreisFormat);
         const bool rows = mainSpread->MaxRows() > 0;
         for (const char *k : {"FileExport", "FilePrint", "EditCopy", "EditSelectAll"})
             setCommandEnabled(s(k), rows);

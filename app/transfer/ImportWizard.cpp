@@ -10,7 +10,6 @@
 #include "components/wizard/WizardCtl.h"
 #include "components/wizard/WizardPane.h"
 #include "platform/base/AppError.h"
-#include "platform/db/Recordset.h"
 #include "platform/text/VbFormat.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Twips.h"

@@ -586,6 +586,18 @@ QVariant Recordset::value(int index) const
     return r.current().v.at(index);
 }
 
+QVariantList Recordset::values() const
+{
+    RecordsetImpl &r = d();
+    if (r.mode == EditMode::None)
+        return r.current().v;
+    QVariantList out;
+    out.reserve(r.meta->names.size());
+    for (int k = 0; k < r.meta->names.size(); ++k)
+        out << r.bufferValue(k);
+    return out;
+}
+
 QString Recordset::text(const QString &field) const
 {
     const QVariant v = value(field);

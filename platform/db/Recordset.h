@@ -69,6 +69,10 @@ public:
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
     QVariant operator[](const QString &field) const { return value(field); }
+    // The current row's values in field order (the edit buffer's while
+    // editing), shared with the set; errors as value's. For readers of many
+    // rows that take every column.
+    QVariantList values() const;
     bool isNull(const QString &field) const { return value(field).isNull(); }
     // Convenience: Null gives "" / 0; other values as CStr writes them
     // ("2,5", "01.03.2005", "Wahr").

@@ -235,6 +235,7 @@ struct FileScan {
         std::string text;
     };
     std::vector<Literal> literals;                          // SQL literals and database calls
+    std::vector<Literal> recordsets;                        // the name Recordset, with its owner
     std::map<std::string, std::set<std::string>> bases;     // class -> direct bases (last name part)
     std::set<std::string> members;                          // classes whose bodies or methods the file holds
 };
@@ -271,6 +272,8 @@ public:
             }
             if (isDatabaseCall(m_t, i))
                 m_out.literals.push_back({t.line, owner(), "a call of " + t.text + "()"});
+            if (isIdent(t, "Recordset"))
+                m_out.recordsets.push_back({t.line, owner(), "Recordset"});
             if (isPunct(t, "{")) {
                 open(i);
                 continue;
@@ -531,7 +534,12 @@ std::vector<SourceFile> ReadSources(const std::filesystem::path &root, const std
     return files;
 }
 
-std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files, const std::string &reportPrefix)
+namespace {
+
+// The hits of `pick` (a scan's literals or its recordsets) in the widget
+// classes of `files` below `reportPrefix`, and in the files that hold them.
+std::vector<SqlHit> findInWidgets(const std::vector<SourceFile> &files, const std::string &reportPrefix,
+                                  std::vector<FileScan::Literal> FileScan::*pick)
 {
     std::vector<FileScan> scans;
     std::map<std::string, std::set<std::string>> bases;
@@ -567,7 +575,7 @@ std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files,
         for (const std::string &cls : scans[f].members)
             if (isWidget(cls))
                 windows += (windows.empty() ? "" : ", ") + cls;
-        for (const FileScan::Literal &l : scans[f].literals) {
+        for (const FileScan::Literal &l : scans[f].*pick) {
             // A statement run with its literal ("db.execute(\"DELETE …\")")
             // is one finding.
             if (!hits.empty() && hits.back().file == files[f].path && hits.back().line == l.line)
@@ -579,6 +587,18 @@ std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files,
         }
     }
     return hits;
+}
+
+} // namespace
+
+std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files, const std::string &reportPrefix)
+{
+    return findInWidgets(files, reportPrefix, &FileScan::literals);
+}
+
+std::vector<SqlHit> FindRecordsetsInWindows(const std::vector<SourceFile> &files, const std::string &reportPrefix)
+{
+    return findInWidgets(files, reportPrefix, &FileScan::recordsets);
 }
 
 } // namespace arch

@@ -52,6 +52,12 @@ std::vector<SourceFile> ReadSources(const std::filesystem::path &root, const std
 // `reportPrefix`. The class hierarchy is taken from all `files`.
 std::vector<SqlHit> FindSqlInWidgetMethods(const std::vector<SourceFile> &files, const std::string &reportPrefix);
 
+// Every use of the name `Recordset` (a member, a local, a parameter, a
+// declaration) in the widget classes of `files` whose path starts with
+// `reportPrefix` and in the files that hold them (FreeInWindowFile outside
+// the classes): a window holds its store's typed rows, never a set.
+std::vector<SqlHit> FindRecordsetsInWindows(const std::vector<SourceFile> &files, const std::string &reportPrefix);
+
 // Whether a literal's text holds an SQL statement word in capitals.
 bool HoldsSqlWord(const std::string &text);
 // Whether a literal's text is SQL: a word in capitals or a statement in any

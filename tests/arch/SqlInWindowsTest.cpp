@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -129,6 +131,30 @@ TEST(SqlInWindowsScan, LeavesStoresFreeFunctionsCommentsAndTextAlone)
         EXPECT_EQ(scan(c.files), c.hits) << c.name;
 }
 
+TEST(RecordsetsInWindowsScan, FindsASetHeldOrTakenByAWindowOnly)
+{
+    const Case cases[] = {
+        {"a member, a local taken from a store, a parameter; a store's own set is no finding",
+         {{"app/a/W.h", "#include \"platform/db/Recordset.h\"\nclass W : public QDialog {\n"
+                        "    void fill(const std::function<vtr::db::Recordset()> &open);\n"
+                        "    vtr::db::Recordset m_rs;\n};\n"},
+          {"app/a/W.cpp", "// a Recordset in a comment\nvoid W::f()\n{\n    vtr::db::Recordset rs = OpenRows(db);\n"
+                          "    auto rows = ReadRows(db);\n}\n"},
+          {"app/a/Store.cpp", "vtr::db::Recordset OpenRows(Database &db) { return db.openRecordset(sql); }\n"}},
+         {{"app/a/W.cpp", 4, "W"}, {"app/a/W.h", 3, "W"}, {"app/a/W.h", 4, "W"}}},
+        {"beside a window in its own file, outside its class",
+         {{"app/a/W.cpp", "class W : public QWidget {};\nnamespace vtr::db { class Recordset; }\n"}},
+         {{"app/a/W.cpp", 2, arch::FreeInWindowFile}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::tuple<std::string, int, std::string>> out;
+        for (const SqlHit &h : arch::FindRecordsetsInWindows(c.files, "app/"))
+            out.emplace_back(h.file, h.line, h.cls);
+        std::sort(out.begin(), out.end());
+        EXPECT_EQ(out, c.hits) << c.name;
+    }
+}
+
 // ---------------------------------------------------------------- the rule
 
 std::vector<SqlHit> appHits()
@@ -157,6 +183,16 @@ TEST(SqlInWindows, NoWindowMethodHoldsSql)
                  << oneLine(h.text) << "\"\n";
     }
     EXPECT_TRUE(failures.str().empty()) << "SQL literals in windows; move them into the family's store:\n"
+                                        << failures.str();
+}
+
+TEST(RecordsetsInWindows, NoWindowHoldsASet)
+{
+    const auto files = arch::ReadSources(VTR_SOURCE_DIR, {"app", "platform", "components"});
+    std::ostringstream failures;
+    for (const SqlHit &h : arch::FindRecordsetsInWindows(files, "app/"))
+        failures << h.file << ":" << h.line << ": " << h.cls << "\n";
+    EXPECT_TRUE(failures.str().empty()) << "windows holding a set; let the store hand them typed rows:\n"
                                         << failures.str();
 }
 

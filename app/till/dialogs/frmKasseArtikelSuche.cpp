@@ -215,12 +215,12 @@ void frmKasseArtikelSuche::cmdSuche_Click()
     guarded(this, [this] {
         const QString s = txtSuchBegriff->text().trimmed();
         if (s.isEmpty()) {
-            ListArtikel([] { return OpenArtikelAlle(*G().Datenbank); });
+            ListArtikel([] { return ReadArtikelAlle(*G().Datenbank); });
             return;
         }
         // The typed text goes into bound LIKE patterns: no character reaches
         // the statement itself.
-        ListArtikel([&s] { return OpenKasseArtikelSuche(*G().Datenbank, s); });
+        ListArtikel([&s] { return ReadKasseArtikelSuche(*G().Datenbank, s); });
     });
 }
 
@@ -230,13 +230,13 @@ void frmKasseArtikelSuche::tvwGruppe_NodeClick(QTreeWidgetItem *Node)
         if (!Node)
             return;
         if (Node->data(0, KeyRole).toString() == QLatin1String("ROOT"))
-            ListArtikel([] { return OpenArtikelAlle(*G().Datenbank); });
+            ListArtikel([] { return ReadArtikelAlle(*G().Datenbank); });
         else
-            ListArtikel([gruppe = Node->text(0)] { return OpenArtikelGruppe(*G().Datenbank, gruppe); });
+            ListArtikel([gruppe = Node->text(0)] { return ReadArtikelGruppe(*G().Datenbank, gruppe); });
     });
 }
 
-void frmKasseArtikelSuche::ListArtikel(const std::function<vtr::db::Recordset()> &open)
+void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &read)
 {
     HourglassScope hourglass;
     m_filling = true;
@@ -247,22 +247,23 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<vtr::db::Recordset()>
     lvwArtikel->clear();
     m_priceTexts.clear();
     vtr::ui::doEvents();
-    m_rs = open();
+    m_liste = read();
+    m_current = 0;
     QSet<QString> keys;
     // The rows are made first and handed to the list at once; the icon is
     // the same for every row.
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     QList<QTreeWidgetItem *> items;
     try {
-        for (; !m_rs.eof(); m_rs.moveNext()) {
-            const QString nummer = m_rs.text(QStringLiteral("Nummer"));
+        for (m_current = 0; m_current < m_liste.Zeilen.size(); ++m_current) {
+            const QString &nummer = m_liste.Zeilen[m_current].Artikel.Nummer;
             if (keys.contains(nummer))
                 throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
             keys.insert(nummer);
             auto *item = new ArtikelItem(icon);
             items.append(item);
-            FillRow(item, nummer);
-            item->setText(4, vtr::text::vbFormat(m_rs.value(QStringLiteral("IstBestand"))));
+            FillRow(item);
+            item->setText(4, vtr::text::vbFormat(m_liste.Zeilen[m_current].IstBestand));
         }
     } catch (...) {
         lvwArtikel->addTopLevelItems(items); // the rows before the error stay listed
@@ -281,21 +282,16 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<vtr::db::Recordset()>
     focusIfShown(lvwArtikel);
 }
 
-// Key, number, name and both prices of a list row from the current row of
-// the article set.
+// Key, number, name and both prices of a list row from the current listed
+// row.
 void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item)
 {
-    FillRow(item, m_rs.text(QStringLiteral("Nummer")));
-}
-
-void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item, const QString &nummer)
-{
-    item->setData(0, KeyRole, KeyPrefix + nummer);
-    item->setText(0, nummer);
-    item->setText(1, m_rs.text(QStringLiteral("Name")));
-    item->setText(2, G().SitzungRecord.R_Artikel ? priceText(m_rs.currency(QStringLiteral("EKPreis")))
-                                                  : QStringLiteral("/"));
-    item->setText(3, priceText(m_rs.currency(QStringLiteral("VKPreis"))));
+    const ArtikelRecordType &a = m_liste.Zeilen[m_current].Artikel;
+    item->setData(0, KeyRole, KeyPrefix + a.Nummer);
+    item->setText(0, a.Nummer);
+    item->setText(1, a.Name);
+    item->setText(2, G().SitzungRecord.R_Artikel ? priceText(a.EKPreis) : QStringLiteral("/"));
+    item->setText(3, priceText(a.VKPreis));
 }
 
 // A price as the list shows it; a listing formats each amount once.
@@ -310,10 +306,12 @@ QString frmKasseArtikelSuche::priceText(vtr::Currency price)
 void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)
 {
     const QString nummer = GetKeyText(item->data(0, KeyRole).toString(), KeyPrefix.size());
-    // The set holds the rows of its fill; another till may have deleted the
-    // article since, which the stored table tells.
-    const bool found =
-        m_rs.isOpen() && FindeArtikelSuche(m_rs, nummer) && ArtikelVorhanden(*G().Datenbank, nummer);
+    // The listing holds the rows of its fill; another till may have deleted
+    // the article since, which the stored table tells.
+    const std::optional<std::size_t> at = FindeArtikelSuche(*G().Datenbank, m_liste, nummer);
+    const bool found = at && ArtikelVorhanden(*G().Datenbank, nummer);
+    if (at)
+        m_current = *at;
     if (!found) {
         ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                         "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));
@@ -322,10 +320,10 @@ void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)
     CopyRow();
 }
 
-// The current row of the article set into ArtikelRecord.
+// The current listed row into ArtikelRecord.
 void frmKasseArtikelSuche::CopyRow()
 {
-    ReadArtikelRecord(m_rs, G().ArtikelRecord);
+    TakeArtikelColumns(m_liste.Zeilen[m_current].Artikel, G().ArtikelRecord);
 }
 
 void frmKasseArtikelSuche::lvwArtikel_ColumnClick(int Column)
@@ -375,12 +373,21 @@ void frmKasseArtikelSuche::cmdEdit_Click()
         RunArtikelDetailDialog(this);
         if (a.OK == 0)
             return;
-        if (!WriteArtikelRow(*G().Datenbank, a, before, &m_rs)) {
+        // The listed row of the article edited keeps the saved columns.
+        ArtikelRecordType *listed = nullptr;
+        for (std::size_t i = 0; i < m_liste.Zeilen.size() && !listed; ++i)
+            if (m_liste.Zeilen[i].Artikel.Nummer == before.Nummer) {
+                m_current = i;
+                listed = &m_liste.Zeilen[i].Artikel;
+            }
+        if (!WriteArtikelRow(*G().Datenbank, a, before, listed)) {
             ShowNotice(this, QStringLiteral("Die von Ihnen angeforderten Daten konnten nicht gefunden werden. "
                                             "Wahrscheinlich wurden diese durch einen anderen Benutzer gelöscht."));
             return;
         }
-        FillRow(item); // the set stays on the saved row
+        if (m_current >= m_liste.Zeilen.size())
+            return;
+        FillRow(item); // the listing stays on the saved row
         CopyRow();
     });
 }

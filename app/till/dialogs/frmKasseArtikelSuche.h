@@ -1,10 +1,12 @@
 #pragma once
-#include "platform/db/Recordset.h"
+#include "app/articles/ArtikelAbfragen.h"
+#include "platform/base/Currency.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QString>
 #include <Qt>
+#include <cstddef>
 #include <functional>
 
 class QLabel;
@@ -54,18 +56,18 @@ protected:
 private:
     void Form_Load();
     void LoadWarenGruppen();
-    // Fills the list from the article set `open` gives (the new article
-    // set; TillArticles.h).
-    void ListArtikel(const std::function<vtr::db::Recordset()> &open);
+    // Fills the list from the article rows `read` gives (the new listing;
+    // TillArticles.h).
+    void ListArtikel(const std::function<ArtikelSuchListe()> &read);
     void ChooseRow(QTreeWidgetItem *item);
     void CopyRow();
     void FillRow(QTreeWidgetItem *item);
-    void FillRow(QTreeWidgetItem *item, const QString &nummer);
     QString priceText(vtr::Currency price);
     void Take();
     void focusIfShown(QWidget *w);
 
-    vtr::db::Recordset m_rs;
+    ArtikelSuchListe m_liste;        // the rows of the last listing
+    std::size_t m_current = 0;       // the listed row chosen last
     QHash<qint64, QString> m_priceTexts; // the price texts of the current listing
     bool m_filling = false;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click sorts ascending

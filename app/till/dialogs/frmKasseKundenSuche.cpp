@@ -200,24 +200,21 @@ void frmKasseKundenSuche::LoadKunden(int Mode, const QString &SearchText)
         QSet<QString> keys{WalkInKey};
 
         vtr::db::Database &db = *G().Datenbank;
-        m_rs = OpenKundenSuche(db,
-                               Mode == 1   ? KundenSuchFeld::Name
-                               : Mode == 2 ? KundenSuchFeld::Ort
-                                           : KundenSuchFeld::Alle,
-                               SearchText);
-        for (; !m_rs.eof(); m_rs.moveNext()) {
-            const QString nummer = m_rs.text(QStringLiteral("KundenNummer"));
+        m_liste = ReadKundenSuche(db,
+                                  Mode == 1   ? KundenSuchFeld::Name
+                                  : Mode == 2 ? KundenSuchFeld::Ort
+                                              : KundenSuchFeld::Alle,
+                                  SearchText);
+        for (const KundenSuchZeile &z : m_liste.Zeilen) {
+            const QString &nummer = z.KundenNummer;
             const QString key = QStringLiteral("ID") + nummer.toUpper();
             if (keys.contains(key))
                 throw vtr::AppError(35602, objectName(),
                                     QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
             keys.insert(key);
-            auto *item = new QTreeWidgetItem(
-                lvwKunde, {nummer, m_rs.text(QStringLiteral("Name_1")), m_rs.text(QStringLiteral("Name_2")),
-                           m_rs.text(QStringLiteral("PLZ")), m_rs.text(QStringLiteral("Ort")),
-                           m_rs.text(QStringLiteral("Strasse"))});
+            auto *item = new QTreeWidgetItem(lvwKunde, {nummer, z.Name_1, z.Name_2, z.PLZ, z.Ort, z.Strasse});
             item->setData(0, KeyRole, key);
-            item->setData(0, IdRole, m_rs.value(QStringLiteral("KundenID")).toInt());
+            item->setData(0, IdRole, z.KundenID);
             item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }
     });
@@ -304,8 +301,8 @@ void frmKasseKundenSuche::cmdOK_Click()
         // The row of the last fill, then its current values: a customer that
         // another user deleted or renumbered since the fill is not taken.
         std::optional<KundenRecordType> row;
-        if (m_rs.isOpen() && FindKundeInSet(m_rs, nummer)) {
-            row = LadeKunde(*G().Datenbank, m_rs.value(QStringLiteral("KundenID")).toInt());
+        if (const std::optional<qint32> id = FindeKundeInSuche(*G().Datenbank, m_liste, nummer)) {
+            row = LadeKunde(*G().Datenbank, *id);
             if (row && row->KundenNummer.toUpper() != nummer.toUpper())
                 row.reset();
         }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Recordset.h"
+#include "app/till/sale/TillCustomers.h"
 
 #include <QDialog>
 #include <Qt>
@@ -58,7 +58,7 @@ private:
     void refill();
     void focusIfShown(QWidget *w);
 
-    vtr::db::Recordset m_rs;
+    KundenSuchListe m_liste; // the rows of the last fill
     bool m_filling = false;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click sorts ascending
 };

@@ -26,23 +26,23 @@ QStringList VerkaufteWarenGruppen(Database &db)
         db, QStringLiteral("SELECT WarenGruppe FROM RechnungsDetail GROUP BY WarenGruppe ORDER BY WarenGruppe ASC;"));
 }
 
-Recordset OpenArtikelAlle(Database &db)
+ArtikelSuchListe ReadArtikelAlle(Database &db)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM Artikel ORDER BY Name ASC;"), RecordsetType::Dynaset);
+    return LeseArtikelListe(db);
 }
 
-Recordset OpenKasseArtikelSuche(Database &db, const QString &s)
+ArtikelSuchListe ReadKasseArtikelSuche(Database &db, const QString &s)
 {
     const QString contains = QLatin1Char('*') + s + QLatin1Char('*');
-    return db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE Nummer LIKE ? OR Name LIKE ? OR LangText LIKE ? "
-                                           "OR Zusatz1 LIKE ? OR Zusatz2 LIKE ? ORDER BY Name ASC;"),
-                            RecordsetType::Dynaset, {s + QLatin1Char('*'), contains, contains, contains, contains});
+    return LeseArtikelListe(db,
+                            QStringLiteral("Nummer LIKE ? OR Name LIKE ? OR LangText LIKE ? OR Zusatz1 LIKE ? OR "
+                                           "Zusatz2 LIKE ?"),
+                            {s + QLatin1Char('*'), contains, contains, contains, contains});
 }
 
-Recordset OpenArtikelGruppe(Database &db, const QString &warenGruppe)
+ArtikelSuchListe ReadArtikelGruppe(Database &db, const QString &warenGruppe)
 {
-    return db.openRecordset(QStringLiteral("SELECT * FROM Artikel WHERE WarenGruppe = ? ORDER BY Name ASC;"),
-                            RecordsetType::Dynaset, {warenGruppe});
+    return LeseArtikelListe(db, QStringLiteral("WarenGruppe = ?"), {warenGruppe});
 }
 
 std::vector<BestellNummerArtikel> ReadArtikelZuBestellNummer(Database &db, const QString &bestellNummer)

@@ -4,8 +4,10 @@
 // offers and the linked articles a booking brings along (the serial
 // numbers: SerienNummerStore.h). Every value
 // reaches the database as a bound parameter; errors are thrown.
+#include "app/articles/ArtikelAbfragen.h"
 #include "platform/base/Currency.h"
-#include "platform/db/Recordset.h"
+
+#include <QVariant>
 
 #include <QString>
 #include <QStringList>
@@ -20,16 +22,16 @@ class Database;
 // ascending order; a Null group is an empty text.
 QStringList VerkaufteWarenGruppen(vtr::db::Database &db);
 
-// The article search's sets over Artikel (every column, updatable, by name
+// The article search's rows of Artikel (ArtikelAbfragen.h; by name
 // ascending):
 // - every article;
 // - the articles whose number begins with `suchBegriff` or whose name, long
 //   text or extra fields contain it (`suchBegriff` goes into the LIKE
 //   patterns as it stands);
 // - the articles of one goods group.
-vtr::db::Recordset OpenArtikelAlle(vtr::db::Database &db);
-vtr::db::Recordset OpenKasseArtikelSuche(vtr::db::Database &db, const QString &suchBegriff);
-vtr::db::Recordset OpenArtikelGruppe(vtr::db::Database &db, const QString &warenGruppe);
+ArtikelSuchListe ReadArtikelAlle(vtr::db::Database &db);
+ArtikelSuchListe ReadKasseArtikelSuche(vtr::db::Database &db, const QString &suchBegriff);
+ArtikelSuchListe ReadArtikelGruppe(vtr::db::Database &db, const QString &warenGruppe);
 
 // The articles that a supplier order number names: only links whose
 // supplier and article both exist, in the order the database gives them.

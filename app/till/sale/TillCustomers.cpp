@@ -2,6 +2,9 @@
 
 #include "app/contacts/KundenStore.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QSet>
 
 using vtr::db::Database;
 using vtr::db::Recordset;
@@ -25,20 +28,55 @@ QString containsPattern(const QString &text)
 
 } // namespace
 
-Recordset OpenKundenSuche(Database &db, KundenSuchFeld feld, const QString &text)
+namespace {
+
+// The search's condition and its values.
+QString suchBedingung(KundenSuchFeld feld, const QString &text, QVariantList &params)
 {
     if (feld == KundenSuchFeld::Alle)
-        return db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Gesperrt=0 ORDER BY KundenNummer ASC;"),
-                                RecordsetType::Dynaset);
-    const QString column = feld == KundenSuchFeld::Name ? QStringLiteral("Name_1") : QStringLiteral("Ort");
-    return db.openRecordset(QStringLiteral("SELECT * FROM Kunden WHERE Gesperrt=0 AND ") + column
-                                + QStringLiteral(" LIKE ? ORDER BY Name_1 ASC;"),
-                            RecordsetType::Dynaset, {containsPattern(text)});
+        return QStringLiteral("Gesperrt=0");
+    params << containsPattern(text);
+    return QStringLiteral("Gesperrt=0 AND ") + (feld == KundenSuchFeld::Name ? QStringLiteral("Name_1")
+                                                                            : QStringLiteral("Ort"))
+        + QStringLiteral(" LIKE ?");
 }
 
-bool FindKundeInSet(Recordset &set, const QString &kundenNummer)
+} // namespace
+
+KundenSuchListe ReadKundenSuche(Database &db, KundenSuchFeld feld, const QString &text)
 {
-    return set.findFirst(QStringLiteral("UCase(KundenNummer) = ?"), {kundenNummer.toUpper()});
+    QVariantList params;
+    const QString where = suchBedingung(feld, text, params);
+    const QString order = feld == KundenSuchFeld::Alle ? QStringLiteral(" ORDER BY KundenNummer ASC;")
+                                                       : QStringLiteral(" ORDER BY Name_1 ASC;");
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT KundenID, KundenNummer, Name_1, Name_2, PLZ, Ort, "
+                                                   "Strasse FROM Kunden WHERE ")
+                                        + where + order,
+                                    RecordsetType::Snapshot, params);
+    KundenSuchListe liste{feld, text, {}};
+    for (; !rs.eof(); rs.moveNext())
+        liste.Zeilen.push_back({rs.value(QStringLiteral("KundenID")).toInt(), rs.text(QStringLiteral("KundenNummer")),
+                                rs.text(QStringLiteral("Name_1")), rs.text(QStringLiteral("Name_2")),
+                                rs.text(QStringLiteral("PLZ")), rs.text(QStringLiteral("Ort")),
+                                rs.text(QStringLiteral("Strasse"))});
+    return liste;
+}
+
+std::optional<qint32> FindeKundeInSuche(Database &db, const KundenSuchListe &liste, const QString &kundenNummer)
+{
+    QVariantList params;
+    const QString where = suchBedingung(liste.Feld, liste.Text, params);
+    params << kundenNummer.toUpper();
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT KundenID FROM Kunden WHERE ") + where
+                                        + QStringLiteral(" AND UCase(KundenNummer) = ?;"),
+                                    RecordsetType::Snapshot, params);
+    QSet<qint32> found;
+    for (; !rs.eof(); rs.moveNext())
+        found.insert(rs.value(0).toInt());
+    for (const KundenSuchZeile &z : liste.Zeilen)
+        if (found.contains(z.KundenID))
+            return z.KundenID;
+    return std::nullopt;
 }
 
 std::vector<KundenKFZInfoRecordType> ReadKundenFahrzeuge(Database &db, qint32 kundenId)

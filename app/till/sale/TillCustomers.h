@@ -5,24 +5,38 @@
 // family's readers (app/contacts/KundenStore.h). Every value reaches the
 // database as a bound parameter; errors are thrown.
 #include "app/core/GlobalData.h"
-#include "platform/db/Recordset.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vtr::db {
 class Database;
 }
 
-// The customer search's set over the customers that are not blocked (every
-// column, updatable): by number ascending, or those whose first name line
-// (`Name`) or place (`Ort`) contains `text` anywhere, by first name line
-// ascending. `text`'s own pattern characters match as themselves.
+// The customer search's rows over the customers that are not blocked: by
+// number ascending, or those whose first name line (`Name`) or place
+// (`Ort`) contains `text` anywhere, by first name line ascending. `text`'s
+// own pattern characters match as themselves. The texts as the list shows
+// them (a Null as "").
 enum class KundenSuchFeld { Alle, Name, Ort };
-vtr::db::Recordset OpenKundenSuche(vtr::db::Database &db, KundenSuchFeld feld, const QString &text);
-// Moves `set` to the row of customer number `kundenNummer`, compared
-// without regard to case; false when the set holds none.
-bool FindKundeInSet(vtr::db::Recordset &set, const QString &kundenNummer);
+struct KundenSuchZeile {
+    qint32 KundenID = 0;
+    QString KundenNummer, Name_1, Name_2, PLZ, Ort, Strasse;
+};
+// A listing and the search it came from.
+struct KundenSuchListe {
+    KundenSuchFeld Feld = KundenSuchFeld::Alle;
+    QString Text;
+    std::vector<KundenSuchZeile> Zeilen;
+};
+KundenSuchListe ReadKundenSuche(vtr::db::Database &db, KundenSuchFeld feld, const QString &text);
+// The id of the first listed customer that the search still finds, as the
+// table holds it now, under number `kundenNummer` (compared without regard
+// to case); none when another user has deleted, locked or renumbered it
+// since the listing.
+std::optional<qint32> FindeKundeInSuche(vtr::db::Database &db, const KundenSuchListe &liste,
+                                        const QString &kundenNummer);
 
 // The vehicles of customer `kundenId` (table KundenKFZInfo), in the order
 // the table gives.

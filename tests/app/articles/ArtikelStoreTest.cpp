@@ -1,10 +1,12 @@
 // The one writer of the Artikel row and the article picture path.
 #include "ArtikelFixture.h"
 
+#include "app/articles/ArtikelAbfragen.h"
 #include "app/articles/ArtikelStore.h"
 #include "app/articles/SerienNummerStore.h"
 #include "app/articles/WarenAnkauf.h"
 #include "platform/base/AppError.h"
+#include "tests/support/ScratchServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,4 +266,74 @@ TEST_P(ArtikelRowWritersOn, GoodsPurchaseWritesTheArticleAndSerialNumberRowsThro
     for (const char *column : ArtikelRowColumns())
         EXPECT_EQ(ArtikelRowColumn(column), column);
     EXPECT_THROW(ArtikelRowColumn("Preis"), vtr::AppError);
+// The search lists: a row chosen later is checked against the table as it is
+// then, under the search's own condition; an edited row's listed copy shows
+// what was written. On both backends, where the condition is translated.
+class ArtikelSucheOnBoth : public vtr::test::OnBothBackends<ArtikelStoreTest> {};
+INSTANTIATE_TEST_SUITE_P(Backends, ArtikelSucheOnBoth, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(ArtikelSucheOnBoth, AListedArticleIsFoundOnlyWhileTheSearchStillHoldsIt)
+{
+    const struct {
+        const char *name;
+        const char *change; // what another user does after the listing
+        int found;          // the place of "200" in the listing, -1 for none
+    } cases[] = {
+        {"unchanged", "", 1},
+        {"price changed", "UPDATE Artikel SET VKPreis = 9 WHERE Nummer = '200'", 1},
+        {"deleted", "DELETE FROM Artikel WHERE Nummer = '200'", -1},
+        {"renumbered", "UPDATE Artikel SET Nummer = '201' WHERE Nummer = '200'", -1},
+        {"no longer named so", "UPDATE Artikel SET Name = 'Birne' WHERE Nummer = '200'", -1},
+    };
+    for (const auto &c : cases) {
+        db.execute(QStringLiteral("DELETE FROM Artikel"), vtr::db::ExecuteMode::FailOnError);
+        addArtikel(QStringLiteral("100"), QStringLiteral("Obst"), QStringLiteral("Apfel grün"), 1.0, 4);
+        addArtikel(QStringLiteral("200"), QStringLiteral("Obst"), QStringLiteral("Apfel rot"), 2.5, 6);
+        const ArtikelSuchListe liste = LeseArtikelSuche(db, QStringLiteral("Apfel"));
+        ASSERT_EQ(liste.Zeilen.size(), 2u) << c.name;
+        EXPECT_EQ(liste.Zeilen[1].Artikel.Nummer, "200") << c.name;
+        EXPECT_EQ(liste.Zeilen[1].Artikel.VKPreis, vtr::Currency::fromDouble(2.5)) << c.name;
+        EXPECT_EQ(liste.Zeilen[1].IstBestand.toDouble(), 6) << c.name;
+        if (*c.change)
+            db.execute(QString::fromUtf8(c.change), vtr::db::ExecuteMode::FailOnError);
+        const std::optional<std::size_t> at = FindeArtikelSuche(db, liste, QStringLiteral("200"));
+        EXPECT_EQ(at ? int(*at) : -1, c.found) << c.name;
+        // The listing keeps the values of its fill.
+        EXPECT_EQ(liste.Zeilen[1].Artikel.VKPreis, vtr::Currency::fromDouble(2.5)) << c.name;
+    }
+    // Every article: only a deletion takes it out.
+    const ArtikelSuchListe alle = LeseArtikelListe(db);
+    ASSERT_EQ(alle.Zeilen.size(), 2u);
+    EXPECT_EQ(FindeArtikelSuche(db, alle, QStringLiteral("200")), std::optional<std::size_t>(1));
+    EXPECT_EQ(FindeArtikelSuche(db, alle, QStringLiteral("999")), std::nullopt);
+}
+
+TEST_P(ArtikelSucheOnBoth, AnEditedListedRowShowsTheWrittenColumnsAndItsListedStock)
+{
+    addArtikel(QStringLiteral("100"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 1.0, 10);
+    ArtikelSuchListe liste = LeseArtikelListe(db);
+    ASSERT_EQ(liste.Zeilen.size(), 1u);
+    ArtikelRecordType a = liste.Zeilen[0].Artikel;
+    const ArtikelRead before = ArtikelReadFrom(a);
+    db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand - 3 WHERE Nummer = '100'"),
+               vtr::db::ExecuteMode::FailOnError);
+    a.Nummer = QStringLiteral("101");
+    a.Name = QStringLiteral("Apfel rot");
+    a.VKPreis = vtr::Currency::fromDouble(1.25);
+    a.IstBestand = 12;
+    ASSERT_TRUE(WriteArtikelRow(db, a, before, &liste.Zeilen[0].Artikel));
+    const ArtikelRecordType &listed = liste.Zeilen[0].Artikel;
+    EXPECT_EQ(listed.Nummer, "101");
+    EXPECT_EQ(listed.Name, "Apfel rot");
+    EXPECT_EQ(listed.VKPreis, vtr::Currency::fromDouble(1.25));
+    EXPECT_EQ(listed.IstBestand, 10); // as listed
+    EXPECT_EQ(stock(QStringLiteral("101")), 9); // 10 - 3 sold + 2 counted more
+    EXPECT_EQ(FindeArtikelSuche(db, liste, QStringLiteral("101")), std::optional<std::size_t>(0));
+
+    // A row gone since the listing: nothing written, the copy untouched.
+    db.execute(QStringLiteral("DELETE FROM Artikel"), vtr::db::ExecuteMode::FailOnError);
+    ArtikelRecordType b = listed;
+    b.Name = QStringLiteral("weg");
+    EXPECT_FALSE(WriteArtikelRow(db, b, ArtikelReadFrom(listed), &liste.Zeilen[0].Artikel));
+    EXPECT_EQ(listed.Name, "Apfel rot");
 }

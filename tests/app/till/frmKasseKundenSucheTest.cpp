@@ -3,7 +3,10 @@
 #include "app/till/dialogs/frmKasseKundenSuche.h"
 #include "app/contacts/frmKundenDetail.h"
 #include "app/till/window/frmKasse.h"
+#include "app/till/sale/TillCustomers.h"
 #include "tests/app/till/TillFixture.h"
+#include "tests/support/ScratchServer.h"
+#include "platform/db/Transaction.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -260,6 +263,47 @@ TEST_F(frmKasseKundenSucheTest, TheTillShowsTheChosenCustomer)
     kasse.SelectKunde();
     EXPECT_EQ(G().SitzungRecord.KundenID, mueller);
     EXPECT_EQ(frmKasse::KundenZeile(), QStringLiteral("Herr Müller  -  Rabatt: 5/100"));
+}
+
+// The search's rows, and a customer chosen later checked against the table
+// as it is then under the search's own condition; on both backends, where
+// the condition and the upper-case comparison are translated.
+using KundenSucheOn = vtr::test::OnBothBackends<frmKasseKundenSucheTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, KundenSucheOn, ::testing::Bool(), vtr::test::BackendName);
+
+TEST_P(KundenSucheOn, AListedCustomerIsFoundOnlyWhileTheSearchStillHoldsIt)
+{
+    const KundenSuchListe alle = ReadKundenSuche(db(), KundenSuchFeld::Alle, QString());
+    QStringList numbers;
+    for (const KundenSuchZeile &z : alle.Zeilen)
+        numbers << z.KundenNummer;
+    EXPECT_EQ(numbers, (QStringList{"10", "9", "k7"}));
+    EXPECT_EQ(alle.Zeilen[0].KundenID, mueller);
+    EXPECT_EQ(alle.Zeilen[0].Ort, QStringLiteral("Köln"));
+    EXPECT_EQ(alle.Zeilen[0].PLZ, QStringLiteral("50667"));
+
+    const KundenSuchListe koeln = ReadKundenSuche(db(), KundenSuchFeld::Ort, QStringLiteral("Köln"));
+    ASSERT_EQ(koeln.Zeilen.size(), 2u); // by name: Müller, O'Neill; the locked one left out
+    EXPECT_EQ(koeln.Zeilen[1].KundenNummer, QStringLiteral("k7"));
+    EXPECT_EQ(FindeKundeInSuche(db(), koeln, QStringLiteral("K7")), koeln.Zeilen[1].KundenID); // any case
+    EXPECT_EQ(FindeKundeInSuche(db(), koeln, QStringLiteral("9")), std::nullopt); // not in this search
+
+    const struct {
+        const char *name;
+        const char *change;
+    } gone[] = {
+        {"moved away", "UPDATE Kunden SET Ort = 'Bonn' WHERE KundenNummer = '10'"},
+        {"locked", "UPDATE Kunden SET Gesperrt = True WHERE KundenNummer = '10'"},
+        {"deleted", "DELETE FROM Kunden WHERE KundenNummer = '10'"},
+    };
+    for (const auto &c : gone) {
+        vtr::db::Transaction undone(db()); // rolled back at the end of the case
+        db().execute(QString::fromUtf8(c.change), vtr::db::ExecuteMode::FailOnError);
+        EXPECT_EQ(FindeKundeInSuche(db(), koeln, QStringLiteral("10")), std::nullopt) << c.name;
+        EXPECT_EQ(FindeKundeInSuche(db(), alle, QStringLiteral("10")).has_value(),
+                  std::string(c.name) == "moved away")
+            << c.name;
+    }
 }
 
 } // namespace

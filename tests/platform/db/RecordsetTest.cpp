@@ -405,6 +405,31 @@ TEST_P(Rs, EditDeleteAndRefusals)
     EXPECT_EQ(errorOf([&] { mixed.setValue("Doppelt", 1); }), 3164);
 }
 
+// A row read whole is the row read column by column: the stored row, the
+// edit buffer while editing, a new row's defaults; the errors are value's.
+TEST_P(Rs, AWholeRowIsItsColumnsInFieldOrder)
+{
+    Recordset rs = order();
+    const auto columns = [&rs] {
+        QVariantList out;
+        for (int k = 0; k < rs.fieldCount(); ++k)
+            out << rs.value(k);
+        return out;
+    };
+    EXPECT_EQ(rs.values(), columns());
+    rs.edit();
+    rs.setValue("ArtikelName", "Neu");
+    EXPECT_EQ(rs.values(), columns());
+    EXPECT_EQ(rs.values().at(rs.fieldNames().indexOf("ArtikelName")), QVariant(QStringLiteral("Neu")));
+    rs.cancelUpdate();
+    rs.addNew();
+    EXPECT_EQ(rs.values(), columns());
+    rs.cancelUpdate();
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_EQ(errorOf([&] { rs.values(); }), vtr::err::NoCurrentRecord);
+}
+
 TEST_P(Rs, FindWithCriteria)
 {
     Recordset rs = db.openRecordset("SELECT * FROM Bestellung ORDER BY ID");
