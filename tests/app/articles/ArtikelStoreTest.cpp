@@ -266,6 +266,8 @@ TEST_P(ArtikelRowWritersOn, GoodsPurchaseWritesTheArticleAndSerialNumberRowsThro
     for (const char *column : ArtikelRowColumns())
         EXPECT_EQ(ArtikelRowColumn(column), column);
     EXPECT_THROW(ArtikelRowColumn("Preis"), vtr::AppError);
+}
+
 // The search lists: a row chosen later is checked against the table as it is
 // then, under the search's own condition; an edited row's listed copy shows
 // what was written. On both backends, where the condition is translated.
