@@ -1,0 +1,160 @@
+// Goods receipt: a delivery of 500 lines booked one by one as the goods-in
+// window books them (each line found by its supplier order number, then
+// booked in a transaction of its own: the received quantity added to the
+// stock, a new purchase and sale price, the supplier link's new price).
+// Only the bookings are timed. Beside them the floor: the same lines written
+// by the bare engine on the same file, each line in its own transaction with
+// one UPDATE of the article row (stock added, both prices) and one of the
+// link. Printed with commits that wait for the disk, and with synchronous
+// OFF (what the processor alone costs). Goal: the bookings at their floor.
+//
+//   bench_goods_receipt [lines] [articles]
+#include "app/articles/WarenEingangStore.h"
+#include "app/core/NewDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace {
+
+QString nummer(int i) { return QStringLiteral("40%1").arg(i, 11, 10, QLatin1Char('0')); }
+QString bestellNummer(int i) { return QStringLiteral("B-%1").arg(i); }
+
+struct Line {
+    int article;
+    double menge;
+    vtr::Currency ek, vk;
+};
+
+sqlite3_stmt *prepare(sqlite3 *h, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(h));
+    return st;
+}
+
+void step(sqlite3_stmt *st)
+{
+    if (sqlite3_step(st) != SQLITE_DONE)
+        std::fprintf(stderr, "floor write failed: %s\n", sqlite3_errmsg(sqlite3_db_handle(st)));
+    sqlite3_reset(st);
+}
+
+// The bookings of `lines` through the store; seconds.
+double throughStore(vtr::db::Database &db, int lieferant, const std::vector<Line> &lines)
+{
+    WarenEingangStore store;
+    store.open(db);
+    qint64 ns = 0;
+    QElapsedTimer t;
+    for (const Line &l : lines) {
+        const auto link = store.findLink(lieferant, bestellNummer(l.article));
+        if (!link || !store.findArtikel(link->ArtikelNummer)) {
+            std::fprintf(stderr, "line of article %d not found\n", l.article);
+            std::exit(1);
+        }
+        t.start();
+        store.book(db, {link->ArtikelNummer, l.menge, l.ek, l.vk}, true);
+        ns += t.nsecsElapsed();
+    }
+    return double(ns) / 1e9;
+}
+
+// The same lines by the bare engine; seconds.
+double floorOf(sqlite3 *h, int lieferant, const std::vector<Line> &lines)
+{
+    sqlite3_stmt *begin = prepare(h, "BEGIN");
+    sqlite3_stmt *commit = prepare(h, "COMMIT");
+    sqlite3_stmt *art = prepare(h, "UPDATE Artikel SET IstBestand = IstBestand + ?1, EKPreis = ?2, VKPreis = ?3 "
+                                   "WHERE Nummer = ?4");
+    // The link by its row, as found by its order number before the line.
+    sqlite3_stmt *find = prepare(h, "SELECT rowid FROM ArtikelLieferanten WHERE LieferantID = ?1 AND "
+                                    "BestellNummer = ?2");
+    sqlite3_stmt *link = prepare(h, "UPDATE ArtikelLieferanten SET EKPreis = ?1 WHERE rowid = ?2");
+    qint64 ns = 0;
+    QElapsedTimer t;
+    for (const Line &l : lines) {
+        const QByteArray n = nummer(l.article).toUtf8(), b = bestellNummer(l.article).toUtf8();
+        sqlite3_bind_int(find, 1, lieferant);
+        sqlite3_bind_text(find, 2, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        const sqlite3_int64 row = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : -1;
+        sqlite3_reset(find);
+        t.start();
+        step(begin);
+        sqlite3_bind_double(art, 1, l.menge);
+        sqlite3_bind_double(art, 2, l.ek.toDouble());
+        sqlite3_bind_double(art, 3, l.vk.toDouble());
+        sqlite3_bind_text(art, 4, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        step(art);
+        sqlite3_bind_double(link, 1, l.ek.toDouble());
+        sqlite3_bind_int64(link, 2, row);
+        step(link);
+        step(commit);
+        ns += t.nsecsElapsed();
+    }
+    for (sqlite3_stmt *st : {begin, commit, art, find, link})
+        sqlite3_finalize(st);
+    return double(ns) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lineCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+    const int articles = argc > 2 ? std::max(lineCount, std::atoi(argv[2])) : 5000;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
+    vtr::core::NewShopDatabaseOptions options;
+    options.administratorPin = QStringLiteral("4711");
+    if (!vtr::core::CreateNewShopDatabase(path, QString(), options).created) {
+        std::fprintf(stderr, "cannot create the database\n");
+        return 1;
+    }
+    vtr::db::Database db = vtr::db::Database::open(path);
+    db.execute(QStringLiteral("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel');"));
+    const int lieferant = db.scalar(QStringLiteral("SELECT MAX(LieferantID) FROM Lieferanten;")).toInt();
+    {
+        vtr::db::Transaction t(db);
+        for (int i = 0; i < articles; ++i) {
+            db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, EKPreis, VKPreis, IstBestand, "
+                                      "LagerAktiv) VALUES (?, 'Artikel', 'Obst', 1, 2, 10, True);"),
+                       {nummer(i)});
+            db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
+                                      "EKPreis) VALUES (?, ?, ?, 1);"),
+                       {nummer(i), lieferant, bestellNummer(i)});
+        }
+        t.commit();
+    }
+    // Every line a new quantity and new prices: the booking's widest write.
+    std::vector<Line> lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines.push_back({(i * 7919) % articles, double(1 + i % 12), vtr::Currency::fromRaw(10000 + i * 100),
+                         vtr::Currency::fromRaw(20000 + i * 100)});
+
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
+    std::printf("goods receipt, %d lines over %d articles (each line its own transaction); best of 3 runs\n",
+                lineCount, articles);
+    for (const bool durable : {true, false}) {
+        if (!durable) // the durable run keeps the layer's own setting
+            sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        double took = 1e9, floor = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            took = std::min(took, throughStore(db, lieferant, lines));
+            floor = std::min(floor, floorOf(h, lieferant, lines));
+        }
+        std::printf("  %-22s booked %7.3f s   floor %7.3f s   ratio %4.2f (goal at most 1.05)\n",
+                    durable ? "durable commits" : "synchronous OFF", took, floor, took / floor);
+    }
+    return 0;
+}
