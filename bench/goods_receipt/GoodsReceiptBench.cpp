@@ -8,7 +8,14 @@
 // link. Printed with commits that wait for the disk, and with synchronous
 // OFF (what the processor alone costs). Goal: the bookings at their floor.
 //
-//   bench_goods_receipt [lines] [articles]
+// With a server address (an empty database, the password in
+// VTR_PG_PASSWORD) the same lines are booked there too, beside the floor
+// of bare libpq on a connection of its own (prepared statements, the same
+// two updates per line between BEGIN and COMMIT), and a loud note when the
+// server runs without fsync.
+//
+//   bench_goods_receipt [lines] [articles] [server address]
+#include "bench/common/BenchDatabase.h"
 #include "app/articles/WarenEingangStore.h"
 #include "app/core/NewDatabase.h"
 #include "platform/db/Database.h"
@@ -105,6 +112,60 @@ double floorOf(sqlite3 *h, int lieferant, const std::vector<Line> &lines)
     return double(ns) / 1e9;
 }
 
+// The same lines by bare libpq; seconds.
+double floorOf(vtr::bench::BareServer &pg, int lieferant, const std::vector<Line> &lines)
+{
+    static bool prepared = false;
+    if (!prepared) {
+        pg.prepare("begin", "BEGIN");
+        pg.prepare("commit", "COMMIT");
+        pg.prepare("art", "UPDATE artikel SET istbestand = istbestand + $1, ekpreis = $2, vkpreis = $3 WHERE nummer = $4");
+        pg.prepare("find", "SELECT __vtr_rowid FROM artikellieferanten WHERE lieferantid = $1 AND bestellnummer = $2");
+        pg.prepare("link", "UPDATE artikellieferanten SET ekpreis = $1 WHERE __vtr_rowid = $2");
+        prepared = true;
+    }
+    const QByteArray id = QByteArray::number(lieferant);
+    qint64 ns = 0;
+    QElapsedTimer t;
+    for (const Line &l : lines) {
+        const QByteArray n = nummer(l.article).toUtf8(), b = bestellNummer(l.article).toUtf8();
+        QHash<QByteArray, QByteArray> found;
+        pg.run("find", {id, b}, &found);
+        const QByteArray ek = QByteArray::number(l.ek.toDouble()), vk = QByteArray::number(l.vk.toDouble());
+        t.start();
+        pg.run("begin", {});
+        pg.run("art", {QByteArray::number(l.menge), ek, vk, n});
+        pg.run("link", {ek, found.value("__vtr_rowid")});
+        pg.run("commit", {});
+        ns += t.nsecsElapsed();
+    }
+    return double(ns) / 1e9;
+}
+
+// Articles and their supplier links for the lines; the supplier's id.
+int fill(vtr::db::Database &db, int articles)
+{
+    db.execute(QStringLiteral("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel');"));
+    const int lieferant = db.scalar(QStringLiteral("SELECT MAX(LieferantID) FROM Lieferanten;")).toInt();
+    vtr::db::Transaction t(db);
+    for (int i = 0; i < articles; ++i) {
+        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, EKPreis, VKPreis, IstBestand, "
+                                  "LagerAktiv) VALUES (?, 'Artikel', 'Obst', 1, 2, 10, True);"),
+                   {nummer(i)});
+        db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
+                                  "EKPreis) VALUES (?, ?, ?, 1);"),
+                   {nummer(i), lieferant, bestellNummer(i)});
+    }
+    t.commit();
+    return lieferant;
+}
+
+void print(const char *what, double took, double floor)
+{
+    std::printf("  %-22s booked %7.3f s   floor %7.3f s   ratio %4.2f (goal at most 1.05)\n", what, took, floor,
+                took / floor);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,38 +174,20 @@ int main(int argc, char **argv)
     const int lineCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     const int articles = argc > 2 ? std::max(lineCount, std::atoi(argv[2])) : 5000;
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromLatin1(vtr::core::ShopDatabaseFileName));
-    vtr::core::NewShopDatabaseOptions options;
-    options.administratorPin = QStringLiteral("4711");
-    if (!vtr::core::CreateNewShopDatabase(path, QString(), options).created) {
-        std::fprintf(stderr, "cannot create the database\n");
-        return 1;
-    }
-    vtr::db::Database db = vtr::db::Database::open(path);
-    db.execute(QStringLiteral("INSERT INTO Lieferanten (Name_1) VALUES ('Grosshandel');"));
-    const int lieferant = db.scalar(QStringLiteral("SELECT MAX(LieferantID) FROM Lieferanten;")).toInt();
-    {
-        vtr::db::Transaction t(db);
-        for (int i = 0; i < articles; ++i) {
-            db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, Name, WarenGruppe, EKPreis, VKPreis, IstBestand, "
-                                      "LagerAktiv) VALUES (?, 'Artikel', 'Obst', 1, 2, 10, True);"),
-                       {nummer(i)});
-            db.execute(QStringLiteral("INSERT INTO ArtikelLieferanten (ArtikelNummer, LieferantID, BestellNummer, "
-                                      "EKPreis) VALUES (?, ?, ?, 1);"),
-                       {nummer(i), lieferant, bestellNummer(i)});
-        }
-        t.commit();
-    }
     // Every line a new quantity and new prices: the booking's widest write.
     std::vector<Line> lines;
     for (int i = 0; i < lineCount; ++i)
         lines.push_back({(i * 7919) % articles, double(1 + i % 12), vtr::Currency::fromRaw(10000 + i * 100),
                          vtr::Currency::fromRaw(20000 + i * 100)});
-
-    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
     std::printf("goods receipt, %d lines over %d articles (each line its own transaction); best of 3 runs\n",
                 lineCount, articles);
+
+    QTemporaryDir dir;
+    const vtr::bench::BenchDatabase file = vtr::bench::benchDatabaseAt(dir.path());
+    vtr::bench::createBenchShop(file);
+    vtr::db::Database db = vtr::db::Database::open(file.location, false, false, file.password);
+    const int lieferant = fill(db, articles);
+    auto *h = static_cast<sqlite3 *>(db.nativeHandle());
     for (const bool durable : {true, false}) {
         if (!durable) // the durable run keeps the layer's own setting
             sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
@@ -153,8 +196,22 @@ int main(int argc, char **argv)
             took = std::min(took, throughStore(db, lieferant, lines));
             floor = std::min(floor, floorOf(h, lieferant, lines));
         }
-        std::printf("  %-22s booked %7.3f s   floor %7.3f s   ratio %4.2f (goal at most 1.05)\n",
-                    durable ? "durable commits" : "synchronous OFF", took, floor, took / floor);
+        print(durable ? "file, durable commits" : "file, synchronous OFF", took, floor);
+    }
+    if (argc > 3) {
+        const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(QString::fromLocal8Bit(argv[3]));
+        vtr::bench::createBenchShop(at);
+        if (const QString note = vtr::bench::serverDurabilityNote(at.location); !note.isEmpty())
+            std::printf("  %s\n", qPrintable(note));
+        vtr::db::Database server = vtr::db::Database::open(at.location, false, false, at.password);
+        const int id = fill(server, articles);
+        vtr::bench::BareServer bare(at.location);
+        double took = 1e9, floor = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            took = std::min(took, throughStore(server, id, lines));
+            floor = std::min(floor, floorOf(bare, id, lines));
+        }
+        print("server", took, floor);
     }
     return 0;
 }
