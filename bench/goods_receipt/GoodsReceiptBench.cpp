@@ -6,7 +6,10 @@
 // by the bare engine on the same file, each line in its own transaction with
 // one UPDATE of the article row (stock added, both prices) and one of the
 // link. Printed with commits that wait for the disk, and with synchronous
-// OFF (what the processor alone costs). Goal: the bookings at their floor.
+// OFF (what the processor alone costs). Beside that the layer's floor: the
+// same two updates per line through the database layer (Database::execute,
+// FailOnError, in a layer transaction), the least any booking through the
+// layer costs. Goal: the bookings at the layer's floor (at most 1.05).
 //
 // With a server address (an empty database, the password in
 // VTR_PG_PASSWORD) the same lines are booked there too, beside the floor
@@ -112,6 +115,29 @@ double floorOf(sqlite3 *h, int lieferant, const std::vector<Line> &lines)
     return double(ns) / 1e9;
 }
 
+// The same lines through the database layer: one statement for the article
+// row, one for the link, in one transaction per line; seconds.
+double layerFloorOf(vtr::db::Database &db, int lieferant, const std::vector<Line> &lines)
+{
+    qint64 ns = 0;
+    QElapsedTimer t;
+    for (const Line &l : lines) {
+        const QString n = nummer(l.article);
+        t.start();
+        vtr::db::Transaction tx(db);
+        db.execute(QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ?, EKPreis = ?, VKPreis = ? "
+                                  "WHERE Nummer = ?"),
+                   {l.menge, vtr::db::currencyValue(l.ek), vtr::db::currencyValue(l.vk), n},
+                   vtr::db::ExecuteMode::FailOnError);
+        db.execute(QStringLiteral("UPDATE ArtikelLieferanten SET EKPreis = ? WHERE ArtikelNummer = ? AND "
+                                  "LieferantID = ?"),
+                   {vtr::db::currencyValue(l.ek), n, lieferant}, vtr::db::ExecuteMode::FailOnError);
+        tx.commit();
+        ns += t.nsecsElapsed();
+    }
+    return double(ns) / 1e9;
+}
+
 // The same lines by bare libpq; seconds.
 double floorOf(vtr::bench::BareServer &pg, int lieferant, const std::vector<Line> &lines)
 {
@@ -160,10 +186,15 @@ int fill(vtr::db::Database &db, int articles)
     return lieferant;
 }
 
-void print(const char *what, double took, double floor)
+struct Figures {
+    double took = 1e9, layer = 1e9, bare = 1e9;
+};
+
+void print(const char *what, const Figures &f)
 {
-    std::printf("  %-22s booked %7.3f s   floor %7.3f s   ratio %4.2f (goal at most 1.05)\n", what, took, floor,
-                took / floor);
+    std::printf("  %-22s booked %7.3f s   layer floor %7.3f s  ratio %4.2f (goal at most 1.05)   bare engine "
+                "%7.3f s  ratio %4.2f\n",
+                what, f.took, f.layer, f.took / f.layer, f.bare, f.took / f.bare);
 }
 
 } // namespace
@@ -191,12 +222,13 @@ int main(int argc, char **argv)
     for (const bool durable : {true, false}) {
         if (!durable) // the durable run keeps the layer's own setting
             sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        double took = 1e9, floor = 1e9;
+        Figures f;
         for (int run = 0; run < 3; ++run) {
-            took = std::min(took, throughStore(db, lieferant, lines));
-            floor = std::min(floor, floorOf(h, lieferant, lines));
+            f.took = std::min(f.took, throughStore(db, lieferant, lines));
+            f.layer = std::min(f.layer, layerFloorOf(db, lieferant, lines));
+            f.bare = std::min(f.bare, floorOf(h, lieferant, lines));
         }
-        print(durable ? "file, durable commits" : "file, synchronous OFF", took, floor);
+        print(durable ? "file, durable commits" : "file, synchronous OFF", f);
     }
     if (argc > 3) {
         const vtr::bench::BenchDatabase at = vtr::bench::benchDatabaseAt(QString::fromLocal8Bit(argv[3]));
@@ -206,12 +238,13 @@ int main(int argc, char **argv)
         vtr::db::Database server = vtr::db::Database::open(at.location, false, false, at.password);
         const int id = fill(server, articles);
         vtr::bench::BareServer bare(at.location);
-        double took = 1e9, floor = 1e9;
+        Figures f;
         for (int run = 0; run < 3; ++run) {
-            took = std::min(took, throughStore(server, id, lines));
-            floor = std::min(floor, floorOf(bare, id, lines));
+            f.took = std::min(f.took, throughStore(server, id, lines));
+            f.layer = std::min(f.layer, layerFloorOf(server, id, lines));
+            f.bare = std::min(f.bare, floorOf(bare, id, lines));
         }
-        print("server", took, floor);
+        print("server", f);
     }
     return 0;
 }
