@@ -310,13 +310,23 @@ bool ArtikelVorhanden(vtr::db::Database &db, const QString &nummer)
 // ---------------------------------------------------------------------------
 // Stock
 
-int MoveStock(vtr::db::Database &db, const QString &nummer, double delta, StockRule rule)
+int MoveStock(vtr::db::Database &db, const QString &nummer, double delta, StockRule rule,
+              const StockMovePrices &prices)
 {
-    return db.execute(rule == StockRule::StockKeepingOnly
-                          ? QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ? AND "
-                                           "LagerAktiv = True")
-                          : QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ? WHERE Nummer = ?"),
-                      {delta, nummer}, vtr::db::ExecuteMode::FailOnError);
+    QString sql = QStringLiteral("UPDATE Artikel SET IstBestand = IstBestand + ?");
+    QVariantList params{delta};
+    if (prices.EKPreis) {
+        sql += QStringLiteral(", EKPreis = ?");
+        params << vtr::db::currencyValue(*prices.EKPreis);
+    }
+    if (prices.VKPreis) {
+        sql += QStringLiteral(", VKPreis = ?");
+        params << vtr::db::currencyValue(*prices.VKPreis);
+    }
+    sql += rule == StockRule::StockKeepingOnly ? QStringLiteral(" WHERE Nummer = ? AND LagerAktiv = True")
+                                               : QStringLiteral(" WHERE Nummer = ?");
+    params << nummer;
+    return db.execute(sql, params, vtr::db::ExecuteMode::FailOnError);
 }
 
 int SetStock(vtr::db::Database &db, const QString &nummer, double figure)

@@ -117,12 +117,21 @@ enum class StockRule {
     AnyArticle,
 };
 
+// Prices written into the article row by the statement that moves its stock
+// (goods-in: a delivery at a new purchase or sale price). An empty one is
+// not written.
+struct StockMovePrices {
+    std::optional<vtr::Currency> EKPreis, VKPreis;
+};
+
 // IstBestand + `delta` of article `nummer`, in one relative statement inside
 // the database, so a move booked meanwhile at another till stays counted.
-// `rule` says whether an article that keeps no stock moves too. The number
-// of rows changed: 0 when there is no such article or the rule skips it.
-// Raises on a failed write; joins the caller's transaction.
-int MoveStock(vtr::db::Database &db, const QString &nummer, double delta, StockRule rule);
+// `rule` says whether an article that keeps no stock moves too. The same
+// statement writes the `prices` given, so a booking of goods-in is one write
+// of the row. The number of rows changed: 0 when there is no such article or
+// the rule skips it. Raises on a failed write; joins the caller's transaction.
+int MoveStock(vtr::db::Database &db, const QString &nummer, double delta, StockRule rule,
+              const StockMovePrices &prices = {});
 
 // IstBestand of article `nummer` becomes `figure`, stock-keeping or not:
 // stock-taking's "Verbuchen" sets the counted figure, which no move can

@@ -45,13 +45,7 @@ std::optional<WarenEingangArtikel> WarenEingangStore::findArtikel(const QString 
 void WarenEingangStore::book(vtr::db::Database &db, const WarenEingangBuchung &b, bool linkToo)
 {
     vtr::db::Transaction tx(db);
-    MoveStock(db, b.Nummer, b.Menge, StockRule::AnyArticle);
-    if (b.EKPreis)
-        db.execute(QStringLiteral("UPDATE Artikel SET EKPreis = ? WHERE Nummer = ?;"),
-                   {vtr::db::currencyValue(*b.EKPreis), b.Nummer}, vtr::db::ExecuteMode::FailOnError);
-    if (b.VKPreis)
-        db.execute(QStringLiteral("UPDATE Artikel SET VKPreis = ? WHERE Nummer = ?;"),
-                   {vtr::db::currencyValue(*b.VKPreis), b.Nummer}, vtr::db::ExecuteMode::FailOnError);
+    MoveStock(db, b.Nummer, b.Menge, StockRule::AnyArticle, {b.EKPreis, b.VKPreis});
     // Only the link the lookup of this article found gets the new price.
     if (linkToo && b.EKPreis) {
         m_links.edit();

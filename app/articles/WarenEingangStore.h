@@ -48,9 +48,10 @@ public:
     // first article then stands current).
     std::optional<WarenEingangArtikel> findArtikel(const QString &nummer);
 
-    // Adds the quantity to the article's stock (MoveStock, every article),
-    // writes the changed prices, and with `linkToo` the purchase price into
-    // the link the last findLink stood on, all in one transaction.
+    // Adds the quantity to the article's stock and writes the changed prices
+    // in the same statement (MoveStock, every article), and with `linkToo`
+    // the purchase price into the link the last findLink stood on, all in
+    // one transaction.
     void book(vtr::db::Database &db, const WarenEingangBuchung &b, bool linkToo);
 
     // The article's row as stored now, after a booking; none when it is gone.

@@ -5,6 +5,7 @@
 #include "app/articles/ArtikelStore.h"
 #include "app/articles/SerienNummerStore.h"
 #include "app/articles/WarenAnkauf.h"
+#include "app/articles/WarenEingangStore.h"
 #include "platform/base/AppError.h"
 #include "tests/support/ScratchServer.h"
 
@@ -338,4 +339,58 @@ TEST_P(ArtikelSucheOnBoth, AnEditedListedRowShowsTheWrittenColumnsAndItsListedSt
     b.Name = QStringLiteral("weg");
     EXPECT_FALSE(WriteArtikelRow(db, b, ArtikelReadFrom(listed), &liste.Zeilen[0].Artikel));
     EXPECT_EQ(listed.Name, "Apfel rot");
+}
+
+// A goods-in booking writes the stock and the changed prices of the article
+// in one statement: the quantity is added to the figure as stored at the
+// booking (a sale booked after the dialog opened stays counted), only the
+// prices given change, and the supplier link the lookup found, and no other,
+// gets the new purchase price.
+TEST_P(ArtikelRowWritersOn, GoodsInBooksStockAndChangedPricesOfTheRow)
+{
+    addArtikel(QStringLiteral("100"), QStringLiteral("Obst"), QStringLiteral("Apfel"), 1.0, 10, 0.5);
+    addArtikel(QStringLiteral("101"), QStringLiteral("Obst"), QStringLiteral("Dienst"), 1.0, 4, 0.5);
+    db.execute(QStringLiteral("UPDATE Artikel SET LagerAktiv = False WHERE Nummer = '101'"),
+               vtr::db::ExecuteMode::FailOnError);
+    const int gross = addLieferant(QStringLiteral("Grosshandel")), farm = addLieferant(QStringLiteral("Hof"));
+    link(QStringLiteral("100"), gross, QStringLiteral("B-100"), 0.5);
+    link(QStringLiteral("100"), farm, QStringLiteral("H-100"), 0.6);
+
+    WarenEingangStore store;
+    store.open(db);
+    MoveStock(db, QStringLiteral("100"), -2, StockRule::StockKeepingOnly); // a sale meanwhile
+    ASSERT_TRUE(store.findLink(gross, QStringLiteral("B-100")));
+
+    const auto money = [](double v) { return vtr::Currency::fromDouble(v); };
+    const struct {
+        const char *nummer;
+        double menge;
+        std::optional<double> ek, vk;
+        bool linkToo;
+        double ist, ekAfter, vkAfter;
+    } cases[] = {
+        {"100", 3, 0.8, 2.5, true, 11, 0.8, 2.5},          // both prices and the link
+        {"100", 1, std::nullopt, std::nullopt, false, 12, 0.8, 2.5}, // the quantity alone
+        {"101", 2, std::nullopt, 3.25, false, 6, 0.5, 3.25},  // no stock kept: it moves all the same
+    };
+    for (const auto &c : cases) {
+        const QString nummer = QString::fromLatin1(c.nummer);
+        WarenEingangBuchung b{nummer, c.menge, std::nullopt, std::nullopt};
+        if (c.ek)
+            b.EKPreis = money(*c.ek);
+        if (c.vk)
+            b.VKPreis = money(*c.vk);
+        store.book(db, b, c.linkToo);
+        const std::optional<WarenEingangArtikel> stored = WarenEingangStore::read(db, nummer);
+        ASSERT_TRUE(stored) << c.nummer;
+        EXPECT_EQ(stored->Artikel.IstBestand, c.ist) << c.nummer;
+        EXPECT_EQ(stored->Artikel.EKPreis, money(c.ekAfter)) << c.nummer;
+        EXPECT_EQ(stored->Artikel.VKPreis, money(c.vkAfter)) << c.nummer;
+    }
+    const auto linkPreis = [this](int lieferant) {
+        return cell(QStringLiteral("SELECT EKPreis FROM ArtikelLieferanten WHERE LieferantID = ?"), {lieferant})
+            .toDouble();
+    };
+    EXPECT_EQ(linkPreis(gross), 0.8);
+    EXPECT_EQ(linkPreis(farm), 0.6);
 }
