@@ -43,11 +43,22 @@ DECLARE
   staff regclass := pg_catalog.to_regclass('public.%3');
 BEGIN
   PERFORM pg_catalog.pg_advisory_xact_lock(7406213);
+  -- Roles belong to the whole server, the lock above to one database: the
+  -- login of another shop database may make the role or its membership at
+  -- the same moment.
   IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1') THEN
-    CREATE ROLE %1 NOLOGIN;
+    BEGIN
+      CREATE ROLE %1 NOLOGIN;
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN
+      NULL;
+    END;
   END IF;
   IF NOT pg_catalog.pg_has_role(current_user, '%1', 'MEMBER') THEN
-    EXECUTE pg_catalog.format('GRANT %1 TO %I', current_user);
+    BEGIN
+      EXECUTE pg_catalog.format('GRANT %1 TO %I', current_user);
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN
+      NULL;
+    END;
   END IF;
   FOR r IN SELECT n.nspname FROM pg_catalog.pg_namespace n
            WHERE n.nspname IN ('public', '%2') AND NOT pg_catalog.has_schema_privilege('%1', n.oid, 'USAGE') LOOP

@@ -159,12 +159,15 @@ protected:
             own.reset();
         }
     }
-    // Whether a session holds the till's name on the server now.
+    // Whether a session holds the till's name on this database now (the
+    // server's advisory locks of other databases, other tests' tills, count
+    // not).
     bool nameHeld()
     {
         return server->run(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_locks l JOIN vtr.lock_names n ON "
                                           "l.objid = n.id WHERE l.locktype = 'advisory' AND l.granted AND l.classid = "
-                                          "1448366593 AND n.name = %1) THEN RAISE EXCEPTION 'frei'; END IF; END $$")
+                                          "1448366593 AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+                                          "current_database()) AND n.name = %1) THEN RAISE EXCEPTION 'frei'; END IF; END $$")
                                .arg(QStringLiteral("'kasse-") + maschine + QStringLiteral("'")));
     }
     QString secondTill() { return RunTillChild(childEnvironment(ChildDb), QString()); }
