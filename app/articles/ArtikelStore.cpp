@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/VbFormat.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <QFile>
@@ -54,7 +55,16 @@ constexpr const char *ArtikelColumnNames[] = {
 
 ArtikelColumns::ArtikelColumns(const vtr::db::Recordset &rs)
 {
+    // Sets of one statement share their column list: the places found for
+    // the last list are taken again while the columns are the same (the
+    // till reads an article row at every press).
+    thread_local QStringList lastNames;
+    thread_local int lastIndex[std::size(ArtikelColumnNames)];
     const QStringList names = rs.fieldNames();
+    if (!lastNames.isEmpty() && names == lastNames) {
+        std::copy(std::begin(lastIndex), std::end(lastIndex), m_index);
+        return;
+    }
     for (std::size_t c = 0; c < std::size(ArtikelColumnNames); ++c) {
         const QString name = QString::fromLatin1(ArtikelColumnNames[c]);
         int at = -1;
@@ -65,6 +75,8 @@ ArtikelColumns::ArtikelColumns(const vtr::db::Recordset &rs)
             rs.value(name); // the set's own error for a missing column
         m_index[c] = at;
     }
+    std::copy(std::begin(m_index), std::end(m_index), lastIndex);
+    lastNames = names;
 }
 
 void ArtikelColumns::read(const vtr::db::Recordset &rs, ArtikelRecordType &a) const

@@ -575,6 +575,20 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     return st.cursor()->value(0, st.cursor()->columnType(0));
 }
 
+QVariantList Database::column(const QString &sql, const QVariantList &params)
+{
+    Statement st = c().prepareJet(sql);
+    st.bindAll(params);
+    QVariantList values;
+    if (!st.step())
+        return values;
+    const int type = st.cursor()->columnType(0);
+    do
+        values.append(st.cursor()->value(0, type));
+    while (st.step());
+    return values;
+}
+
 void Database::beginTrans()
 {
     c().begin();

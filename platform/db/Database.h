@@ -185,6 +185,10 @@ public:
 
     // First column of the first row of a SELECT (Null when there is none).
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // First column of every row of a SELECT, in the rows' order: a list of
+    // keys without a set's cost per row (a Snapshot made known ahead stands
+    // for it, as for scalar).
+    QVariantList column(const QString &sql, const QVariantList &params = {});
 
     // BeginTrans / CommitTrans / Rollback. Nestable: an inner Rollback undoes
     // the inner part only. 3034 for commit or rollback without a transaction.

@@ -109,11 +109,11 @@ std::optional<OpenOrderRow> ReadPosition(Database &db, const QString &maschine, 
 
 std::vector<qint32> ReadOpenOrderIds(Database &db, const QString &maschine)
 {
-    Recordset rs = db.openRecordset(OrderIdsSql, RecordsetType::Snapshot, {maschine});
+    const QVariantList stored = db.column(OrderIdsSql, {maschine});
     std::vector<qint32> ids;
-    ids.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext())
-        ids.push_back(rs.value(0).toInt());
+    ids.reserve(size_t(stored.size()));
+    for (const QVariant &id : stored)
+        ids.push_back(id.toInt());
     return ids;
 }
 

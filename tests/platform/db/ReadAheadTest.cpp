@@ -215,3 +215,28 @@ TEST_P(ReadAhead, AColumnAddedByAnotherConnectionShowsInAnAnswerReadAhead)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReadAhead, ::testing::ValuesIn(vtr::db::test::backends()),
                          vtr::db::test::backendName);
+
+// A column of keys (Database::column) gives the first column of every row
+// in its order, as the same statement's set gives it, and a read made
+// known ahead stands for it as for a set: before a write of this
+// connection it sees what the write did.
+TEST_P(ReadAhead, AColumnGivesTheFirstValueOfEveryRowAsItsSetDoes)
+{
+    const auto typed = [](const QVariantList &values) {
+        QStringList out;
+        for (const QVariant &v : values)
+            out << v.toString() + u'/' + QString::fromLatin1(v.typeName());
+        return out;
+    };
+    for (const int i : {0, 1, 3}) {
+        QVariantList fromSet;
+        for (Recordset rs = open(reads.at(i)); !rs.eof(); rs.moveNext())
+            fromSet << rs.value(0);
+        EXPECT_EQ(typed(db.column(reads.at(i).sql, reads.at(i).params)), typed(fromSet)) << i;
+    }
+    const QString ids = QStringLiteral("SELECT ID FROM Bestellung WHERE Maschine = ? ORDER BY ID");
+    ReadGroup group(db);
+    db.readAhead(ids, RecordsetType::Snapshot, {"KASSE1"});
+    db.execute("INSERT INTO Bestellung (Maschine, ArtikelNummer) VALUES ('KASSE1', '4799')");
+    EXPECT_EQ(typed(db.column(ids, {"KASSE1"})), (QStringList{"1/int", "2/int", "3/int", "5/int"}));
+}
