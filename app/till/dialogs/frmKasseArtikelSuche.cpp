@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
+#include <bit>
+#include <vector>
 
 namespace {
 
@@ -63,23 +65,53 @@ void rechteFehlen(QWidget *owner)
                     vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
 }
 
-// A row of the result list. Its icon and the right alignment of the figures
-// are the same for every row, so they are answered here instead of being
-// stored in each of the many rows.
+// A row of the result list. Its number and name are those of its listed
+// row, the texts of its figures shared with every row showing the same amount,
+// and its icon and the right alignment of the figures the same for every
+// row: so a row stores next to nothing of its own, which keeps filling and
+// clearing the list of a whole large article file short.
 class ArtikelItem : public QTreeWidgetItem {
 public:
-    explicit ArtikelItem(const QIcon &icon) : m_icon(icon) {}
+    ArtikelItem(const QIcon &icon, const std::vector<ArtikelSuchZeile> &zeilen, std::size_t zeile)
+        : m_icon(icon), m_zeilen(&zeilen), m_zeile(zeile)
+    {
+    }
+    // The texts of the columns EK Preis, VK Preis and Best.
+    void setFigures(const QString &ek, const QString &vk, const QString &bestand)
+    {
+        m_ek = ek;
+        m_vk = vk;
+        m_bestand = bestand;
+        emitDataChanged();
+    }
     QVariant data(int column, int role) const override
     {
         if (role == Qt::DecorationRole && column == 0)
             return m_icon;
         if (role == Qt::TextAlignmentRole && column >= 2)
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            switch (column) {
+            case 0: return artikel().Nummer;
+            case 1: return artikel().Name;
+            case 2: return m_ek;
+            case 3: return m_vk;
+            case 4: return m_bestand;
+            default: break;
+            }
+        }
+        if (role == KeyRole && column == 0)
+            return KeyPrefix + artikel().Nummer;
         return QTreeWidgetItem::data(column, role);
     }
 
 private:
+    const ArtikelRecordType &artikel() const { return (*m_zeilen)[m_zeile].Artikel; }
+
     QIcon m_icon;
+    const std::vector<ArtikelSuchZeile> *m_zeilen; // the dialog's listing, which outlives its rows
+    std::size_t m_zeile;
+    QString m_ek, m_vk, m_bestand;
 };
 
 } // namespace
@@ -133,6 +165,9 @@ frmKasseArtikelSuche::frmKasseArtikelSuche(QWidget *parent) : QDialog(parent, Qt
     lvwArtikel->header()->setSectionsClickable(true);
     lvwArtikel->header()->setSortIndicatorShown(false);
     lvwArtikel->setGeometry(twipsRect(3180, 1560, 7560, 3840));
+    // Made once: a new icon for every listing would load its pictures again
+    // and free the last listing's with its rows.
+    m_rowIcon = style()->standardIcon(QStyle::SP_FileIcon);
 
     cmdOK = button("cmdOK", QStringLiteral("Über&nehmen"), 8100, 5520, 1275);
     cmdCancel = button("cmdCancel", QStringLiteral("A&bbrechen"), 9480, 5520, 1275);
@@ -174,6 +209,11 @@ frmKasseArtikelSuche::frmKasseArtikelSuche(QWidget *parent) : QDialog(parent, Qt
     CentreTillDialog(this);
     txtSuchBegriff->setFocus();
     SelectAllText(txtSuchBegriff);
+}
+
+frmKasseArtikelSuche::~frmKasseArtikelSuche()
+{
+    lvwArtikel->clear(); // its rows read the listing, which goes first
 }
 
 void frmKasseArtikelSuche::Form_Load()
@@ -246,24 +286,27 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
     } fillEnd{m_filling};
     lvwArtikel->clear();
     m_priceTexts.clear();
+    m_stockTexts.clear();
+    // The last listing goes before the new one is read, so that a large
+    // article file is not held twice.
+    m_liste = ArtikelSuchListe{};
     vtr::ui::doEvents();
     m_liste = read();
     m_current = 0;
     QSet<QString> keys;
-    // The rows are made first and handed to the list at once; the icon is
-    // the same for every row.
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    keys.reserve(qsizetype(m_liste.Zeilen.size()));
+    // The rows are made first and handed to the list at once.
     QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(m_liste.Zeilen.size()));
     try {
         for (m_current = 0; m_current < m_liste.Zeilen.size(); ++m_current) {
             const QString &nummer = m_liste.Zeilen[m_current].Artikel.Nummer;
             if (keys.contains(nummer))
                 throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
             keys.insert(nummer);
-            auto *item = new ArtikelItem(icon);
+            auto *item = new ArtikelItem(m_rowIcon, m_liste.Zeilen, m_current);
             items.append(item);
             FillRow(item);
-            item->setText(4, vtr::text::vbFormat(m_liste.Zeilen[m_current].IstBestand));
         }
     } catch (...) {
         lvwArtikel->addTopLevelItems(items); // the rows before the error stay listed
@@ -282,16 +325,14 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
     focusIfShown(lvwArtikel);
 }
 
-// Key, number, name and both prices of a list row from the current listed
-// row.
+// The figures of a list row from the current listed row (its number and
+// name the row takes from the listing itself).
 void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item)
 {
-    const ArtikelRecordType &a = m_liste.Zeilen[m_current].Artikel;
-    item->setData(0, KeyRole, KeyPrefix + a.Nummer);
-    item->setText(0, a.Nummer);
-    item->setText(1, a.Name);
-    item->setText(2, G().SitzungRecord.R_Artikel ? priceText(a.EKPreis) : QStringLiteral("/"));
-    item->setText(3, priceText(a.VKPreis));
+    const ArtikelSuchZeile &z = m_liste.Zeilen[m_current];
+    static_cast<ArtikelItem *>(item)->setFigures(
+        G().SitzungRecord.R_Artikel ? priceText(z.Artikel.EKPreis) : QStringLiteral("/"), priceText(z.Artikel.VKPreis),
+        stockText(z.IstBestand));
 }
 
 // A price as the list shows it; a listing formats each amount once.
@@ -300,6 +341,19 @@ QString frmKasseArtikelSuche::priceText(vtr::Currency price)
     auto it = m_priceTexts.constFind(price.raw());
     if (it == m_priceTexts.cend())
         it = m_priceTexts.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
+    return *it;
+}
+
+// A stock figure as the list shows it; a listing formats each figure once.
+QString frmKasseArtikelSuche::stockText(const QVariant &stock)
+{
+    const int type = stock.metaType().id();
+    if (type != QMetaType::Double || stock.isNull())
+        return vtr::text::vbFormat(stock);
+    const quint64 bits = std::bit_cast<quint64>(*static_cast<const double *>(stock.constData()));
+    auto it = m_stockTexts.constFind(bits);
+    if (it == m_stockTexts.cend())
+        it = m_stockTexts.insert(bits, vtr::text::vbFormat(stock));
     return *it;
 }
 
