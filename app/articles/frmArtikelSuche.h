@@ -2,6 +2,7 @@
 #include "app/articles/ArtikelAbfragen.h"
 
 #include <QDialog>
+#include <QIcon>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,7 @@ private:
 
     ArtikelSuchListe liste_; // the rows of the last search
     bool filling_ = false;
+    QIcon rowIcon_; // the file icon every listed row shows
 };
 
 // Shows the article search modally for G().ArtikelRecord.
