@@ -3,6 +3,7 @@
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/ArtikelSuchItem.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -83,6 +84,11 @@ frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
+frmArtikelSuche::~frmArtikelSuche()
+{
+    lvwArtikel->clear(); // its rows read the listing, which goes first
+}
+
 void frmArtikelSuche::Form_Load()
 {
     txtSuchBegriff->setText(G().ArtikelRecord.Name);
@@ -101,6 +107,7 @@ void frmArtikelSuche::cmdSuche_Click()
                 ~FillEnd() { flag = false; }
             } fillEnd{filling_};
             lvwArtikel->clear();
+            liste_ = ArtikelSuchListe{}; // not held twice while the next is read
             cmdOK->setEnabled(false);
             vtr::ui::doEvents();
             liste_ = LeseArtikelSuche(*G().Datenbank, text);
@@ -120,18 +127,15 @@ void frmArtikelSuche::cmdSuche_Click()
                 return *it;
             };
             try {
-                for (const ArtikelSuchZeile &z : liste_.Zeilen) {
+                for (std::size_t i = 0; i < liste_.Zeilen.size(); ++i) {
+                    const ArtikelSuchZeile &z = liste_.Zeilen[i];
                     const QString &nummer = z.Artikel.Nummer;
                     if (keys.contains(nummer))
                         throw vtr::AppError(35602, objectName(),
                                             QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
                     keys.insert(nummer);
-                    auto *item = new QTreeWidgetItem(
-                        QStringList{nummer, z.Artikel.Name, priceText(z.Artikel.EKPreis), priceText(z.Artikel.VKPreis)});
-                    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-                    item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-                    item->setData(0, KeyRole, QStringLiteral("ID_") + nummer);
-                    item->setIcon(0, rowIcon_);
+                    auto *item = new ArtikelSuchItem(rowIcon_, liste_.Zeilen, i);
+                    item->setFigures(priceText(z.Artikel.EKPreis), priceText(z.Artikel.VKPreis));
                     items.append(item);
                 }
             } catch (...) {

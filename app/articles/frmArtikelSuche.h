@@ -18,6 +18,7 @@ class frmArtikelSuche : public QDialog {
     Q_OBJECT
 public:
     explicit frmArtikelSuche(QWidget *parent = nullptr);
+    ~frmArtikelSuche() override;
 
     WizardPane *wizPane;
     QLabel *lblSuchBegriff;

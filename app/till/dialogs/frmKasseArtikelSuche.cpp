@@ -2,6 +2,7 @@
 
 #include "app/articles/ArtikelAbfragen.h"
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/ArtikelSuchItem.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -30,7 +31,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <bit>
-#include <vector>
 
 namespace {
 
@@ -64,55 +64,6 @@ void rechteFehlen(QWidget *owner)
     vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                     vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
 }
-
-// A row of the result list. Its number and name are those of its listed
-// row, the texts of its figures shared with every row showing the same amount,
-// and its icon and the right alignment of the figures the same for every
-// row: so a row stores next to nothing of its own, which keeps filling and
-// clearing the list of a whole large article file short.
-class ArtikelItem : public QTreeWidgetItem {
-public:
-    ArtikelItem(const QIcon &icon, const std::vector<ArtikelSuchZeile> &zeilen, std::size_t zeile)
-        : m_icon(icon), m_zeilen(&zeilen), m_zeile(zeile)
-    {
-    }
-    // The texts of the columns EK Preis, VK Preis and Best.
-    void setFigures(const QString &ek, const QString &vk, const QString &bestand)
-    {
-        m_ek = ek;
-        m_vk = vk;
-        m_bestand = bestand;
-        emitDataChanged();
-    }
-    QVariant data(int column, int role) const override
-    {
-        if (role == Qt::DecorationRole && column == 0)
-            return m_icon;
-        if (role == Qt::TextAlignmentRole && column >= 2)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role == Qt::DisplayRole || role == Qt::EditRole) {
-            switch (column) {
-            case 0: return artikel().Nummer;
-            case 1: return artikel().Name;
-            case 2: return m_ek;
-            case 3: return m_vk;
-            case 4: return m_bestand;
-            default: break;
-            }
-        }
-        if (role == KeyRole && column == 0)
-            return KeyPrefix + artikel().Nummer;
-        return QTreeWidgetItem::data(column, role);
-    }
-
-private:
-    const ArtikelRecordType &artikel() const { return (*m_zeilen)[m_zeile].Artikel; }
-
-    QIcon m_icon;
-    const std::vector<ArtikelSuchZeile> *m_zeilen; // the dialog's listing, which outlives its rows
-    std::size_t m_zeile;
-    QString m_ek, m_vk, m_bestand;
-};
 
 } // namespace
 
@@ -304,7 +255,7 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
             if (keys.contains(nummer))
                 throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
             keys.insert(nummer);
-            auto *item = new ArtikelItem(m_rowIcon, m_liste.Zeilen, m_current);
+            auto *item = new ArtikelSuchItem(m_rowIcon, m_liste.Zeilen, m_current);
             items.append(item);
             FillRow(item);
         }
@@ -330,7 +281,7 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
 void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item)
 {
     const ArtikelSuchZeile &z = m_liste.Zeilen[m_current];
-    static_cast<ArtikelItem *>(item)->setFigures(
+    static_cast<ArtikelSuchItem *>(item)->setFigures(
         G().SitzungRecord.R_Artikel ? priceText(z.Artikel.EKPreis) : QStringLiteral("/"), priceText(z.Artikel.VKPreis),
         stockText(z.IstBestand));
 }
