@@ -11,7 +11,6 @@
 #include "app/core/GlobalData.h"
 #include "bench/common/WindowBench.h"
 #include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,23 +21,6 @@
 using vtr::bench::measure;
 using vtr::db::Database;
 
-namespace {
-
-void fill(Database &db, int articles)
-{
-    vtr::db::Transaction tx(db);
-    for (int i = 0; i < articles; ++i)
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, SteuerSatz, Menge, "
-                                  "Einheit, Aktiv, LagerAktiv, IstBestand) VALUES (?, ?, ?, 1, ?, 19, 1, 'Stk', True, "
-                                  "True, ?)"),
-                   {QStringLiteral("%1").arg(100000 + i), QStringLiteral("Gruppe %1").arg(i % 40),
-                    QStringLiteral("Artikel %1").arg(i), double(i % 1000) / 10.0 + 0.5, i % 50},
-                   vtr::db::ExecuteMode::FailOnError);
-    tx.commit();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     vtr::bench::offscreenUnlessSet();
@@ -46,7 +28,7 @@ int main(int argc, char **argv)
     const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    const vtr::bench::TemporaryShop shop([&](Database &db) { fill(db, articles); });
+    const vtr::bench::TemporaryShop shop([&](Database &db) { vtr::bench::fillSearchArticles(db, articles); });
     GlobalData &g = G();
     g.VKPreisFormat = QStringLiteral("###0.00");
     g.ArtikelRecord.Name = QStringLiteral("Artikel 1");
