@@ -3,6 +3,7 @@
 
 #include "app/articles/ArtikelSideDialog.h"
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/ArtikelSuchItem.h"
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
 #include "app/core/Helpers.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@ frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
     lvwArtikel->setContextMenuPolicy(Qt::NoContextMenu);
     lvwArtikel->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     lvwArtikel->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    rowIcon_ = style()->standardIcon(QStyle::SP_FileIcon); // "Artikel", made once for every listing
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(twips(240), twips(120), twips(240), 0);
@@ -81,6 +84,11 @@ frmArtikelSuche::frmArtikelSuche(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
+frmArtikelSuche::~frmArtikelSuche()
+{
+    lvwArtikel->clear(); // its rows read the listing, which goes first
+}
+
 void frmArtikelSuche::Form_Load()
 {
     txtSuchBegriff->setText(G().ArtikelRecord.Name);
@@ -99,27 +107,48 @@ void frmArtikelSuche::cmdSuche_Click()
                 ~FillEnd() { flag = false; }
             } fillEnd{filling_};
             lvwArtikel->clear();
+            liste_ = ArtikelSuchListe{}; // not held twice while the next is read
             cmdOK->setEnabled(false);
             vtr::ui::doEvents();
             liste_ = LeseArtikelSuche(*G().Datenbank, text);
             // Rows are keyed by number; a number found twice cannot have a
-            // row of its own.
-            const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon); // "Artikel"
+            // row of its own. The rows are made first and handed to the list
+            // at once (one by one, each made the current row, a large
+            // article file took minutes).
             QSet<QString> keys;
-            for (const ArtikelSuchZeile &z : liste_.Zeilen) {
-                const QString &nummer = z.Artikel.Nummer;
-                if (keys.contains(nummer))
-                    throw vtr::AppError(35602, objectName(),
-                                        QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
-                keys.insert(nummer);
-                QTreeWidgetItem *item = artikelside::appendRow(
-                    lvwArtikel,
-                    {nummer, z.Artikel.Name, vtr::text::vbFormat(z.Artikel.EKPreis, G().VKPreisFormat),
-                     vtr::text::vbFormat(z.Artikel.VKPreis, G().VKPreisFormat)},
-                    {2, 3});
-                item->setData(0, KeyRole, QStringLiteral("ID_") + nummer);
-                item->setIcon(0, icon);
+            keys.reserve(qsizetype(liste_.Zeilen.size()));
+            QList<QTreeWidgetItem *> items;
+            items.reserve(qsizetype(liste_.Zeilen.size()));
+            QHash<qint64, QString> priceTexts; // each amount formatted once
+            const auto priceText = [&priceTexts](vtr::Currency price) {
+                auto it = priceTexts.constFind(price.raw());
+                if (it == priceTexts.cend())
+                    it = priceTexts.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
+                return *it;
+            };
+            try {
+                for (std::size_t i = 0; i < liste_.Zeilen.size(); ++i) {
+                    const ArtikelSuchZeile &z = liste_.Zeilen[i];
+                    const QString &nummer = z.Artikel.Nummer;
+                    if (keys.contains(nummer))
+                        throw vtr::AppError(35602, objectName(),
+                                            QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
+                    keys.insert(nummer);
+                    auto *item = new ArtikelSuchItem(rowIcon_, liste_.Zeilen, i);
+                    item->setFigures(priceText(z.Artikel.EKPreis), priceText(z.Artikel.VKPreis));
+                    items.append(item);
+                }
+            } catch (...) {
+                // The rows before the error stay listed, the last of them
+                // the current one.
+                lvwArtikel->addTopLevelItems(items);
+                if (!items.isEmpty()) {
+                    lvwArtikel->setCurrentItem(items.last());
+                    lvwArtikel->scrollToItem(items.last());
+                }
+                throw;
             }
+            lvwArtikel->addTopLevelItems(items);
         }
         if (lvwArtikel->topLevelItemCount() == 0) {
             txtSuchBegriff->setFocus();

@@ -2,6 +2,7 @@
 #include "app/articles/ArtikelAbfragen.h"
 
 #include <QDialog>
+#include <QIcon>
 
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,7 @@ class frmArtikelSuche : public QDialog {
     Q_OBJECT
 public:
     explicit frmArtikelSuche(QWidget *parent = nullptr);
+    ~frmArtikelSuche() override;
 
     WizardPane *wizPane;
     QLabel *lblSuchBegriff;
@@ -37,6 +39,7 @@ private:
 
     ArtikelSuchListe liste_; // the rows of the last search
     bool filling_ = false;
+    QIcon rowIcon_; // the file icon every listed row shows
 };
 
 // Shows the article search modally for G().ArtikelRecord.

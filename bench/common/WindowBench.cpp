@@ -3,6 +3,7 @@
 #include "app/core/GlobalData.h"
 #include "bench/common/BenchDatabase.h"
 #include "components/utils/CSystem.h"
+#include "platform/db/Transaction.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -28,6 +29,19 @@ TemporaryShop::TemporaryShop(const std::function<void(db::Database &)> &fill)
     g.Datenbank = std::make_shared<db::Database>(db::Database::open(at.location, false, false, at.password));
     g.SystemObjekt = std::make_shared<CSystem>();
     g.AppPfad = g.DBPfad = dir_.path() + QLatin1Char('/');
+}
+
+void fillSearchArticles(db::Database &db, int articles)
+{
+    db::Transaction tx(db);
+    for (int i = 0; i < articles; ++i)
+        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, SteuerSatz, Menge, "
+                                  "Einheit, Aktiv, LagerAktiv, IstBestand) VALUES (?, ?, ?, 1, ?, 19, 1, 'Stk', True, "
+                                  "True, ?)"),
+                   {QStringLiteral("%1").arg(100000 + i), QStringLiteral("Gruppe %1").arg(i % 40),
+                    QStringLiteral("Artikel %1").arg(i), double(i % 1000) / 10.0 + 0.5, i % 50},
+                   db::ExecuteMode::FailOnError);
+    tx.commit();
 }
 
 double median(std::vector<double> figures)

@@ -27,6 +27,11 @@ private:
     QTemporaryDir dir_;
 };
 
+// `articles` rows of Artikel for the article searches: numbers from 100000,
+// names "Artikel <i>", 40 goods groups, sale prices 0.50 to 100.40 and stock
+// figures 0 to 49, in one transaction.
+void fillSearchArticles(db::Database &db, int articles);
+
 // The middle figure (the upper of the two middle ones for an even count);
 // 0 for none.
 double median(std::vector<double> figures);

@@ -11,7 +11,6 @@
 #include "bench/common/WindowBench.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
-#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,18 +24,6 @@
 using vtr::db::Database;
 
 namespace {
-
-void fill(Database &db, int articles)
-{
-    vtr::db::Transaction tx(db);
-    for (int i = 0; i < articles; ++i)
-        db.execute(QStringLiteral("INSERT INTO Artikel (Nummer, WarenGruppe, Name, EKPreis, VKPreis, SteuerSatz, Menge, "
-                                  "Einheit, Aktiv, LagerAktiv, IstBestand) VALUES (?, ?, ?, 1, ?, 19, 1, 'Stk', True, "
-                                  "True, ?)"),
-                   {QStringLiteral("%1").arg(100000 + i), QStringLiteral("Gruppe %1").arg(i % 40),
-                    QStringLiteral("Artikel %1").arg(i), double(i % 1000) / 10.0 + 0.5, i % 50});
-    tx.commit();
-}
 
 // The statement bare: prepared, bound, every row and column read as text.
 double bare(sqlite3 *h, const QString &jetSql, const QStringList &params, int &rows)
@@ -75,7 +62,7 @@ int main(int argc, char **argv)
     const int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    const vtr::bench::TemporaryShop shop([&](Database &db) { fill(db, articles); });
+    const vtr::bench::TemporaryShop shop([&](Database &db) { vtr::bench::fillSearchArticles(db, articles); });
     GlobalData &g = G();
     g.VKPreisFormat = QStringLiteral("###0.00");
     g.SitzungRecord.R_Artikel = true;

@@ -2,6 +2,7 @@
 
 #include "app/articles/ArtikelAbfragen.h"
 #include "app/articles/ArtikelStore.h"
+#include "app/articles/ArtikelSuchItem.h"
 
 #include "app/core/ErrorBox.h"
 #include "app/core/GlobalData.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
+#include <bit>
 
 namespace {
 
@@ -62,25 +64,6 @@ void rechteFehlen(QWidget *owner)
     vtr::ui::msgBox(QStringLiteral("Sie besitzen nicht die nötigen Rechte um diese Aktion auszuführen."),
                     vtr::ui::Buttons::OK, vtr::ui::Icon::Critical, SystemMessageTitle, 1, owner);
 }
-
-// A row of the result list. Its icon and the right alignment of the figures
-// are the same for every row, so they are answered here instead of being
-// stored in each of the many rows.
-class ArtikelItem : public QTreeWidgetItem {
-public:
-    explicit ArtikelItem(const QIcon &icon) : m_icon(icon) {}
-    QVariant data(int column, int role) const override
-    {
-        if (role == Qt::DecorationRole && column == 0)
-            return m_icon;
-        if (role == Qt::TextAlignmentRole && column >= 2)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return QTreeWidgetItem::data(column, role);
-    }
-
-private:
-    QIcon m_icon;
-};
 
 } // namespace
 
@@ -133,6 +116,9 @@ frmKasseArtikelSuche::frmKasseArtikelSuche(QWidget *parent) : QDialog(parent, Qt
     lvwArtikel->header()->setSectionsClickable(true);
     lvwArtikel->header()->setSortIndicatorShown(false);
     lvwArtikel->setGeometry(twipsRect(3180, 1560, 7560, 3840));
+    // Made once: a new icon for every listing would load its pictures again
+    // and free the last listing's with its rows.
+    m_rowIcon = style()->standardIcon(QStyle::SP_FileIcon);
 
     cmdOK = button("cmdOK", QStringLiteral("Über&nehmen"), 8100, 5520, 1275);
     cmdCancel = button("cmdCancel", QStringLiteral("A&bbrechen"), 9480, 5520, 1275);
@@ -174,6 +160,11 @@ frmKasseArtikelSuche::frmKasseArtikelSuche(QWidget *parent) : QDialog(parent, Qt
     CentreTillDialog(this);
     txtSuchBegriff->setFocus();
     SelectAllText(txtSuchBegriff);
+}
+
+frmKasseArtikelSuche::~frmKasseArtikelSuche()
+{
+    lvwArtikel->clear(); // its rows read the listing, which goes first
 }
 
 void frmKasseArtikelSuche::Form_Load()
@@ -246,24 +237,27 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
     } fillEnd{m_filling};
     lvwArtikel->clear();
     m_priceTexts.clear();
+    m_stockTexts.clear();
+    // The last listing goes before the new one is read, so that a large
+    // article file is not held twice.
+    m_liste = ArtikelSuchListe{};
     vtr::ui::doEvents();
     m_liste = read();
     m_current = 0;
     QSet<QString> keys;
-    // The rows are made first and handed to the list at once; the icon is
-    // the same for every row.
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    keys.reserve(qsizetype(m_liste.Zeilen.size()));
+    // The rows are made first and handed to the list at once.
     QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(m_liste.Zeilen.size()));
     try {
         for (m_current = 0; m_current < m_liste.Zeilen.size(); ++m_current) {
             const QString &nummer = m_liste.Zeilen[m_current].Artikel.Nummer;
             if (keys.contains(nummer))
                 throw vtr::AppError(35602, objectName(), QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
             keys.insert(nummer);
-            auto *item = new ArtikelItem(icon);
+            auto *item = new ArtikelSuchItem(m_rowIcon, m_liste.Zeilen, m_current);
             items.append(item);
             FillRow(item);
-            item->setText(4, vtr::text::vbFormat(m_liste.Zeilen[m_current].IstBestand));
         }
     } catch (...) {
         lvwArtikel->addTopLevelItems(items); // the rows before the error stay listed
@@ -282,16 +276,14 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
     focusIfShown(lvwArtikel);
 }
 
-// Key, number, name and both prices of a list row from the current listed
-// row.
+// The figures of a list row from the current listed row (its number and
+// name the row takes from the listing itself).
 void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item)
 {
-    const ArtikelRecordType &a = m_liste.Zeilen[m_current].Artikel;
-    item->setData(0, KeyRole, KeyPrefix + a.Nummer);
-    item->setText(0, a.Nummer);
-    item->setText(1, a.Name);
-    item->setText(2, G().SitzungRecord.R_Artikel ? priceText(a.EKPreis) : QStringLiteral("/"));
-    item->setText(3, priceText(a.VKPreis));
+    const ArtikelSuchZeile &z = m_liste.Zeilen[m_current];
+    static_cast<ArtikelSuchItem *>(item)->setFigures(
+        G().SitzungRecord.R_Artikel ? priceText(z.Artikel.EKPreis) : QStringLiteral("/"), priceText(z.Artikel.VKPreis),
+        stockText(z.IstBestand));
 }
 
 // A price as the list shows it; a listing formats each amount once.
@@ -300,6 +292,19 @@ QString frmKasseArtikelSuche::priceText(vtr::Currency price)
     auto it = m_priceTexts.constFind(price.raw());
     if (it == m_priceTexts.cend())
         it = m_priceTexts.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
+    return *it;
+}
+
+// A stock figure as the list shows it; a listing formats each figure once.
+QString frmKasseArtikelSuche::stockText(const QVariant &stock)
+{
+    const int type = stock.metaType().id();
+    if (type != QMetaType::Double || stock.isNull())
+        return vtr::text::vbFormat(stock);
+    const quint64 bits = std::bit_cast<quint64>(*static_cast<const double *>(stock.constData()));
+    auto it = m_stockTexts.constFind(bits);
+    if (it == m_stockTexts.cend())
+        it = m_stockTexts.insert(bits, vtr::text::vbFormat(stock));
     return *it;
 }
 

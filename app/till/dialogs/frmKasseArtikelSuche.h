@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QIcon>
 #include <QString>
 #include <Qt>
 #include <cstddef>
@@ -27,6 +28,7 @@ class frmKasseArtikelSuche : public QDialog {
     Q_OBJECT
 public:
     explicit frmKasseArtikelSuche(QWidget *parent = nullptr);
+    ~frmKasseArtikelSuche() override;
 
     // The search over number (beginning), name, long text and both
     // additional fields; the pattern characters keep their meaning.
@@ -63,12 +65,15 @@ private:
     void CopyRow();
     void FillRow(QTreeWidgetItem *item);
     QString priceText(vtr::Currency price);
+    QString stockText(const QVariant &stock);
     void Take();
     void focusIfShown(QWidget *w);
 
     ArtikelSuchListe m_liste;        // the rows of the last listing
     std::size_t m_current = 0;       // the listed row chosen last
     QHash<qint64, QString> m_priceTexts; // the price texts of the current listing
+    QHash<quint64, QString> m_stockTexts; // its stock texts, by the figure's bits
+    QIcon m_rowIcon;                     // the file icon every listed row shows
     bool m_filling = false;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click sorts ascending
 };

@@ -4,8 +4,11 @@
 #include "app/articles/frmArtikelDetail.h"
 #include "app/till/window/frmKasse.h"
 #include "tests/app/till/TillFixture.h"
+#include "platform/text/VbFormat.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <iterator>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -200,6 +203,53 @@ TEST_F(frmKasseArtikelSucheTest, RowsShowTheFileIconAndRightAlignedFigures)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(row->textAlignment(c), c >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter) : 0) << i << c;
     }
+}
+
+// Sorted by a header click, every row still shows its own article's number,
+// name, prices and stock; clicking a row chooses that article with the values
+// of the listing, even when another till has changed its price since.
+TEST_F(frmKasseArtikelSucheTest, SortedRowsKeepTheirOwnFiguresAndChooseTheirArticle)
+{
+    db().execute(QStringLiteral("UPDATE Artikel SET IstBestand = NULL WHERE Nummer = '1201'"));
+    db().execute(QStringLiteral("UPDATE Artikel SET IstBestand = -2, EKPreis = 0.75 WHERE Nummer = '3000'"));
+    db().execute(QStringLiteral("UPDATE Artikel SET IstBestand = 12.25 WHERE Nummer = '4000'"));
+    const struct {
+        const char *nummer, *name, *ek, *vk, *bestand;
+    } rows[] = {
+        {"1201", "Zitronenlimonade", "0,50", "1,50", ""},
+        {"1299", "Apfelsaft", "0,50", "1,20", "3,5"},
+        {"3000", "Brötchen 12er", "0,75", "2,40", "-2"},
+        {"4000", "Rock'n'Roll Hits", "0,50", "9,99", "12,25"},
+    };
+    open(QStringLiteral("12"));
+    frmKasseArtikelSuche d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QHeaderView *header = d.lvwArtikel->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + 5, header->height() / 2));
+    ASSERT_EQ(d.lvwArtikel->topLevelItemCount(), 4);
+    EXPECT_NE(numbers(d), (QStringList{"1299", "3000", "4000", "1201"})); // no longer by name
+    for (int i = 0; i + 1 < 4; ++i)
+        EXPECT_FALSE(*d.lvwArtikel->topLevelItem(i + 1) < *d.lvwArtikel->topLevelItem(i)) << i;
+    db().execute(QStringLiteral("UPDATE Artikel SET VKPreis = 4.5 WHERE Nummer = '3000'"));
+    for (int i = 0; i < 4; ++i) {
+        QTreeWidgetItem *item = d.lvwArtikel->topLevelItem(i);
+        const auto *row = std::find_if(std::begin(rows), std::end(rows),
+                                       [&](const auto &r) { return item->text(0) == QLatin1String(r.nummer); });
+        ASSERT_NE(row, std::end(rows)) << i;
+        EXPECT_EQ(item->text(1), QString::fromUtf8(row->name)) << row->nummer;
+        EXPECT_EQ(item->text(2), QString::fromUtf8(row->ek)) << row->nummer;
+        EXPECT_EQ(item->text(3), QString::fromUtf8(row->vk)) << row->nummer;
+        EXPECT_EQ(item->text(4), QString::fromUtf8(row->bestand)) << row->nummer;
+        QTest::mouseClick(d.lvwArtikel->viewport(), Qt::LeftButton, {},
+                          d.lvwArtikel->visualItemRect(item).center());
+        EXPECT_EQ(G().ArtikelRecord.Nummer, QString::fromUtf8(row->nummer));
+        EXPECT_EQ(G().ArtikelRecord.Name, QString::fromUtf8(row->name));
+        EXPECT_EQ(vtr::text::vbFormat(G().ArtikelRecord.VKPreis, G().VKPreisFormat), QString::fromUtf8(row->vk))
+            << row->nummer;
+    }
+    EXPECT_TRUE(ui.ui().messages.empty());
 }
 
 TEST_F(frmKasseArtikelSucheTest, WithoutTheArticleRightPricesAreHiddenAndChangesRefused)
