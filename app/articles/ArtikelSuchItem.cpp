@@ -1,5 +1,10 @@
 #include "app/articles/ArtikelSuchItem.h"
 
+#include "app/core/GlobalData.h"
+#include "platform/text/VbFormat.h"
+
+#include <bit>
+
 ArtikelSuchItem::ArtikelSuchItem(const QIcon &icon, const std::vector<ArtikelSuchZeile> &zeilen, std::size_t zeile)
     : m_icon(icon), m_zeilen(&zeilen), m_zeile(zeile)
 {
@@ -37,4 +42,30 @@ QVariant ArtikelSuchItem::data(int column, int role) const
 const ArtikelRecordType &ArtikelSuchItem::artikel() const
 {
     return (*m_zeilen)[m_zeile].Artikel;
+}
+
+QString ArtikelSuchTexte::preis(vtr::Currency price)
+{
+    auto it = m_preise.constFind(price.raw());
+    if (it == m_preise.cend())
+        it = m_preise.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
+    return *it;
+}
+
+QString ArtikelSuchTexte::bestand(const QVariant &stock)
+{
+    if (stock.isNull() || stock.metaType().id() != QMetaType::Double)
+        return vtr::text::vbFormat(stock);
+    // By the figure's bits: -0 and 0 keep texts of their own.
+    const quint64 figure = std::bit_cast<quint64>(stock.toDouble());
+    auto it = m_bestaende.constFind(figure);
+    if (it == m_bestaende.cend())
+        it = m_bestaende.insert(figure, vtr::text::vbFormat(stock));
+    return *it;
+}
+
+void ArtikelSuchTexte::clear()
+{
+    m_preise.clear();
+    m_bestaende.clear();
 }

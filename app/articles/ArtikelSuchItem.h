@@ -9,7 +9,9 @@
 // place in it stays; a listed row written again (WriteArtikelRow with the
 // listed copy) shows its new number and name at once.
 #include "app/articles/ArtikelAbfragen.h"
+#include "platform/base/Currency.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QTreeWidgetItem>
@@ -35,4 +37,20 @@ private:
     const std::vector<ArtikelSuchZeile> *m_zeilen;
     std::size_t m_zeile;
     QString m_ek, m_vk, m_bestand;
+};
+
+// The figure texts of one listing, each amount formatted once and then
+// shared by every row that shows it.
+class ArtikelSuchTexte {
+public:
+    // A price in the listing's price format (G().VKPreisFormat).
+    QString preis(vtr::Currency price);
+    // A stock figure as the list shows it (a Null or a figure of another
+    // type is formatted each time).
+    QString bestand(const QVariant &stock);
+    void clear();
+
+private:
+    QHash<qint64, QString> m_preise;
+    QHash<quint64, QString> m_bestaende;
 };

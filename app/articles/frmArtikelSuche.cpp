@@ -17,7 +17,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,13 +118,7 @@ void frmArtikelSuche::cmdSuche_Click()
             keys.reserve(qsizetype(liste_.Zeilen.size()));
             QList<QTreeWidgetItem *> items;
             items.reserve(qsizetype(liste_.Zeilen.size()));
-            QHash<qint64, QString> priceTexts; // each amount formatted once
-            const auto priceText = [&priceTexts](vtr::Currency price) {
-                auto it = priceTexts.constFind(price.raw());
-                if (it == priceTexts.cend())
-                    it = priceTexts.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
-                return *it;
-            };
+            ArtikelSuchTexte texte; // each amount formatted once
             try {
                 for (std::size_t i = 0; i < liste_.Zeilen.size(); ++i) {
                     const ArtikelSuchZeile &z = liste_.Zeilen[i];
@@ -135,7 +128,7 @@ void frmArtikelSuche::cmdSuche_Click()
                                             QStringLiteral("Schlüssel ist in der Auflistung nicht eindeutig"));
                     keys.insert(nummer);
                     auto *item = new ArtikelSuchItem(rowIcon_, liste_.Zeilen, i);
-                    item->setFigures(priceText(z.Artikel.EKPreis), priceText(z.Artikel.VKPreis));
+                    item->setFigures(texte.preis(z.Artikel.EKPreis), texte.preis(z.Artikel.VKPreis));
                     items.append(item);
                 }
             } catch (...) {

@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
-#include <bit>
 
 namespace {
 
@@ -236,8 +235,7 @@ void frmKasseArtikelSuche::ListArtikel(const std::function<ArtikelSuchListe()> &
         ~FillEnd() { flag = false; }
     } fillEnd{m_filling};
     lvwArtikel->clear();
-    m_priceTexts.clear();
-    m_stockTexts.clear();
+    m_texte.clear();
     // The last listing goes before the new one is read, so that a large
     // article file is not held twice.
     m_liste = ArtikelSuchListe{};
@@ -282,30 +280,8 @@ void frmKasseArtikelSuche::FillRow(QTreeWidgetItem *item)
 {
     const ArtikelSuchZeile &z = m_liste.Zeilen[m_current];
     static_cast<ArtikelSuchItem *>(item)->setFigures(
-        G().SitzungRecord.R_Artikel ? priceText(z.Artikel.EKPreis) : QStringLiteral("/"), priceText(z.Artikel.VKPreis),
-        stockText(z.IstBestand));
-}
-
-// A price as the list shows it; a listing formats each amount once.
-QString frmKasseArtikelSuche::priceText(vtr::Currency price)
-{
-    auto it = m_priceTexts.constFind(price.raw());
-    if (it == m_priceTexts.cend())
-        it = m_priceTexts.insert(price.raw(), vtr::text::vbFormat(price, G().VKPreisFormat));
-    return *it;
-}
-
-// A stock figure as the list shows it; a listing formats each figure once.
-QString frmKasseArtikelSuche::stockText(const QVariant &stock)
-{
-    const int type = stock.metaType().id();
-    if (type != QMetaType::Double || stock.isNull())
-        return vtr::text::vbFormat(stock);
-    const quint64 bits = std::bit_cast<quint64>(*static_cast<const double *>(stock.constData()));
-    auto it = m_stockTexts.constFind(bits);
-    if (it == m_stockTexts.cend())
-        it = m_stockTexts.insert(bits, vtr::text::vbFormat(stock));
-    return *it;
+        G().SitzungRecord.R_Artikel ? m_texte.preis(z.Artikel.EKPreis) : QStringLiteral("/"),
+        m_texte.preis(z.Artikel.VKPreis), m_texte.bestand(z.IstBestand));
 }
 
 void frmKasseArtikelSuche::ChooseRow(QTreeWidgetItem *item)

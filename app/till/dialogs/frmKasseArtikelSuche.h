@@ -1,9 +1,9 @@
 #pragma once
 #include "app/articles/ArtikelAbfragen.h"
+#include "app/articles/ArtikelSuchItem.h"
 #include "platform/base/Currency.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <Qt>
@@ -64,15 +64,12 @@ private:
     void ChooseRow(QTreeWidgetItem *item);
     void CopyRow();
     void FillRow(QTreeWidgetItem *item);
-    QString priceText(vtr::Currency price);
-    QString stockText(const QVariant &stock);
     void Take();
     void focusIfShown(QWidget *w);
 
     ArtikelSuchListe m_liste;        // the rows of the last listing
     std::size_t m_current = 0;       // the listed row chosen last
-    QHash<qint64, QString> m_priceTexts; // the price texts of the current listing
-    QHash<quint64, QString> m_stockTexts; // its stock texts, by the figure's bits
+    ArtikelSuchTexte m_texte; // the figure texts of the current listing
     QIcon m_rowIcon;                     // the file icon every listed row shows
     bool m_filling = false;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click sorts ascending
